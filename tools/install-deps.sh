@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages the build needs, only those that are missing.
+# Works as root without sudo; otherwise uses sudo.
+set -e
+pkgs="cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
+[ -n "$QD_EXTRA_PACKAGES" ] && pkgs="$pkgs $QD_EXTRA_PACKAGES"
+missing=""
+for p in $pkgs; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends $missing
