@@ -1,0 +1,103 @@
+// Conversions every part of the engine uses: number text in and out (never
+// the locale: '.' is written, '.' and ',' are read), padding and token
+// helpers. Texts are UTF-8; widths count characters, not bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The engine computes in the platform's extended precision.
+using Extended = long double;
+
+// The value StrToNum gives a text that is not a number; FormatValue passes a
+// value equal to it through unformatted.
+inline constexpr Extended kNotANumber = -99999;
+
+// The plus-minus sign that starts a sign token, as UTF-8.
+inline constexpr std::string_view kPlusMinus = "\xC2\xB1";
+
+// A failure that ends the run: an unreadable number in the job or machine
+// file, a format number out of range, a value that cannot be written. The
+// message is one line and says where.
+class EngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The value times 10^8, rounded to the nearest integer (halves to even),
+// times 10^-8.
+Extended Round8(Extended v);
+
+// True when the text, with every ',' read as '.', is a decimal number
+// (blanks at both ends allowed, optional sign and exponent).
+bool IsNumeric(std::string_view text);
+
+// The text without the characters blank, '!', '+', '-' and '@'.
+std::string StripTokenChars(std::string_view text);
+
+// Leading and trailing blanks (code 32 only) removed.
+std::string TrimBlanks(std::string_view text);
+
+// TrimBlanks, then every '<' and '>' removed.
+std::string StripBrackets(std::string_view text);
+
+// '.' and ',' both read as the decimal mark. Empty text gives 0; a text that
+// is not a number gives kNotANumber.
+Extended StrToNum(std::string_view text);
+
+// The strict form: the value, or nothing for an empty text or a text that is
+// not a number (or does not fit).
+std::optional<Extended> TryStrToNum(std::string_view text);
+
+// For numbers read from the job and machine files: empty text gives 0, a text
+// that is not a number throws EngineError naming `where` and the text.
+Extended StrToNumChecked(std::string_view text, std::string_view where);
+
+// A 32-bit integer: optional blanks at both ends, optional sign, decimal
+// digits. Nothing for anything else or a value out of range.
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
+
+// As TryStrToInt, but a text that is not an integer throws EngineError
+// naming `where` and the text.
+std::int32_t StrToIntChecked(std::string_view text, std::string_view where);
+
+// The value rounded to 15 significant digits, trailing zeros dropped, '.' as
+// decimal mark; exponent form ("1E20", "1.5E-10") when the decimal point
+// would stand more than 15 digits left of the first digit or the value is
+// below 1E-4 in size. Negative zero gives "0". A value that is not finite
+// throws EngineError.
+std::string NumToStr(Extended v);
+
+// The value rounded to `decimals` decimals (halves away from zero, taken
+// from the value's shortest exact text), written with exactly that many
+// decimals after '.' and at least one integer digit; no '.' for 0 decimals.
+// A value that rounds to zero has no sign. Decimals are held to 0..18.
+// A value that is not finite throws EngineError.
+std::string FixedToStr(Extended v, int decimals);
+
+// A leading '-' or '+' is taken off, the rest is left-padded with '0' to
+// `width` characters, the sign is put back in front.
+std::string PadZeros(std::string_view text, int width);
+
+// Left-padded with blanks to width + 1 characters (nothing added when the
+// text is already that long).
+std::string PadSpaces(std::string_view text, int width);
+
+// `count` blanks, or an empty text when `suppress` is set.
+std::string Spaces(int count, bool suppress);
+
+// The distance between (a1, a2) and (b1, b2).
+Extended PointDistance(Extended a1, Extended a2, Extended b1, Extended b2);
+
+// The number of characters of a UTF-8 text.
+int CharCount(std::string_view text);
+
+// The first `n` characters of a UTF-8 text (never splits a character).
+std::string CutChars(std::string_view text, int n);
+
+}  // namespace engine

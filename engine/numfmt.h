@@ -1,0 +1,47 @@
+// Number formats: how a value is written into an NC word.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/convert.h"
+
+namespace engine {
+
+struct TCfg;
+
+// One number format. A value-initialised TNumFmt is the all-zero format
+// (0 decimals, factor 0: every value becomes 0, style 0).
+struct TNumFmt {
+  int Decimals = 0;
+  Extended Factor = 0;
+  int SignMode = 0;    // 0 keep; 1, 2 make positive; -1 make negative; 3 invert
+  int ZeroWidth = 0;   // styles 0, 1: '0' padding; 2, 3: integer digits
+  int SpaceWidth = 0;  // blank padding to SpaceWidth + 1 characters
+  int Style = 0;       // 0 fixed, 1 optional decimals, 2 and 3 digit fields
+  int ForcePoint = 0;  // 1: the decimal character is always present
+  int TrailBlanks = 0; // blanks after the number
+};
+
+// The modifiers of a word token: leading '+' (write |v|), leading '-'
+// (write -|v|).
+struct SignFlags {
+  bool Positive = false;
+  bool Negative = false;
+};
+
+// The default value of format 0.
+inline constexpr std::string_view kDefaultFormat0 = "3,1,0,0,0,1,0,0";
+
+// Parses one FORMATDEFS value: eight comma-separated fields, missing fields 0.
+// Decimals that are no integer give 3, the other integer fields 0. A factor
+// that is not a number throws EngineError.
+TNumFmt ParseFormatDef(std::string_view text);
+
+// Writes the value text with the format, the token's sign flags and
+// DIGIT / POSITIVECHAR of `cfg`. A text that is not a number (or equals
+// -99999) is passed through, padded and with ',' replaced by DIGIT.
+std::string FormatValue(std::string_view value, const TNumFmt& fmt,
+                        SignFlags flags, const TCfg& cfg);
+
+}  // namespace engine
