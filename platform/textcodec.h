@@ -1,0 +1,44 @@
+#pragma once
+// Text decoding for files written by this program or by older versions of
+// it: UTF-8 when the bytes are valid UTF-8, else Windows-1252. Inside the
+// program every text is UTF-8 in a std::string.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// True when the bytes form valid UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// Every byte as one Windows-1252 character, converted to UTF-8. The five
+// bytes that code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map
+// to the control characters of the same value, as the system converter does.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// File bytes to UTF-8: a leading UTF-8 byte-order mark is dropped; valid
+// UTF-8 is kept; anything else is read as Windows-1252.
+std::string DecodeText(std::string_view bytes);
+
+// UTF-8 to Windows-1252 for formats that need 8-bit text. A character the
+// code page cannot hold becomes `replacement`; *lossless (when given) is set
+// False then. Invalid UTF-8 input is taken byte by byte as Windows-1252.
+std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
+
+// Number of characters (code points) in a UTF-8 text. Bytes that do not
+// start a valid sequence count as one character each.
+std::size_t Utf8Length(std::string_view utf8);
+
+// The first `count` characters of a UTF-8 text (never splits a character).
+std::string Utf8Left(std::string_view utf8, std::size_t count);
+
+// Decodes the character at `pos` and advances `pos` past it. An invalid
+// byte gives its Windows-1252 character and advances by one.
+char32_t Utf8Next(std::string_view utf8, std::size_t& pos);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/textcodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(TextCodec, ValidUtf8IsKept) {
+  EXPECT_EQ(DecodeText("Öppna fil"), "Öppna fil");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "abc"), "abc");  // byte-order mark dropped
+  EXPECT_EQ(DecodeText(""), "");
+}
+
+TEST(TextCodec, InvalidUtf8IsReadAsWindows1252) {
+  // "Öppna" in Windows-1252, then the euro sign, a curly quote and the
+  // undefined byte 0x81.
+  EXPECT_EQ(DecodeText("\xD6ppna \x80 \x93x\x94 \x81"),
+            "Öppna \u20AC \u201Cx\u201D \u0081");
+  EXPECT_EQ(Cp1252ToUtf8("\x9F\xFF"), "\u0178\u00FF");
+  EXPECT_EQ(Cp1252ToUtf8("\x8A\x9A\x8E\x9E"), "\u0160\u0161\u017D\u017E");
+}
+
+TEST(TextCodec, RejectsMalformedUtf8) {
+  EXPECT_FALSE(IsValidUtf8("\xC3"));              // truncated
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
+}
+
+TEST(TextCodec, EncodesBackToWindows1252) {
+  bool lossless = false;
+  EXPECT_EQ(Utf8ToCp1252("Ø \u20AC \u2122", '?', &lossless), "\xD8 \x80 \x99");
+  EXPECT_TRUE(lossless);
+  EXPECT_EQ(Utf8ToCp1252("a\u4E2Db", '?', &lossless), "a?b");
+  EXPECT_FALSE(lossless);
+  // Every byte survives the round trip through UTF-8.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(TextCodec, CharacterCountsAndCuts) {
+  EXPECT_EQ(Utf8Length("Åäö"), 3u);
+  EXPECT_EQ(Utf8Left("Åäöx", 2), "Åä");
+  EXPECT_EQ(Utf8Left("ab", 5), "ab");
+}
