@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+#include "app/services/calltrace.h"
+
 struct MsgBox;
 
 namespace geometry {
@@ -44,7 +46,7 @@ inline constexpr int32_t kErrNoConstant = ExprErrorNumber(520);
 // Parentheses and function calls nested deeper than kMaxExprNesting.
 inline constexpr int32_t kErrTooDeep = ExprErrorNumber(521);
 // A result or a number outside the range of a double.
-inline constexpr int32_t kErrOverflow = 6;
+inline constexpr int32_t kErrOverflow = ErrOverflow;
 
 inline constexpr int kMaxExprNesting = 100;
 

@@ -1,15 +1,16 @@
 #include "geometry/valueinput.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "app/services/calltrace.h"
+#include "platform/numtext.h"
 
 namespace geometry {
 
 namespace {
 
-// Error numbers of the run-time failures ValueInput reports.
+// A field that does not read back as a number.
 constexpr int32_t kErrTypeMismatch = 13;
-constexpr int32_t kErrDivideByZero = 11;
 
 // Which value of the record a numeric row of a mode reads and writes.
 enum class Field { None, X, Y, R, D, V, SV, IV, L, NR, W, H };
@@ -76,9 +77,7 @@ void HideRow(ValueInputRow& row) {
 
 std::string FormatInputNumber(double v, char decimalMark) {
     if (v == 0.0) return "0";  // also for -0
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-    std::string s(buf, r.ptr);
+    std::string s = platform::FormatSignificant(v, 15);
     for (char& c : s)
         if (c == '.') c = decimalMark;
     return s;
@@ -88,11 +87,9 @@ bool ReadInputNumber(const std::string& text, char decimalMark, double& v) {
     std::string s = text;
     for (char& c : s)
         if (c == decimalMark) c = '.';
-    if (s.empty()) return false;
-    double out = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(out)) return false;
-    v = out;
+    const std::optional<double> r = platform::ParseDouble(s);
+    if (!r) return false;
+    v = *r;
     return true;
 }
 
@@ -215,7 +212,7 @@ bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, 
     const bool scaled = mode == 1 || mode == 2 || mode == 14;
     if (scaled && (axes.Factor1 == 0.0 || axes.Factor2 == 0.0 || !std::isfinite(axes.Factor1) ||
                    !std::isfinite(axes.Factor2))) {
-        host.ShowError(kErrDivideByZero, "Division by zero");
+        host.ShowError(ErrDivByZero, ErrorDescription(ErrDivByZero));
         return true;
     }
     double X = 0, Y = 0, V1 = 0, V2 = 0, V3 = 0;
@@ -233,7 +230,7 @@ bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, 
         V3 = typed[3];
     }
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(V1) || !std::isfinite(V2)) {
-        host.ShowError(6, "Overflow");
+        host.ShowError(ErrOverflow, ErrorDescription(ErrOverflow));
         return true;
     }
     host.SetTypedInput(true);
