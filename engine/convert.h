@@ -80,6 +80,19 @@ std::string NumToStr(Extended v);
 // A value that is not finite throws EngineError.
 std::string FixedToStr(Extended v, int decimals);
 
+// A value rounded to a number of decimals, as digit texts: IntDigits has at
+// least one digit, FracDigits exactly the number of decimals. Negative is
+// set only when the rounded value is not zero.
+struct DecimalParts {
+  bool Negative = false;
+  std::string IntDigits = "0";
+  std::string FracDigits;
+  bool IsZero() const;
+};
+
+// Rounds as FixedToStr does and splits the result.
+DecimalParts RoundToDecimals(Extended v, int decimals);
+
 // A leading '-' or '+' is taken off, the rest is left-padded with '0' to
 // `width` characters, the sign is put back in front.
 std::string PadZeros(std::string_view text, int width);

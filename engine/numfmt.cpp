@@ -1,12 +1,129 @@
 #include "engine/numfmt.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/records.h"
 
 namespace engine {
 
-TNumFmt ParseFormatDef(std::string_view) { return TNumFmt{}; }
-std::string FormatValue(std::string_view value, const TNumFmt&, SignFlags, const TCfg&) {
-  return std::string(value);
+namespace {
+
+std::vector<std::string_view> SplitFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  if (text.empty()) return fields;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+std::string SignedDigits(const DecimalParts& p, int zeroWidth) {
+  std::string digits = p.IntDigits;
+  if (zeroWidth > static_cast<int>(digits.size()))
+    digits.insert(0, static_cast<std::size_t>(zeroWidth) - digits.size(), '0');
+  return (p.Negative ? "-" : "") + digits;
+}
+
+}  // namespace
+
+TNumFmt ParseFormatDef(std::string_view text) {
+  TNumFmt f;
+  std::vector<std::string_view> fields = SplitFields(text);
+  auto intField = [&](std::size_t i, int def) {
+    if (i >= fields.size()) return 0;
+    return static_cast<int>(TryStrToInt(fields[i]).value_or(def));
+  };
+  f.Decimals = intField(0, 3);
+  if (fields.size() > 1) f.Factor = StrToNumChecked(fields[1], "faktorn");
+  f.SignMode = intField(2, 0);
+  f.ZeroWidth = intField(3, 0);
+  f.SpaceWidth = intField(4, 0);
+  f.Style = intField(5, 0);
+  f.ForcePoint = intField(6, 0);
+  f.TrailBlanks = intField(7, 0);
+  return f;
+}
+
+std::string FormatValue(std::string_view value, const TNumFmt& fmt,
+                        SignFlags flags, const TCfg& cfg) {
+  if (value.empty()) return {};
+  std::string text(value);
+  Extended v = TryStrToNum(value).value_or(kNotANumber);
+  if (v != kNotANumber) {
+    v *= fmt.Factor;
+    switch (fmt.SignMode) {
+      case 1:
+      case 2: v = std::fabs(v); break;
+      case -1: v = -std::fabs(v); break;
+      case 3: v = -v; break;
+      default: break;
+    }
+    if (flags.Positive) v = std::fabs(v);
+    if (flags.Negative) v = -std::fabs(v);
+
+    // Every numeric style rounds first and then splits, so a fraction that
+    // rounds up carries into the integer part, and a value that rounds to
+    // zero is written (and signed) as zero.
+    if (fmt.Style >= 0 && fmt.Style <= 3) {
+      DecimalParts p = RoundToDecimals(v, fmt.Decimals);
+      if (p.IsZero()) v = 0;
+      switch (fmt.Style) {
+        case 0:
+        case 1: {
+          std::string frac = p.FracDigits;
+          if (fmt.Style == 1) {
+            while (!frac.empty() && frac.back() == '0') frac.pop_back();
+          }
+          text = SignedDigits(p, 0);
+          if (!frac.empty()) text += "," + frac;
+          if (fmt.ZeroWidth > 0) text = PadZeros(text, fmt.ZeroWidth);
+          break;
+        }
+        case 2:
+          text = SignedDigits(p, fmt.ZeroWidth);
+          if (!cfg.DIGIT.empty()) text += ',';
+          text += p.FracDigits;
+          break;
+        case 3: {
+          if (p.IsZero()) {
+            text = "0";
+            break;
+          }
+          text = SignedDigits(p, fmt.ZeroWidth);
+          if (!cfg.DIGIT.empty()) text += ',';
+          std::string frac = p.FracDigits;
+          while (!frac.empty() && frac.back() == '0') frac.pop_back();
+          text += frac;
+          break;
+        }
+      }
+    }
+    if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && v >= 0)
+      text.insert(0, cfg.POSITIVECHAR);
+  }
+
+  if (fmt.SpaceWidth > 0) text = PadSpaces(text, fmt.SpaceWidth);
+  std::string out;
+  for (char c : text) {
+    if (c == ',')
+      out += cfg.DIGIT;
+    else
+      out += c;
+  }
+  // The forced decimal character belongs to the number: it goes before the
+  // trailing blanks.
+  if (fmt.ForcePoint == 1 && !cfg.DIGIT.empty() &&
+      out.find(cfg.DIGIT) == std::string::npos)
+    out += cfg.DIGIT;
+  if (fmt.TrailBlanks > 0) out.append(static_cast<std::size_t>(fmt.TrailBlanks), ' ');
+  return out;
 }
 
 }  // namespace engine

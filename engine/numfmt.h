@@ -21,6 +21,8 @@ struct TNumFmt {
   int Style = 0;       // 0 fixed, 1 optional decimals, 2 and 3 digit fields
   int ForcePoint = 0;  // 1: the decimal character is always present
   int TrailBlanks = 0; // blanks after the number
+
+  bool operator==(const TNumFmt&) const = default;
 };
 
 // The modifiers of a word token: leading '+' (write |v|), leading '-'

@@ -42,6 +42,8 @@ struct TCurr {
   std::string DDEPTH, DINITDEPTH, DDWELL, DLEAD, DTOP, DSTEP, SAFEH, DSAFEH;
   std::string DREFH;  // written by both words DREFH and REFH
   std::string TXT, COMMENT;
+
+  bool operator==(const TCurr&) const = default;
 };
 
 // Section MACHINE of the machine definition: letters and codes.
@@ -61,7 +63,9 @@ struct TPst {
   // auxiliary codes
   std::string SPDLFWD, SPDLBWD, SPDLOFF, COOLON, COOLOFF, COLLANDSPDLON,
       PROGRAMEND;
-  std::string RefMove;  // any length, after StripBrackets
+  std::string RefMove;  // any length; StripBrackets already applied
+
+  bool operator==(const TPst&) const = default;
 };
 
 // Machine and job settings.
@@ -75,6 +79,8 @@ struct TCfg {
   std::string DIGIT = ".";    // decimal character(s) of the NC program
   std::string POSITIVECHAR;
   std::string NEGATIVECHAR = "-";
+
+  bool operator==(const TCfg&) const = default;
 };
 
 // One toolpath element: one record line of the job file. The comments give
@@ -116,6 +122,8 @@ struct TWordFormats {
   TNumFmt DDEPTH, DINITDEPTH, DSTEP, DLEAD, DDWELL, DSAFEH, DREFH, REFH,
       POCKW, POCKH;
   TNumFmt DTOP, SAFEH;
+
+  bool operator==(const TWordFormats&) const = default;
 };
 
 // The last written text of each modal word (aI, aJ, aK share I, J, K).
