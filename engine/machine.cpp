@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -223,7 +224,7 @@ void ReadMachineSettings(Engine& e) {
   auto text = [&](std::string_view key, std::string_view def) {
     return ReadMachineString(e, M, key, def);
   };
-  auto letter = [&](std::string_view key, std::string_view def = "") {
+  auto letter = [&](std::string_view key, std::string_view def) {
     return CutChars(text(key, def), kLetterLen);
   };
 
@@ -240,68 +241,73 @@ void ReadMachineSettings(Engine& e) {
 
   TPst& m = e.MachineCodes;
   m = TPst{};
-  m.N = letter("N");
-  m.G = letter("G");
-  m.AUX = letter("AUX");
-  m.X = letter("X");
-  m.Y = letter("Y");
-  m.Z = letter("Z");
-  m.I = letter("I");
-  m.J = letter("J");
-  m.K = letter("K");
-  m.A = letter("A");
-  m.B = letter("B");
-  m.C = letter("C");
-  m.D = letter("D");
-  m.H = letter("H");
-  m.P = letter("P");
-  m.Q = letter("Q");
-  m.R = letter("R");
-  m.U = letter("U");
-  m.W = letter("W");
-  m.FEED = letter("FEED");
-  m.SPEED = letter("SPEED");
-  m.TOOL = letter("TOOL");
-  m.PROGPREFIX = letter("PROGPREFIX");
-
-  m.LP = letter("LP");
-  m.LR = letter("LR");
-  m.LF = letter("LF");
-  m.CFCW = letter("CFCW");
-  m.CFCCW = letter("CFCCW");
-  m.INCH = letter("INCH");
-  m.MM = letter("MM");
-  m.CUTCOMPOFF = letter("CUTCOMPOFF", "*");
-  m.CUTCOMPLEFT = letter("CUTCOMPLEFT", "*");
-  m.CUTCOMPRIGHT = letter("CUTCOMPRIGHT", "*");
-  m.MAXRPM = letter("MAXRPM", "*");
-  m.STEPDRILL = letter("STEPDRILL", "*");
-  m.CONSTCUTSPEED = letter("CONSTCUTSPEED", "*");
-  m.NOCONSTCUTSPEED = letter("NOCONSTCUTSPEED", "*");
-  m.FPM = letter("FPM", "*");
-  m.FPR = letter("FPR", "*");
-  m.SPDLFWD = letter("SPDLFWD", "*");
-  m.SPDLBWD = letter("SPDLBWD", "*");
-  m.SPDLOFF = letter("SPDLOFF", "*");
-  m.COOLON = letter("COOLON", "*");
-  m.COOLOFF = letter("COOLOFF", "*");
-  m.COLLANDSPDLON = letter("COLLANDSPDLON", "*");
-  m.PROGRAMEND = letter("PROGRAMEND", "*");
-
+  struct Letter {
+    const char* Key;
+    std::string TPst::*Field;
+    const char* Def;
+  };
+  static constexpr Letter kLetters[] = {
+      {"N", &TPst::N, ""},
+      {"G", &TPst::G, ""},
+      {"AUX", &TPst::AUX, ""},
+      {"X", &TPst::X, ""},
+      {"Y", &TPst::Y, ""},
+      {"Z", &TPst::Z, ""},
+      {"I", &TPst::I, ""},
+      {"J", &TPst::J, ""},
+      {"K", &TPst::K, ""},
+      {"A", &TPst::A, ""},
+      {"B", &TPst::B, ""},
+      {"C", &TPst::C, ""},
+      {"D", &TPst::D, ""},
+      {"H", &TPst::H, ""},
+      {"P", &TPst::P, ""},
+      {"Q", &TPst::Q, ""},
+      {"R", &TPst::R, ""},
+      {"U", &TPst::U, ""},
+      {"W", &TPst::W, ""},
+      {"FEED", &TPst::FEED, ""},
+      {"SPEED", &TPst::SPEED, ""},
+      {"TOOL", &TPst::TOOL, ""},
+      {"PROGPREFIX", &TPst::PROGPREFIX, ""},
+      {"LP", &TPst::LP, ""},
+      {"LR", &TPst::LR, ""},
+      {"LF", &TPst::LF, ""},
+      {"CFCW", &TPst::CFCW, ""},
+      {"CFCCW", &TPst::CFCCW, ""},
+      {"INCH", &TPst::INCH, ""},
+      {"MM", &TPst::MM, ""},
+      {"CUTCOMPOFF", &TPst::CUTCOMPOFF, "*"},
+      {"CUTCOMPLEFT", &TPst::CUTCOMPLEFT, "*"},
+      {"CUTCOMPRIGHT", &TPst::CUTCOMPRIGHT, "*"},
+      {"MAXRPM", &TPst::MAXRPM, "*"},
+      {"STEPDRILL", &TPst::STEPDRILL, "*"},
+      {"CONSTCUTSPEED", &TPst::CONSTCUTSPEED, "*"},
+      {"NOCONSTCUTSPEED", &TPst::NOCONSTCUTSPEED, "*"},
+      {"FPM", &TPst::FPM, "*"},
+      {"FPR", &TPst::FPR, "*"},
+      {"SPDLFWD", &TPst::SPDLFWD, "*"},
+      {"SPDLBWD", &TPst::SPDLBWD, "*"},
+      {"SPDLOFF", &TPst::SPDLOFF, "*"},
+      {"COOLON", &TPst::COOLON, "*"},
+      {"COOLOFF", &TPst::COOLOFF, "*"},
+      {"COLLANDSPDLON", &TPst::COLLANDSPDLON, "*"},
+      {"PROGRAMEND", &TPst::PROGRAMEND, "*"},
+      {"DDEPTH", &TPst::DDEPTH, ""},
+      {"DDWELL", &TPst::DDWELL, ""},
+      {"DINITDEPTH", &TPst::DINITDEPTH, ""},
+      {"DSTEP", &TPst::DSTEP, ""},
+      {"DLEAD", &TPst::DLEAD, ""},
+      {"POCKW", &TPst::POCKW, ""},
+      {"POCKH", &TPst::POCKH, ""},
+      {"DSAFEH", &TPst::DSAFEH, ""},
+      {"DREFH", &TPst::DREFH, ""},
+      {"REFH", &TPst::REFH, ""},
+  };
+  for (const Letter& l : kLetters) m.*l.Field = letter(l.Key, l.Def);
   m.CSTART = text("CSTART", "");
   m.CSLUT = text("CSLUT", "");
   m.RefMove = StripBrackets(text("RefMove", "*"));
-
-  m.DDEPTH = letter("DDEPTH");
-  m.DDWELL = letter("DDWELL");
-  m.DINITDEPTH = letter("DINITDEPTH");
-  m.DSTEP = letter("DSTEP");
-  m.DLEAD = letter("DLEAD");
-  m.POCKW = letter("POCKW");
-  m.POCKH = letter("POCKH");
-  m.DSAFEH = letter("DSAFEH");
-  m.DREFH = letter("DREFH");
-  m.REFH = letter("REFH");
 
   for (int i = 1; i <= 9; ++i)
     m.MISC[static_cast<std::size_t>(i)] = text("M" + std::to_string(i), "");
@@ -348,33 +354,36 @@ void ReadFormats(Engine& e) {
 
   TWordFormats& w = e.Formats;
   w = TWordFormats{};
-  w.X = pick("X");
-  w.Y = pick("Y");
-  w.Z = pick("Z");
-  w.I = pick("I");
-  w.J = pick("J");
-  w.K = pick("K");
-  w.F = pick("F");
-  w.S = pick("S");
-  w.N = pick("N");
-  w.G = pick("G");
-  w.T = pick("T");
-  w.D = pick("D");
-  w.H = pick("H");
-  w.RAD = pick("RAD");
-  w.PROGNO = pick("PROGNO");
+  static constexpr std::pair<const char*, TNumFmt TWordFormats::*> kWords[] = {
+      {"X", &TWordFormats::X},
+      {"Y", &TWordFormats::Y},
+      {"Z", &TWordFormats::Z},
+      {"I", &TWordFormats::I},
+      {"J", &TWordFormats::J},
+      {"K", &TWordFormats::K},
+      {"F", &TWordFormats::F},
+      {"S", &TWordFormats::S},
+      {"N", &TWordFormats::N},
+      {"G", &TWordFormats::G},
+      {"T", &TWordFormats::T},
+      {"D", &TWordFormats::D},
+      {"H", &TWordFormats::H},
+      {"RAD", &TWordFormats::RAD},
+      {"PROGNO", &TWordFormats::PROGNO},
+      {"DDEPTH", &TWordFormats::DDEPTH},
+      {"DINITDEPTH", &TWordFormats::DINITDEPTH},
+      {"DSTEP", &TWordFormats::DSTEP},
+      {"DLEAD", &TWordFormats::DLEAD},
+      {"DDWELL", &TWordFormats::DDWELL},
+      {"DSAFEH", &TWordFormats::DSAFEH},
+      {"DREFH", &TWordFormats::DREFH},
+      {"REFH", &TWordFormats::REFH},
+      {"POCKW", &TWordFormats::POCKW},
+      {"POCKH", &TWordFormats::POCKH},
+  };
+  for (const auto& [key, field] : kWords) w.*field = pick(key);
   for (int i = 1; i <= 9; ++i)
     w.M[static_cast<std::size_t>(i)] = pick("M" + std::to_string(i));
-  w.DDEPTH = pick("DDEPTH");
-  w.DINITDEPTH = pick("DINITDEPTH");
-  w.DSTEP = pick("DSTEP");
-  w.DLEAD = pick("DLEAD");
-  w.DDWELL = pick("DDWELL");
-  w.DSAFEH = pick("DSAFEH");
-  w.DREFH = pick("DREFH");
-  w.REFH = pick("REFH");
-  w.POCKW = pick("POCKW");
-  w.POCKH = pick("POCKH");
 }
 
 }  // namespace engine

@@ -130,6 +130,8 @@ struct TWordFormats {
 struct TLastWritten {
   std::string F, S, X, Y, Z;
   std::string I = "0", J = "0", K = "0";
+
+  bool operator==(const TLastWritten&) const = default;
 };
 
 // The job file's header values.
