@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/numtext.h"
+#include "platform/textcodec.h"
+
 namespace engine {
 
 namespace {
@@ -140,19 +143,7 @@ Extended StrToNumChecked(std::string_view text, std::string_view where) {
 }
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
-  std::string_view t = TrimView(text);
-  if (!t.empty() && t.front() == '+') {
-    t.remove_prefix(1);
-    if (!t.empty() && t.front() == '-') return std::nullopt;
-  }
-  if (t.empty()) return std::nullopt;
-  std::int64_t v = 0;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
-  if (v < std::numeric_limits<std::int32_t>::min() ||
-      v > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
-  return static_cast<std::int32_t>(v);
+  return platform::ParseInt32(text);
 }
 
 std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
@@ -267,22 +258,11 @@ Extended PointDistance(Extended a1, Extended a2, Extended b1, Extended b2) {
 }
 
 int CharCount(std::string_view text) {
-  int n = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
+  return static_cast<int>(platform::Utf8Length(text));
 }
 
 std::string CutChars(std::string_view text, int n) {
-  if (n <= 0) return {};
-  int seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == n) return std::string(text.substr(0, i));
-      ++seen;
-    }
-  }
-  return std::string(text);
+  return platform::Utf8Left(text, n <= 0 ? 0 : static_cast<std::size_t>(n));
 }
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 // (the format of every word) and the block sections of templates.
 //
 // Files written on Windows (Windows-1252, CR LF) and on Linux (UTF-8, LF)
-// read alike: the text is decoded to UTF-8 on loading.
+// read alike: the shared profile reader (platform/ini.h) decodes the text
+// to UTF-8 on loading.
 //
 // Ini rules: section and key names without regard to case, blanks around
-// names and values removed, the first section and key of a name wins, lines
-// without '=' and lines starting with ';' are skipped. A missing key gives
+// names and values removed, a value in one pair of matching quotes loses
+// them, the first section and key of a name wins, lines without '=' and
+// lines starting with ';' are skipped. A missing key gives
 // the default; a key that is present with an empty value gives the empty
 // text. An integer key whose value is not a whole integer (in 32 bits) gives
 // its default (no reading of leading digits).

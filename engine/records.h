@@ -9,12 +9,12 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/convert.h"
 #include "engine/numfmt.h"
+#include "platform/ini.h"
 
 namespace engine {
 
@@ -147,21 +147,12 @@ struct TJobHeader {
   bool CommentsOn = false;  // line 8: comments
 };
 
-// A machine definition file as read: sections and their keys in file order.
-// Look values up with ReadMachineString / ReadMachineInt (machine.h), which
-// apply the engine's rules (names without regard to case, first one wins).
+// A machine definition file as read. Look values up with ReadMachineString /
+// ReadMachineInt (machine.h), which apply the engine's rules.
 struct TMachineFile {
-  struct Entry {
-    std::string Key;
-    std::string Value;
-  };
-  struct Section {
-    std::string Name;
-    std::vector<Entry> Entries;
-  };
   std::string Path;
   bool Exists = false;
-  std::vector<Section> Sections;
+  platform::IniDoc Doc;
 };
 
 // The state of one engine run.
