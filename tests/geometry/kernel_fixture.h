@@ -1,0 +1,46 @@
+#pragma once
+// A fresh kernel with a headless message box, a fixed clock and error.log in
+// a temporary folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/services/calltrace.h"
+#include "geometry/kernel.h"
+#include "platform/msgbox.h"
+
+struct KernelFixture : ::testing::Test {
+  std::filesystem::path dir;
+  HeadlessMsgBox box;
+  CallTraceState ct;
+  Kernel k{ct};
+  int endRequests = 0;
+
+  KernelFixture() {
+    char tmpl[] = "/tmp/qd_kernel_XXXXXX";
+    dir = mkdtemp(tmpl);
+    ct.AppPath = dir.string();
+    ct.Box = &box;
+    ct.EndProgram = [this] { ++endRequests; };
+    ct.Now = [] { return LocalTime{2026, 12, 15, 10, 30, 0}; };
+  }
+  ~KernelFixture() override { std::filesystem::remove_all(dir); }
+
+  std::string ErrorLog() const {
+    std::ifstream f(dir / "error.log", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  // Reports shown by the error report (the store's own messages excluded).
+  int ReportsShown() const {
+    int n = 0;
+    for (const auto& c : box.Calls)
+      if (c.Text.rfind("Ett fel uppstod.", 0) == 0) ++n;
+    return n;
+  }
+};
