@@ -1,0 +1,59 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tempdir.h"
+
+using namespace platform;
+using testutil::TempDir;
+
+TEST(Files, ReadStatus) {
+  TempDir dir;
+  EXPECT_EQ(ReadFileBytes(dir.Path("none")).status, ReadStatus::Missing);
+  EXPECT_EQ(ReadFileBytes(dir.Folder()).status, ReadStatus::Failed);
+  const std::string p = dir.Write("a.txt", std::string("x\0y", 3));
+  const auto r = ReadFileBytes(p);
+  EXPECT_EQ(r.status, ReadStatus::Ok);
+  EXPECT_EQ(r.bytes, std::string("x\0y", 3));
+  EXPECT_EQ(ReadFileBytes(p, 2).status, ReadStatus::Failed);
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndKeepsMode) {
+  TempDir dir;
+  const std::string p = dir.Write("a.txt", "old");
+  std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(WriteFileAtomic(p, "new"));
+  EXPECT_EQ(TempDir::Read(p), "new");
+  EXPECT_EQ(std::filesystem::status(p).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::string err;
+  EXPECT_FALSE(WriteFileAtomic(dir.Path("no/such/folder/x"), "x", &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(WriteFileAtomic(dir.Folder(), "x"));
+}
+
+TEST(Files, AtomicWriteThroughALinkReplacesItsTarget) {
+  TempDir dir;
+  const std::string target = dir.Write("real.ini", "old");
+  std::filesystem::create_symlink(target, dir.Path("link.ini"));
+  ASSERT_TRUE(WriteFileAtomic(dir.Path("link.ini"), "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.ini")));
+  EXPECT_EQ(TempDir::Read(target), "new");
+}
+
+TEST(Files, ListsSortedWithExtensionsCaseBlind) {
+  TempDir dir;
+  for (const char* n : {"b.qdp", "A.QDP", "c.Qdp", "d.qdpx", "e.txt", "qdp", ".hidden.qdp"}) dir.Write(n, "");
+  std::filesystem::create_directory(dir.Path("folder.qdp"));
+  EXPECT_EQ(ListFolderFiles(dir.Folder(), "qdp"),
+            (std::vector<std::string>{".hidden.qdp", "A.QDP", "b.qdp", "c.Qdp"}));
+  EXPECT_EQ(ListFolderFiles(dir.Folder(), "").size(), 7u);
+  EXPECT_TRUE(ListFolderFiles(dir.Path("missing"), "qdp").empty());
+}
+
+TEST(Files, ExecutableFolderEndsWithSlash) {
+  const std::string f = ExecutableFolder();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f.back(), '/');
+  EXPECT_TRUE(IsDirectory(f));
+}
