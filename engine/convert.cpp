@@ -91,7 +91,7 @@ SciDigits ToSciDigits(Extended mag, int precision) {
 }
 
 [[noreturn]] void ThrowNotFinite() {
-  throw EngineError("ett värde är inte ett ändligt tal och kan inte skrivas");
+  throw EngineError("a value that is not a finite number cannot be written");
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ Extended StrToNumChecked(std::string_view text, std::string_view where) {
   std::optional<Extended> v = TryStrToNum(text);
   if (!v)
     throw EngineError(std::string(where) + ": \"" + std::string(text) +
-                      "\" är inget tal");
+                      "\" is not a number");
   return *v;
 }
 
@@ -150,7 +150,7 @@ std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
   std::optional<std::int32_t> v = TryStrToInt(text);
   if (!v)
     throw EngineError(std::string(where) + ": \"" + std::string(text) +
-                      "\" är inget heltal");
+                      "\" is not an integer");
   return *v;
 }
 

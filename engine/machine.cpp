@@ -11,7 +11,7 @@ namespace {
 
 std::string MachinePlace(const Engine& e, std::string_view section,
                          std::string_view key) {
-  return "Maskinfilen \"" + e.Machine.Path + "\", [" + std::string(section) +
+  return "machine file \"" + e.Machine.Path + "\", [" + std::string(section) +
          "] " + std::string(key);
 }
 
@@ -42,7 +42,7 @@ void LoadMachineFile(Engine& e, const std::string& path) {
     case platform::IniLoadStatus::Missing:
       return;
     case platform::IniLoadStatus::Failed:
-      throw EngineError("Maskinfilen \"" + path + "\" kan inte läsas: " +
+      throw EngineError("machine file \"" + path + "\" cannot be read: " +
                         error);
   }
 }
@@ -194,7 +194,7 @@ void ReadFormats(Engine& e) {
       std::optional<std::int32_t> parsed = TryStrToInt(*v);
       if (!parsed || *parsed < 0 || *parsed > 99)
         throw EngineError(MachinePlace(e, Fmts, key) + ": \"" + *v +
-                          "\" är inget formatnummer (0 till 99)");
+                          "\" is not a format number (0 to 99)");
       n = *parsed;
     }
     return e.FormatDefs[static_cast<std::size_t>(n)];

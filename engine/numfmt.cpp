@@ -41,7 +41,7 @@ TNumFmt ParseFormatDef(std::string_view text) {
     return static_cast<int>(TryStrToInt(fields[i]).value_or(def));
   };
   f.Decimals = intField(0, 3);
-  if (fields.size() > 1) f.Factor = StrToNumChecked(fields[1], "faktorn");
+  if (fields.size() > 1) f.Factor = StrToNumChecked(fields[1], "factor");
   f.SignMode = intField(2, 0);
   f.ZeroWidth = intField(3, 0);
   f.SpaceWidth = intField(4, 0);

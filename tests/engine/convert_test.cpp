@@ -48,14 +48,14 @@ TEST(EngineConvert, IsNumericMatchesStrToNum) {
 }
 
 TEST(EngineConvert, CheckedConversionsNameTheBadText) {
-  EXPECT_EQ(StrToNumChecked("", "post 3"), 0);
-  EXPECT_EQ(StrToNumChecked("1,25", "post 3"), 1.25L);
+  EXPECT_EQ(StrToNumChecked("", "record 3"), 0);
+  EXPECT_EQ(StrToNumChecked("1,25", "record 3"), 1.25L);
   try {
-    StrToNumChecked("12x", "post 3, fält 4");
+    StrToNumChecked("12x", "record 3, item 4");
     FAIL() << "no error";
   } catch (const EngineError& err) {
     std::string msg = err.what();
-    EXPECT_NE(msg.find("post 3, fält 4"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("record 3, item 4"), std::string::npos) << msg;
     EXPECT_NE(msg.find("\"12x\""), std::string::npos) << msg;
     EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
   }
