@@ -1,0 +1,54 @@
+// The DXF reader proper: ASCII DXF text to working records, with no store
+// and no windows involved. LoadDXF (dxf.h) runs it over a file and appends
+// the result.
+#pragma once
+
+#include "app/files/import_batch.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class DxfStatus {
+    Ok,            // read to the entity EOF or to a clean end of the file
+    NoEntities,    // no line "ENTITIES"
+    Binary,        // holds NUL bytes: binary DXF or not a text file at all
+    Truncated,     // the file ends inside an entity
+    BadGroupCode,  // a group-code line that is not an integer
+    BadValue,      // a value line of a group the reader uses holds no finite number
+    TooMany,       // more store records than maxRecords
+};
+
+struct DxfParseResult {
+    DxfStatus status = DxfStatus::Ok;
+    ImportBatch batch;
+    // One line per entity that is not recognised: its name as read, "(",
+    // the 1-based byte position just behind its name line, ")", CR LF.
+    // Kept to DxfSkipListMax lines; skipped counts them all.
+    std::string skipList;
+    int skipped = 0;
+    std::size_t errorLine = 0;   // 1-based line of the fault
+    std::string errorText;       // that line as read, cut to 40 characters
+};
+
+inline constexpr int DxfSkipListMax = 10000;
+
+// The missing-value marker of the entity readers' coordinates.
+inline constexpr double DxfMissing = -9999999.0;
+
+// Parses the groups of an ASCII DXF text. Line ends may be CR LF, LF or CR.
+// Reading starts after the line "ENTITIES" and goes on entity after entity
+// until the entity name EOF or the end of the text. maxRecords bounds the
+// store records the batch may need (an ellipse takes 36); passing it gives
+// TooMany, and the parse stops there. On any status but Ok the batch is to
+// be thrown away.
+DxfParseResult ParseDXF(std::string_view text, int maxRecords);
+
+// Reads a DXF group value: blanks around it are ignored, then a decimal
+// number with "." as decimal mark and an optional exponent; reading stops
+// at the first character that cannot belong to the number. False when no
+// number starts the text or it is not finite.
+bool DxfReadNumber(std::string_view text, double& value);
+
+// Reads a group code or a flags value: an integer between blanks.
+bool DxfReadInteger(std::string_view text, int& value);

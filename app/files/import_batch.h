@@ -1,0 +1,33 @@
+// Working records of a drawing import. The DXF and .rit readers parse a
+// whole file into an ImportBatch first; only a batch from a file that was
+// read to a clean end is appended to the store, so a bad file leaves the
+// drawing exactly as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ImportItem {
+    enum class Kind : std::uint8_t { Point, Line, Arc, Ellipse };
+    Kind kind = Kind::Point;
+    // Point: a = X, b = Y.
+    // Line: a, b = start; c, d = end.
+    // Arc: a, b = centre; c = start angle, d = end angle (radians); e = radius.
+    // Ellipse: a, b = centre; c, d = end of the major axis; e = ratio of
+    //          the minor to the major axis.
+    double a = 0, b = 0, c = 0, d = 0, e = 0;
+};
+
+struct ImportBatch {
+    std::vector<ImportItem> items;
+    int entities = 0;  // entities read (a polyline counts once)
+    int records = 0;   // store records the items take
+};
+
+// Store records an item takes: an ellipse is appended as 36 lines.
+int ImportRecordCount(const ImportItem& item);
+
+// The arc bounds of the store: an arc is refused when r < minRadius,
+// r > maxValue, |cx| > maxValue or |cy| > maxValue (r taken as |r|).
+bool ImportArcAccepted(const ImportItem& item, double minRadius, double maxValue);

@@ -1,0 +1,309 @@
+#include "app/files/dxf_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream f(std::string(QD_TEST_DATA) + "/dxf/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+using K = ImportItem::Kind;
+
+struct Expected {
+    K kind;
+    double a, b, c, d, e;
+};
+
+void ExpectItems(const DxfParseResult& r, std::initializer_list<Expected> want)
+{
+    ASSERT_EQ(r.batch.items.size(), want.size());
+    std::size_t i = 0;
+    for (const Expected& w : want) {
+        const ImportItem& it = r.batch.items[i++];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(it.kind, w.kind);
+        EXPECT_DOUBLE_EQ(it.a, w.a);
+        EXPECT_DOUBLE_EQ(it.b, w.b);
+        EXPECT_DOUBLE_EQ(it.c, w.c);
+        EXPECT_DOUBLE_EQ(it.d, w.d);
+        EXPECT_DOUBLE_EQ(it.e, w.e);
+    }
+}
+
+const double HalfPi = 1.570796326794895;
+
+TEST(DxfParse, EachEntityKind)
+{
+    {
+        SCOPED_TRACE("point");
+        auto r = ParseDXF(Fixture("point.dxf"), 32767);
+        EXPECT_EQ(r.status, DxfStatus::Ok);
+        ExpectItems(r, {{K::Point, 12.5, -3.25, 0, 0, 0}});
+        EXPECT_EQ(r.batch.entities, 1);
+    }
+    {
+        SCOPED_TRACE("line, colour group read and ignored");
+        auto r = ParseDXF(Fixture("line.dxf"), 32767);
+        EXPECT_EQ(r.status, DxfStatus::Ok);
+        ExpectItems(r, {{K::Line, 0, 0, 100, 50, 0}});
+    }
+    {
+        SCOPED_TRACE("circle: full circle, both angles 0");
+        auto r = ParseDXF(Fixture("circle.dxf"), 32767);
+        ExpectItems(r, {{K::Arc, 10, 20, 0, 0, 5}});
+    }
+    {
+        SCOPED_TRACE("arc 0..90 degrees");
+        auto r = ParseDXF(Fixture("arc.dxf"), 32767);
+        ExpectItems(r, {{K::Arc, 1, 2, 0, HalfPi, 3}});
+    }
+    {
+        SCOPED_TRACE("ellipse: centre, absolute major-axis end, ratio");
+        auto r = ParseDXF(Fixture("ellipse.dxf"), 32767);
+        ExpectItems(r, {{K::Ellipse, 0, 0, 10, 0, 0.5}});
+        EXPECT_EQ(r.batch.records, 36);
+    }
+}
+
+TEST(DxfParse, PolylineClosedAndOpen)
+{
+    auto closed = ParseDXF(Fixture("polyline_closed.dxf"), 32767);
+    EXPECT_EQ(closed.status, DxfStatus::Ok);
+    ExpectItems(closed, {{K::Line, 0, 0, 10, 0, 0},
+                         {K::Line, 10, 0, 10, 10, 0},
+                         {K::Line, 10, 10, 0, 10, 0},
+                         {K::Line, 0, 0, 0, 10, 0}});
+    EXPECT_EQ(closed.batch.entities, 1);
+    EXPECT_EQ(closed.skipped, 0);  // SEQEND and ENDSEC are not listed
+
+    auto open = ParseDXF(Fixture("polyline_open.dxf"), 32767);
+    ExpectItems(open, {{K::Line, 0, 0, 10, 0, 0},
+                       {K::Line, 10, 0, 10, 10, 0},
+                       {K::Line, 10, 10, 0, 10, 0}});
+    EXPECT_EQ(open.batch.entities, 1);
+}
+
+TEST(DxfParse, LfAndCrLfReadAlike)
+{
+    std::string lf = Fixture("all_lf.dxf"), crlf = Fixture("all_crlf.dxf");
+    ASSERT_NE(crlf.find("\r\n"), std::string::npos);
+    ASSERT_EQ(lf.find('\r'), std::string::npos);
+    auto a = ParseDXF(lf, 32767), b = ParseDXF(crlf, 32767);
+    EXPECT_EQ(a.status, DxfStatus::Ok);
+    EXPECT_EQ(b.status, DxfStatus::Ok);
+    EXPECT_EQ(a.batch.entities, 6);
+    EXPECT_EQ(b.batch.entities, 6);
+    ASSERT_EQ(a.batch.items.size(), 5u + 4u);  // point, line, circle, arc, ellipse, 4 polyline lines
+    ASSERT_EQ(a.batch.items.size(), b.batch.items.size());
+    for (std::size_t i = 0; i < a.batch.items.size(); ++i) {
+        EXPECT_EQ(a.batch.items[i].kind, b.batch.items[i].kind);
+        EXPECT_EQ(a.batch.items[i].a, b.batch.items[i].a);
+        EXPECT_EQ(a.batch.items[i].d, b.batch.items[i].d);
+    }
+    // Old Mac line ends (CR alone) too.
+    std::string cr = lf;
+    for (char& c : cr)
+        if (c == '\n') c = '\r';
+    auto m = ParseDXF(cr, 32767);
+    EXPECT_EQ(m.status, DxfStatus::Ok);
+    EXPECT_EQ(m.batch.items.size(), a.batch.items.size());
+}
+
+TEST(DxfParse, NamesAreUpperCasedButNotTrimmed)
+{
+    auto lower = ParseDXF(Fixture("lowercase.dxf"), 32767);
+    ExpectItems(lower, {{K::Line, 0, 0, 100, 50, 0}});
+
+    std::string text = Fixture("trailing_blank.dxf");
+    auto blank = ParseDXF(text, 32767);
+    EXPECT_EQ(blank.status, DxfStatus::Ok);
+    EXPECT_TRUE(blank.batch.items.empty());
+    std::size_t behind = text.find("LINE \n") + 6;
+    EXPECT_EQ(blank.skipList, "LINE (" + std::to_string(behind + 1) + ")\r\n");
+}
+
+TEST(DxfParse, SkipListNamesUnknownEntityAndItsPosition)
+{
+    std::string text = Fixture("spline.dxf");
+    auto r = ParseDXF(text, 32767);
+    EXPECT_EQ(r.status, DxfStatus::Ok);
+    ExpectItems(r, {{K::Line, 0, 0, 100, 50, 0}});
+    EXPECT_EQ(r.skipped, 1);
+    std::size_t behind = text.find("SPLINE\n") + 7;
+    EXPECT_EQ(r.skipList, "SPLINE(" + std::to_string(behind + 1) + ")\r\n");
+}
+
+TEST(DxfParse, IncompleteEntitiesAddNothing)
+{
+    auto r = ParseDXF(Fixture("line_no_21.dxf"), 32767);
+    EXPECT_EQ(r.status, DxfStatus::Ok);
+    ExpectItems(r, {{K::Arc, 10, 20, 0, 0, 5}});
+    EXPECT_EQ(r.batch.entities, 1);
+
+    // An ellipse needs its centre, axis end and ratio.
+    std::string noRatio = Fixture("ellipse.dxf");
+    noRatio.erase(noRatio.find(" 40\n0.5\n"), 8);
+    EXPECT_TRUE(ParseDXF(noRatio, 32767).batch.items.empty());
+}
+
+TEST(DxfParse, SectionsAndEnds)
+{
+    auto later = ParseDXF(Fixture("later_section.dxf"), 32767);
+    EXPECT_EQ(later.status, DxfStatus::Ok);
+    ExpectItems(later, {{K::Line, 0, 0, 100, 50, 0}, {K::Arc, 10, 20, 0, 0, 5}});
+
+    auto none = ParseDXF(Fixture("no_entities.dxf"), 32767);
+    EXPECT_EQ(none.status, DxfStatus::NoEntities);
+    EXPECT_TRUE(none.batch.items.empty());
+
+    // A file that ends after ENDSEC without the EOF record is complete.
+    auto noEof = ParseDXF(Fixture("no_eof.dxf"), 32767);
+    EXPECT_EQ(noEof.status, DxfStatus::Ok);
+    EXPECT_EQ(noEof.batch.items.size(), 1u);
+
+    // Blank lines after the last entity end the file cleanly too.
+    std::string trailing = Fixture("line.dxf");
+    trailing.erase(trailing.rfind("  0\nENDSEC"));
+    trailing += "  0\n\n  \n";
+    auto t = ParseDXF(trailing, 32767);
+    EXPECT_EQ(t.status, DxfStatus::Ok);
+    EXPECT_EQ(t.batch.items.size(), 1u);
+}
+
+TEST(DxfParse, BadInputKeepsNothing)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        DxfStatus status;
+        std::size_t line;
+    };
+    std::string binary("AutoCAD Binary DXF\r\n\x1a\0\0\x02SECTION\0", 32);
+    const Case cases[] = {
+        {"cut inside the second entity", Fixture("truncated.dxf"), DxfStatus::Truncated, 0},
+        {"group code 4x", Fixture("bad_code.dxf"), DxfStatus::BadGroupCode, 41},
+        {"radius 'fem'", Fixture("bad_value.dxf"), DxfStatus::BadValue, 42},
+        {"binary DXF", binary, DxfStatus::Binary, 0},
+        {"garbage text", "\x7f\x45LF garbage\nno sections at all\n", DxfStatus::NoEntities, 0},
+        {"cut after an entity name", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", DxfStatus::Truncated, 0},
+        {"cut between code and value", "ENTITIES\n  0\nLINE\n 10\n", DxfStatus::Truncated, 0},
+        {"polyline without end", "ENTITIES\n  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 10\n1\n 20\n2\n  0\n",
+         DxfStatus::Truncated, 0},
+        {"unknown entity cut off", "ENTITIES\n  0\nLINE\n 10\n1\n 20\n1\n 11\n2\n 21\n2\n  0\nSPLINE\n 70\n",
+         DxfStatus::Truncated, 0},
+        {"flags not an integer", "ENTITIES\n  0\nPOLYLINE\n 70\n1.5\n  0\nSEQEND\n  0\nEOF\n",
+         DxfStatus::BadValue, 5},
+        {"NaN coordinate", "ENTITIES\n  0\nPOINT\n 10\nnan\n 20\n1\n  0\nEOF\n", DxfStatus::BadValue, 5},
+        {"infinite coordinate", "ENTITIES\n  0\nPOINT\n 10\n1e999\n 20\n1\n  0\nEOF\n", DxfStatus::BadValue, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = ParseDXF(c.text, 32767);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.batch.items.empty());
+        if (c.line) {
+            EXPECT_EQ(r.errorLine, c.line);
+        }
+    }
+}
+
+TEST(DxfParse, PolylineVertexWithoutCoordinatesIsLeftOut)
+{
+    std::string text =
+        "ENTITIES\n  0\nPOLYLINE\n 70\n0\n"
+        "  0\nVERTEX\n 10\n0\n 20\n0\n"
+        "  0\nVERTEX\n  8\n0\n"              // no coordinates
+        "  0\nVERTEX\n 10\n5\n 20\n0\n"
+        "  0\nVERTEX\n 10\n-99999\n 20\n-99999\n"  // an ordinary vertex
+        "  0\nSEQEND\n  0\nEOF\n";
+    auto r = ParseDXF(text, 32767);
+    EXPECT_EQ(r.status, DxfStatus::Ok);
+    ExpectItems(r, {{K::Line, 0, 0, 5, 0, 0}, {K::Line, 5, 0, -99999, -99999, 0}});
+}
+
+TEST(DxfParse, PolylineEndsCleanlyWithOrWithoutSeqend)
+{
+    // SEQEND with groups of its own, one of them a layer named LINE.
+    std::string withGroups =
+        "ENTITIES\n  0\nPOLYLINE\n 70\n0\n"
+        "  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n1\n 20\n0\n"
+        "  0\nSEQEND\n  5\n1F\n  8\nLINE\n"
+        "  0\nPOINT\n 10\n7\n 20\n8\n  0\nEOF\n";
+    auto a = ParseDXF(withGroups, 32767);
+    EXPECT_EQ(a.status, DxfStatus::Ok);
+    ExpectItems(a, {{K::Line, 0, 0, 1, 0, 0}, {K::Point, 7, 8, 0, 0, 0}});
+    EXPECT_EQ(a.skipped, 0);
+
+    // A polyline followed straight by the next entity.
+    std::string noSeqend =
+        "ENTITIES\n  0\nPOLYLINE\n 70\n0\n"
+        "  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n1\n 20\n0\n"
+        "  0\nPOINT\n 10\n7\n 20\n8\n  0\nEOF\n";
+    auto b = ParseDXF(noSeqend, 32767);
+    EXPECT_EQ(b.status, DxfStatus::Ok);
+    ExpectItems(b, {{K::Line, 0, 0, 1, 0, 0}, {K::Point, 7, 8, 0, 0, 0}});
+    EXPECT_EQ(b.batch.entities, 2);
+}
+
+TEST(DxfParse, HugeCountStopsEarly)
+{
+    std::string text = "ENTITIES\n";
+    for (int i = 0; i < 200000; ++i) text += "  0\nPOINT\n 10\n1\n 20\n2\n";
+    text += "  0\nEOF\n";
+    auto t0 = std::chrono::steady_clock::now();
+    auto r = ParseDXF(text, 32767);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    EXPECT_EQ(r.status, DxfStatus::TooMany);
+    EXPECT_TRUE(r.batch.items.empty());
+    // Stopped at the 32768th point, not at the end of the file.
+    EXPECT_EQ(r.errorLine, 2u + 32768u * 6u);  // its closing code line
+    EXPECT_LT(ms.count(), 2000);
+
+    // An ellipse takes 36 records of the budget.
+    std::string ell = "ENTITIES\n  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 40\n1\n  0\nEOF\n";
+    EXPECT_EQ(ParseDXF(ell, 35).status, DxfStatus::TooMany);
+    EXPECT_EQ(ParseDXF(ell, 36).status, DxfStatus::Ok);
+}
+
+TEST(DxfParse, NumberText)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"  1.5  ", true, 1.5}, {"+2", true, 2},      {"-0.5", true, -0.5}, {".5", true, 0.5},
+        {"1e3", true, 1000},    {"2.5E-1", true, 0.25}, {"12abc", true, 12}, {"1,5", true, 1},
+        {"\t7\t", true, 7},      {"abc", false, 0},   {"", false, 0},       {"   ", false, 0},
+        {"nan", false, 0},      {"inf", false, 0},   {"-1e999", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -1;
+        EXPECT_EQ(DxfReadNumber(c.text, v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+    int i = -1;
+    EXPECT_TRUE(DxfReadInteger("  70 ", i));
+    EXPECT_EQ(i, 70);
+    EXPECT_TRUE(DxfReadInteger("0", i));
+    EXPECT_EQ(i, 0);
+    EXPECT_FALSE(DxfReadInteger("1.0", i));
+    EXPECT_FALSE(DxfReadInteger("", i));
+    EXPECT_FALSE(DxfReadInteger("99999999999", i));
+}
+
+}  // namespace
