@@ -31,3 +31,20 @@ int ImportRecordCount(const ImportItem& item);
 // The arc bounds of the store: an arc is refused when r < minRadius,
 // r > maxValue, |cx| > maxValue or |cy| > maxValue (r taken as |r|).
 bool ImportArcAccepted(const ImportItem& item, double minRadius, double maxValue);
+
+struct Kernel;
+
+struct ImportOutcome {
+    bool appended = false;  // false: the store could not take the batch; nothing was added
+    int entities = 0;       // entities appended (refused arcs not counted)
+    int refusedArcs = 0;    // arcs the store's bounds refuse: left out
+};
+
+// Appends a batch to the drawing with NoUpdate, so the caller rebuilds the
+// snap points once. Arcs outside the store's bounds are left out and
+// counted instead of being refused one message box each. When the drawing
+// cannot hold every record nothing is appended.
+ImportOutcome AppendImport(Kernel& k, const ImportBatch& batch);
+
+// One message for every arc an import left out (nothing when n is 0).
+void ReportRefusedArcs(Kernel& k, int n);
