@@ -5,6 +5,7 @@
 #include "geometry/store.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "import_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,14 @@ namespace {
 
 std::string DataFile(const std::string& name) { return std::string(QD_TEST_DATA) + "/dxf/" + name; }
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // A kernel with a headless message box and its own temporary folder, so
 // the skip list lands where the test can read it.
 struct DxfLoad : ::testing::Test {
     CallTraceState ct;
     Kernel k{ct};
     HeadlessMsgBox box;
-    fs::path tmp;
+    TestFolder folder{"dxf_load_"};
+    fs::path tmp = folder.dir;
     std::string oldTmpdir;
     bool hadTmpdir = false;
 
@@ -43,9 +37,6 @@ struct DxfLoad : ::testing::Test {
     {
         ct.Box = &box;
         k.Box = &box;
-        tmp = fs::temp_directory_path() / ("dxf_load_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(tmp);
         if (const char* t = std::getenv("TMPDIR")) {
             hadTmpdir = true;
             oldTmpdir = t;
@@ -58,15 +49,9 @@ struct DxfLoad : ::testing::Test {
             ::setenv("TMPDIR", oldTmpdir.c_str(), 1);
         else
             ::unsetenv("TMPDIR");
-        fs::remove_all(tmp);
     }
 
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        std::string p = (tmp / name).string();
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
+    std::string Write(const std::string& name, const std::string& text) { return folder.Write(name, text); }
 
     // The drawing before a refused import: one line the import must keep.
     void Prefill()

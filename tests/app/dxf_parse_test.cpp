@@ -1,4 +1,5 @@
 #include "app/files/dxf_parse.h"
+#include "import_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace {
 
 std::string Fixture(const std::string& name)
 {
-    std::ifstream f(std::string(QD_TEST_DATA) + "/dxf/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return Slurp(std::string(QD_TEST_DATA) + "/dxf/" + name);
 }
 
 using K = ImportItem::Kind;

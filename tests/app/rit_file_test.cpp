@@ -3,6 +3,7 @@
 #include "geometry/kernel.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
+#include "import_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -51,31 +52,16 @@ struct RitFile : ::testing::Test {
     CallTraceState ct;
     Kernel k{ct};
     HeadlessMsgBox box;
-    fs::path dir;
+    TestFolder folder{"rit_file_"};
+    fs::path dir = folder.dir;
 
     void SetUp() override
     {
         ct.Box = &box;
         k.Box = &box;
-        dir = fs::temp_directory_path() / ("rit_file_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Path(const std::string& name) { return (dir / name).string(); }
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
-    static std::string Slurp(const std::string& path)
-    {
-        std::ifstream f(path, std::ios::binary);
-        std::ostringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string Path(const std::string& name) { return folder.Path(name); }
+    std::string Write(const std::string& name, const std::string& bytes) { return folder.Write(name, bytes); }
 };
 
 TEST_F(RitFile, EmptyDrawingBytes)
