@@ -3,44 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <vector>
 
+#include "geometry/valueinput_fake.h"
 #include "platform/msgbox.h"
 
 namespace geometry {
 namespace {
 
-struct Call {
-    double X, Y, V1, V2, V3;
-    std::string Txt;
-};
-
-struct FakeHost : ValueInputHost {
-    int Mode = 1;
-    ValueInputValues Values;
-    ValueInputAxes AxesValue;
-    bool Typed = false;
-    int Resets = 0;
-    std::vector<Call> Calls;
-    std::vector<std::string> Trace;
-    std::vector<int32_t> Errors;
-    std::map<int, std::string> Texts = {{1080, "Vinkel = "}, {1081, "Längd = "}, {1082, "Avstånd = "},
-                                        {1083, "Antal = "},  {1084, "Startv. = "}, {1085, "Inkr. = "},
-                                        {1086, "Bredd = "},  {1087, "Höjd = "}};
-
-    int InputMode() override { return Mode; }
-    ValueInputValues& InputValues() override { return Values; }
-    ValueInputAxes Axes() override { return AxesValue; }
-    std::string GetText(int id) override { return Texts[id]; }
-    void SetTypedInput(bool t) override { Typed = t; }
-    void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) override {
-        Calls.push_back({X, Y, V1, V2, V3, Txt});
-    }
-    void ResetAction() override { ++Resets; }
-    void AddCallTrace(const std::string& n) override { Trace.push_back(n); }
-    void ShowError(int32_t number, const std::string&) override { Errors.push_back(number); }
-};
+using test::Call;
+using test::FakeHost;
 
 // The user's part: runs while the form is "shown".
 struct FakeDialog : ValueInputDialog {
