@@ -57,6 +57,7 @@ public:
     // msg shows the message of a failed evaluation; it may be null (no
     // message is shown, the result is still 0).
     explicit clsExpressionParser(MsgBox* msg = nullptr);
+    void SetMessageBox(MsgBox* msg) { Msg = msg; }
 
     // Evaluates Expression. A text that is empty after trimming spaces
     // evaluates to 0 and is set to "0". Every failure shows

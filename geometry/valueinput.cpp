@@ -22,6 +22,21 @@ struct ModeLayout {
     const char* literal[4];
 };
 
+// Built-in texts of the label ids, for a text source that has none.
+const char* BuiltinLabel(int id) {
+    switch (id) {
+        case 1080: return "Vinkel = ";
+        case 1081: return "Längd = ";
+        case 1082: return "Avstånd = ";
+        case 1083: return "Antal = ";
+        case 1084: return "Startv. = ";
+        case 1085: return "Inkr. = ";
+        case 1086: return "Bredd = ";
+        case 1087: return "Höjd = ";
+        default: return "";
+    }
+}
+
 // Modes 1-12 and 14 (13 and 255 are laid out apart). Coordinate rows of
 // modes 1, 2 and 14 carry the axis mark; their labels are built below.
 const ModeLayout kLayouts[] = {
@@ -140,8 +155,10 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
             label = axes.Mark1 + axes.Name1 + " = ";
         else if (fld == Field::Y)
             label = axes.Mark2 + axes.Name2 + " = ";
-        else if (l->textId[r] != 0)
+        else if (l->textId[r] != 0) {
             label = host.GetText(l->textId[r]);
+            if (label.empty()) label = BuiltinLabel(l->textId[r]);
+        }
         else
             label = l->literal[r];
         if (fld == Field::W) label = axes.Mark1 + label;

@@ -1,3 +1,5 @@
+// The dialog's own tests; left out of a build without the Qt windows.
+#if __has_include(<QDialog>)
 #include "geometry/ui/frm_input.h"
 
 #include <gtest/gtest.h>
@@ -272,3 +274,5 @@ TEST_F(FrmInputFixture, FieldsKeepTheirTextsBetweenUses) {
 
 }  // namespace
 }  // namespace geometry
+
+#endif

@@ -24,9 +24,8 @@ struct FakeHost : ValueInputHost {
     std::vector<Call> Calls;
     std::vector<std::string> Trace;
     std::vector<int32_t> Errors;
-    std::map<int, std::string> Texts = {{1080, "Vinkel = "}, {1081, "Längd = "}, {1082, "Avstånd = "},
-                                        {1083, "Antal = "},  {1084, "Startv. = "}, {1085, "Inkr. = "},
-                                        {1086, "Bredd = "},  {1087, "Höjd = "}};
+    // Language texts by id; an id not here answers "" (no language file).
+    std::map<int, std::string> Texts;
 
     int InputMode() override { return Mode; }
     ValueInputValues& InputValues() override { return Values; }

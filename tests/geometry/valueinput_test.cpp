@@ -169,6 +169,15 @@ TEST_F(ValueInputFixture, LabelsPerMode) {
     }
 }
 
+TEST_F(ValueInputFixture, LabelsFromTheLanguageFile) {
+    Host.Texts[1080] = "Angle = ";
+    Host.Mode = 6;
+    Dlg.User = [](ValueInputState& s) { InputCancel(s); };
+    Run();
+    EXPECT_EQ(Dlg.Seen.Row[1].Label, "Angle = ");
+    EXPECT_EQ(Dlg.Seen.Row[2].Label, "Längd = ");
+}
+
 TEST_F(ValueInputFixture, AxisFactorDividesCoordinatesOnly) {
     Host.AxesValue = {"X", "Z", 1.0, 2.0, "", "Ø"};
     Host.Mode = 1;
