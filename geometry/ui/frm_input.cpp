@@ -187,6 +187,9 @@ void frm_input::ShowModal() {
     show();
     raise();
     activateWindow();
+    // Focus and selection now, and again when the window manager has
+    // really activated the window.
+    PendingActivate = true;
     Activate();
     if (isVisible() && St.Form.Visible) {
         QEventLoop loop;
@@ -225,6 +228,11 @@ bool frm_input::OutsidePress(QObject*, QEvent* ev) {
 bool frm_input::eventFilter(QObject* obj, QEvent* ev) {
     if (!obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
+    if (obj == this && ev->type() == QEvent::WindowActivate && PendingActivate) {
+        PendingActivate = false;
+        Activate();
+        return false;
+    }
     QWidget* top = w->window();
     if (top != this) {
         if (!isVisible()) return false;

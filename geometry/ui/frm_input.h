@@ -69,6 +69,7 @@ private:
     QEventLoop* Loop = nullptr;
     QElapsedTimer Activated;
     bool Busy = false;
+    bool PendingActivate = false;
 };
 
 }  // namespace geometry

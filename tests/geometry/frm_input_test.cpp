@@ -58,8 +58,11 @@ struct FrmInputFixture : ::testing::Test {
     // fails the test.
     QTimer Ticker;
     size_t Next = 0;
+    int Waited = 0;
     void Tick() {
         if (!Dlg || !Dlg->isVisible()) return;
+        // The first step waits for the dialog's activation (at most 2 s).
+        if (Next == 0 && !Dlg->isActiveWindow() && ++Waited < 200) return;
         if (Next < Steps.size()) {
             Steps[Next++]();
         } else {
@@ -69,6 +72,7 @@ struct FrmInputFixture : ::testing::Test {
     }
     bool Run(std::string& e1, std::string& e2, std::string& e3) {
         Next = 0;
+        Waited = 0;
         Ticker.setInterval(10);
         QObject::disconnect(&Ticker, nullptr, nullptr, nullptr);
         QObject::connect(&Ticker, &QTimer::timeout, [this] { Tick(); });
