@@ -1,11 +1,14 @@
 // DXF reading speed: a generated ASCII DXF of 500,000 entities (about
 // 50 MB) parsed into working records.
 #include "app/files/dxf_parse.h"
+#include "platform/files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -88,6 +91,28 @@ void BM_ParseDXF(benchmark::State& state)
 // The store holds at most 32767 objects: a file of that size, as an import
 // meets it.
 BENCHMARK(BM_ParseDXF)->Arg(500000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The same with the file read first, as LoadDXF reads it.
+void BM_ReadAndParseDXF(benchmark::State& state)
+{
+    const std::string text = MakeDxf(static_cast<int>(state.range(0)));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "bench_dxf_import.dxf").string();
+    if (!platform::WriteFileAtomic(path, text)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        platform::ReadResult f = platform::ReadFileBytes(path);
+        DxfParseResult r = ParseDXF(f.bytes, INT_MAX);
+        if (r.status != DxfStatus::Ok) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(r.batch.items.data());
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadAndParseDXF)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
