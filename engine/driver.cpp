@@ -1,0 +1,335 @@
+#include "engine/driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/machine.h"
+#include "engine/output.h"
+#include "platform/textcodec.h"
+
+namespace engine {
+namespace {
+
+bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string JobWhere(int line, int item = -1) {
+  std::string w = "temp.pp line " + std::to_string(line + 1);
+  if (item >= 0) w += ", item " + std::to_string(item);
+  return w;
+}
+
+bool IsCycleHead(int type) { return type == 50 || type == 55 || type == 80 || type == 83; }
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = std::move(ss).str();
+  return true;
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string p = folder;
+  if (p.back() != '/') p += '/';
+  p += name;
+  return p;
+}
+
+// Writes the program beside `target` and renames it over the target. On a
+// failure the temporary file is removed and an EngineError says why.
+void SaveProgram(const std::vector<std::string>& lines, const std::string& target) {
+  std::string tmpl = target + ".XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0)
+    throw EngineError("cannot create a temporary file beside " + target + ": " +
+                      std::strerror(errno));
+  std::string buf;
+  auto fail = [&](const char* what) {
+    int saved = errno;
+    close(fd);
+    std::remove(tmpl.c_str());
+    throw EngineError(std::string(what) + " " + tmpl + ": " + std::strerror(saved));
+  };
+  auto flush = [&] {
+    std::size_t done = 0;
+    while (done < buf.size()) {
+      ssize_t n = write(fd, buf.data() + done, buf.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail("cannot write");
+      }
+      done += std::size_t(n);
+    }
+    buf.clear();
+  };
+  for (const std::string& l : lines) {
+    buf += l;
+    buf += "\r\n";
+    if (buf.size() >= (1u << 16)) flush();
+  }
+  flush();
+  if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) fail("cannot finish");
+  if (close(fd) != 0) {
+    int saved = errno;
+    std::remove(tmpl.c_str());
+    throw EngineError("cannot finish " + tmpl + ": " + std::strerror(saved));
+  }
+  if (std::rename(tmpl.c_str(), target.c_str()) != 0) {
+    int saved = errno;
+    std::remove(tmpl.c_str());
+    throw EngineError("cannot replace " + target + ": " + std::strerror(saved));
+  }
+}
+
+}  // namespace
+
+bool StrToBool(std::string_view text) {
+  while (!text.empty() && IsControlOrBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsControlOrBlank(text.back())) text.remove_suffix(1);
+  if (text == "1") return true;
+  if (text.size() != 4) return false;
+  std::string u(text);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u == "TRUE";
+}
+
+std::vector<std::string> SplitCommaText(std::string_view s) {
+  std::vector<std::string> items;
+  std::size_t p = 0;
+  const std::size_t n = s.size();
+  auto skipBlanks = [&] {
+    while (p < n && IsControlOrBlank(s[p])) ++p;
+  };
+  skipBlanks();
+  while (p < n) {
+    std::string item;
+    if (s[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (s[p] == '"') {
+          if (p + 1 < n && s[p + 1] == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += s[p++];
+      }
+    } else {
+      std::size_t start = p;
+      while (p < n && !IsControlOrBlank(s[p]) && s[p] != ',') ++p;
+      item.assign(s.substr(start, p - start));
+    }
+    items.push_back(std::move(item));
+    skipBlanks();
+    if (p < n && s[p] == ',') {
+      ++p;
+      if (p >= n) items.emplace_back();  // a comma at the very end
+      skipBlanks();
+    }
+  }
+  return items;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+void ReadJobHeader(EngineRun& r) {
+  Engine& e = r.E;
+  const std::vector<std::string>& L = e.JobLines;
+  if (int(L.size()) < kJobHeaderLines)
+    throw EngineError("temp.pp has " + std::to_string(L.size()) + " lines; its header needs " +
+                      std::to_string(kJobHeaderLines));
+  e.Job.ProgramNo = CutChars(L[0], kElemTextLen);
+  e.Job.MachinePath = CutChars(L[1], kElemTextLen);
+  e.Job.Plane = StrToIntChecked(L[2], JobWhere(2) + " (plane code)");
+  e.Job.PrgStartOn = StrToBool(L[3]);
+  e.Job.PrgEndOn = StrToBool(L[4]);
+  e.Job.ToolChangeOn = StrToBool(L[5]);
+  e.Job.SeqNoOn = StrToBool(L[6]);
+  e.Job.DepthAxisOn = StrToBool(L[7]);
+  e.Job.CommentsOn = StrToBool(L[8]);
+  e.ElemCount = StrToIntChecked(L[32], JobWhere(32) + " (record count)");
+}
+
+void ReadElements(EngineRun& r) {
+  Engine& e = r.E;
+  e.ElemList.clear();
+  if (e.ElemCount <= 0) return;
+  const long long have = static_cast<long long>(e.JobLines.size()) - kJobHeaderLines;
+  if (have < e.ElemCount)
+    throw EngineError("temp.pp holds " + std::to_string(have < 0 ? 0 : have) +
+                      " record lines; its header announces " + std::to_string(e.ElemCount));
+  e.ElemList.reserve(std::size_t(e.ElemCount));
+  for (int i = 0; i < e.ElemCount; ++i) {
+    const int line = kJobHeaderLines + i;
+    std::vector<std::string> it = SplitCommaText(e.JobLines[std::size_t(line)]);
+    if (int(it.size()) < kRecordItems)
+      throw EngineError(JobWhere(line) + ": " + std::to_string(it.size()) + " items, a record needs " +
+                        std::to_string(kRecordItems));
+    auto I = [&](int k) { return StrToIntChecked(it[std::size_t(k)], JobWhere(line, k)); };
+    auto N = [&](int k) { return StrToNum(it[std::size_t(k)]); };
+    auto F = [&](int k) { return static_cast<float>(N(k)); };
+    TPathElem el;
+    el.Id = I(0);
+    el.ParentId = I(1);
+    el.Item2 = I(2);
+    el.Type = I(3);
+    el.C1 = N(4);
+    el.C2 = N(5);
+    el.C3 = N(6);
+    el.PockW = N(7);
+    el.PockH = N(8);
+    el.Item9 = N(9);
+    el.CenterC1 = N(10);
+    el.CenterC2 = N(11);
+    el.Item12 = N(12);
+    el.Radius = N(13);
+    el.Item14 = N(14);
+    el.Item15 = N(15);
+    el.DRefH = F(16);
+    el.DInitDepth = F(17);
+    el.DDepth = F(18);
+    el.DStep = F(19);
+    el.Item20 = F(20);
+    el.DDwell = F(21);
+    el.DTop = F(22);
+    el.Item23 = F(23);
+    el.Item24 = F(24);
+    el.Item25 = I(25);
+    el.F = F(26);
+    el.S = F(27);
+    el.Item28 = static_cast<float>(I(28));
+    el.Tool = I(29);
+    el.ToolDia = I(30);
+    el.ToolLen = I(31);
+    el.Item32 = I(32);
+    el.Txt = CutChars(it[33], kElemTextLen);
+    el.Comment = CutChars(it[34], kElemTextLen);
+    e.ElemList.push_back(std::move(el));
+  }
+}
+
+void ResetOutput(EngineRun& r) {
+  Engine& e = r.E;
+  e.NcLines.clear();
+  e.LastPointC1 = -1e8L;
+  e.LastPointC2 = -1e8L;
+  e.EngineCfg.SEQNO = ReadMachineInt(e, "MACHINE", "SEQNO", 10);
+  e.EngineCfg.SEQINC = ReadMachineInt(e, "MACHINE", "SEQINC", 10);
+  e.EngineCfg.SeqNo = e.EngineCfg.SEQNO;
+}
+
+void GenerateProgram(EngineRun& r) {
+  Engine& e = r.E;
+  if (e.ElemCount <= 0 || e.ElemList.empty()) return;
+  std::vector<TPathElem>& list = e.ElemList;
+  LoadElement(r, 1, list.front());
+  if (e.Job.PrgStartOn) OutputBlock(r, 0);
+
+  // The children of every cycle head id, in list order (built only when the
+  // job has cycles).
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> children;
+  bool anyHead = false;
+  for (const TPathElem& el : list) anyHead = anyHead || IsCycleHead(el.Type);
+  if (anyHead)
+    for (std::size_t j = 0; j < list.size(); ++j) children[list[j].ParentId].push_back(j);
+
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    TPathElem& el = list[i];
+    if (IsCycleHead(el.Type)) {
+      auto found = children.find(el.Id);
+      if (found == children.end() || found->second.empty()) {
+        OutputElement(r, el.Type + 2, el);
+        continue;
+      }
+      const std::vector<std::size_t>& kids = found->second;
+      for (std::size_t k : kids) list[k].Tool = el.Tool;
+      const TPathElem& first = list[kids.front()];
+      el.C1 = first.C1;
+      el.C2 = first.C2;
+      el.C3 = first.C3;
+      OutputElement(r, el.Type, el);
+      for (std::size_t n = 1; n < kids.size(); ++n) {
+        TPathElem& child = list[kids[n]];
+        child.S = el.S;
+        child.DDwell = el.DDwell;
+        OutputElement(r, child.Type, child);
+      }
+      OutputElement(r, el.Type + 2, el);
+    } else if (el.ParentId == -1) {
+      OutputElement(r, el.Type, el);
+    }
+  }
+  if (e.Job.PrgEndOn) OutputBlock(r, 1);
+}
+
+int EngineMain(const std::string& folder, std::ostream& err) {
+  const std::string jobPath = JoinPath(folder, "temp.pp");
+  int code = kExitOk;
+  try {
+    std::string bytes;
+    if (access(jobPath.c_str(), F_OK) != 0) throw EngineError("no job file " + jobPath);
+    if (!ReadFileBytes(jobPath, bytes)) throw EngineError("cannot read " + jobPath);
+    EngineRun r;
+    Engine& e = r.E;
+    e.JobLines = SplitLines(platform::DecodeText(bytes));
+    bytes.clear();
+    bytes.shrink_to_fit();
+    ReadJobHeader(r);
+    // A machine file named without a folder lies in the program folder.
+    if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
+      e.Job.MachinePath = JoinPath(folder, e.Job.MachinePath);
+    ReadMachineSettings(r.E);
+    ReadFormats(r.E);
+    ResetOutput(r);
+    if (kEngineVersion < e.EngineCfg.REQVERSION) {
+      err << "Postprocessorn kräver en högre version av motorn.\n"
+             "Kontakta din leverantör för att få en uppdatering.\n";
+      code = kExitNewerEngine;
+    }
+    ReadElements(r);
+    e.JobLines.clear();
+    e.JobLines.shrink_to_fit();
+    GenerateProgram(r);
+    SaveProgram(e.NcLines, JoinPath(folder, "pp.nc"));
+  } catch (const EngineError& ex) {
+    err << "qdengine: " << ex.what() << '\n';
+    return kExitFailed;
+  } catch (const std::bad_alloc&) {
+    err << "qdengine: out of memory\n";
+    return kExitFailed;
+  } catch (const std::exception& ex) {
+    err << "qdengine: " << ex.what() << '\n';
+    return kExitFailed;
+  }
+  return code;
+}
+
+}  // namespace engine

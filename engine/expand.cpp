@@ -1,0 +1,542 @@
+#include "engine/expand.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/numfmt.h"
+#include "engine/output.h"
+
+namespace engine {
+namespace {
+
+using Letter = std::string TPst::*;
+using Value = std::string TCurr::*;
+using Format = TNumFmt TWordFormats::*;
+using Last = std::string TLastWritten::*;
+
+// G letter followed by a fixed code of section MACHINE.
+struct CodeEntry {
+  std::string_view Name;
+  Letter Code;
+};
+constexpr CodeEntry kGCodes[] = {
+    {"INCH", &TPst::INCH},
+    {"MM", &TPst::MM},
+    {"FPM", &TPst::FPM},
+    {"FPR", &TPst::FPR},
+    {"MAXRPM", &TPst::MAXRPM},
+    {"STEPDRILL", &TPst::STEPDRILL},
+    {"CUTCOMPOFF", &TPst::CUTCOMPOFF},
+    {"CUTCOMPLEFT", &TPst::CUTCOMPLEFT},
+    {"CUTCOMPRIGHT", &TPst::CUTCOMPRIGHT},
+    {"NOCONSTCUTSPEED", &TPst::NOCONSTCUTSPEED},
+    {"CONSTCUTSPEED", &TPst::CONSTCUTSPEED},
+};
+// AUX letter followed by a fixed code.
+constexpr CodeEntry kAuxCodes[] = {
+    {"SPDLFWD", &TPst::SPDLFWD},
+    {"SPDLBWD", &TPst::SPDLBWD},
+    {"SPDLOFF", &TPst::SPDLOFF},
+    {"COOLON", &TPst::COOLON},
+    {"COOLOFF", &TPst::COOLOFF},
+    {"PROGRAMEND", &TPst::PROGRAMEND},
+    {"COOLANDSPDLON", &TPst::COLLANDSPDLON},
+};
+// The letter alone.
+constexpr CodeEntry kLetters[] = {
+    {"CA", &TPst::A},    {"CB", &TPst::B},     {"CC", &TPst::C},
+    {"CD", &TPst::D},    {"CF", &TPst::FEED},  {"CH", &TPst::H},
+    {"CI", &TPst::I},    {"CK", &TPst::K},     {"CO", &TPst::PROGPREFIX},
+    {"CP", &TPst::P},    {"CQ", &TPst::Q},     {"CS", &TPst::SPEED},
+    {"CT", &TPst::TOOL}, {"CU", &TPst::U},     {"CW", &TPst::W},
+    {"CX", &TPst::X},    {"CZ", &TPst::Z},     {"CRAD", &TPst::R},
+};
+
+// Letter, value with its word format, separator. DTOP and SAFEH have no
+// letter key and keep the all-zero format.
+struct ValueWordEntry {
+  std::string_view Name;
+  Letter Let;  // nullptr: no letter
+  Value Val;
+  Format Fmt;
+};
+constexpr ValueWordEntry kValueWords[] = {
+    {"TOOL", &TPst::TOOL, &TCurr::TOOL, &TWordFormats::T},
+    {"TOOLDIA", &TPst::D, &TCurr::TOOLDIA, &TWordFormats::D},
+    {"TOOLLEN", &TPst::H, &TCurr::TOOLLEN, &TWordFormats::H},
+    {"DINITDEPTH", &TPst::DINITDEPTH, &TCurr::DINITDEPTH, &TWordFormats::DINITDEPTH},
+    {"DDEPTH", &TPst::DDEPTH, &TCurr::DDEPTH, &TWordFormats::DDEPTH},
+    {"DSTEP", &TPst::DSTEP, &TCurr::DSTEP, &TWordFormats::DSTEP},
+    {"DLEAD", &TPst::DLEAD, &TCurr::DLEAD, &TWordFormats::DLEAD},
+    {"DDWELL", &TPst::DDWELL, &TCurr::DDWELL, &TWordFormats::DDWELL},
+    {"DREFH", &TPst::DREFH, &TCurr::DREFH, &TWordFormats::DREFH},
+    {"DSAFEH", &TPst::DSAFEH, &TCurr::DSAFEH, &TWordFormats::DSAFEH},
+    {"REFH", &TPst::REFH, &TCurr::DREFH, &TWordFormats::REFH},
+    {"POCKW", &TPst::POCKW, &TCurr::POCKW, &TWordFormats::POCKW},
+    {"POCKH", &TPst::POCKH, &TCurr::POCKH, &TWordFormats::POCKH},
+    {"DTOP", nullptr, &TCurr::DTOP, &TWordFormats::DTOP},
+    {"SAFEH", nullptr, &TCurr::SAFEH, &TWordFormats::SAFEH},
+};
+// Token codes of M1..M9 among the value words.
+constexpr int kMWordBase = 100;
+
+// Motion words: G letter and the motion code in format G, when the element
+// type differs from the last motion (or forced).
+constexpr CodeEntry kMotions[] = {
+    {"LP", &TPst::LP},     {"ILP", &TPst::LP},       {"LR", &TPst::LR},
+    {"ILR", &TPst::LR},    {"LF", &TPst::LF},        {"ILF", &TPst::LF},
+    {"CFCW", &TPst::CFCW}, {"ICFCW", &TPst::CFCW},   {"CFCCW", &TPst::CFCCW},
+    {"ICFCCW", &TPst::CFCCW},
+};
+
+// The words a '±' token can name, and the value each reads.
+struct SignEntry {
+  std::string_view Name;
+  Value Val;
+};
+constexpr SignEntry kSignWords[] = {
+    {"X", &TCurr::X},   {"Y", &TCurr::Y},   {"Z", &TCurr::Z},   {"I", &TCurr::I},
+    {"J", &TCurr::J},   {"K", &TCurr::K},   {"iX", &TCurr::X},  {"iY", &TCurr::Y},
+    {"iZ", &TCurr::Z},  {"iI", &TCurr::I},  {"iJ", &TCurr::J},  {"iK", &TCurr::K},
+    {"aI", &TCurr::aI}, {"aJ", &TCurr::aJ}, {"aK", &TCurr::aK}, {"RAD", &TCurr::R},
+    {"F", &TCurr::F},   {"S", &TCurr::S},
+};
+
+// Modal and address words. Depth: which coordinate word's suppression also
+// suppresses this one (0 X, 1 Y, 2 Z, -1 none).
+struct WordEntry {
+  std::string_view Name;
+  TokKind Kind;
+  Letter Let;
+  Value Val;
+  Last LastW;
+  Format Fmt;
+  int Depth;
+};
+constexpr WordEntry kWords[] = {
+    {"F", TokKind::Modal, &TPst::FEED, &TCurr::F, &TLastWritten::F, &TWordFormats::F, -1},
+    {"S", TokKind::Modal, &TPst::SPEED, &TCurr::S, &TLastWritten::S, &TWordFormats::S, -1},
+    {"iX", TokKind::Incremental, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, -1},
+    {"iY", TokKind::Incremental, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, -1},
+    {"iZ", TokKind::Incremental, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, -1},
+    {"X", TokKind::Axis, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, 0},
+    {"Y", TokKind::Axis, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, 1},
+    {"Z", TokKind::Axis, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, 2},
+    {"I", TokKind::Axis, &TPst::I, &TCurr::I, &TLastWritten::I, &TWordFormats::I, 0},
+    {"J", TokKind::Axis, &TPst::J, &TCurr::J, &TLastWritten::J, &TWordFormats::J, -1},
+    {"K", TokKind::Axis, &TPst::K, &TCurr::K, &TLastWritten::K, &TWordFormats::K, -1},
+    {"aI", TokKind::Axis, &TPst::I, &TCurr::aI, &TLastWritten::I, &TWordFormats::I, -1},
+    {"aJ", TokKind::Axis, &TPst::J, &TCurr::aJ, &TLastWritten::J, &TWordFormats::J, -1},
+    {"aK", TokKind::Axis, &TPst::K, &TCurr::aK, &TLastWritten::K, &TWordFormats::K, -1},
+};
+
+bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view TrimControl(std::string_view s) {
+  while (!s.empty() && IsControlOrBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsControlOrBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+template <typename Table>
+int FindIndex(const Table& table, std::string_view name) {
+  int i = 0;
+  for (const auto& entry : table) {
+    if (entry.Name == name) return i;
+    ++i;
+  }
+  return -1;
+}
+
+// The character of a '#' code: 0..127 as is, 128..255 the Windows-1252
+// character of that byte (machine files are written in that code page).
+// Returns false for a code that does not convert.
+bool AppendCharCode(std::string& out, std::string_view digits) {
+  std::optional<std::int32_t> code = TryStrToInt(digits);
+  if (!code || *code < 0 || *code > 255) return false;
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::uint32_t cp = static_cast<std::uint32_t>(*code);
+  if (cp >= 0x80 && cp <= 0x9F) cp = kHigh[cp - 0x80];
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return true;
+}
+
+// Classifies a word token (rules 5 to 8) by its stripped text.
+void ClassifyWord(TemplateToken& t, std::string_view s) {
+  if (!s.empty() && s.front() == '#') {
+    t.Kind = TokKind::CharCode;
+    t.Text = std::string(s.substr(1));
+    return;
+  }
+  int i;
+  if (s == "n") {
+    t.Kind = TokKind::SeqNo;
+  } else if (s == "PROGNO") {
+    t.Kind = TokKind::ProgNo;
+  } else if ((i = FindIndex(kGCodes, s)) >= 0) {
+    t.Kind = TokKind::GCode;
+    t.Code = i;
+  } else if (s == "MAXSPEED") {
+    t.Kind = TokKind::MaxSpeed;
+  } else if (s == "REFMOVE") {
+    t.Kind = TokKind::RefMove;
+  } else if ((i = FindIndex(kAuxCodes, s)) >= 0) {
+    t.Kind = TokKind::AuxCode;
+    t.Code = i;
+  } else if ((i = FindIndex(kValueWords, s)) >= 0) {
+    t.Kind = TokKind::ValueWord;
+    t.Code = i;
+  } else if (s == "COMMENT") {
+    t.Kind = TokKind::Comment;
+  } else if (s == "TXT") {
+    t.Kind = TokKind::Txt;
+  } else if ((i = FindIndex(kLetters, s)) >= 0) {
+    t.Kind = TokKind::LetterOnly;
+    t.Code = i;
+  } else if (s == "INC") {
+    t.Kind = TokKind::Inc;
+  } else if (s == "ABS") {
+    t.Kind = TokKind::Abs;
+  } else if ((i = FindIndex(kMotions, s)) >= 0) {
+    t.Kind = TokKind::Motion;
+    t.Code = i;
+  } else if (s.size() == 2 && s[0] == 'M' && s[1] >= '1' && s[1] <= '9') {
+    t.Kind = TokKind::ValueWord;
+    t.Code = kMWordBase + (s[1] - '0');
+  } else if (s.substr(0, kPlusMinus.size()) == kPlusMinus) {
+    // Another name after the sign appends nothing.
+    i = FindIndex(kSignWords, s.substr(kPlusMinus.size()));
+    t.Kind = i >= 0 ? TokKind::SignOf : TokKind::None;
+    t.Code = i;
+  } else if ((i = FindIndex(kWords, s)) >= 0) {
+    t.Kind = kWords[i].Kind;
+    t.Code = i;
+  } else if (s == "RAD") {
+    t.Kind = TokKind::Rad;
+  }
+}
+
+TemplateToken CompileToken(std::string_view raw) {
+  TemplateToken t;
+  std::string_view s = TrimControl(raw);
+  std::size_t plus = s.find('+');
+  std::size_t lt = s.find('<');
+  std::size_t gt = s.find('>');
+  std::size_t eq = s.find('=');
+
+  if (s.find('@') != std::string_view::npos) {
+    t.Kind = TokKind::Include;
+    t.Text = UpperAscii(StripTokenChars(s));
+    return t;
+  }
+  if (eq != std::string_view::npos && lt == std::string_view::npos &&
+      gt == std::string_view::npos) {
+    t.Kind = TokKind::Assign;
+    t.Text = std::string(TrimControl(s.substr(0, eq)));
+    // Blanks after '=' are dropped: the evaluator takes no blanks.
+    t.Expr = std::string(TrimControl(s.substr(eq + 1)));
+    return t;
+  }
+  if (lt != std::string_view::npos) {
+    t.Kind = TokKind::Literal;
+    if (gt != std::string_view::npos && gt > lt) t.Text = std::string(s.substr(lt + 1, gt - lt - 1));
+    t.Glue = plus != std::string_view::npos && gt != std::string_view::npos && plus > gt;
+    // Compared with the word tokens as it stands, a text holding '<' could
+    // match only as a '#' or '±' token, and neither then converts: nothing
+    // more is written.
+    return t;
+  }
+  t.WordToken = true;
+  t.Force = s.find('!') != std::string_view::npos;
+  t.Glue = plus != std::string_view::npos && plus + 1 == s.size();
+  t.Sign.Positive = plus == 0;
+  t.Sign.Negative = s.find('-') == 0;
+  ClassifyWord(t, StripTokenChars(s));
+  return t;
+}
+
+std::string FormatWord(const EngineRun& r, std::string_view value, const TNumFmt& fmt,
+                       SignFlags sign) {
+  return FormatValue(value, fmt, sign, r.E.EngineCfg);
+}
+
+// Which coordinate word carries the depth in the current plane (-1: none).
+int DepthWord(const Engine& e) {
+  switch (e.Job.Plane) {
+    case 0:
+    case 4:
+      return 2;
+    case 1:
+    case 2:
+      return 1;
+    case 3:
+    case 5:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+std::string SignFlagText(const Engine& e, const TemplateToken& t) {
+  const SignEntry& w = kSignWords[t.Code];
+  const std::string& v = e.CurVals.*w.Val;
+  std::optional<Extended> num = TryStrToNum(v);
+  if (!num)
+    throw EngineError("sign token for " + std::string(w.Name) + ": the value \"" + v +
+                      "\" is not a number");
+  return *num >= 0 ? e.EngineCfg.POSITIVECHAR : e.EngineCfg.NEGATIVECHAR;
+}
+
+void RunAssign(EngineRun& r, const TemplateToken& t) {
+  DefineParserVariables(r);
+  EvalResult res = Evaluate(r.Eval, t.Expr);
+  if (!res.Ok)
+    throw EngineError("assignment " + t.Text + "=" + t.Expr + ": " + res.Error);
+  AssignVariable(r.E, t.Text, NumToStr(static_cast<Extended>(res.Value)));
+}
+
+}  // namespace
+
+CompiledLine CompileTemplateLine(std::string_view line) {
+  CompiledLine out;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t comma = line.find(',', start);
+    std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+    std::string_view raw = TrimControl(line.substr(start, end - start));
+    if (!raw.empty()) out.Tokens.push_back(CompileToken(raw));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::string RunTemplateLine(EngineRun& r, const CompiledLine& line) {
+  Engine& e = r.E;
+  std::string out;
+  for (const TemplateToken& t : line.Tokens) {
+    if (t.WordToken) e.ForceFlag = t.Force;
+    e.GlueFlag = t.Glue;
+    e.Sign = t.Sign;
+    const bool force = e.ForceFlag;
+    auto sep = [&] { out.append(t.Glue ? 0 : std::size_t(std::max(0, e.EngineCfg.SPACES)), ' '); };
+    const TPst& mc = e.MachineCodes;
+    TCurr& cv = e.CurVals;
+    switch (t.Kind) {
+      case TokKind::None:
+        break;
+      case TokKind::Include:
+        OutputBlock(r, -1, t.Text);
+        break;
+      case TokKind::Assign:
+        RunAssign(r, t);
+        break;
+      case TokKind::Literal:
+        out += t.Text;
+        sep();
+        break;
+      case TokKind::CharCode:
+        AppendCharCode(out, t.Text);
+        break;
+      case TokKind::SeqNo:
+        if (e.Job.SeqNoOn) {
+          out += NextSeqNo(r);
+          sep();
+        }
+        break;
+      case TokKind::ProgNo:
+        out += mc.PROGPREFIX;
+        out += FormatWord(r, e.EngineCfg.ProgNo, e.Formats.PROGNO, t.Sign);
+        sep();
+        break;
+      case TokKind::GCode:
+        out += mc.G;
+        out += mc.*kGCodes[t.Code].Code;
+        sep();
+        break;
+      case TokKind::AuxCode:
+        out += mc.AUX;
+        out += mc.*kAuxCodes[t.Code].Code;
+        sep();
+        break;
+      case TokKind::MaxSpeed:
+        out += mc.SPEED;
+        out += std::to_string(e.EngineCfg.MAXSPEED);
+        sep();
+        break;
+      case TokKind::RefMove:
+        out += mc.RefMove;
+        sep();
+        break;
+      case TokKind::ValueWord:
+        if (t.Code >= kMWordBase) {
+          int m = t.Code - kMWordBase;
+          out += mc.MISC[m];
+          out += FormatWord(r, cv.MISC[m], e.Formats.M[m], t.Sign);
+        } else {
+          const ValueWordEntry& w = kValueWords[t.Code];
+          if (w.Let) out += mc.*w.Let;
+          out += FormatWord(r, cv.*w.Val, e.Formats.*w.Fmt, t.Sign);
+        }
+        sep();
+        break;
+      case TokKind::Comment:
+        if (e.Job.CommentsOn) {
+          out += mc.CSTART;
+          out += cv.COMMENT;
+          out += mc.CSLUT;
+        }
+        break;
+      case TokKind::Txt:
+        out += cv.TXT;
+        break;
+      case TokKind::LetterOnly:
+        out += mc.*kLetters[t.Code].Code;
+        sep();
+        break;
+      case TokKind::Inc:
+        sep();
+        break;
+      case TokKind::Abs:
+        if (force) sep();
+        break;
+      case TokKind::Motion:
+        if (cv.G != e.LastMotion || force) {
+          out += mc.G;
+          out += FormatWord(r, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign);
+          sep();
+        }
+        e.LastMotion = cv.G;
+        break;
+      case TokKind::SignOf:
+        out += SignFlagText(e, t);
+        break;
+      case TokKind::Modal: {
+        const WordEntry& w = kWords[t.Code];
+        const std::string& v = cv.*w.Val;
+        std::string& last = e.LastWritten.*w.LastW;
+        if (v != last || force) {
+          out += mc.*w.Let;
+          out += FormatWord(r, v, e.Formats.*w.Fmt, t.Sign);
+          sep();
+        }
+        last = v;
+        break;
+      }
+      case TokKind::Incremental: {
+        const WordEntry& w = kWords[t.Code];
+        const std::string& v = cv.*w.Val;
+        std::string& last = e.LastWritten.*w.LastW;
+        if (last.empty()) last = v;
+        std::string diff = NumToStr(StrToNum(v) - StrToNum(last));
+        out += mc.*w.Let;
+        out += FormatWord(r, diff, e.Formats.*w.Fmt, t.Sign);
+        sep();
+        last = v;
+        break;
+      }
+      case TokKind::Axis: {
+        const WordEntry& w = kWords[t.Code];
+        const std::string& v = cv.*w.Val;
+        std::string& last = e.LastWritten.*w.LastW;
+        bool depthAllows = w.Depth < 0 || e.Job.DepthAxisOn || DepthWord(e) != w.Depth;
+        if ((v != last || force) && depthAllows) {
+          out += mc.*w.Let;
+          out += FormatWord(r, v, e.Formats.*w.Fmt, t.Sign);
+          sep();
+        }
+        last = v;
+        break;
+      }
+      case TokKind::Rad:
+        out += mc.R;
+        out += FormatWord(r, cv.R, e.Formats.RAD, t.Sign);
+        sep();
+        break;
+    }
+  }
+  return out;
+}
+
+std::string ExpandTemplateLine(EngineRun& r, std::string_view line) {
+  return RunTemplateLine(r, CompileTemplateLine(line));
+}
+
+std::string NextSeqNo(EngineRun& r) {
+  Engine& e = r.E;
+  e.Sign = SignFlags{};
+  std::string out = e.MachineCodes.N;
+  out += FormatValue(std::to_string(e.EngineCfg.SeqNo), e.Formats.N, SignFlags{}, e.EngineCfg);
+  std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
+  if (next > std::numeric_limits<std::int32_t>::max() ||
+      next < std::numeric_limits<std::int32_t>::min())
+    throw EngineError("sequence number " + std::to_string(next) + " out of range");
+  e.EngineCfg.SeqNo = static_cast<std::int32_t>(next);
+  return out;
+}
+
+void DefineParserVariables(EngineRun& r) {
+  const TCurr& c = r.E.CurVals;
+  struct Var {
+    const char* Name;
+    const std::string* Text;
+  };
+  const Var vars[] = {{"G", &c.G},     {"F", &c.F},         {"S", &c.S},         {"X", &c.X},
+                      {"Y", &c.Y},     {"Z", &c.Z},         {"I", &c.I},         {"J", &c.J},
+                      {"K", &c.K},     {"aI", &c.aI},       {"aJ", &c.aJ},       {"aK", &c.aK},
+                      {"RAD", &c.R},   {"POCKW", &c.POCKW}, {"POCKH", &c.POCKH}, {"DLEAD", &c.DLEAD}};
+  for (const Var& v : vars) SetEvalVariable(r.Eval, v.Name, static_cast<double>(StrToNum(*v.Text)));
+  for (int m = 1; m <= 9; ++m)
+    SetEvalVariable(r.Eval, "M" + std::to_string(m),
+                    static_cast<double>(StrToNum(r.E.MachineCodes.MISC[m])));
+}
+
+void AssignVariable(Engine& e, std::string_view name, const std::string& value) {
+  TCurr& c = e.CurVals;
+  struct Target {
+    std::string_view Name;
+    Value Val;
+  };
+  static constexpr Target kTargets[] = {
+      {"X", &TCurr::X},         {"Y", &TCurr::Y},           {"Z", &TCurr::Z},
+      {"I", &TCurr::I},         {"J", &TCurr::J},           {"K", &TCurr::K},
+      {"aI", &TCurr::aI},       {"aJ", &TCurr::aJ},         {"aK", &TCurr::aK},
+      {"F", &TCurr::F},         {"S", &TCurr::S},           {"TOOL", &TCurr::TOOL},
+      {"R", &TCurr::R},         {"DINITDEPTH", &TCurr::DINITDEPTH},
+      {"DDEPTH", &TCurr::DDEPTH}, {"DSTEP", &TCurr::DSTEP}, {"DDWELL", &TCurr::DDWELL},
+      {"DSAFEH", &TCurr::DSAFEH}, {"SAFEH", &TCurr::SAFEH}, {"DLEAD", &TCurr::DLEAD},
+      {"POCKW", &TCurr::POCKW}, {"POCKH", &TCurr::POCKH},   {"DREFH", &TCurr::DREFH},
+      {"REFH", &TCurr::DREFH},
+  };
+  for (const Target& t : kTargets) {
+    if (t.Name == name) {
+      c.*t.Val = value;
+      return;
+    }
+  }
+  if (name.size() == 2 && name[0] == 'M' && name[1] >= '1' && name[1] <= '9')
+    c.MISC[name[1] - '0'] = value;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// The template-line expander: turns one template line of a block section
+// (a comma-separated list of tokens) into one line of NC text, using the
+// current word values, the machine's letters and codes and the word formats.
+//
+// A line is compiled once into tokens whose kind and modifiers are fixed by
+// their text; running a compiled line reads and writes the run's state
+// (current values, last written words, the last motion, the sequence number,
+// the force flag). Lines of a block section are compiled on first use and
+// kept for the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/evaluator.h"
+#include "engine/records.h"
+
+namespace engine {
+
+// How deep block inclusions (@NAME tokens) may nest; a deeper inclusion ends
+// the run with an error instead of recursing without end.
+inline constexpr int kMaxBlockDepth = 32;
+
+// What a token does; fixed by its text when the line is compiled.
+enum class TokKind : unsigned char {
+  None,       // matches nothing (still sets the force flag when a word token)
+  Include,    // @NAME: expand block NAME before this line
+  Assign,     // NAME=expression
+  Literal,    // <text>
+  CharCode,   // #65
+  SeqNo,      // n
+  ProgNo,     // PROGNO
+  GCode,      // G letter + fixed code (INCH, MM, FPM, ... STEPDRILL)
+  AuxCode,    // AUX letter + fixed code (SPDLFWD, COOLON, ...)
+  MaxSpeed,   // SPEED letter + MAXSPEED
+  RefMove,    // RefMove text
+  ValueWord,  // letter + value with a word format (TOOL, DDEPTH, M1, ...)
+  Comment,    // CSTART COMMENT CSLUT
+  Txt,        // the element's text
+  LetterOnly, // CA, CB, ...: the letter alone
+  Inc,        // separator only
+  Abs,        // separator only when forced
+  Motion,     // LP, LR, LF, CFCW, CFCCW and their I forms
+  SignOf,     // ±X: POSITIVECHAR or NEGATIVECHAR
+  Modal,      // F, S: written when changed
+  Incremental,// iX, iY, iZ
+  Axis,       // X, Y, Z, I, J, K, aI, aJ, aK: modal, with the depth rule
+  Rad,        // RAD
+};
+
+struct TemplateToken {
+  TokKind Kind = TokKind::None;
+  bool WordToken = false;  // handled as a word: sets the force flag
+  bool Force = false;      // '!'
+  bool Glue = false;       // no separator after it
+  SignFlags Sign;          // leading '+' / '-'
+  int Code = 0;            // character code, or which word/code (see expand.cpp)
+  std::string Text;        // block name, assigned name, literal text
+  std::string Expr;        // the expression of an assignment
+};
+
+struct CompiledLine {
+  std::vector<TemplateToken> Tokens;
+};
+
+// A block section's template lines R1..R10, up to the first empty or
+// missing key, compiled.
+struct CachedBlock {
+  std::vector<CompiledLine> Lines;
+};
+
+// One engine run: the records, the evaluator and the expander's caches.
+struct EngineRun {
+  Engine E;
+  Evaluator Eval;
+  int BlockDepth = 0;  // inclusions being expanded
+  std::unordered_map<std::string, CachedBlock> Blocks;  // by upper-case name
+};
+
+CompiledLine CompileTemplateLine(std::string_view line);
+std::string RunTemplateLine(EngineRun& r, const CompiledLine& line);
+
+// Compiles and runs one line. Lines of included blocks go to r.E.NcLines
+// (before the returned line, which the caller adds when it is not empty).
+// Throws EngineError for an expression the evaluator rejects, a sign token
+// on a value that is not a number, a block inclusion nested too deep, or a
+// sequence number that no longer fits.
+std::string ExpandTemplateLine(EngineRun& r, std::string_view line);
+
+// The N letter and the current sequence number in format N; then the number
+// grows by SEQINC.
+std::string NextSeqNo(EngineRun& r);
+
+// Sets the evaluator's variables from the current values (and M1..M9 from
+// the MACHINE texts).
+void DefineParserVariables(EngineRun& r);
+
+// Stores a computed value text under a word name (case-sensitive); names
+// that are no assignable word store nothing.
+void AssignVariable(Engine& e, std::string_view name, const std::string& value);
+
+}  // namespace engine

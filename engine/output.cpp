@@ -1,0 +1,157 @@
+#include "engine/output.h"
+
+#include "engine/machine.h"
+
+namespace engine {
+namespace {
+
+constexpr int kBlockLines = 10;  // keys R1..R10
+
+std::string UpperAscii(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+// The compiled lines of a section, read on first use. `freeText` gives key
+// R1 the default "TXT" (a free-text element's own section).
+const CachedBlock& Block(EngineRun& r, std::string_view section, bool freeText) {
+  std::string key = UpperAscii(section);
+  if (freeText) key.insert(0, 1, '\x01');
+  auto it = r.Blocks.find(key);
+  if (it != r.Blocks.end()) return it->second;
+  CachedBlock b;
+  for (int n = 1; n <= kBlockLines; ++n) {
+    std::string line = ReadMachineString(r.E, section, "R" + std::to_string(n),
+                                         freeText && n == 1 ? "TXT" : "");
+    if (line.empty()) break;
+    b.Lines.push_back(CompileTemplateLine(line));
+  }
+  return r.Blocks.emplace(std::move(key), std::move(b)).first->second;
+}
+
+void AddLine(Engine& e, std::string&& text) {
+  if (!text.empty()) e.NcLines.push_back(std::move(text));
+}
+
+}  // namespace
+
+std::string_view SectionOfType(int type) {
+  switch (type) {
+    case -1: return "LP";
+    case 0: return "RF";
+    case 1: return "LF";
+    case 2: return "CW";
+    case 3: return "CCW";
+    case 5: return "ILP";
+    case 6: return "IRF";
+    case 7: return "ILF";
+    case 8: return "ICW";
+    case 9: return "ICCW";
+    case 50: return "CIRMILL_1ST";
+    case 51: return "CIRMILL";
+    case 52: return "CIRMILL_LAST";
+    case 55: return "RECTMILL_1ST";
+    case 56: return "RECTMILL";
+    case 57: return "RECTMILL_LAST";
+    case 80: return "DRILL_1ST";
+    case 81: return "DRILL";
+    case 82: return "DRILL_LAST";
+    case 83: return "TAP_1ST";
+    case 84: return "TAP";
+    case 85: return "TAP_LAST";
+    case 255: return "FREEBLOCK";
+    default: return "";
+  }
+}
+
+bool IsArcType(int type) { return type == 2 || type == 3 || type == 8 || type == 9; }
+
+void LoadElement(EngineRun& r, int type, TPathElem& el) {
+  Engine& e = r.E;
+  TCurr& cv = e.CurVals;
+  const int plane = e.Job.Plane;
+  if (plane >= 0 && plane <= 5) {
+    // For each of X, Y, Z: which element coordinate it carries (0 c1, 1 c2,
+    // 2 c3), by plane.
+    static constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0},
+                                          {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
+    const Extended c[3] = {el.C1, el.C2, el.C3};
+    std::string* word[3] = {&cv.X, &cv.Y, &cv.Z};
+    for (int w = 0; w < 3; ++w) *word[w] = NumToStr(c[kAxisOf[plane][w]]);
+    if (IsArcType(type)) {
+      const std::string offset[3] = {NumToStr(Round8(el.CenterC1 - e.LastPointC1)),
+                                     NumToStr(Round8(el.CenterC2 - e.LastPointC2)), "0"};
+      const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
+      std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
+      std::string* abs[3] = {&cv.aI, &cv.aJ, &cv.aK};
+      for (int w = 0; w < 3; ++w) {
+        *rel[w] = offset[kAxisOf[plane][w]];
+        *abs[w] = NumToStr(centre[kAxisOf[plane][w]]);
+      }
+      el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
+    }
+    if (el.Type != 255) {
+      e.LastPointC1 = el.C1;
+      e.LastPointC2 = el.C2;
+    }
+  }
+  cv.G = NumToStr(el.Type);
+  cv.R = FixedToStr(el.Radius, 3);
+  cv.DSTEP = cv.DLEAD = NumToStr(el.DStep);
+  cv.DDEPTH = NumToStr(el.DDepth);
+  cv.DINITDEPTH = cv.DSAFEH = cv.SAFEH = NumToStr(el.DInitDepth);
+  cv.DREFH = NumToStr(el.DRefH);
+  cv.DDWELL = NumToStr(el.DDwell);
+  cv.DTOP = NumToStr(el.DTop);
+  cv.POCKW = NumToStr(el.PockW);
+  cv.POCKH = NumToStr(el.PockH);
+  cv.F = NumToStr(el.F);
+  cv.S = NumToStr(el.S);
+  cv.TOOL = NumToStr(el.Tool);
+  cv.TOOLDIA = NumToStr(el.ToolDia);
+  cv.TOOLLEN = NumToStr(el.ToolLen);
+  cv.TXT = el.Txt;
+  cv.COMMENT = el.Comment;
+}
+
+void OutputElement(EngineRun& r, int type, TPathElem& el) {
+  Engine& e = r.E;
+  LoadElement(r, type, el);
+  if (e.Job.ToolChangeOn) {
+    if (e.LastTool.empty())
+      OutputBlock(r, 2);
+    else if (e.LastTool != e.CurVals.TOOL)
+      OutputBlock(r, 3);
+  }
+  std::string_view section = SectionOfType(type);
+  if (!section.empty()) {
+    const CachedBlock& b = Block(r, section, type == 255);
+    const char* pointMotion = type == -1 ? "LP" : type == 5 ? "ILP" : nullptr;
+    for (const CompiledLine& line : b.Lines) {
+      if (pointMotion) e.LastMotion = pointMotion;
+      AddLine(e, RunTemplateLine(r, line));
+    }
+  }
+  e.LastTool = e.CurVals.TOOL;
+}
+
+void OutputBlock(EngineRun& r, int kind, std::string_view name) {
+  static constexpr std::string_view kFixed[] = {"PRGSTART", "PRGEND", "TOOLCHG1", "TOOLCHG"};
+  std::string_view section = kind >= 0 && kind <= 3 ? kFixed[kind] : name;
+  if (r.BlockDepth >= kMaxBlockDepth)
+    throw EngineError("block " + std::string(section) + ": inclusions nested deeper than " +
+                      std::to_string(kMaxBlockDepth));
+  ++r.BlockDepth;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{r.BlockDepth};
+  // An inclusion below can add blocks to the cache; the map's nodes stay
+  // where they are, so `b` stays valid.
+  const CachedBlock& b = Block(r, section, false);
+  for (const CompiledLine& line : b.Lines) AddLine(r.E, RunTemplateLine(r, line));
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// Element loading and block output: puts one toolpath element's values into
+// the current word values (with the arc words measured from the previous end
+// point), writes tool-change blocks, and expands the block section of the
+// element's type or a fixed block, line by line, into the NC program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/expand.h"
+
+namespace engine {
+
+// The block section of an element type code ("" for a type that writes
+// nothing).
+std::string_view SectionOfType(int type);
+
+// True for the arc types 2, 3, 8 and 9.
+bool IsArcType(int type);
+
+// Loads the element into the current values. `type` decides whether the arc
+// words are computed (it may differ from the element's own type). For an
+// arc, the element's radius becomes the distance from its centre to the
+// previous end point. A free-text record (type 255) carries no coordinates
+// of its own and leaves the previous end point where it was.
+void LoadElement(EngineRun& r, int type, TPathElem& elem);
+
+// Loads the element, writes the tool-change block when the switch is on and
+// the tool changed, then the lines of the type's section.
+void OutputElement(EngineRun& r, int type, TPathElem& elem);
+
+// Expands a fixed block: kind 0 PRGSTART, 1 PRGEND, 2 TOOLCHG1, 3 TOOLCHG,
+// -1 the named section (inclusion). Throws EngineError when inclusions nest
+// deeper than kMaxBlockDepth.
+void OutputBlock(EngineRun& r, int kind, std::string_view name = {});
+
+}  // namespace engine
