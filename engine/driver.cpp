@@ -1,18 +1,11 @@
 #include "engine/driver.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/machine.h"
 #include "engine/output.h"
+#include "platform/files.h"
 #include "platform/textcodec.h"
 
 namespace engine {
@@ -28,17 +21,6 @@ std::string JobWhere(int line, int item = -1) {
 
 bool IsCycleHead(int type) { return type == 50 || type == 55 || type == 80 || type == 83; }
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = std::move(ss).str();
-  return true;
-}
-
 std::string JoinPath(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   std::string p = folder;
@@ -47,50 +29,17 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
   return p;
 }
 
-// Writes the program beside `target` and renames it over the target. On a
-// failure the temporary file is removed and an EngineError says why.
-void SaveProgram(const std::vector<std::string>& lines, const std::string& target) {
-  std::string tmpl = target + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    throw EngineError("cannot create a temporary file beside " + target + ": " +
-                      std::strerror(errno));
-  std::string buf;
-  auto fail = [&](const char* what) {
-    int saved = errno;
-    close(fd);
-    std::remove(tmpl.c_str());
-    throw EngineError(std::string(what) + " " + tmpl + ": " + std::strerror(saved));
-  };
-  auto flush = [&] {
-    std::size_t done = 0;
-    while (done < buf.size()) {
-      ssize_t n = write(fd, buf.data() + done, buf.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail("cannot write");
-      }
-      done += std::size_t(n);
-    }
-    buf.clear();
-  };
+// The program text: every line followed by CR LF.
+std::string ProgramText(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& l : lines) size += l.size() + 2;
+  std::string text;
+  text.reserve(size);
   for (const std::string& l : lines) {
-    buf += l;
-    buf += "\r\n";
-    if (buf.size() >= (1u << 16)) flush();
+    text += l;
+    text += "\r\n";
   }
-  flush();
-  if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) fail("cannot finish");
-  if (close(fd) != 0) {
-    int saved = errno;
-    std::remove(tmpl.c_str());
-    throw EngineError("cannot finish " + tmpl + ": " + std::strerror(saved));
-  }
-  if (std::rename(tmpl.c_str(), target.c_str()) != 0) {
-    int saved = errno;
-    std::remove(tmpl.c_str());
-    throw EngineError("cannot replace " + target + ": " + std::strerror(saved));
-  }
+  return text;
 }
 
 }  // namespace
@@ -294,14 +243,14 @@ int EngineMain(const std::string& folder, std::ostream& err) {
   const std::string jobPath = JoinPath(folder, "temp.pp");
   int code = kExitOk;
   try {
-    std::string bytes;
-    if (access(jobPath.c_str(), F_OK) != 0) throw EngineError("no job file " + jobPath);
-    if (!ReadFileBytes(jobPath, bytes)) throw EngineError("cannot read " + jobPath);
     EngineRun r;
     Engine& e = r.E;
-    e.JobLines = SplitLines(platform::DecodeText(bytes));
-    bytes.clear();
-    bytes.shrink_to_fit();
+    {
+      platform::ReadResult job = platform::ReadFileBytes(jobPath);
+      if (job.status == platform::ReadStatus::Missing) throw EngineError("no job file " + jobPath);
+      if (job.status != platform::ReadStatus::Ok) throw EngineError(job.error);
+      e.JobLines = SplitLines(platform::DecodeText(job.bytes));
+    }
     ReadJobHeader(r);
     // A machine file named without a folder lies in the program folder.
     if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
@@ -318,7 +267,9 @@ int EngineMain(const std::string& folder, std::ostream& err) {
     e.JobLines.clear();
     e.JobLines.shrink_to_fit();
     GenerateProgram(r);
-    SaveProgram(e.NcLines, JoinPath(folder, "pp.nc"));
+    std::string error;
+    if (!platform::WriteFileAtomic(JoinPath(folder, "pp.nc"), ProgramText(e.NcLines), &error))
+      throw EngineError(error);
   } catch (const EngineError& ex) {
     err << "qdengine: " << ex.what() << '\n';
     return kExitFailed;

@@ -1,0 +1,73 @@
+// A fresh engine run over a machine definition given as text, for the
+// expander, output and driver tests.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/expand.h"
+#include "engine/machine.h"
+#include "engine/output.h"
+#include "engine/driver.h"
+
+namespace engine::test {
+
+// A scratch folder removed at the end of the test.
+struct ScratchDir {
+  std::filesystem::path Path;
+  ScratchDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "qdengine_test_XXXXXX").string();
+    Path = mkdtemp(t.data());
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+  }
+  std::string File(const std::string& name) const { return (Path / name).string(); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name), std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Has(const std::string& name) const { return std::filesystem::exists(Path / name); }
+};
+
+struct RunFixture {
+  ScratchDir Dir;
+  EngineRun R;
+  // `machine` is the text of the machine definition file.
+  explicit RunFixture(const std::string& machine, int plane = 0, bool seqNo = true,
+                      bool depthAxis = false, bool comments = true, bool toolChange = false) {
+    Dir.Write("m.qdp", machine);
+    R.E.Job.MachinePath = Dir.File("m.qdp");
+    R.E.Job.ProgramNo = "1234";
+    R.E.Job.Plane = plane;
+    R.E.Job.SeqNoOn = seqNo;
+    R.E.Job.DepthAxisOn = depthAxis;
+    R.E.Job.CommentsOn = comments;
+    R.E.Job.ToolChangeOn = toolChange;
+    ReadMachineSettings(R.E);
+    ReadFormats(R.E);
+    ResetOutput(R);
+  }
+  std::string Expand(const std::string& line) { return ExpandTemplateLine(R, line); }
+};
+
+inline TPathElem Elem(int type, double c1, double c2, double c3 = 0, double cx = 0, double cy = 0) {
+  TPathElem el;
+  el.Id = -1;
+  el.ParentId = -1;
+  el.Type = type;
+  el.C1 = c1;
+  el.C2 = c2;
+  el.C3 = c3;
+  el.CenterC1 = cx;
+  el.CenterC2 = cy;
+  return el;
+}
+
+}  // namespace engine::test
