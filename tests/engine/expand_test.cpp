@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MachineMWord", "M1", "Q4 "},
         LineCase{"ModalFeedAndSpeed", "F,S,F,S", "F100 S1000 "},
         LineCase{"ModalForced", "X,!X", "X12.5 X12.5 "},
-        LineCase{"ForceStaysUntilNextWordToken", "X,!Y,<a>,X", "X12.5 Y-2 a X12.5 "},
+        LineCase{"ForceIsPerWordToken", "X,!Y,<a>,X", "X12.5 Y-2 a "},
         LineCase{"AbsoluteCentre", "aI,I", "I15 I-3 "},
         LineCase{"JK", "J,K,K", "J4 "},
         LineCase{"Rad", "RAD,RAD", "R5 R5 "},
