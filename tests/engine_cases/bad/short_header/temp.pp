@@ -1,0 +1,3 @@
+temp.pp has 3 lines
+machine.qdp
+0
