@@ -6,6 +6,7 @@
 
 #include "engine/numfmt.h"
 #include "engine/output.h"
+#include "platform/textcodec.h"
 
 namespace engine {
 namespace {
@@ -139,12 +140,6 @@ std::string_view TrimControl(std::string_view s) {
   return s;
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 template <typename Table>
 int FindIndex(const Table& table, std::string_view name) {
@@ -162,23 +157,7 @@ int FindIndex(const Table& table, std::string_view name) {
 bool AppendCharCode(std::string& out, std::string_view digits) {
   std::optional<std::int32_t> code = TryStrToInt(digits);
   if (!code || *code < 0 || *code > 255) return false;
-  static constexpr char16_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  std::uint32_t cp = static_cast<std::uint32_t>(*code);
-  if (cp >= 0x80 && cp <= 0x9F) cp = kHigh[cp - 0x80];
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  out += platform::Cp1252ToUtf8(std::string(1, static_cast<char>(*code)));
   return true;
 }
 
@@ -247,7 +226,7 @@ TemplateToken CompileToken(std::string_view raw) {
 
   if (s.find('@') != std::string_view::npos) {
     t.Kind = TokKind::Include;
-    t.Text = UpperAscii(StripTokenChars(s));
+    t.Text = BlockKey(StripTokenChars(s));
     return t;
   }
   if (eq != std::string_view::npos && lt == std::string_view::npos &&
@@ -317,6 +296,13 @@ void RunAssign(EngineRun& r, const TemplateToken& t) {
 }
 
 }  // namespace
+
+std::string BlockKey(std::string_view section) {
+  std::string u(section);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
 
 CompiledLine CompileTemplateLine(std::string_view line) {
   CompiledLine out;

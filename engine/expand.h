@@ -79,6 +79,10 @@ struct EngineRun {
   std::unordered_map<std::string, CachedBlock> Blocks;  // by upper-case name
 };
 
+// The cache key of a section name: upper-case ASCII (names are compared
+// without regard to case).
+std::string BlockKey(std::string_view section);
+
 CompiledLine CompileTemplateLine(std::string_view line);
 std::string RunTemplateLine(EngineRun& r, const CompiledLine& line);
 

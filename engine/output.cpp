@@ -7,17 +7,11 @@ namespace {
 
 constexpr int kBlockLines = 10;  // keys R1..R10
 
-std::string UpperAscii(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 // The compiled lines of a section, read on first use. `freeText` gives key
 // R1 the default "TXT" (a free-text element's own section).
 const CachedBlock& Block(EngineRun& r, std::string_view section, bool freeText) {
-  std::string key = UpperAscii(section);
+  std::string key = BlockKey(section);
   if (freeText) key.insert(0, 1, '\x01');
   auto it = r.Blocks.find(key);
   if (it != r.Blocks.end()) return it->second;
