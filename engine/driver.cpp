@@ -142,7 +142,11 @@ void ReadElements(EngineRun& r) {
     if (int(it.size()) < kRecordItems)
       throw EngineError(JobWhere(line) + ": " + std::to_string(it.size()) + " items, a record needs " +
                         std::to_string(kRecordItems));
-    auto I = [&](int k) { return StrToIntChecked(it[std::size_t(k)], JobWhere(line, k)); };
+    auto I = [&](int k) {
+      std::optional<std::int32_t> v = TryStrToInt(it[std::size_t(k)]);
+      // The message is built only for a bad item: this runs for every item.
+      return v ? *v : StrToIntChecked(it[std::size_t(k)], JobWhere(line, k));
+    };
     auto N = [&](int k) { return StrToNum(it[std::size_t(k)]); };
     auto F = [&](int k) { return static_cast<float>(N(k)); };
     TPathElem el;
