@@ -148,3 +148,27 @@ std::string Utf8Left(std::string_view utf8, std::size_t count) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::string Utf8ToUpper(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = Utf8Next(utf8, pos);
+    if (cp >= 'a' && cp <= 'z') {
+      cp -= 0x20;
+    } else if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) {
+      cp -= 0x20;
+    } else if (cp == 0xFF) {
+      cp = 0x178;
+    } else if (cp == 0x161 || cp == 0x17E || cp == 0x153) {
+      cp -= 1;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+}  // namespace platform

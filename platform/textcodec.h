@@ -42,3 +42,11 @@ char32_t Utf8Next(std::string_view utf8, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace platform
+
+namespace platform {
+
+// Upper case of a UTF-8 text for the letters of Windows-1252 (ASCII,
+// Latin-1 and š ž œ ÿ); other characters are kept.
+std::string Utf8ToUpper(std::string_view utf8);
+
+}  // namespace platform

@@ -44,3 +44,7 @@ TEST(TextCodec, CharacterCountsAndCuts) {
   EXPECT_EQ(Utf8Left("Åäöx", 2), "Åä");
   EXPECT_EQ(Utf8Left("ab", 5), "ab");
 }
+
+TEST(TextCodec, UpperCase) {
+  EXPECT_EQ(Utf8ToUpper("öppna fil på ÿ š ×÷"), "ÖPPNA FIL PÅ Ÿ Š ×÷");
+}

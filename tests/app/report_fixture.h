@@ -1,0 +1,20 @@
+#pragma once
+// A fresh call trace whose error reports go to a headless message box and
+// whose error.log lands in a temporary program folder.
+
+#include <gtest/gtest.h>
+
+#include "app/services/calltrace.h"
+#include "platform/msgbox.h"
+#include "platform/tempdir.h"
+
+struct ReportFixture : ::testing::Test {
+  testutil::TempDir dir;
+  HeadlessMsgBox box;
+  CallTraceState ct;
+  void SetUp() override {
+    ct.AppPath = dir.Folder();
+    ct.Box = &box;
+    ct.EndProgram = [] {};
+  }
+};
