@@ -1,14 +1,174 @@
 #include "geometry/command.h"
 
+#include "geometry/cmd_families.h"
 #include "geometry/kernel.h"
+#include "geometry/snap.h"
 #include "geometry/store.h"
 
+namespace {
+
+// The prompt of a step; a step beyond the prompt table shows nothing.
+std::string Prompt(const CommandState& c, int step) {
+  return step >= 0 && step <= 4 ? c.StepPrompt[step] : std::string();
+}
+
+// Raises the step and shows its prompt.
+void NextStep(Kernel& k) {
+  ++k.cmd.ActionStep;
+  Surface(k).SetInfoText(Prompt(k.cmd, k.cmd.ActionStep));
+}
+
+}  // namespace
+
+CommandSurface& Surface(Kernel& k) { return k.cmd.Surface ? *k.cmd.Surface : k.cmd.Silent; }
+
 void ResetAction(Kernel& k) {
+  CommandState& c = k.cmd;
+  CommandSurface& s = Surface(k);
+  c.PaintAbort = true;
+  c.PickedIndex = -1;
+  c.ActionStep = 1;
+  c.Action = ActionIdle;
+  c.InputMode = 0;
+  c.FunctionTitle.clear();
+
+  s.SetInfoText("");
+  s.ShowInputFrame(false);
+  s.ShowAnalysFrame(false);
+
+  c.RepaintNeeded = true;
+  c.TypedInput = false;
+  c.LookForPoints = c.LookForLines = c.LookForArcs = false;
+  c.RectDrawMode = false;
+
   CleanDeletedObjects(k);
   ClearMarks(k);
+
+  s.ShowLogoFrame(true);
+  s.SetSurfacePointer(PointerCross);
+  s.RefreshSurface();
   Repaint(k);
 }
 
-void Repaint(Kernel&) {}
+void RestartCommand(Kernel& k) {
+  CommandState& c = k.cmd;
+  c.ActionStep = 1;
+  c.TypedInput = false;
+  c.RepaintNeeded = true;
+  c.RectDrawMode = false;
+  c.LookForPoints = c.LookForLines = c.LookForArcs = false;
+}
 
-void EnableUndo(Kernel&, bool) {}
+void Repaint(Kernel& k) {
+  k.cmd.RepaintNeeded = true;
+  Surface(k).RefreshSurface();
+}
+
+void EnableUndo(Kernel& k, bool on) { Surface(k).EnableUndo(on); }
+
+int ApplyLookFor(Kernel& k, int what) {
+  CommandState& c = k.cmd;
+  c.LookForPoints = c.LookForLines = c.LookForArcs = false;
+  int pointer = PointerCross;
+  switch (what) {
+    case LookLines:
+      c.LookForLines = true;
+      pointer = PointerLines;
+      break;
+    case LookCircles:
+      c.LookForArcs = true;
+      pointer = PointerCircles;
+      break;
+    case LookPoints:
+      c.LookForPoints = true;
+      pointer = PointerPoints;
+      if (k.snap.POD) {
+        UpdatePoints(k);
+        Surface(k).RefreshSurface();
+      }
+      break;
+    case LookAll:
+      c.LookForPoints = c.LookForLines = c.LookForArcs = true;
+      pointer = PointerAll;
+      break;
+    default: break;
+  }
+  return pointer;
+}
+
+void LookFor(Kernel& k, int what) { Surface(k).LookFor(what); }
+
+void CheckInput(Kernel& k, float X, float Y, double V1, double V2, double V3, const std::string& Txt) {
+  if (k.cmd.SketchMode) k.cmd.TypedInput = true;
+  CheckDelete(k, X, Y, V1, V2, V3);
+  CheckVV(k, X, Y, V1, V2, V3, Txt);
+  CheckPoints(k, X, Y, V1, V2, V3);
+  CheckLines(k, X, Y, V1, V2, V3);
+  CheckArcs(k, X, Y, V1, V2, V3);
+  CheckAnalyse(k, X, Y);
+  CheckGeoOps(k, X, Y, 0, 0, 0);
+}
+
+bool GetPoint(Kernel& k, float X, float Y, int step, bool free) {
+  AddCallTrace(k.ct, "GetPoint");
+  bool taken = false;
+  TrapErrors(k.ct, [&] {
+    CommandState& c = k.cmd;
+    if (c.ActionStep != step) return;
+    int i = CheckRitPointHit(k, X, Y);
+    int j = CheckPointHit(k, X, Y);
+    GeoPoint p;
+    if (i != -1 && !c.TypedInput) {
+      p.X = k.RitObj[i].X1;
+      p.Y = k.RitObj[i].Y1;
+    } else if (!free && !c.TypedInput) {
+      if (j == -1) return;
+      p.X = k.snap.Points[j].X;
+      p.Y = k.snap.Points[j].Y;
+    } else {
+      p.X = X;
+      p.Y = Y;
+    }
+    if (step < 0 || step > 10) throw RunError(ErrSubscript);
+    c.InputPoints[step] = p;
+    Surface(k).DrawPoint(p.X, p.Y, c.TempColor);
+    NextStep(k);
+    c.TypedInput = false;
+    taken = true;
+  });
+  return taken;
+}
+
+namespace {
+
+bool PickObject(Kernel& k, int step, int hit) {
+  CommandState& c = k.cmd;
+  if (hit == -1) return false;
+  if (step < 0 || step > 10) throw RunError(ErrSubscript);
+  c.PickIndex[step] = hit;
+  k.RitObj[hit].Selected = true;
+  NextStep(k);
+  return true;
+}
+
+}  // namespace
+
+bool GetLine(Kernel& k, float X, float Y, int step) {
+  AddCallTrace(k.ct, "GetLine()");
+  bool taken = false;
+  TrapErrors(k.ct, [&] {
+    if (k.cmd.ActionStep != step) return;
+    taken = PickObject(k, step, CheckLineHit(k, X, Y));
+  });
+  return taken;
+}
+
+bool GetArc(Kernel& k, float X, float Y, int step) {
+  AddCallTrace(k.ct, "GetArc()");
+  bool taken = false;
+  TrapErrors(k.ct, [&] {
+    if (k.cmd.ActionStep != step) return;
+    taken = PickObject(k, step, CheckArcHit(k, X, Y));
+  });
+  return taken;
+}

@@ -1,16 +1,76 @@
 #pragma once
-// Snap points: the points of the drawing a click can snap to.
+// Snap points: the points of the drawing a click can snap to (end points,
+// midpoints, centres, quadrant points, intersections). One fixed-size table,
+// emptied and refilled from the whole drawing by UpdatePoints after every
+// change.
+#include <cstdint>
 #include <vector>
 
 #include "geometry/records.h"
 
 struct Kernel;
 
-struct SnapState {
-  std::vector<GeoPoint> Points = std::vector<GeoPoint>(1);  // 1..PointCount; entry 0 unused
-  int PointCount = 0;
-  int MaxPoints = 4000;
+// PointCount is a 16-bit count: no table holds more, whatever the settings
+// ask for.
+constexpr int MaxSnapPoints = 32767;
+
+// Working memory of the rebuild, kept between rebuilds so that a rebuild of
+// a drawing of the same size allocates nothing.
+struct SnapScratch {
+  struct Box {
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  };
+  std::vector<Box> Boxes;          // per drawing object (index 0 unused)
+  std::vector<int> Grid;           // objects kept in the grid
+  std::vector<int> Big;            // objects too large for the grid
+  std::vector<int> Wide;           // objects paired with every other one
+  std::vector<int> CellStart, CellItems;
+  std::vector<int> CellLo, CellHi; // per object: packed cell ranges
+  std::vector<int> PairA, PairB;   // candidate pairs (unordered)
+  std::vector<int> AdjStart, Adj;  // per object: its candidates, ascending
+  std::vector<double> Tmp;
 };
 
-// Rebuilds the snap points from the whole drawing. Never repaints.
+struct SnapState {
+  // Live entries 1..PointCount; room for MaxPoints entries (SizePoints).
+  std::vector<GeoPoint> Points = std::vector<GeoPoint>(4000 + 1);
+  int PointCount = 0;
+  int MaxPoints = 4000;
+
+  // The kinds' colours and the switches of the settings record (the main
+  // window copies them from the settings at start-up and after the
+  // settings dialog; the kind switches themselves are the menu check marks
+  // read through the surface).
+  int32_t EndpointColor = 255;
+  int32_t MidpointColor = 16711935;
+  int32_t CenterColor = 65535;
+  int32_t QuadrantColor = 65280;
+  int32_t IntersecColor = 65535;
+  bool POD = false;                // snap points only while a step looks for points
+  int MoreIntersectionPoints = 0;  // 1: line-line and line-circle points need only one box
+
+  SnapScratch Work;
+};
+
+// Allocates the table for maxPoints points, clamped to 0..MaxSnapPoints,
+// and empties it.
+void SizePoints(Kernel& k, int64_t maxPoints);
+
+// Stores one snap point when the table has room; false when it is full.
+bool AddPoint(Kernel& k, double X, double Y, int32_t c, int a1, int a2);
+
+// Rebuilds the snap points from the whole drawing, in this order: the
+// object points of each object in index order (line: both ends, then the
+// midpoint; circle: centre, then the quadrants +X, -X, +Y, -Y of the whole
+// circle; points give none), then the line-line, circle-circle and
+// line-circle intersections, each over ordered pairs (i, j) with i the
+// outer index (for line-circle i is the circle). Each intersection kind
+// keeps what lies within 0.2 of both objects' bounding boxes (with
+// MoreIntersectionPoints 1 only the second line's, resp. the circle's);
+// circle-circle points are kept without a box test. Only the kinds whose
+// menu switch is checked are made; with points on demand and no step
+// looking for points the table stays empty. When the table fills, later
+// points are dropped, so the kinds earlier in this order are kept. Never
+// repaints. The result is point for point that of the plain loops over
+// every ordered pair; pairs whose boxes are apart are skipped unexamined.
 void UpdatePoints(Kernel& k);

@@ -1,0 +1,73 @@
+#pragma once
+// The main-window elements the command engine talks to, as one abstract
+// interface. The main window implements it; the engine and its tests run
+// against a fake (tests/geometry/fake_surface.h) with no window at all.
+//
+// Message boxes are not here: the engine shows them through the platform's
+// MsgBox interface (platform/msgbox.h).
+#include <cstdint>
+#include <string>
+
+// The snap-kind menu switches that UpdatePoints reads (their check marks
+// mirror the settings EP, MP, CP, QP, LL, CC, LC).
+enum class SnapSwitch {
+  Endpoints,       // mnuShowEndpoints
+  Middlepoints,    // mnuShowMiddlepoints
+  CenterPoints,    // mnuShowCenterPoints
+  QuadrantPoints,  // mnuShowQuadrantPoints
+  IntersectionLL,  // mnuIntersectionLL
+  IntersectionCC,  // mnuIntersectionCC
+  IntersectionLC,  // mnuIntersectionLC
+};
+
+// Pointer shapes used by the engine.
+constexpr int PointerDefault = 0;    // main window: default arrow
+constexpr int PointerCross = 2;      // drawing surface: cross (idle, nothing to pick)
+constexpr int PointerHourglass = 11; // main window: busy
+constexpr int PointerPoints = 101;   // drawing surface custom cursors of LookFor
+constexpr int PointerAll = 102;
+constexpr int PointerCircles = 103;
+constexpr int PointerLines = 104;
+
+struct CommandSurface {
+  virtual ~CommandSurface() = default;
+
+  // Prompt line InfoText and title line FunctionText.
+  virtual void SetInfoText(const std::string& text) = 0;
+  virtual void SetFunctionText(const std::string& text) = 0;
+
+  // Value-input frame InputFrame ("Värden..." and the cancel button).
+  virtual void ShowInputFrame(bool visible) = 0;
+
+  // Result frame AnalysFrame and its text box txt_Analys.
+  virtual void ShowAnalysFrame(bool visible) = 0;
+  virtual std::string AnalysText() const = 0;
+  virtual void SetAnalysText(const std::string& text) = 0;
+
+  // LogoFrame, shown while idle.
+  virtual void ShowLogoFrame(bool visible) = 0;
+
+  // Drawing surface RitYta: pointer shape (PointerCross or a LookFor
+  // cursor) and an immediate, synchronous repaint.
+  virtual void SetSurfacePointer(int shape) = 0;
+  virtual void RefreshSurface() = 0;
+
+  // Main window pointer (PointerHourglass, PointerDefault).
+  virtual void SetMainPointer(int shape) = 0;
+
+  // Undo menu item mnuUndo and button 5 of tbr_delete, together.
+  virtual void EnableUndo(bool enabled) = 0;
+
+  // Check marks read by the engine: the snap kinds, and mnuNCIncAbs
+  // (checked = absolute programming).
+  virtual bool SnapChecked(SnapSwitch which) const = 0;
+  virtual bool NCAbsoluteChecked() const = 0;
+
+  // What a click may pick: 0 nothing, 1 lines, 2 circles, 3 points, 4 all.
+  // Sets the look-for flags of the command state and the surface pointer;
+  // an implementation does that with ApplyLookFor (geometry/command.h).
+  virtual void LookFor(int what) = 0;
+
+  // A point marker on the drawing surface (colour 0x00BBGGRR).
+  virtual void DrawPoint(double x, double y, int32_t colour) = 0;
+};
