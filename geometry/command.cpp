@@ -141,34 +141,26 @@ bool GetPoint(Kernel& k, float X, float Y, int step, bool free) {
 
 namespace {
 
-bool PickObject(Kernel& k, int step, int hit) {
-  CommandState& c = k.cmd;
-  if (hit == -1) return false;
-  if (step < 0 || step > 10) throw RunError(ErrSubscript);
-  c.PickIndex[step] = hit;
-  k.RitObj[hit].Selected = true;
-  NextStep(k);
-  return true;
+// GetLine and GetArc: the object that `hitTest` finds under the click.
+bool PickStep(Kernel& k, float X, float Y, int step, const char* name, int (*hitTest)(Kernel&, float, float)) {
+  AddCallTrace(k.ct, name);
+  bool taken = false;
+  TrapErrors(k.ct, [&] {
+    CommandState& c = k.cmd;
+    if (c.ActionStep != step) return;
+    int hit = hitTest(k, X, Y);
+    if (hit == -1) return;
+    if (step < 0 || step > 10) throw RunError(ErrSubscript);
+    c.PickIndex[step] = hit;
+    k.RitObj[hit].Selected = true;
+    NextStep(k);
+    taken = true;
+  });
+  return taken;
 }
 
 }  // namespace
 
-bool GetLine(Kernel& k, float X, float Y, int step) {
-  AddCallTrace(k.ct, "GetLine()");
-  bool taken = false;
-  TrapErrors(k.ct, [&] {
-    if (k.cmd.ActionStep != step) return;
-    taken = PickObject(k, step, CheckLineHit(k, X, Y));
-  });
-  return taken;
-}
+bool GetLine(Kernel& k, float X, float Y, int step) { return PickStep(k, X, Y, step, "GetLine()", CheckLineHit); }
 
-bool GetArc(Kernel& k, float X, float Y, int step) {
-  AddCallTrace(k.ct, "GetArc()");
-  bool taken = false;
-  TrapErrors(k.ct, [&] {
-    if (k.cmd.ActionStep != step) return;
-    taken = PickObject(k, step, CheckArcHit(k, X, Y));
-  });
-  return taken;
-}
+bool GetArc(Kernel& k, float X, float Y, int step) { return PickStep(k, X, Y, step, "GetArc()", CheckArcHit); }

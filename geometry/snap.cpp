@@ -87,9 +87,11 @@ GridFrame ChooseGrid(SnapScratch& w) {
   GridFrame g;
   std::vector<double>& t = w.Tmp;
   const size_t m = w.Grid.size();
+  // Estimated from an even sample of at most 4096 objects.
+  const size_t stride = std::max<size_t>(1, m / 4096);
   auto quant = [&](auto value, double q) {
     t.clear();
-    for (int i : w.Grid) t.push_back(value(w.Boxes[i]));
+    for (size_t p = 0; p < m; p += stride) t.push_back(value(w.Boxes[w.Grid[p]]));
     return Quantile(t, q);
   };
   auto cx = [](const Box& b) { return b.X0 / 2 + b.X1 / 2; };
@@ -131,6 +133,8 @@ void BuildCandidates(Kernel& k) {
   SnapScratch& w = k.snap.Work;
   const int n = k.RitObjCount;
   w.Boxes.resize(n + 1);
+  w.Kind.assign(n + 1, 0);
+  w.Geo.resize(n + 1);
   w.Grid.clear();
   w.Big.clear();
   w.Wide.clear();
@@ -139,6 +143,8 @@ void BuildCandidates(Kernel& k) {
   for (int i = 1; i <= n; ++i) {
     const RitObjekt& o = k.RitObj[i];
     if (!IsLine(o) && !IsArc(o)) continue;
+    w.Kind[i] = static_cast<uint8_t>(o.Typ);
+    w.Geo[i] = IsLine(o) ? SnapScratch::Shape{o.X1, o.Y1, o.X2, o.Y2} : SnapScratch::Shape{o.CX, o.CY, o.R, 0};
     if (ObjectBox(o, w.Boxes[i]))
       w.Grid.push_back(i);
     else
@@ -176,20 +182,18 @@ void BuildCandidates(Kernel& k) {
       for (int i : w.Grid) {
         int lo = w.CellLo[i], hi = w.CellHi[i];
         for (int r = lo / g.NX; r <= hi / g.NX; ++r)
-          for (int c = lo % g.NX; c <= hi % g.NX; ++c) w.CellItems[fill[r * g.NX + c]++] = i;
+          for (int c = lo % g.NX; c <= hi % g.NX; ++c) w.CellItems[fill[r * g.NX + c]++] = {i, w.Boxes[i]};
       }
     }
     for (int cell = 0; cell < cells; ++cell) {
       const int s = w.CellStart[cell], e = w.CellStart[cell + 1];
       for (int p = s; p < e; ++p) {
-        const int a = w.CellItems[p];
-        const Box& ba = w.Boxes[a];
+        const Box& ba = w.CellItems[p].B;
         for (int q = p + 1; q < e; ++q) {
-          const int b = w.CellItems[q];
-          const Box& bb = w.Boxes[b];
+          const Box& bb = w.CellItems[q].B;
           if (!Overlap(ba, bb)) continue;
           if (g.Row(std::max(ba.Y0, bb.Y0)) * g.NX + g.Col(std::max(ba.X0, bb.X0)) != cell) continue;
-          AddPair(w, a, b);
+          AddPair(w, w.CellItems[p].Obj, w.CellItems[q].Obj);
         }
       }
     }
@@ -285,68 +289,72 @@ struct Rebuild {
     LastJ = j;
   }
 
+  // The pair functions read the compact copies of the coordinates
+  // (SnapScratch::Geo: line X1, Y1, X2, Y2; circle CX, CY, R).
+  const SnapScratch::Shape& Geo(int i) const { return k.snap.Work.Geo[i]; }
+
   void LineLine(int i, int j) {
-    const RitObjekt& a = Obj(i);
-    const RitObjekt& b = Obj(j);
-    GeoPoint p = Lin2LinIntersec(k, a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1, b.X2, b.Y2);
+    const SnapScratch::Shape& a = Geo(i);
+    const SnapScratch::Shape& b = Geo(j);
+    GeoPoint p = Lin2LinIntersec(k, a.A, a.B, a.C, a.D, b.A, b.B, b.C, b.D);
     Note(2, i, j);
     if (k.NoSolution) return;
-    bool in1 = PointInRect(p.X, p.Y, a.X1, a.Y1, a.X2, a.Y2, BoxMargin);
-    bool in2 = PointInRect(p.X, p.Y, b.X1, b.Y1, b.X2, b.Y2, BoxMargin);
+    bool in1 = PointInRect(p.X, p.Y, a.A, a.B, a.C, a.D, BoxMargin);
+    bool in2 = PointInRect(p.X, p.Y, b.A, b.B, b.C, b.D, BoxMargin);
     if (More) in1 = true;
     if (in1 && in2) Add(p.X, p.Y, k.snap.IntersecColor, i, j);
   }
 
   void ArcArc(int i, int j) {
-    const RitObjekt& a = Obj(i);
-    const RitObjekt& b = Obj(j);
-    IntersectResult r = Arc2ArcIntersect(k, a.CX, a.CY, a.R, b.CX, b.CY, b.R);
+    const SnapScratch::Shape& a = Geo(i);
+    const SnapScratch::Shape& b = Geo(j);
+    IntersectResult r = Arc2ArcIntersect(k, a.A, a.B, a.C, b.A, b.B, b.C);
     Note(3, i, j);
     for (int n = 1; n <= r.Count; ++n) Add(r.Pt[n].X, r.Pt[n].Y, k.snap.IntersecColor, i, j);
   }
 
   void LineArc(int i, int j) {  // i the circle, j the line
-    const RitObjekt& c = Obj(i);
-    const RitObjekt& l = Obj(j);
-    IntersectResult r = Lin2ArcIntersec(k, c.CX, c.CY, c.R, l.X1, l.Y1, l.X2, l.Y2);
+    const SnapScratch::Shape& c = Geo(i);
+    const SnapScratch::Shape& l = Geo(j);
+    IntersectResult r = Lin2ArcIntersec(k, c.A, c.B, c.C, l.A, l.B, l.C, l.D);
     Note(4, i, j);
     for (int n = 1; n <= r.Count; ++n) {
       const GeoPoint& p = r.Pt[n];
-      bool in1 = PointInRect(p.X, p.Y, c.CX - c.R, c.CY - c.R, c.CX + c.R, c.CY + c.R, BoxMargin);
-      bool in2 = PointInRect(p.X, p.Y, l.X1, l.Y1, l.X2, l.Y2, BoxMargin);
+      bool in1 = PointInRect(p.X, p.Y, c.A - c.C, c.B - c.C, c.A + c.C, c.B + c.C, BoxMargin);
+      bool in2 = PointInRect(p.X, p.Y, l.A, l.B, l.C, l.D, BoxMargin);
       if (More) in2 = true;
       if (in1 && in2) Add(p.X, p.Y, k.snap.IntersecColor, i, j);
     }
   }
 
-  // Runs `pair` for (i, j), i of kind `outer` ascending, j of kind `inner`
+  // Runs `pair` for (i, j), i of Typ `outer` ascending, j of Typ `inner`
   // ascending, i != j: every such pair when `all`, else only the
   // candidates of i.
-  template <class Outer, class Inner, class Pair>
-  void Pairs(bool all, Outer outer, Inner inner, Pair pair) {
+  template <class Pair>
+  void Pairs(bool all, int outer, int inner, Pair pair) {
     const SnapScratch& w = k.snap.Work;
     for (int i = 1; i <= k.RitObjCount && !Full; ++i) {
-      if (!outer(Obj(i))) continue;
+      if (w.Kind[i] != outer) continue;
       if (all) {
         for (int j = 1; j <= k.RitObjCount && !Full; ++j)
-          if (j != i && inner(Obj(j))) pair(i, j);
+          if (j != i && w.Kind[j] == inner) pair(i, j);
       } else {
         for (int p = w.AdjStart[i]; p < w.AdjStart[i + 1] && !Full; ++p) {
           int j = w.Adj[p];
-          if (j != i && inner(Obj(j))) pair(i, j);
+          if (j != i && w.Kind[j] == inner) pair(i, j);
         }
       }
     }
   }
 
   void LineLinePoints(bool all) {
-    Pairs(all, IsLine, IsLine, [&](int i, int j) { LineLine(i, j); });
+    Pairs(all, 1, 1, [&](int i, int j) { LineLine(i, j); });
   }
   void ArcArcPoints() {
-    Pairs(false, IsArc, IsArc, [&](int i, int j) { ArcArc(i, j); });
+    Pairs(false, 2, 2, [&](int i, int j) { ArcArc(i, j); });
   }
   void LineArcPoints(bool all) {
-    Pairs(all, IsArc, IsLine, [&](int i, int j) { LineArc(i, j); });
+    Pairs(all, 2, 1, [&](int i, int j) { LineArc(i, j); });
   }
 
   // The last call the plain loops make, which leaves NoSolution: kind and

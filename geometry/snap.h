@@ -20,11 +20,21 @@ struct SnapScratch {
   struct Box {
     double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
   };
+  struct Shape {
+    double A = 0, B = 0, C = 0, D = 0;  // line X1, Y1, X2, Y2; circle CX, CY, R
+  };
   std::vector<Box> Boxes;          // per drawing object (index 0 unused)
+  std::vector<Shape> Geo;          // per drawing object: its coordinates, compact
+  std::vector<uint8_t> Kind;       // per drawing object: 1 line, 2 circle, 0 neither
   std::vector<int> Grid;           // objects kept in the grid
   std::vector<int> Big;            // objects too large for the grid
   std::vector<int> Wide;           // objects paired with every other one
-  std::vector<int> CellStart, CellItems;
+  struct CellItem {
+    int Obj = 0;
+    Box B;  // a copy, so a cell's boxes lie together in memory
+  };
+  std::vector<int> CellStart;
+  std::vector<CellItem> CellItems;
   std::vector<int> CellLo, CellHi; // per object: packed cell ranges
   std::vector<int> PairA, PairB;   // candidate pairs (unordered)
   std::vector<int> AdjStart, Adj;  // per object: its candidates, ascending

@@ -20,7 +20,10 @@ struct CommandTest : ::testing::Test {
   Kernel k{ct};
   FakeSurface s{k};
 
-  CommandTest() { ct.Box = &box; }
+  CommandTest() {
+    ct.Box = &box;
+    ct.AppPath = ::testing::TempDir();
+  }
 
   // A running two-step command with its prompts.
   void Start(int id) {

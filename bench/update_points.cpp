@@ -1,0 +1,87 @@
+// Snap-point rebuild on large drawings: short random lines and circles
+// scattered over a square, dense enough for a fair number of crossings but
+// with the table never full (intersection kinds only), and once with every
+// snap kind on (the table fills from the object points).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "geometry/command.h"
+#include "geometry/kernel.h"
+#include "geometry/snap.h"
+#include "geometry/store.h"
+
+namespace {
+
+struct Surface final : CommandSurface {
+  bool all = false;
+  void SetInfoText(const std::string&) override {}
+  void SetFunctionText(const std::string&) override {}
+  void ShowInputFrame(bool) override {}
+  void ShowAnalysFrame(bool) override {}
+  std::string AnalysText() const override { return {}; }
+  void SetAnalysText(const std::string&) override {}
+  void ShowLogoFrame(bool) override {}
+  void SetSurfacePointer(int) override {}
+  void RefreshSurface() override {}
+  void SetMainPointer(int) override {}
+  void EnableUndo(bool) override {}
+  bool SnapChecked(SnapSwitch w) const override {
+    return all || w == SnapSwitch::IntersectionLL || w == SnapSwitch::IntersectionCC ||
+           w == SnapSwitch::IntersectionLC;
+  }
+  bool NCAbsoluteChecked() const override { return true; }
+  void LookFor(int) override {}
+  void DrawPoint(double, double, int32_t) override {}
+};
+
+// n objects over a 1000 x 1000 square: 60 % lines of length L, 40 % circles
+// of radius L/4, with L = side * sqrt(pi / 2n), the length at which two
+// random segments cross about once per segment. The table holds every
+// point up to the largest drawing (each crossing is stored twice, once per
+// pair order).
+void Scatter(Kernel& k, int n) {
+  std::mt19937 rng(12345);
+  const double side = 1000;
+  const double L = 0.8 * side * std::sqrt(3.14159265358979 / (2.0 * n));
+  std::uniform_real_distribution<double> pos(0, side), ang(0, 6.283185307179586);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < n; ++i) {
+    double x = pos(rng), y = pos(rng);
+    if (u(rng) < 0.6) {
+      double a = ang(rng);
+      AddLine(k, x, y, x + L * std::cos(a), y + L * std::sin(a), false, true);
+    } else {
+      double r = L / 4;
+      AddArc(k, x, y, 0, 0, r, false, true);
+    }
+  }
+}
+
+void Run(benchmark::State& state, bool all) {
+  CallTraceState ct;
+  Kernel k(ct);
+  Surface s;
+  s.all = all;
+  k.cmd.Surface = &s;
+  SizePoints(k, MaxSnapPoints);
+  Scatter(k, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    UpdatePoints(k);
+    benchmark::DoNotOptimize(k.snap.PointCount);
+  }
+  state.counters["points"] = k.snap.PointCount;
+  state.counters["objects"] = static_cast<double>(state.range(0));
+}
+
+void BM_UpdatePointsIntersections(benchmark::State& state) { Run(state, false); }
+void BM_UpdatePointsAllKinds(benchmark::State& state) { Run(state, true); }
+
+}  // namespace
+
+// A drawing holds at most 32,767 objects (16-bit counts): the largest size.
+BENCHMARK(BM_UpdatePointsIntersections)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePointsAllKinds)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
