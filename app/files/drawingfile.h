@@ -1,0 +1,148 @@
+#pragma once
+// Drawing files in the program's own text format: drawings (.wge),
+// templates (.qdm), last.dat and autoload.qdm.
+//
+// The format is a sequence of comma-separated fields; a line end also
+// separates fields, so the line layout is only the writer's convention:
+//
+//     "wGEO Quendal 1.1.36",1        header text, an integer (ignored)
+//     ""  (five times)               five empty texts
+//     RitObjCount
+//     Typ,CX,CY,R,V,X1,Y1,X2,Y2      one line per drawing object
+//     VVCount                        (absent in files with the old header)
+//     Typ,CX,CY,R,Reserved1,Reserved2,X1,Y1,X2,Y2,"Name","Text"
+//
+// Lines end with CR LF. Numbers use '.' whatever the locale, at most 15
+// significant digits, no zero before the point (.5, -.25) and the exponent
+// form for large and small magnitudes (1E+15, 2.5E-07). A double quote
+// inside a text is written doubled; readers without that rule still keep
+// the fields in step (they drop the rest of that text).
+//
+// The format does not hold an arc's V1/V2 (arcs come back as full
+// circles), the flags, Color or the undo list.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geometry/kernel.h"
+
+inline constexpr const char* kGeoHeader = "wGEO Quendal 1.1.36";
+inline constexpr const char* kGeoHeaderOld = "wGEO Quendal";
+
+// What the readers need of the windows. The default does nothing, so the
+// readers run without them.
+struct DocumentView {
+  virtual ~DocumentView() = default;
+  // The NC code window's text becomes empty and its line count "0 rader".
+  virtual void ClearNCCode() {}
+  // The main window's caption is set again from the document state.
+  virtual void SetMainCaption() {}
+  // RepaintNeeded is set and the drawing surface refreshed.
+  virtual void RefreshDrawing() {}
+};
+
+// The current drawing file. The changed flag Modified lives in the kernel,
+// whose appends set it; NewGEO and the readers clear it as said below.
+struct DocumentState {
+  bool HasFileName = false;
+  std::string GeoFileName;
+  std::string GeoHeader = kGeoHeader;
+  std::string GeoHeaderOld = kGeoHeaderOld;
+  DocumentView* View = nullptr;
+  // Where the readers' messages go; unset: the kernel's box.
+  MsgBox* Box = nullptr;
+};
+
+// ---- the format, without files or windows ----
+
+// A number as the format writes it (see above). -0 is written as 0.
+// Non-finite values cannot be stored and are written as 0.
+std::string FormatGeoNumber(double v);
+
+// A text field: in double quotes, a double quote inside written doubled.
+std::string FormatGeoText(std::string_view text);
+
+// The whole file for objects 1..objCount and elements 1..vvCount.
+std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
+                         const std::vector<VVElement>& VVList, int vvCount,
+                         const std::string& header);
+
+struct GeoLimits {
+  double MinRadius = 0;
+  double MaxValue = 1e8;
+  int MaxCount = MaxStoreCount;  // largest object or element count accepted
+};
+
+enum class GeoReadStatus {
+  Loaded,     // read whole
+  Empty,      // nothing but blanks: an empty drawing
+  Truncated,  // the objects or the toolpath end early: what was read is kept
+  Foreign,    // not this format (another first text): nothing read
+  Unreadable, // the header or a count is broken: nothing read
+};
+
+struct GeoReadResult {
+  GeoReadStatus Status = GeoReadStatus::Loaded;
+  // 1-based; entry 0 unused.
+  std::vector<RitObjekt> RitObj = std::vector<RitObjekt>(1);
+  std::vector<VVElement> VVList = std::vector<VVElement>(1);
+  bool OldHeader = false;     // the file had GeoHeaderOld (objects only)
+  int ObjectsInFile = 0;      // the counts the file gave
+  int ElementsInFile = 0;
+  bool ToolpathCut = false;   // Truncated within the toolpath (objects whole)
+  int SkippedObjects = 0;     // records outside the accepted values, left out
+  int SkippedElements = 0;
+  std::string Problem;        // what was wrong, when Status is not Loaded/Empty
+};
+
+// Reads the format from UTF-8 text. Records are read into fresh records
+// (flags False, Color 0, V1 = V2 = 0); a record is kept only when all its
+// fields were read and its values pass the store's checks: Typ 1 to 3 for
+// objects and a toolpath type for elements; |coordinates| <= MaxValue;
+// MinRadius <= |R| <= MaxValue for arcs (R stored as |R|).
+GeoReadResult ReadGeoText(std::string_view text, const std::string& header,
+                          const std::string& headerOld, const GeoLimits& limits);
+
+// ---- the operations on the program's drawing ----
+
+// Empties the drawing, the toolpath and the undo list; Modified and
+// HasFileName False, GeoFileName empty; clears the NC code window, sets the
+// caption again and rebuilds the snap points. No repaint.
+void NewGEO(Kernel& k, DocumentState& doc);
+
+// Writes the drawing to FileName through a temporary file renamed over it.
+// A failure is reported (ShowError) and the answer is False; the old file
+// is then untouched. The document state is unchanged either way.
+bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName);
+
+enum class GeoLoad {
+  Loaded,     // the file's drawing is the current one
+  // The current drawing is what could be read (the file ends early or holds
+  // records with values the program does not accept); the user was told.
+  // Callers keep such a drawing untitled, so a save cannot overwrite the
+  // file with less than it holds.
+  Truncated,
+  Refused,    // missing, foreign or unreadable: nothing changed; the user was told
+};
+
+// Replaces the drawing by the file's content. Every double quote is first
+// removed from FileName (the caller's text too). A missing, foreign or
+// unreadable file leaves the current drawing untouched and says so. After a
+// load the document state is as NewGEO leaves it (Modified False, no file
+// name): the callers set it, and only when the answer is not Refused.
+GeoLoad LoadGEO(Kernel& k, DocumentState& doc, std::string& FileName);
+
+// ---- messages shared by the drawing-file readers ----
+
+// "File access error": the error number a failed save is reported with.
+constexpr int32_t ErrFileAccess = 75;
+
+// The missing-file box: texts 1061, the quoted name, 1062; title 1065;
+// OK only, critical icon.
+void ShowMissingFile(Kernel& k, MsgBox* box, const std::string& FileName);
+// A file that was not opened: the quoted name and why (title 1065, critical).
+void ShowFileRefused(Kernel& k, MsgBox* box, const std::string& FileName, const std::string& why);
+// A file opened with losses: the quoted name and one line per note
+// (title 1065, exclamation).
+void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName,
+                     const std::vector<std::string>& notes);

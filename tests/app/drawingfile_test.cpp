@@ -1,0 +1,466 @@
+#include "app/files/drawingfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "geometry/store.h"
+#include "platform/msgbox.h"
+#include "platform/tempdir.h"
+
+using testutil::TempDir;
+
+namespace {
+
+std::string Fixture(const std::string& name) { return TempDir::Read(std::string(QD_TEST_DATA) + "/drawing/" + name); }
+
+// A kernel with a scripted message box and the error log in a temp folder.
+struct Env {
+  TempDir dir;
+  CallTraceState ct;
+  HeadlessMsgBox box;
+  Kernel k{ct};
+  DocumentState doc;
+  Env() {
+    ct.AppPath = dir.Folder();
+    ct.Box = &box;
+    ct.EndProgram = [] {};
+  }
+};
+
+struct CountingView : DocumentView {
+  int cleared = 0, captions = 0, refreshed = 0;
+  void ClearNCCode() override { ++cleared; }
+  void SetMainCaption() override { ++captions; }
+  void RefreshDrawing() override { ++refreshed; }
+};
+
+// The small drawing of tests/data/drawing/small.wge, built through the store.
+void BuildSmall(Kernel& k) {
+  AddLine(k, 0, 0, 10.5, -2.25);
+  AddArc(k, 5, 5, 0.3, 1.2, 0.5);  // angles are not stored: read back as a circle
+  AddRitPoint(k, 1.0 / 3, -0.000025);
+  AddVV(k, 0, 10, 20);
+  AddVV(k, 255, 0, 0);
+  k.VVList[2].Text = "M30 \"slut\"";
+  AddVV(k, 2, 2, 0, 0, 0, 1, -1, std::sqrt(2.0), true);
+}
+
+TEST(GeoNumber, WrittenAsTheFormatSays) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-1, "-1"},
+      {12.5, "12.5"},
+      {0.5, ".5"},
+      {-0.25, "-.25"},
+      {1.0 / 3, ".333333333333333"},
+      {2.0 / 3, ".666666666666667"},
+      {0.1 + 0.2, ".3"},
+      {-1234.5678, "-1234.5678"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1E+15"},
+      {1234567890123456.0, "1.23456789012346E+15"},
+      {999999999999999.9, "1E+15"},
+      {0.0001, ".0001"},
+      {0.00001, "1E-05"},
+      {2.5e-7, "2.5E-07"},
+      {-2.5e-7, "-2.5E-07"},
+      {1e100, "1E+100"},
+      {1e-100, "1E-100"},
+      {1e8, "100000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatGeoNumber(c.v), c.text) << c.v;
+}
+
+TEST(GeoNumber, EveryWrittenFormReadsBack) {
+  for (double v : {0.5, -0.25, 1.0 / 3, 1e15, 2.5e-7, -1234.5678, 1e-100, 99999.999999999}) {
+    const std::string file = "\"" + std::string(kGeoHeaderOld) + "\",1,\"\",\"\",\"\",\"\",\"\",1,3,0,0,0," +
+                             FormatGeoNumber(v) + ",0,0,0,0\r\n";
+    GeoReadResult r = ReadGeoText(file, kGeoHeader, kGeoHeaderOld, GeoLimits{});
+    ASSERT_EQ(r.Status, GeoReadStatus::Loaded) << v;
+    ASSERT_EQ(r.RitObj.size(), 2u);
+    EXPECT_EQ(r.RitObj[1].V, std::stod(FormatGeoNumber(v))) << v;
+  }
+  // Other spellings older files and other writers use.
+  for (const char* t : {"0.5", "+.5", "5E-01", "5e-1", " .5 "}) {
+    const std::string file = "\"wGEO Quendal\",1,\"\",\"\",\"\",\"\",\"\",1,3,0,0,0,0," + std::string(t) + ",0,0,0\r\n";
+    GeoReadResult r = ReadGeoText(file, kGeoHeader, kGeoHeaderOld, GeoLimits{});
+    ASSERT_EQ(r.Status, GeoReadStatus::Loaded) << t;
+    EXPECT_EQ(r.RitObj[1].X1, 0.5) << t;
+  }
+}
+
+TEST(SaveGEO, WritesTheExactBytesOfASmallDrawing) {
+  Env e;
+  BuildSmall(e.k);
+  const std::string path = e.dir.Path("small.wge");
+  EXPECT_TRUE(SaveGEO(e.k, e.doc, path));
+  EXPECT_EQ(TempDir::Read(path), Fixture("small.wge"));
+  EXPECT_TRUE(e.box.Calls.empty());
+  // The document state is the caller's: a save changes none of it.
+  EXPECT_TRUE(e.k.Modified);
+  EXPECT_FALSE(e.doc.HasFileName);
+  // Nothing is left beside the file.
+  int files = 0;
+  for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(e.dir.Folder())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST(LoadGEO, RoundTripKeepsEveryStoredField) {
+  Env e;
+  BuildSmall(e.k);
+  e.k.RitObj[1].V = 7.25;  // carried unchanged
+  e.k.RitObj[3].X2 = -1e-9;  // a field the kind does not use
+  e.k.VVList[1].Reserved1 = 3.5;
+  e.k.VVList[1].Reserved2 = -0.125;
+  e.k.VVList[3].Text = "Rad, med komma\r\noch radbrytning";
+  const std::vector<RitObjekt> objs = e.k.RitObj;
+  const std::vector<VVElement> vv = e.k.VVList;
+  std::string path = e.dir.Path("rt.wge");
+  ASSERT_TRUE(SaveGEO(e.k, e.doc, path));
+
+  Env f;
+  ASSERT_EQ(LoadGEO(f.k, f.doc, path), GeoLoad::Loaded);
+  ASSERT_EQ(f.k.RitObjCount, 3);
+  ASSERT_EQ(f.k.VVCount, 3);
+  for (int i = 1; i <= 3; ++i) {
+    const RitObjekt &a = objs[i], &b = f.k.RitObj[i];
+    EXPECT_EQ(b.Typ, a.Typ);
+    // 15 significant digits: the values come back to that precision.
+    for (auto [x, y] : {std::pair{a.CX, b.CX}, {a.CY, b.CY}, {a.R, b.R}, {a.V, b.V}, {a.X1, b.X1},
+                        {a.Y1, b.Y1}, {a.X2, b.X2}, {a.Y2, b.Y2}})
+      EXPECT_NEAR(y, x, std::fabs(x) * 1e-14) << i;
+    EXPECT_EQ(b.V1, 0);
+    EXPECT_EQ(b.V2, 0);
+    EXPECT_FALSE(b.Temp || b.Deleted || b.Selected || b.Highlight);
+  }
+  for (int i = 1; i <= 3; ++i) {
+    const VVElement &a = vv[i], &b = f.k.VVList[i];
+    EXPECT_EQ(b.Typ, a.Typ);
+    for (auto [x, y] : {std::pair{a.CX, b.CX}, {a.CY, b.CY}, {a.R, b.R}, {a.Reserved1, b.Reserved1},
+                        {a.Reserved2, b.Reserved2}, {a.X1, b.X1}, {a.Y1, b.Y1}, {a.X2, b.X2}, {a.Y2, b.Y2}})
+      EXPECT_NEAR(y, x, std::fabs(x) * 1e-14) << i;
+    EXPECT_EQ(b.Name, a.Name);
+    EXPECT_EQ(b.Text, a.Text);
+  }
+  EXPECT_EQ(f.k.VVList[2].Text, "M30 \"slut\"");
+  EXPECT_FALSE(f.k.Modified);
+  EXPECT_TRUE(f.box.Calls.empty());
+}
+
+TEST(LoadGEO, ReadsTheFixtureAndResetsTheDocumentState) {
+  Env e;
+  CountingView view;
+  e.doc.View = &view;
+  AddRitPoint(e.k, 1, 1);
+  AddUndo(e.k, UndoPoint, 1);
+  e.doc.HasFileName = true;
+  e.doc.GeoFileName = "old.wge";
+  std::string path = std::string(QD_TEST_DATA) + "/drawing/small.wge";
+  ASSERT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Loaded);
+  EXPECT_EQ(e.k.RitObjCount, 3);
+  EXPECT_EQ(e.k.RitObj[2].Typ, 2);
+  EXPECT_EQ(e.k.RitObj[2].R, 0.5);
+  EXPECT_EQ(e.k.RitObj[3].Y1, -2.5e-5);
+  EXPECT_EQ(e.k.VVList[3].Typ, 8);
+  EXPECT_EQ(e.k.UndoCount, 0);
+  EXPECT_FALSE(e.k.Modified);
+  EXPECT_FALSE(e.doc.HasFileName);
+  EXPECT_EQ(e.doc.GeoFileName, "");
+  EXPECT_EQ(view.cleared, 1);
+  EXPECT_EQ(view.refreshed, 1);
+  // The snap points were rebuilt for the new drawing.
+  EXPECT_EQ(e.ct.CallTrace[1].Name, "UpdatePoints()");
+}
+
+TEST(LoadGEO, OldHeaderLoadsObjectsOnly) {
+  Env e;
+  std::string path = std::string(QD_TEST_DATA) + "/drawing/old_header.wge";
+  ASSERT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Loaded);
+  ASSERT_EQ(e.k.RitObjCount, 2);
+  EXPECT_EQ(e.k.RitObj[1].X2, 3);
+  EXPECT_EQ(e.k.RitObj[2].X1, -0.5);
+  EXPECT_EQ(e.k.VVCount, 0);
+  EXPECT_TRUE(e.box.Calls.empty());
+}
+
+TEST(LoadGEO, OneFieldPerLineLoadsTheSame) {
+  Env e;
+  std::string path = std::string(QD_TEST_DATA) + "/drawing/one_field_per_line.wge";
+  ASSERT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Loaded);
+  ASSERT_EQ(e.k.RitObjCount, 2);
+  EXPECT_EQ(e.k.RitObj[1].Y2, 4);
+  EXPECT_EQ(e.k.RitObj[2].CX, -3);
+  EXPECT_EQ(e.k.RitObj[2].R, 10);
+  ASSERT_EQ(e.k.VVCount, 1);
+  EXPECT_EQ(e.k.VVList[1].X1, 5.5);
+  EXPECT_EQ(e.k.VVList[1].Y1, 6.25);
+  EXPECT_EQ(e.k.VVList[1].Text, "G0, X5");
+}
+
+TEST(LoadGEO, EndRightAfterTheObjectsGivesNoToolpath) {
+  GeoReadResult r = ReadGeoText("\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n1\r\n3,0,0,0,0,1,2,0,0\r\n\r\n",
+                                kGeoHeader, kGeoHeaderOld, GeoLimits{});
+  EXPECT_EQ(r.Status, GeoReadStatus::Loaded);
+  EXPECT_EQ(r.RitObj.size(), 2u);
+  EXPECT_EQ(r.VVList.size(), 1u);
+}
+
+TEST(LoadGEO, QuotedFileNameOpensTheFileWithoutQuotes) {
+  Env e;
+  std::string name = "\"" + std::string(QD_TEST_DATA) + "/drawing/small.wge\"";
+  ASSERT_EQ(LoadGEO(e.k, e.doc, name), GeoLoad::Loaded);
+  EXPECT_EQ(name, std::string(QD_TEST_DATA) + "/drawing/small.wge");
+  EXPECT_EQ(e.k.RitObjCount, 3);
+}
+
+// Refused files: the drawing, the toolpath, the undo list and the file
+// name stay as they were, and the user is told.
+TEST(LoadGEO, RefusedFilesLeaveTheDrawingUntouched) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: the file does not exist
+    const char* says;
+  } cases[] = {
+      {"missing", "", "finns inte. Var god kontrollera filnamnet och försök igen"},
+      {"foreign header", "\"wGEO Annan 2.0\",1\r\n\"\"\r\n0\r\n0\r\n", "ingen ritning"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "ingen ritning"},
+      {"text file", "Hej, det här är ett brev.\r\n", "ingen ritning"},
+      {"header cut", "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"", "skadad"},
+      {"count missing", "\"wGEO Quendal 1.1.36\",1,\"\",\"\",\"\",\"\",\"\"", "skadad"},
+      {"negative count", "\"wGEO Quendal 1.1.36\",1,\"\",\"\",\"\",\"\",\"\",-1", "skadad"},
+      {"count too big", "\"wGEO Quendal 1.1.36\",1,\"\",\"\",\"\",\"\",\"\",40000\r\n", "skadad"},
+      {"count huge", "\"wGEO Quendal 1.1.36\",1,\"\",\"\",\"\",\"\",\"\",99999999999999999999", "skadad"},
+  };
+  for (const Case& c : cases) {
+    Env e;
+    AddLine(e.k, 1, 2, 3, 4);
+    AddVV(e.k, 1, 5, 6);
+    AddUndo(e.k, UndoLine, 1);
+    e.k.Modified = true;
+    e.doc.HasFileName = true;
+    e.doc.GeoFileName = "mine.wge";
+    std::string path = e.dir.Path("f.wge");
+    if (!c.bytes.empty()) e.dir.Write("f.wge", c.bytes);
+    EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Refused) << c.name;
+    EXPECT_EQ(e.k.RitObjCount, 1) << c.name;
+    EXPECT_EQ(e.k.RitObj[1].X2, 3) << c.name;
+    EXPECT_EQ(e.k.VVCount, 1) << c.name;
+    EXPECT_EQ(e.k.UndoCount, 1) << c.name;
+    EXPECT_TRUE(e.k.Modified) << c.name;
+    EXPECT_TRUE(e.doc.HasFileName) << c.name;
+    EXPECT_EQ(e.doc.GeoFileName, "mine.wge") << c.name;
+    ASSERT_EQ(e.box.Calls.size(), 1u) << c.name;
+    EXPECT_EQ(e.box.Calls[0].Title, "Fel vid öppning") << c.name;
+    EXPECT_NE(e.box.Calls[0].Text.find(c.says), std::string::npos) << c.name << ": " << e.box.Calls[0].Text;
+    EXPECT_NE(e.box.Calls[0].Text.find("\"" + path + "\""), std::string::npos) << c.name;
+  }
+}
+
+TEST(LoadGEO, MissingFileMessageIsTheBuiltInSentence) {
+  Env e;
+  std::string path = e.dir.Path("nej.wge");
+  LoadGEO(e.k, e.doc, path);
+  ASSERT_EQ(e.box.Calls.size(), 1u);
+  EXPECT_EQ(e.box.Calls[0].Text,
+            "Filen \"" + path + "\" finns inte. Var god kontrollera filnamnet och försök igen");
+  EXPECT_EQ(e.box.Calls[0].Buttons, MsgButtons::OK);
+  EXPECT_EQ(e.box.Calls[0].Icon, MsgIcon::Critical);
+}
+
+TEST(LoadGEO, EmptyFileGivesAnEmptyDrawingQuietly) {
+  Env e;
+  AddLine(e.k, 1, 2, 3, 4);
+  std::string path = e.dir.Write("empty.wge", "\r\n  \r\n");
+  EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Loaded);
+  EXPECT_EQ(e.k.RitObjCount, 0);
+  EXPECT_TRUE(e.box.Calls.empty());
+}
+
+TEST(LoadGEO, TruncatedToolpathKeepsWhatWasReadAndWarns) {
+  Env e;
+  std::string path = std::string(QD_TEST_DATA) + "/drawing/truncated_toolpath.wge";
+  EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Truncated);
+  EXPECT_EQ(e.k.RitObjCount, 1);
+  // The element read whole stays; no empty elements stand in for the rest.
+  ASSERT_EQ(e.k.VVCount, 1);
+  EXPECT_EQ(e.k.VVList.size(), 2u);
+  EXPECT_EQ(e.k.VVList[1].Name, "P1");
+  ASSERT_EQ(e.box.Calls.size(), 1u);
+  EXPECT_EQ(e.box.Calls[0].Icon, MsgIcon::Exclamation);
+  EXPECT_NE(e.box.Calls[0].Text.find("NC-element 2 av 3"), std::string::npos) << e.box.Calls[0].Text;
+}
+
+TEST(LoadGEO, BrokenObjectKeepsTheObjectsBeforeIt) {
+  Env e;
+  std::string path = std::string(QD_TEST_DATA) + "/drawing/bad_object.wge";
+  EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Truncated);
+  ASSERT_EQ(e.k.RitObjCount, 1);
+  EXPECT_EQ(e.k.RitObj[1].Y2, 4);
+  ASSERT_EQ(e.box.Calls.size(), 1u);
+  EXPECT_NE(e.box.Calls[0].Text.find("objekt 2 av 3"), std::string::npos) << e.box.Calls[0].Text;
+}
+
+// Every cut of a good file loads without a crash, never adds a record that
+// was cut, and keeps every record that was complete.
+TEST(LoadGEO, EveryTruncationKeepsTheCompleteRecords) {
+  const std::string whole = Fixture("small.wge");
+  std::vector<size_t> cr;  // where each line's CR stands
+  for (size_t i = 0; i < whole.size(); ++i)
+    if (whole[i] == '\r') cr.push_back(i);
+  ASSERT_EQ(cr.size(), 14u);
+  for (size_t len = 0; len < whole.size(); ++len) {
+    SCOPED_TRACE(len);
+    GeoReadResult r = ReadGeoText(std::string_view(whole).substr(0, len), kGeoHeader, kGeoHeaderOld, GeoLimits{});
+    if (len <= cr[6]) {  // within the header or the object count
+      EXPECT_TRUE(r.Status == GeoReadStatus::Foreign || r.Status == GeoReadStatus::Unreadable ||
+                  r.Status == GeoReadStatus::Empty);
+      EXPECT_EQ(r.RitObj.size(), 1u);
+      continue;
+    }
+    // A record is whole only with its line end.
+    int objects = 0, elements = 0;
+    for (int i = 1; i <= 3; ++i) objects += len > cr[6 + i];
+    for (int j = 1; j <= 3; ++j) elements += len > cr[10 + j];
+    EXPECT_EQ(static_cast<int>(r.RitObj.size()) - 1, objects);
+    EXPECT_EQ(static_cast<int>(r.VVList.size()) - 1, elements);
+    const bool endsAfterObjects = objects == 3 && len <= cr[9] + 2;
+    EXPECT_EQ(r.Status == GeoReadStatus::Loaded, endsAfterObjects || elements == 3);
+    if (r.Status != GeoReadStatus::Loaded) {
+      EXPECT_EQ(r.Status, GeoReadStatus::Truncated);
+    }
+  }
+}
+
+TEST(LoadGEO, GarbageNeverCrashesOrHangs) {
+  const std::string whole = Fixture("small.wge");
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 2000; ++round) {
+    std::string s = whole;
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < edits; ++i) {
+      const size_t at = rng() % s.size();
+      const char pool[] = "\",\r\n.-E9 x\0";
+      s[at] = pool[rng() % (sizeof pool - 1)];
+    }
+    GeoReadResult r = ReadGeoText(s, kGeoHeader, kGeoHeaderOld, GeoLimits{});
+    EXPECT_LE(static_cast<int>(r.RitObj.size()) - 1, r.ObjectsInFile);
+    EXPECT_LE(static_cast<int>(r.VVList.size()) - 1, r.ElementsInFile);
+    for (size_t i = 1; i < r.RitObj.size(); ++i) {
+      EXPECT_GE(r.RitObj[i].Typ, 1);
+      EXPECT_LE(r.RitObj[i].Typ, 3);
+    }
+  }
+}
+
+// Values read from a file pass the store's checks; the rest of the file
+// is still read.
+TEST(LoadGEO, RecordsOutsideTheLimitsAreLeftOut) {
+  Env e;
+  std::string path = e.dir.Write("lim.wge",
+                                 "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n7\r\n"
+                                 "2,0,0,-5,0,0,0,0,0\r\n"          // R -5 is stored as 5
+                                 "2,100000001,0,1,0,0,0,0,0\r\n"   // centre beyond MaxValue
+                                 "2,0,0,100000000,0,0,0,0,0\r\n"   // R = MaxValue passes
+                                 "1,0,0,0,0,0,0,1E+09,0\r\n"       // line end beyond MaxValue
+                                 "4,0,0,0,0,0,0,0,0\r\n"           // no such kind
+                                 "3,0,0,0,0,-100000000,5,0,0\r\n"  // |x| = MaxValue passes
+                                 "3,1E+300,0,0,0,1,1,0,0\r\n"      // unused field: no check
+                                 "3\r\n"
+                                 "4,0,0,0,0,0,1,1,0,0,\"P1\",\"\"\r\n"      // no such type
+                                 "9,0,0,0,0,0,1,1,0,0,\"P2\",\"\"\r\n"      // incremental G3
+                                 "1,0,0,0,0,0,1,-2E+08,0,0,\"P3\",\"\"\r\n");
+  EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Truncated);
+  ASSERT_EQ(e.k.RitObjCount, 4);
+  EXPECT_EQ(e.k.RitObj[1].R, 5);
+  EXPECT_EQ(e.k.RitObj[2].R, 1e8);
+  EXPECT_EQ(e.k.RitObj[3].X1, -1e8);
+  EXPECT_EQ(e.k.RitObj[4].CX, 1e300);
+  ASSERT_EQ(e.k.VVCount, 1);
+  EXPECT_EQ(e.k.VVList[1].Name, "P2");
+  ASSERT_EQ(e.box.Calls.size(), 1u);
+  EXPECT_NE(e.box.Calls[0].Text.find("5 poster"), std::string::npos) << e.box.Calls[0].Text;
+}
+
+TEST(SaveGEO, QuoteInsideATextSurvives) {
+  Env e;
+  AddVV(e.k, 255, 0, 0);
+  e.k.VVList[1].Text = "\"\"";
+  e.k.VVList[1].Name = "a\"b";
+  AddVV(e.k, 255, 0, 0);
+  e.k.VVList[2].Text = "\",\"";
+  std::string path = e.dir.Path("q.wge");
+  ASSERT_TRUE(SaveGEO(e.k, e.doc, path));
+  Env f;
+  ASSERT_EQ(LoadGEO(f.k, f.doc, path), GeoLoad::Loaded);
+  ASSERT_EQ(f.k.VVCount, 2);
+  EXPECT_EQ(f.k.VVList[1].Text, "\"\"");
+  EXPECT_EQ(f.k.VVList[1].Name, "a\"b");
+  EXPECT_EQ(f.k.VVList[2].Text, "\",\"");
+}
+
+TEST(SaveGEO, FailureIsReportedAndTheTargetKept) {
+  Env e;
+  AddLine(e.k, 1, 2, 3, 4);
+  // A folder in the way: the new file cannot take its place.
+  const std::string blocked = e.dir.Path("taken.wge");
+  std::filesystem::create_directory(blocked);
+  e.dir.Write("taken.wge/inside.txt", "x");
+  EXPECT_FALSE(SaveGEO(e.k, e.doc, blocked));
+  EXPECT_TRUE(std::filesystem::is_directory(blocked));
+  EXPECT_EQ(TempDir::Read(e.dir.Path("taken.wge/inside.txt")), "x");
+  // A missing folder.
+  EXPECT_FALSE(SaveGEO(e.k, e.doc, e.dir.Path("no/such/folder.wge")));
+  ASSERT_EQ(e.box.Calls.size(), 2u);
+  EXPECT_EQ(e.box.Calls[0].Title, "Fel");
+  EXPECT_NE(e.box.Calls[0].Text.find("Ritningen kunde inte sparas"), std::string::npos);
+  EXPECT_TRUE(e.k.Modified);
+  // Only the folder that was in the way and the error log are there.
+  int entries = 0;
+  for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(e.dir.Folder())) ++entries;
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(SaveGEO, ReplacesAnOlderFileWhole) {
+  Env e;
+  const std::string path = e.dir.Write("d.wge", std::string(5000, 'x'));
+  AddRitPoint(e.k, 1, 2);
+  ASSERT_TRUE(SaveGEO(e.k, e.doc, path));
+  const std::string bytes = TempDir::Read(path);
+  EXPECT_EQ(bytes.substr(bytes.size() - 5), "\r\n0\r\n");
+  EXPECT_EQ(bytes.find('x'), std::string::npos);
+}
+
+TEST(NewGEO, EmptiesTheDocument) {
+  Env e;
+  CountingView view;
+  e.doc.View = &view;
+  AddLine(e.k, 1, 2, 3, 4);
+  AddVV(e.k, 1, 1, 1);
+  AddUndo(e.k, UndoLine, 1);
+  e.doc.HasFileName = true;
+  e.doc.GeoFileName = "x.wge";
+  NewGEO(e.k, e.doc);
+  EXPECT_EQ(e.k.RitObjCount, 0);
+  EXPECT_EQ(e.k.VVCount, 0);
+  EXPECT_EQ(e.k.UndoCount, 0);
+  EXPECT_EQ(e.k.RitObj.size(), 1u);
+  EXPECT_FALSE(e.k.Modified);
+  EXPECT_FALSE(e.doc.HasFileName);
+  EXPECT_EQ(e.doc.GeoFileName, "");
+  EXPECT_EQ(e.k.snap.PointCount, 0);
+  EXPECT_EQ(view.cleared, 1);
+  EXPECT_EQ(view.captions, 1);
+  EXPECT_EQ(view.refreshed, 0);
+  EXPECT_EQ(e.ct.CallTrace[2].Name, "NewGEO()");
+}
+
+}  // namespace
