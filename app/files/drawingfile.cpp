@@ -293,6 +293,26 @@ std::string OpenErrorTitle(Kernel& k) { return KText(k, 1065, "Fel vid öppning"
 
 }  // namespace
 
+GeoLimits KernelLimits(const Kernel& k) {
+  GeoLimits limits;
+  limits.MinRadius = k.MinRadius;
+  limits.MaxValue = k.MaxValue;
+  return limits;
+}
+
+std::optional<std::string> ReadDrawingText(Kernel& k, MsgBox* box, const std::string& FileName) {
+  platform::ReadResult file = platform::ReadFileBytes(FileName);
+  if (file.status == platform::ReadStatus::Missing) {
+    ShowMissingFile(k, box, FileName);
+    return std::nullopt;
+  }
+  if (file.status != platform::ReadStatus::Ok) {
+    ShowFileRefused(k, box, FileName, "Filen kunde inte läsas: " + file.error);
+    return std::nullopt;
+  }
+  return platform::DecodeText(file.bytes);
+}
+
 void ShowMissingFile(Kernel& k, MsgBox* box, const std::string& FileName) {
   if (!box) return;
   box->Show(KText(k, 1061, "Filen") + " \"" + FileName + "\" " +
@@ -465,20 +485,9 @@ GeoLoad LoadGEO(Kernel& k, DocumentState& doc, std::string& FileName) {
   FileName.erase(std::remove(FileName.begin(), FileName.end(), '"'), FileName.end());
   MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
 
-  platform::ReadResult file = platform::ReadFileBytes(FileName);
-  if (file.status == platform::ReadStatus::Missing) {
-    ShowMissingFile(k, box, FileName);
-    return GeoLoad::Refused;
-  }
-  if (file.status != platform::ReadStatus::Ok) {
-    ShowFileRefused(k, box, FileName, "Filen kunde inte läsas: " + file.error);
-    return GeoLoad::Refused;
-  }
-
-  GeoLimits limits;
-  limits.MinRadius = k.MinRadius;
-  limits.MaxValue = k.MaxValue;
-  GeoReadResult r = ReadGeoText(platform::DecodeText(file.bytes), doc.GeoHeader, doc.GeoHeaderOld, limits);
+  std::optional<std::string> text = ReadDrawingText(k, box, FileName);
+  if (!text) return GeoLoad::Refused;
+  GeoReadResult r = ReadGeoText(*text, doc.GeoHeader, doc.GeoHeaderOld, KernelLimits(k));
   if (r.Status == GeoReadStatus::Foreign) {
     ShowFileRefused(k, box, FileName, "Filen är ingen ritning i Quendal-format.");
     return GeoLoad::Refused;

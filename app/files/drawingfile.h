@@ -20,6 +20,7 @@
 //
 // The format does not hold an arc's V1/V2 (arcs come back as full
 // circles), the flags, Color or the undo list.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,7 +133,14 @@ enum class GeoLoad {
 // name): the callers set it, and only when the answer is not Refused.
 GeoLoad LoadGEO(Kernel& k, DocumentState& doc, std::string& FileName);
 
-// ---- messages shared by the drawing-file readers ----
+// ---- shared by the drawing-file readers ----
+
+// The store's limits for values read from a file.
+GeoLimits KernelLimits(const Kernel& k);
+
+// A drawing file's text, decoded. A missing or unreadable file is told to
+// the user (ShowMissingFile, ShowFileRefused) and gives nullopt.
+std::optional<std::string> ReadDrawingText(Kernel& k, MsgBox* box, const std::string& FileName);
 
 // "File access error": the error number a failed save is reported with.
 constexpr int32_t ErrFileAccess = 75;

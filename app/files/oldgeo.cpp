@@ -6,9 +6,7 @@
 #include "app/services/calltrace.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
-#include "platform/files.h"
 #include "platform/numtext.h"
-#include "platform/textcodec.h"
 
 namespace {
 
@@ -114,23 +112,13 @@ GeoLoad LoadOldGEO(Kernel& k, DocumentState& doc, const std::string& FileName, i
   AddCallTrace(k.ct, "LoadOldGEO()");
   MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
 
-  platform::ReadResult file = platform::ReadFileBytes(FileName);
-  if (file.status == platform::ReadStatus::Missing) {
-    ShowMissingFile(k, box, FileName);
-    return GeoLoad::Refused;
-  }
-  if (file.status != platform::ReadStatus::Ok) {
-    ShowFileRefused(k, box, FileName, "Filen kunde inte läsas: " + file.error);
-    return GeoLoad::Refused;
-  }
-  GeoLimits limits;
-  limits.MinRadius = k.MinRadius;
-  limits.MaxValue = k.MaxValue;
-  OldGeoReadResult r = ReadOldGeoText(platform::DecodeText(file.bytes), OldGeoLineLength, limits);
-  if (file.bytes.empty()) {
+  std::optional<std::string> text = ReadDrawingText(k, box, FileName);
+  if (!text) return GeoLoad::Refused;
+  if (text->empty()) {
     ShowFileRefused(k, box, FileName, "Filen är tom.");
     return GeoLoad::Refused;
   }
+  OldGeoReadResult r = ReadOldGeoText(*text, OldGeoLineLength, KernelLimits(k));
   if (r.Records.empty() && r.BadLines.empty() && r.OutOfRangeLines.empty()) {
     ShowFileRefused(k, box, FileName, "Filen innehåller inga punkter, linjer eller cirklar.");
     return GeoLoad::Refused;

@@ -8,8 +8,7 @@
 #include <random>
 
 #include "geometry/store.h"
-#include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "app/drawing_env.h"
 
 using testutil::TempDir;
 
@@ -17,19 +16,7 @@ namespace {
 
 std::string Fixture(const std::string& name) { return TempDir::Read(std::string(QD_TEST_DATA) + "/drawing/" + name); }
 
-// A kernel with a scripted message box and the error log in a temp folder.
-struct Env {
-  TempDir dir;
-  CallTraceState ct;
-  HeadlessMsgBox box;
-  Kernel k{ct};
-  DocumentState doc;
-  Env() {
-    ct.AppPath = dir.Folder();
-    ct.Box = &box;
-    ct.EndProgram = [] {};
-  }
-};
+using Env = DrawingEnv;
 
 struct CountingView : DocumentView {
   int cleared = 0, captions = 0, refreshed = 0;

@@ -3,25 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "geometry/store.h"
-#include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "app/drawing_env.h"
 
 using testutil::TempDir;
 
 namespace {
 
-struct Env {
-  TempDir dir;
-  CallTraceState ct;
-  HeadlessMsgBox box;
-  Kernel k{ct};
-  DocumentState doc;
-  Env() {
-    ct.AppPath = dir.Folder();
-    ct.Box = &box;
-    ct.EndProgram = [] {};
-  }
-};
+using Env = DrawingEnv;
 
 TEST(LoadOldGEO, ReadsTheTable) {
   Env e;
