@@ -177,9 +177,11 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
     return true;
 }
 
-bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, std::string& Entry2,
-                std::string& Entry3, int) {
-    host.AddCallTrace("ValueInput()");
+namespace {
+
+// ValueInput's work; `accepted` turns true once the dialog was accepted.
+bool ValueInputBody(ValueInputState& st, ValueInputHost& host, std::string& Entry1, std::string& Entry2,
+                    std::string& Entry3, bool& accepted) {
     if (st.Dialog) st.Dialog->Place();
     const int mode = host.InputMode();
     if (!SetupValueInput(st, host, mode, Entry1, Entry2, Entry3)) return false;
@@ -195,6 +197,7 @@ bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, 
         if (mode != 13) host.ResetAction();
         return false;
     }
+    accepted = true;
     if (mode == 13) return true;
     if (mode == 255) {
         Entry1 = f.Row[1].Text;
@@ -253,6 +256,22 @@ bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, 
     host.SetTypedInput(true);
     host.CheckInput(X, Y, V1, V2, V3, "");
     return true;
+}
+
+}  // namespace
+
+bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, std::string& Entry2,
+                std::string& Entry3, int) {
+    host.AddCallTrace("ValueInput()");
+    bool accepted = false;
+    try {
+        return ValueInputBody(st, host, Entry1, Entry2, Entry3, accepted);
+    } catch (const RunError& e) {
+        host.ShowError(e.Number, e.what());
+    } catch (const std::exception& e) {
+        host.ShowError(ErrInvalidCall, e.what());
+    }
+    return accepted;
 }
 
 bool InputEvaluateField(ValueInputState& st, int row) {

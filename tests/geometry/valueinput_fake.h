@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/calltrace.h"
 #include "geometry/valueinput.h"
 
 namespace geometry::test {
@@ -20,6 +21,7 @@ struct FakeHost : ValueInputHost {
     ValueInputValues Values;
     ValueInputAxes AxesValue;
     bool Typed = false;
+    bool ThrowInCheck = false;  // the command engine fails
     int Resets = 0;
     std::vector<Call> Calls;
     std::vector<std::string> Trace;
@@ -34,6 +36,7 @@ struct FakeHost : ValueInputHost {
     void SetTypedInput(bool t) override { Typed = t; }
     void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) override {
         Calls.push_back({X, Y, V1, V2, V3, Txt});
+        if (ThrowInCheck) throw RunError(ErrSubscript);
     }
     void ResetAction() override { ++Resets; }
     void AddCallTrace(const std::string& n) override { Trace.push_back(n); }

@@ -249,6 +249,14 @@ TEST_F(ValueInputFixture, ZeroAxisFactorReportsInsteadOfDividing) {
     EXPECT_TRUE(Host.Errors.empty());
 }
 
+TEST_F(ValueInputFixture, FailureAfterAcceptReportsAndReturnsTrue) {
+    Host.Mode = 8;
+    Host.ThrowInCheck = true;
+    Dlg.User = [](ValueInputState& s) { InputOk(s); };
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Host.Errors, std::vector<int32_t>{ErrSubscript});
+}
+
 TEST_F(ValueInputFixture, InvalidFieldKeepsDialogOpen) {
     Host.Mode = 2;
     int okPresses = 0;
