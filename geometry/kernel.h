@@ -23,6 +23,7 @@
 #include "geometry/command.h"
 #include "geometry/records.h"
 #include "geometry/snap.h"
+#include "geometry/valueinput.h"
 
 struct MsgBox;
 
@@ -66,6 +67,8 @@ struct Kernel {
 
   SnapState snap;
   CommandState cmd;
+  // The value-input dialog's form, evaluator and last typed values.
+  geometry::ValueInputState vi;
 };
 
 // The message box the kernel's messages go to (nullptr: none).

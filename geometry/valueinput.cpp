@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/services/calltrace.h"
+#include "geometry/command.h"
+#include "geometry/kernel.h"
 #include "platform/numtext.h"
 
 namespace geometry {
@@ -318,6 +320,36 @@ void InputOutsideClick(ValueInputState& st, bool rightButton) {
         InputCancel(st);
     else
         InputOk(st);
+}
+
+namespace {
+
+// The command engine and services of the kernel behind the dialog.
+struct KernelHost final : ValueInputHost {
+    Kernel& k;
+    explicit KernelHost(Kernel& kernel) : k(kernel) {}
+    int InputMode() override { return k.cmd.InputMode; }
+    ValueInputValues& InputValues() override { return k.vi.InputValues; }
+    ValueInputAxes Axes() override { return k.vi.GetAxes ? k.vi.GetAxes() : ValueInputAxes{}; }
+    std::string GetText(int id) override { return k.GetText ? k.GetText(id) : std::string(); }
+    void SetTypedInput(bool typed) override { k.cmd.TypedInput = typed; }
+    void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) override {
+        ::CheckInput(k, static_cast<float>(X), static_cast<float>(Y), V1, V2, V3, Txt);
+    }
+    void ResetAction() override { ::ResetAction(k); }
+    void AddCallTrace(const std::string& name) override { ::AddCallTrace(k.ct, name); }
+    void ShowError(int32_t number, const std::string& description) override {
+        SetError(k.ct, number, description);
+        ::ShowError(k.ct);
+    }
+};
+
+}  // namespace
+
+bool ValueInput(Kernel& k, std::string& Entry1, std::string& Entry2, std::string& Entry3, int unused) {
+    k.vi.ExprParser.SetMessageBox(KernelBox(k));
+    KernelHost host(k);
+    return ValueInput(k.vi, host, Entry1, Entry2, Entry3, unused);
 }
 
 }  // namespace geometry

@@ -5,9 +5,12 @@
 // (geometry/ui/frm_input) shows this state and forwards its events here.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "geometry/exprparser.h"
+
+struct Kernel;
 
 namespace geometry {
 
@@ -78,10 +81,17 @@ struct ValueInputDialog {
     virtual void ShowModal() = 0;
 };
 
-// The module's state: the form, the evaluator, the user's decimal mark.
+// The module's state: the form, the evaluator, the last typed values, the
+// user's decimal mark and the window that shows the form.
 struct ValueInputState {
     ValueInputForm Form;
     clsExpressionParser ExprParser;
+    // InputValues: filled from the settings at start-up, given the clicked
+    // point by a double-click on the drawing, updated by every accepted use.
+    ValueInputValues InputValues;
+    // The chosen machine's axis names, factors and marks; unset: X, Y,
+    // unscaled.
+    std::function<ValueInputAxes()> GetAxes;
     char DecimalMark = '.';
     ValueInputDialog* Dialog = nullptr;
 
@@ -105,6 +115,11 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
 // the dialog was accepted. The fourth argument is not used.
 bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, std::string& Entry2,
                 std::string& Entry3, int = 0);
+
+// The same on the kernel: its command state, CheckInput, ResetAction, call
+// trace and texts, with the form state k.vi. The entry point of the step
+// handlers, the main window and the plug-in host.
+bool ValueInput(Kernel& k, std::string& Entry1, std::string& Entry2, std::string& Entry3, int = 0);
 
 // Handlers of the form.
 // Replaces a field by the text of its evaluated value; false (text kept)

@@ -52,7 +52,7 @@ bool IsInputEvent(QEvent::Type t) {
 
 frm_input::frm_input(ValueInputState& st, QWidget* owner) : QDialog(owner), St(st) {
     setObjectName("frm_input");
-    setProperty("Tag", 430);
+    setProperty("Tag", QString("430"));
     setWindowTitle(QString::fromUtf8("Inmatning av värden"));
     QFont f("Verdana");
     f.setPointSizeF(8.25);
@@ -67,10 +67,10 @@ frm_input::frm_input(ValueInputState& st, QWidget* owner) : QDialog(owner), St(s
         return b;
     };
     OKButton = button("OKButton", "OK");
-    OKButton->setProperty("Tag", 5);
+    OKButton->setProperty("Tag", QString("5"));
     PlaceTwips(OKButton, 4320, 120, 1095, 375);
     CancelButton = button("CancelButton", "Avbryt");
-    CancelButton->setProperty("Tag", 6);
+    CancelButton->setProperty("Tag", QString("6"));
     PlaceTwips(CancelButton, 4320, 600, 1095, 375);
 
     Label[0] = nullptr;

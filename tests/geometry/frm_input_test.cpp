@@ -98,7 +98,9 @@ TEST_F(FrmInputFixture, ControlsAndCaption) {
     EXPECT_EQ(Dlg->Command[2]->text(), "=");
     EXPECT_EQ(Dlg->Command[2]->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(Dlg->lblValueInfo->text(), QString(11, ' '));
-    EXPECT_EQ(Dlg->property("Tag").toInt(), 430);
+    EXPECT_EQ(Dlg->property("Tag").toString(), "430");
+    EXPECT_EQ(Dlg->OKButton->property("Tag").toString(), "5");
+    EXPECT_EQ(Dlg->CancelButton->property("Tag").toString(), "6");
     EXPECT_EQ(Dlg->findChild<QLineEdit*>("Text3"), Dlg->Text[3]);
     if (Dlg->logicalDpiX() == 96) {
         EXPECT_EQ(Dlg->size(), QSize(368, 100));

@@ -2,6 +2,7 @@
 // A command engine stand-in for the value-input tests: records what the
 // dialog hands on.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,20 @@ struct FakeHost : ValueInputHost {
     void ResetAction() override { ++Resets; }
     void AddCallTrace(const std::string& n) override { Trace.push_back(n); }
     void ShowError(int32_t number, const std::string&) override { Errors.push_back(number); }
+};
+
+// The user's part: runs while the form is "shown".
+struct FakeDialog : ValueInputDialog {
+    ValueInputState* St = nullptr;
+    std::function<void(ValueInputState&)> User;
+    int Placed = 0, Shown = 0;
+    ValueInputForm Seen;  // the form as it opened
+    void Place() override { ++Placed; }
+    void ShowModal() override {
+        ++Shown;
+        Seen = St->Form;
+        if (User) User(*St);
+    }
 };
 
 }  // namespace geometry::test

@@ -11,21 +11,8 @@ namespace geometry {
 namespace {
 
 using test::Call;
+using test::FakeDialog;
 using test::FakeHost;
-
-// The user's part: runs while the form is "shown".
-struct FakeDialog : ValueInputDialog {
-    ValueInputState* St = nullptr;
-    std::function<void(ValueInputState&)> User;
-    int Placed = 0, Shown = 0;
-    ValueInputForm Seen;  // the form as it opened
-    void Place() override { ++Placed; }
-    void ShowModal() override {
-        ++Shown;
-        Seen = St->Form;
-        if (User) User(*St);
-    }
-};
 
 struct ValueInputFixture : ::testing::Test {
     HeadlessMsgBox Msg;
