@@ -1,0 +1,29 @@
+#include "app/ui/helpers_qt.h"
+
+#include <QFileDialog>
+#include <QPainter>
+
+#include "app/services/helpers.h"
+#include "platform/numtext.h"
+
+namespace {
+
+int Pixel(double v) {
+  const auto n = platform::RoundToInt32(v);
+  if (n) return *n;
+  return v < 0 ? -2147483647 : 2147483647;  // off any surface either way
+}
+
+}  // namespace
+
+std::string BrowseForFolder(const std::string& Title, QWidget* hwndOwner, const std::string& StartFolder) {
+  const QString chosen =
+      QFileDialog::getExistingDirectory(hwndOwner, QString::fromStdString(Title),
+                                        QString::fromStdString(NativePath(StartFolder)),
+                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  return chosen.toStdString();
+}
+
+void DrawLineAPI(QPainter& hDC, double x1, double y1, double x2, double y2) {
+  hDC.drawLine(QPoint(Pixel(x1), Pixel(y1)), QPoint(Pixel(x2), Pixel(y2)));
+}
