@@ -303,6 +303,8 @@ std::string GetText(const TextState& ts, const std::string& Id, const std::strin
   return BuiltInText(Id).value_or(std::string());
 }
 
+std::string GetText(const TextState& ts, int Id) { return GetText(ts, std::to_string(Id)); }
+
 std::string GetMenuID(const std::string& MenuName) {
   std::string key = MenuName;
   for (const auto& e : kMenuIds) {

@@ -29,6 +29,8 @@ TextState MakeTextState(const std::string& appPath);
 // language file: GetLangString(Id, LangFile). Without: the built-in text,
 // or "" for an id the table does not hold.
 std::string GetText(const TextState& ts, const std::string& Id, const std::string& LangFile = "");
+// The same for a numeric id (its decimal text), for the kernel's text hook.
+std::string GetText(const TextState& ts, int Id);
 
 // Key Id of section LANGUAGE of LangFile (LanguageFile when LangFile has
 // fewer than 2 characters), read into a 255-character buffer (at most 254

@@ -63,6 +63,26 @@ TEST_F(HelpersTest, IniReadBoolRules) {
   }
 }
 
+TEST_F(HelpersTest, DamagedSettingsFileGivesDefaults) {
+  std::string junk;
+  for (int i = 0; i < 20000; ++i) junk.push_back(static_cast<char>((i * 97 + 3) & 0xFF));
+  const std::string binary = dir.Write("binary.ini", junk);
+  EXPECT_EQ(INIReadString(ct, binary, "Program", "Language", "Svenska"), "Svenska");
+  EXPECT_EQ(INIReadLong(ct, binary, "Program", "MaxPoints", 5000), 5000);
+  EXPECT_TRUE(INIReadBool(ct, binary, "Program", "POD", true));
+  // Cut in the middle of a line: the keys before it read, the cut value
+  // is a conversion failure the caller sees, the keys after it default.
+  const std::string cut = dir.Write("cut.ini", "[Program]\r\nEP=False\r\nPOD=Tr");
+  EXPECT_FALSE(INIReadBool(ct, cut, "Program", "EP", true));
+  EXPECT_THROW(INIReadBool(ct, cut, "Program", "POD", false), RunError);
+  EXPECT_TRUE(INIReadBool(ct, cut, "Program", "QP", true));
+  const std::string longLine = dir.Write("long.ini", "[Program]\r\nX=" + std::string(1 << 20, '7') +
+                                                         "\r\nY=3\r\n");
+  EXPECT_THROW(INIReadLong(ct, longLine, "Program", "X", 0), RunError);  // 259 digits: overflow
+  EXPECT_EQ(INIReadLong(ct, longLine, "Program", "Y", 0), 3);
+  EXPECT_TRUE(box.Calls.empty());
+}
+
 TEST_F(HelpersTest, IniWrites) {
   const std::string ini = dir.Path("q.ini");
   EXPECT_TRUE(INIWriteString(ct, ini, "Program", "Name", "Verkstad"));

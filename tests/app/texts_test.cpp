@@ -43,6 +43,7 @@ TEST(BuiltInTexts, VerbatimWithTheirBlanksAndSpelling) {
   };
   for (const auto& c : cases) EXPECT_EQ(GetText(none, c.id), c.text) << c.id;
   // Ids match as text only; ids outside the table are empty.
+  EXPECT_EQ(GetText(none, 2128), " - Markera FÖSTA hörnet");
   EXPECT_EQ(GetText(none, "02099"), "");
   EXPECT_EQ(GetText(none, "420"), "");
   EXPECT_EQ(GetText(none, "2099 "), "");
