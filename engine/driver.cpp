@@ -147,7 +147,11 @@ void ReadElements(EngineRun& r) {
       // The message is built only for a bad item: this runs for every item.
       return v ? *v : StrToIntChecked(it[std::size_t(k)], JobWhere(line, k));
     };
-    auto N = [&](int k) { return StrToNum(it[std::size_t(k)]); };
+    // Most items of a record are "0": read them without the general conversion.
+    auto N = [&](int k) -> Extended {
+      const std::string& v = it[std::size_t(k)];
+      return v == "0" ? 0 : StrToNum(v);
+    };
     auto F = [&](int k) { return static_cast<float>(N(k)); };
     TPathElem el;
     el.Id = I(0);
