@@ -191,6 +191,7 @@ bool ValueInputBody(ValueInputState& st, ValueInputHost& host, std::string& Entr
 
     ValueInputForm& f = st.Form;
     f.FailedRow = 0;
+    f.ReportedRow = 0;
     f.Visible = true;
     st.Dialog->ShowModal();
     f.Visible = false;
@@ -276,13 +277,28 @@ bool ValueInput(ValueInputState& st, ValueInputHost& host, std::string& Entry1, 
     return accepted;
 }
 
-bool InputEvaluateField(ValueInputState& st, int row) {
-    std::string text = st.Form.Row[row].Text;
+namespace {
+
+// Evaluates a field. With `quiet`, a text whose failure was already shown
+// fails again without a second message.
+bool EvaluateRow(ValueInputState& st, int row, bool quiet) {
+    ValueInputForm& f = st.Form;
+    std::string text = f.Row[row].Text;
+    if (quiet && f.ReportedRow == row && f.ReportedText == text) return false;
     const double v = st.ExprParser.ParseExpression(text);
-    if (st.ExprParser.LastFailed()) return false;
-    st.Form.Row[row].Text = FormatInputNumber(v, st.DecimalMark);
+    if (st.ExprParser.LastFailed()) {
+        f.ReportedRow = row;
+        f.ReportedText = f.Row[row].Text;
+        return false;
+    }
+    if (f.ReportedRow == row) f.ReportedRow = 0;
+    f.Row[row].Text = FormatInputNumber(v, st.DecimalMark);
     return true;
 }
+
+}  // namespace
+
+bool InputEvaluateField(ValueInputState& st, int row) { return EvaluateRow(st, row, false); }
 
 bool InputOk(ValueInputState& st) {
     ValueInputForm& f = st.Form;
@@ -290,7 +306,7 @@ bool InputOk(ValueInputState& st) {
     if (f.Validate) {
         for (int r = 1; r <= 3; ++r) {
             if (!f.Row[r].FieldVisible) continue;
-            if (!InputEvaluateField(st, r)) {
+            if (!EvaluateRow(st, r, true)) {
                 f.FailedRow = r;
                 return false;
             }
@@ -312,7 +328,7 @@ bool InputDirection(ValueInputState& st, int parameters) {
 }
 
 void InputFieldLostFocus(ValueInputState& st, int row) {
-    if (st.Form.Validate && st.Form.Row[row].FieldVisible) InputEvaluateField(st, row);
+    if (st.Form.Validate && st.Form.Row[row].FieldVisible) EvaluateRow(st, row, true);
 }
 
 void InputOutsideClick(ValueInputState& st, bool rightButton) {

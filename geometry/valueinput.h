@@ -71,6 +71,10 @@ struct ValueInputForm {
     // The row whose field failed to evaluate on OK (0 none): the dialog
     // stays open and this field takes the focus.
     int FailedRow = 0;
+    // The field text whose failure was last shown: leaving that field and
+    // then pressing OK with the text unchanged shows the message once.
+    int ReportedRow = 0;
+    std::string ReportedText;
 };
 
 // Shows the form modally and returns when it is hidden; the window side.
@@ -123,7 +127,7 @@ bool ValueInput(Kernel& k, std::string& Entry1, std::string& Entry2, std::string
 
 // Handlers of the form.
 // Replaces a field by the text of its evaluated value; false (text kept)
-// when it does not evaluate.
+// when it does not evaluate. The "=" buttons; always evaluates and reports.
 bool InputEvaluateField(ValueInputState& st, int row);
 // OK: evaluates the visible fields when Validate is on; hides the form with
 // ModalResult 1 when all of them are valid. False when it stays open.

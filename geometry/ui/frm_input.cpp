@@ -156,6 +156,7 @@ void frm_input::Handle(F&& handler) {
         return;
     }
     const int failed = St.Form.FailedRow;
+    St.Form.FailedRow = 0;
     if (failed >= 1 && failed <= 3 && Text[failed]->isVisible()) {
         Text[failed]->setFocus(Qt::OtherFocusReason);
         Text[failed]->selectAll();

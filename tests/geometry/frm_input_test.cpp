@@ -173,6 +173,26 @@ TEST_F(FrmInputFixture, InvalidFieldStaysOpenForCorrection) {
     EXPECT_EQ(Host.Values.D, 0.5);
 }
 
+// Enter on a bad last field: one message, the dialog stays open.
+TEST_F(FrmInputFixture, EnterOnBadFieldWarnsOnce) {
+    Host.Mode = 9;
+    Steps = {
+        [&] {
+            Dlg->Text[1]->setText("7*");
+            QTest::keyClick(Dlg->Text[1], Qt::Key_Return);
+        },
+        [&] {
+            EXPECT_TRUE(Dlg->isVisible());
+            EXPECT_EQ(Msg.Calls.size(), 1u);
+            EXPECT_EQ(QApplication::focusWidget(), Dlg->Text[1]);
+            Dlg->Text[1]->setText("7*2");
+            QTest::keyClick(Dlg->Text[1], Qt::Key_Return);
+        },
+    };
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Host.Values.D, 14.0);
+}
+
 TEST_F(FrmInputFixture, EqualsButtonEvaluatesItsRow) {
     Host.Mode = 10;
     Steps = {

@@ -269,6 +269,29 @@ TEST_F(ValueInputFixture, InvalidFieldKeepsDialogOpen) {
     EXPECT_EQ(Host.Calls[0].Y, 6.0);
 }
 
+// Leaving a bad field shows the message; OK right after it does not show
+// it again, but still stays open. A changed text is evaluated anew.
+TEST_F(ValueInputFixture, OneMessagePerBadText) {
+    Host.Mode = 9;
+    Dlg.User = [&](ValueInputState& s) {
+        Type(1, "2+");
+        InputFieldLostFocus(s, 1);
+        EXPECT_EQ(Msg.Calls.size(), 1u);
+        EXPECT_FALSE(InputOk(s));
+        EXPECT_EQ(Msg.Calls.size(), 1u);
+        EXPECT_EQ(s.Form.FailedRow, 1);
+        EXPECT_FALSE(InputEvaluateField(s, 1));  // "=" asks again
+        EXPECT_EQ(Msg.Calls.size(), 2u);
+        Type(1, "2+x");
+        EXPECT_FALSE(InputOk(s));
+        EXPECT_EQ(Msg.Calls.size(), 3u);
+        Type(1, "2+3");
+        EXPECT_TRUE(InputOk(s));
+    };
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Host.Values.D, 5.0);
+}
+
 TEST_F(ValueInputFixture, ShownValuesReadBackToTheSameNumber) {
     const double values[] = {1e-20, -1.5e-7, 1.5e20, 123456789012345.0, 0.1, 1.0 / 3.0, -0.0, 2.5e300};
     for (char mark : {'.', ','}) {
