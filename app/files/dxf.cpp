@@ -3,6 +3,7 @@
 #include "app/files/dxf_parse.h"
 #include "app/files/import_batch.h"
 #include "app/services/calltrace.h"
+#include "app/services/helpers.h"
 #include "geometry/command.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
@@ -69,7 +70,7 @@ std::string DxfSkipListPath()
 bool LoadDXF(Kernel& k, const std::string& FileName)
 {
     AddCallTrace(k.ct, "LoadDXF()");
-    if (!platform::PathExists(FileName)) {
+    if (!FileExists(k.ct, FileName)) {
         Say(k, "Filen \"" + FileName + "\" finns inte. Var god kontrollera filnamnet och försök igen",
             OpenErrorTitle, MsgIcon::Critical);
         return false;

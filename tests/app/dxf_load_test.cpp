@@ -148,7 +148,8 @@ TEST_F(DxfLoad, MissingFile)
               "Filen \"" + name + "\" finns inte. Var god kontrollera filnamnet och försök igen");
     EXPECT_EQ(box.Calls[0].Title, "Fel vid öppning");
     EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Critical);
-    EXPECT_EQ(ct.CallTrace[1].Name, "LoadDXF()");
+    EXPECT_EQ(ct.CallTrace[1].Name, "FileExists()");
+    EXPECT_EQ(ct.CallTrace[2].Name, "LoadDXF()");
 }
 
 TEST_F(DxfLoad, BadFilesLeaveTheDrawingAsItWas)
