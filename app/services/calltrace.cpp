@@ -58,12 +58,12 @@ std::string LogPath(const std::string& appPath) {
 
 }  // namespace
 
-void AddCallTrace(CallTraceState& ct, const std::string& ProcName, bool) noexcept {
+void AddCallTrace(CallTraceState& ct, std::string_view ProcName, bool) noexcept {
   try {
     if (ct.CallTraceCount > 0 && ct.CallTrace[1].Name == ProcName) return;
     if (ct.CallTraceCount < 8) ++ct.CallTraceCount;
     for (int i = ct.CallTraceCount; i >= 2; --i) ct.CallTrace[i] = ct.CallTrace[i - 1];
-    ct.CallTrace[1].Name = ProcName;
+    ct.CallTrace[1].Name.assign(ProcName);
     ct.CallTrace[1].Time = ct.Now ? ct.Now() : SystemNow();
   } catch (...) {
     // The trace never reports a failure of its own.

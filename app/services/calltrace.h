@@ -24,6 +24,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct MsgBox;
 
@@ -91,7 +92,8 @@ struct CallTraceState {
 
 // Records ProcName as the newest entry, unless it equals the newest entry.
 // bSingle has no effect. Never fails.
-void AddCallTrace(CallTraceState& ct, const std::string& ProcName, bool bSingle = false) noexcept;
+// Allocates nothing when ProcName is already the newest entry.
+void AddCallTrace(CallTraceState& ct, std::string_view ProcName, bool bSingle = false) noexcept;
 
 // Makes (number, description) the error being handled; an empty description
 // takes the standard one.
