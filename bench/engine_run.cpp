@@ -41,11 +41,14 @@ void AppendRecord(std::string& s, int type, double x, double y, double cx, doubl
   s += ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"\",\"P\"\r\n";
 }
 
-std::string MakeJob(int n) {
+// Writes the job in pieces, so that making it does not raise the process's
+// peak memory before the run is measured. Returns the file size.
+std::size_t WriteJob(const std::filesystem::path& path, int n) {
+  std::ofstream out(path, std::ios::binary);
   std::string s = "1234\r\nmachine.qdp\r\n0\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\nFalse\r\nTrue\r\n";
   for (int i = 9; i <= 31; ++i) s += "\r\n";
   s += std::to_string(n) + "\r\n";
-  s.reserve(std::size_t(n) * 110);
+  std::size_t size = 0;
   double x = 0, y = 0;
   for (int k = 0; k < n; ++k) {
     switch (k % 4) {
@@ -64,8 +67,14 @@ std::string MakeJob(int n) {
         x += 10;
         break;
     }
+    if (s.size() > (1u << 16)) {
+      out << s;
+      size += s.size();
+      s.clear();
+    }
   }
-  return s;
+  out << s;
+  return size + s.size();
 }
 
 const char* const kMachine =
@@ -83,12 +92,8 @@ void BM_EngineRun(benchmark::State& state) {
   namespace fs = std::filesystem;
   std::string tmpl = (fs::temp_directory_path() / "qdengine_bench_XXXXXX").string();
   const fs::path dir = mkdtemp(tmpl.data());
-  std::string job = MakeJob(kElements);
-  std::ofstream(dir / "temp.pp", std::ios::binary) << job;
+  const double jobBytes = double(WriteJob(dir / "temp.pp", kElements));
   std::ofstream(dir / "machine.qdp", std::ios::binary) << kMachine;
-  const double jobBytes = double(job.size());
-  job.clear();
-  job.shrink_to_fit();
   const long rssBefore = PeakRssKb();
   for (auto _ : state) {
     std::ostringstream err;

@@ -1,5 +1,6 @@
 #include "engine/driver.h"
 
+#include <algorithm>
 #include <ostream>
 #include <unordered_map>
 
@@ -29,19 +30,6 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
   return p;
 }
 
-// The program text: every line followed by CR LF.
-std::string ProgramText(const std::vector<std::string>& lines) {
-  std::size_t size = 0;
-  for (const std::string& l : lines) size += l.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& l : lines) {
-    text += l;
-    text += "\r\n";
-  }
-  return text;
-}
-
 }  // namespace
 
 bool StrToBool(std::string_view text) {
@@ -55,58 +43,79 @@ bool StrToBool(std::string_view text) {
   return u == "TRUE";
 }
 
-std::vector<std::string> SplitCommaText(std::string_view s) {
-  std::vector<std::string> items;
+void SplitCommaItems(std::string_view s, CommaItems& out, std::size_t maxItems) {
+  out.Items.clear();
+  out.Unquoted.clear();
   std::size_t p = 0;
   const std::size_t n = s.size();
   auto skipBlanks = [&] {
     while (p < n && IsControlOrBlank(s[p])) ++p;
   };
   skipBlanks();
-  while (p < n) {
-    std::string item;
+  while (p < n && out.Items.size() < maxItems) {
     if (s[p] == '"') {
-      ++p;
+      const std::size_t start = ++p;
+      bool doubled = false;
       while (p < n) {
         if (s[p] == '"') {
           if (p + 1 < n && s[p + 1] == '"') {
-            item += '"';
+            doubled = true;
             p += 2;
             continue;
           }
-          ++p;
           break;
         }
-        item += s[p++];
+        ++p;
+      }
+      std::string_view raw = s.substr(start, p - start);
+      if (p < n) ++p;  // the closing quote
+      if (doubled) {
+        std::string& u = out.Unquoted.emplace_back();
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+          u += raw[i];
+          if (raw[i] == '"') ++i;  // "" stands for one quote
+        }
+        out.Items.push_back(u);
+      } else {
+        out.Items.push_back(raw);
       }
     } else {
       std::size_t start = p;
       while (p < n && !IsControlOrBlank(s[p]) && s[p] != ',') ++p;
-      item.assign(s.substr(start, p - start));
+      out.Items.push_back(s.substr(start, p - start));
     }
-    items.push_back(std::move(item));
     skipBlanks();
     if (p < n && s[p] == ',') {
       ++p;
-      if (p >= n) items.emplace_back();  // a comma at the very end
+      if (p >= n && out.Items.size() < maxItems) out.Items.emplace_back();  // a comma at the very end
       skipBlanks();
     }
   }
-  return items;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string> SplitCommaText(std::string_view s) {
+  CommaItems items;
+  SplitCommaItems(s, items);
+  return std::vector<std::string>(items.Items.begin(), items.Items.end());
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
+    lines.push_back(text.substr(start, i - start));
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string_view> views = SplitLineViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 void ReadJobHeader(EngineRun& r) {
@@ -127,70 +136,109 @@ void ReadJobHeader(EngineRun& r) {
   e.ElemCount = StrToIntChecked(L[32], JobWhere(32) + " (record count)");
 }
 
-void ReadElements(EngineRun& r) {
+void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& el) {
+  SplitCommaItems(text, items);
+  const std::vector<std::string_view>& it = items.Items;
+  if (int(it.size()) < kRecordItems)
+    throw EngineError(JobWhere(line) + ": " + std::to_string(it.size()) + " items, a record needs " +
+                      std::to_string(kRecordItems));
+  auto I = [&](int k) {
+    std::optional<std::int32_t> v = TryStrToInt(it[std::size_t(k)]);
+    // The message is built only for a bad item: this runs for every item.
+    return v ? *v : StrToIntChecked(it[std::size_t(k)], JobWhere(line, k));
+  };
+  // Most items of a record are "0": read them without the general conversion.
+  auto N = [&](int k) -> Extended {
+    std::string_view v = it[std::size_t(k)];
+    return v == "0" ? 0 : StrToNum(v);
+  };
+  auto F = [&](int k) { return static_cast<float>(N(k)); };
+  el.Id = I(0);
+  el.ParentId = I(1);
+  el.Item2 = I(2);
+  el.Type = I(3);
+  el.C1 = N(4);
+  el.C2 = N(5);
+  el.C3 = N(6);
+  el.PockW = N(7);
+  el.PockH = N(8);
+  el.Item9 = N(9);
+  el.CenterC1 = N(10);
+  el.CenterC2 = N(11);
+  el.Item12 = N(12);
+  el.Radius = N(13);
+  el.Item14 = N(14);
+  el.Item15 = N(15);
+  el.DRefH = F(16);
+  el.DInitDepth = F(17);
+  el.DDepth = F(18);
+  el.DStep = F(19);
+  el.Item20 = F(20);
+  el.DDwell = F(21);
+  el.DTop = F(22);
+  el.Item23 = F(23);
+  el.Item24 = F(24);
+  el.Item25 = I(25);
+  el.F = F(26);
+  el.S = F(27);
+  el.Item28 = static_cast<float>(I(28));
+  el.Tool = I(29);
+  el.ToolDia = I(30);
+  el.ToolLen = I(31);
+  el.Item32 = I(32);
+  el.Txt = CutChars(it[33], kElemTextLen);
+  el.Comment = CutChars(it[34], kElemTextLen);
+}
+
+void CheckRecordCount(const Engine& e, std::size_t recordLines) {
+  if (static_cast<long long>(recordLines) < e.ElemCount)
+    throw EngineError("temp.pp holds " + std::to_string(recordLines) +
+                      " record lines; its header announces " + std::to_string(e.ElemCount));
+}
+
+void ReadElements(EngineRun& r, const std::vector<std::string_view>& records) {
   Engine& e = r.E;
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
-  const long long have = static_cast<long long>(e.JobLines.size()) - kJobHeaderLines;
-  if (have < e.ElemCount)
-    throw EngineError("temp.pp holds " + std::to_string(have < 0 ? 0 : have) +
-                      " record lines; its header announces " + std::to_string(e.ElemCount));
+  CheckRecordCount(e, records.size());
   e.ElemList.reserve(std::size_t(e.ElemCount));
-  for (int i = 0; i < e.ElemCount; ++i) {
-    const int line = kJobHeaderLines + i;
-    std::vector<std::string> it = SplitCommaText(e.JobLines[std::size_t(line)]);
-    if (int(it.size()) < kRecordItems)
-      throw EngineError(JobWhere(line) + ": " + std::to_string(it.size()) + " items, a record needs " +
-                        std::to_string(kRecordItems));
-    auto I = [&](int k) {
-      std::optional<std::int32_t> v = TryStrToInt(it[std::size_t(k)]);
-      // The message is built only for a bad item: this runs for every item.
-      return v ? *v : StrToIntChecked(it[std::size_t(k)], JobWhere(line, k));
-    };
-    // Most items of a record are "0": read them without the general conversion.
-    auto N = [&](int k) -> Extended {
-      const std::string& v = it[std::size_t(k)];
-      return v == "0" ? 0 : StrToNum(v);
-    };
-    auto F = [&](int k) { return static_cast<float>(N(k)); };
-    TPathElem el;
-    el.Id = I(0);
-    el.ParentId = I(1);
-    el.Item2 = I(2);
-    el.Type = I(3);
-    el.C1 = N(4);
-    el.C2 = N(5);
-    el.C3 = N(6);
-    el.PockW = N(7);
-    el.PockH = N(8);
-    el.Item9 = N(9);
-    el.CenterC1 = N(10);
-    el.CenterC2 = N(11);
-    el.Item12 = N(12);
-    el.Radius = N(13);
-    el.Item14 = N(14);
-    el.Item15 = N(15);
-    el.DRefH = F(16);
-    el.DInitDepth = F(17);
-    el.DDepth = F(18);
-    el.DStep = F(19);
-    el.Item20 = F(20);
-    el.DDwell = F(21);
-    el.DTop = F(22);
-    el.Item23 = F(23);
-    el.Item24 = F(24);
-    el.Item25 = I(25);
-    el.F = F(26);
-    el.S = F(27);
-    el.Item28 = static_cast<float>(I(28));
-    el.Tool = I(29);
-    el.ToolDia = I(30);
-    el.ToolLen = I(31);
-    el.Item32 = I(32);
-    el.Txt = CutChars(it[33], kElemTextLen);
-    el.Comment = CutChars(it[34], kElemTextLen);
-    e.ElemList.push_back(std::move(el));
+  CommaItems items;
+  for (int i = 0; i < e.ElemCount; ++i)
+    ParseRecord(records[std::size_t(i)], kJobHeaderLines + i, items, e.ElemList.emplace_back());
+}
+
+void ReadElements(EngineRun& r) {
+  const std::vector<std::string>& L = r.E.JobLines;
+  std::vector<std::string_view> records;
+  for (std::size_t i = kJobHeaderLines; i < L.size(); ++i) records.push_back(L[i]);
+  ReadElements(r, records);
+}
+
+bool HasCycleHead(const std::vector<std::string_view>& records, int count) {
+  CommaItems items;
+  for (int i = 0; i < count && std::size_t(i) < records.size(); ++i) {
+    SplitCommaItems(records[std::size_t(i)], items, 4);
+    // Anything unreadable goes the full road, which reports it.
+    std::optional<std::int32_t> type = items.Items.size() == 4 ? TryStrToInt(items.Items[3]) : std::nullopt;
+    if (!type || IsCycleHead(*type)) return true;
   }
+  return false;
+}
+
+void GenerateStreaming(EngineRun& r, const std::vector<std::string_view>& records) {
+  Engine& e = r.E;
+  if (e.ElemCount <= 0) return;
+  CheckRecordCount(e, records.size());
+  CommaItems items;
+  TPathElem el;
+  ParseRecord(records[0], kJobHeaderLines, items, el);
+  LoadElement(r, 1, el);
+  if (e.Job.PrgStartOn) OutputBlock(r, 0);
+  for (int i = 0; i < e.ElemCount; ++i) {
+    ParseRecord(records[std::size_t(i)], kJobHeaderLines + i, items, el);
+    if (el.ParentId == -1) OutputElement(r, el.Type, el);
+  }
+  if (e.Job.PrgEndOn) OutputBlock(r, 1);
 }
 
 void ResetOutput(EngineRun& r) {
@@ -253,12 +301,23 @@ int EngineMain(const std::string& folder, std::ostream& err) {
   try {
     EngineRun r;
     Engine& e = r.E;
-    {
-      platform::ReadResult job = platform::ReadFileBytes(jobPath);
-      if (job.status == platform::ReadStatus::Missing) throw EngineError("no job file " + jobPath);
-      if (job.status != platform::ReadStatus::Ok) throw EngineError(job.error);
-      e.JobLines = SplitLines(platform::DecodeText(job.bytes));
+    platform::ReadResult job = platform::ReadFileBytes(jobPath);
+    if (job.status == platform::ReadStatus::Missing) throw EngineError("no job file " + jobPath);
+    if (job.status != platform::ReadStatus::Ok) throw EngineError(job.error);
+    // Valid UTF-8 is read in place; anything else is decoded once.
+    std::string decoded;
+    std::string_view text = job.bytes;
+    if (platform::IsValidUtf8(text)) {
+      if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    } else {
+      decoded = platform::DecodeText(job.bytes);
+      text = decoded;
     }
+    std::vector<std::string_view> lines = SplitLineViews(text);
+    const std::size_t header = std::min<std::size_t>(lines.size(), kJobHeaderLines);
+    e.JobLines.assign(lines.begin(), lines.begin() + std::ptrdiff_t(header));
+    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(header));
+    const std::vector<std::string_view>& records = lines;
     ReadJobHeader(r);
     // A machine file named without a folder lies in the program folder.
     if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
@@ -266,17 +325,24 @@ int EngineMain(const std::string& folder, std::ostream& err) {
     ReadMachineSettings(r.E);
     ReadFormats(r.E);
     ResetOutput(r);
+    std::string program;
+    r.ProgramSink = &program;
     if (kEngineVersion < e.EngineCfg.REQVERSION) {
       err << "Postprocessorn kräver en högre version av motorn.\n"
              "Kontakta din leverantör för att få en uppdatering.\n";
       code = kExitNewerEngine;
     }
-    ReadElements(r);
-    e.JobLines.clear();
-    e.JobLines.shrink_to_fit();
-    GenerateProgram(r);
+    // A job without cycles is expanded record by record as it is read; one
+    // with cycle heads is read whole first, as a head collects its children
+    // from anywhere in the list.
+    if (HasCycleHead(records, e.ElemCount)) {
+      ReadElements(r, records);
+      GenerateProgram(r);
+    } else {
+      GenerateStreaming(r, records);
+    }
     std::string error;
-    if (!platform::WriteFileAtomic(JoinPath(folder, "pp.nc"), ProgramText(e.NcLines), &error))
+    if (!platform::WriteFileAtomic(JoinPath(folder, "pp.nc"), program, &error))
       throw EngineError(error);
   } catch (const EngineError& ex) {
     err << "qdengine: " << ex.what() << '\n';

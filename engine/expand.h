@@ -77,6 +77,9 @@ struct EngineRun {
   Evaluator Eval;
   int BlockDepth = 0;  // inclusions being expanded
   std::unordered_map<std::string, CachedBlock> Blocks;  // by upper-case name
+  // When set, finished NC lines are appended here, each followed by CR LF,
+  // instead of to E.NcLines (the program text is then built as it grows).
+  std::string* ProgramSink = nullptr;
 };
 
 // The cache key of a section name: upper-case ASCII (names are compared

@@ -25,8 +25,14 @@ const CachedBlock& Block(EngineRun& r, std::string_view section, bool freeText) 
   return r.Blocks.emplace(std::move(key), std::move(b)).first->second;
 }
 
-void AddLine(Engine& e, std::string&& text) {
-  if (!text.empty()) e.NcLines.push_back(std::move(text));
+void AddLine(EngineRun& r, std::string&& text) {
+  if (text.empty()) return;
+  if (r.ProgramSink) {
+    r.ProgramSink->append(text);
+    r.ProgramSink->append("\r\n");
+  } else {
+    r.E.NcLines.push_back(std::move(text));
+  }
 }
 
 // NumToStr with a short road for whole numbers below 10^15 (most fields of
@@ -136,7 +142,7 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
     const char* pointMotion = type == -1 ? "LP" : type == 5 ? "ILP" : nullptr;
     for (const CompiledLine& line : b.Lines) {
       if (pointMotion) e.LastMotion = pointMotion;
-      AddLine(e, RunTemplateLine(r, line));
+      AddLine(r, RunTemplateLine(r, line));
     }
   }
   e.LastTool = e.CurVals.TOOL;
@@ -156,7 +162,7 @@ void OutputBlock(EngineRun& r, int kind, std::string_view name) {
   // An inclusion below can add blocks to the cache; the map's nodes stay
   // where they are, so `b` stays valid.
   const CachedBlock& b = Block(r, section, false);
-  for (const CompiledLine& line : b.Lines) AddLine(r.E, RunTemplateLine(r, line));
+  for (const CompiledLine& line : b.Lines) AddLine(r, RunTemplateLine(r, line));
 }
 
 }  // namespace engine
