@@ -185,6 +185,24 @@ TEST(GenerateProgram, CycleHeadWithChildren) {
   EXPECT_EQ(f.Dir.Read("pp.nc"), "D1X1Y2\r\nDX3Y4S500\r\nDX5Y6S500\r\nDL\r\n");
 }
 
+TEST(GenerateProgram, ElementOfAMissingHeadIsNeverWritten) {
+  DriverFixture f;
+  f.Dir.Write("m.qdp", kMachine);
+  f.Dir.Write("temp.pp", Job("m.qdp", {Record(1, "1", "2"), Record(1, "3", "4", "\"\"", -1, 7),
+                                       Record(1, "5", "6")}));
+  EXPECT_EQ(f.Run(), kExitOk) << f.Err.str();
+  EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\nX5 Y6 \r\n");
+}
+
+TEST(HasCycleHead, DecidesTheRoad) {
+  std::vector<std::string> lines = {Record(1, "1", "2"), Record(83, "0", "0"), "1,2,3"};
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  EXPECT_FALSE(HasCycleHead(views, 1));
+  EXPECT_TRUE(HasCycleHead(views, 2));
+  std::vector<std::string_view> unreadable = {views[0], views[2]};
+  EXPECT_TRUE(HasCycleHead(unreadable, 2));  // fewer than four items
+}
+
 TEST(GenerateProgram, HeadWithoutChildrenIsOutputOnceAsLast) {
   DriverFixture f;
   f.Dir.Write("m.qdp", "[DRILL_1ST]\nR1=<D1>\n[DRILL_LAST]\nR1=<DL>\n");
