@@ -9,10 +9,9 @@
 
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-// The answer: which button closed the box. A box closed by other means
-// (Escape, window close) answers Cancel when it has one, else its only or
-// "No" button as the toolkit decides; callers treat anything but the
-// buttons they test for as the default path.
+// The answer: which button closed the box. A box closed without a button
+// (Escape, the window's close button) answers Cancel when it has one, else
+// No, else OK (MsgClosedResult), unless ShowClosedAs names the answer.
 enum class MsgResult { OK = 1, Cancel = 2, Yes = 6, No = 7 };
 
 struct MsgBox {
@@ -20,6 +19,14 @@ struct MsgBox {
   // defaultButton is 1-based among the buttons shown (1 = the first).
   virtual MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons,
                          MsgIcon icon, int defaultButton = 1) = 0;
+  // As Show, but a box closed without pressing a button (Escape, the
+  // window's close button) answers `closed` (one of its buttons). A box
+  // that cannot tell the two apart shows as Show does.
+  virtual MsgResult ShowClosedAs(const std::string& text, const std::string& title, MsgButtons buttons,
+                                 MsgIcon icon, int defaultButton, MsgResult closed) {
+    (void)closed;
+    return Show(text, title, buttons, icon, defaultButton);
+  }
 };
 
 // The result of pressing button n (1-based) of a button set; the first
@@ -33,6 +40,9 @@ struct HeadlessMsgBox : MsgBox {
     MsgButtons Buttons = MsgButtons::OK;
     MsgIcon Icon = MsgIcon::None;
     int DefaultButton = 1;
+    // What closing the box without a button answers (Show: the toolkit's
+    // choice, recorded as Cancel or No where the box has one, else OK).
+    MsgResult Closed = MsgResult::OK;
   };
   std::vector<Call> Calls;
   // Answers, taken from the front; when empty the default button answers.
@@ -43,4 +53,9 @@ struct HeadlessMsgBox : MsgBox {
 
   MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
                  int defaultButton = 1) override;
+  MsgResult ShowClosedAs(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                         int defaultButton, MsgResult closed) override;
 };
+
+// What a box of these buttons answers when it is closed without a button.
+MsgResult MsgClosedResult(MsgButtons buttons);

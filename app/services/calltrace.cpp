@@ -113,7 +113,8 @@ void ShowError(CallTraceState& ct) {
   ct.ReportShown = true;
   MsgResult r = MsgResult::OK;
   try {
-    r = ct.Box->Show(report, "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1);
+    // Closing the box without a button goes on as OK does.
+    r = ct.Box->ShowClosedAs(report, "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1, MsgResult::OK);
   } catch (...) {
     r = MsgResult::OK;
   }

@@ -5,8 +5,27 @@
 
 #include <vector>
 
+namespace {
+
+QMessageBox::StandardButton QtButton(MsgResult r) {
+  switch (r) {
+    case MsgResult::OK: return QMessageBox::Ok;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+}  // namespace
+
 MsgResult QtMsgBox::Show(const std::string& text, const std::string& title, MsgButtons buttons,
                          MsgIcon icon, int defaultButton) {
+  return ShowClosedAs(text, title, buttons, icon, defaultButton, MsgClosedResult(buttons));
+}
+
+MsgResult QtMsgBox::ShowClosedAs(const std::string& text, const std::string& title, MsgButtons buttons,
+                                 MsgIcon icon, int defaultButton, MsgResult closed) {
   QMessageBox box(Parent);
   box.setText(QString::fromStdString(text));
   box.setWindowTitle(QString::fromStdString(title));
@@ -29,13 +48,11 @@ MsgResult QtMsgBox::Show(const std::string& text, const std::string& title, MsgB
   box.setStandardButtons(set);
   int d = (defaultButton >= 1 && defaultButton <= int(order.size())) ? defaultButton : 1;
   box.setDefaultButton(order[d - 1]);
-  // Escape: Cancel when there is one; a Yes/No box cannot be escaped to Yes.
-  if (buttons == MsgButtons::OKCancel || buttons == MsgButtons::YesNoCancel)
-    box.setEscapeButton(QMessageBox::Cancel);
-  else if (buttons == MsgButtons::YesNo)
-    box.setEscapeButton(QMessageBox::No);
-  else
-    box.setEscapeButton(QMessageBox::Ok);
+  // Escape and the close button answer `closed` when it is one of the
+  // buttons shown, else what a box of these buttons answers then.
+  QMessageBox::StandardButton esc = QtButton(closed);
+  if (!(set & esc)) esc = QtButton(MsgClosedResult(buttons));
+  box.setEscapeButton(esc);
   switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::OK;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -43,7 +60,5 @@ MsgResult QtMsgBox::Show(const std::string& text, const std::string& title, MsgB
     case QMessageBox::Cancel: return MsgResult::Cancel;
     default: break;
   }
-  return buttons == MsgButtons::OK ? MsgResult::OK
-         : buttons == MsgButtons::YesNo ? MsgResult::No
-                                        : MsgResult::Cancel;
+  return (set & QtButton(closed)) ? closed : MsgClosedResult(buttons);
 }

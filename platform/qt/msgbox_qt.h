@@ -9,4 +9,6 @@ struct QtMsgBox : MsgBox {
   explicit QtMsgBox(QWidget* parent = nullptr) : Parent(parent) {}
   MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
                  int defaultButton = 1) override;
+  MsgResult ShowClosedAs(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                         int defaultButton, MsgResult closed) override;
 };

@@ -96,6 +96,7 @@ TEST_F(CallTraceTest, ReportTextIsSixteenLines) {
   EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::OKCancel);
   EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Critical);
   EXPECT_EQ(box.Calls[0].DefaultButton, 1);
+  EXPECT_EQ(box.Calls[0].Closed, MsgResult::OK);  // closing the box counts as OK
   EXPECT_EQ(Log(), expected + "\r\n");
   EXPECT_EQ(paintAborts, 1);
   EXPECT_EQ(endRequests, 0);

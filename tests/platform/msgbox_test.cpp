@@ -33,4 +33,9 @@ TEST(MsgBox, HeadlessRecordsAndAnswersFromTheScript) {
   EXPECT_EQ(box.Calls[2].Icon, MsgIcon::Information);
   EXPECT_EQ(box.Calls[2].Buttons, MsgButtons::OK);
   EXPECT_EQ(during, 3);
+  EXPECT_EQ(box.Calls[0].Closed, MsgResult::Cancel);
+  EXPECT_EQ(box.Calls[2].Closed, MsgResult::OK);
+  m.ShowClosedAs("?", "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1, MsgResult::OK);
+  EXPECT_EQ(box.Calls[3].Closed, MsgResult::OK);
+  EXPECT_EQ(MsgClosedResult(MsgButtons::YesNo), MsgResult::No);
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -43,6 +44,24 @@ TEST(QtMsgBox, DefaultButtonIsTheOneAsked) {
   EXPECT_EQ(m.Show("?", "Q", MsgButtons::YesNo, MsgIcon::Question, 2), MsgResult::No);
   PressWhenShown(QMessageBox::NoButton, &text, &title);
   EXPECT_EQ(m.Show("?", "Q", MsgButtons::OKCancel, MsgIcon::None, 1), MsgResult::OK);
+}
+
+// Presses Escape in the box once it is up.
+void EscapeWhenShown() {
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) QTest::keyClick(w, Qt::Key_Escape);
+  });
+}
+
+TEST(QtMsgBox, EscapeAnswersTheClosedResult) {
+  QtMsgBox m;
+  EscapeWhenShown();
+  EXPECT_EQ(m.Show("?", "Q", MsgButtons::OKCancel, MsgIcon::Critical), MsgResult::Cancel);
+  EscapeWhenShown();
+  EXPECT_EQ(m.Show("?", "Q", MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+  // The error report goes on as after OK when its box is closed.
+  EscapeWhenShown();
+  EXPECT_EQ(m.ShowClosedAs("?", "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1, MsgResult::OK), MsgResult::OK);
 }
 
 }  // namespace
