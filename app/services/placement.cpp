@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/services/helpers.h"
 #include "platform/ini.h"
-#include "platform/numtext.h"
 
 namespace {
 
@@ -14,12 +14,15 @@ constexpr int32_t kMinVisibleH = 20 * 15;
 // One pixel.
 constexpr int32_t kTwipsPerPixel = 15;
 
-std::optional<int32_t> ReadLong(const platform::IniDoc& doc, const std::string& section, const char* key) {
-  auto v = doc.Get(section, key, platform::kProfileBufferChars);
-  if (!v || v->empty()) return std::nullopt;
-  auto d = platform::ParseDouble(*v);
-  if (!d) return std::nullopt;
-  return platform::RoundToInt32(*d);
+// The value of key, or nullopt when it is missing or empty or does not fit.
+std::optional<int32_t> ReadLong(CallTraceState& ct, const platform::IniDoc& doc, const std::string& section,
+                                const char* key) {
+  if (INIReadString(ct, doc, section, key, "").empty()) return std::nullopt;
+  try {
+    return INIReadLong(ct, doc, section, key, 0);
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
 }
 
 // How much of r's top strip lies on screen s.
@@ -34,23 +37,21 @@ bool Reachable(const TwipRect& r, const TwipRect& s) {
 
 }  // namespace
 
-FormPlacement LoadFormPlacement(const std::string& iniFile, const std::string& section,
+FormPlacement LoadFormPlacement(CallTraceState& ct, const std::string& iniFile, const std::string& section,
                                 const TwipRect& current, const std::vector<TwipRect>& screens) {
   platform::IniDoc doc;
   platform::IniLoadFile(iniFile, doc);
   FormPlacement p;
-  if (auto m = doc.Get(section, "Maximized", platform::kProfileBufferChars)) {
-    std::string u = *m;
-    for (char& c : u)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    auto d = platform::ParseDouble(u);
-    p.Maximized = u == "TRUE" || (d && *d != 0);
+  try {
+    p.Maximized = INIReadBool(ct, doc, section, "Maximized", false);
+  } catch (const RunError&) {
+    p.Maximized = false;
   }
   p.Normal = current;
-  if (auto v = ReadLong(doc, section, "X")) p.Normal.X = *v;
-  if (auto v = ReadLong(doc, section, "Y")) p.Normal.Y = *v;
-  if (auto v = ReadLong(doc, section, "W"); v && *v >= kTwipsPerPixel) p.Normal.W = *v;
-  if (auto v = ReadLong(doc, section, "H"); v && *v >= kTwipsPerPixel) p.Normal.H = *v;
+  if (auto v = ReadLong(ct, doc, section, "X")) p.Normal.X = *v;
+  if (auto v = ReadLong(ct, doc, section, "Y")) p.Normal.Y = *v;
+  if (auto v = ReadLong(ct, doc, section, "W"); v && *v >= kTwipsPerPixel) p.Normal.W = *v;
+  if (auto v = ReadLong(ct, doc, section, "H"); v && *v >= kTwipsPerPixel) p.Normal.H = *v;
 
   if (screens.empty()) return p;
   for (const TwipRect& s : screens)
@@ -63,16 +64,16 @@ FormPlacement LoadFormPlacement(const std::string& iniFile, const std::string& s
   return p;
 }
 
-bool SaveFormPlacement(const std::string& iniFile, const std::string& section, bool maximized,
+bool SaveFormPlacement(CallTraceState& ct, const std::string& iniFile, const std::string& section, bool maximized,
                        bool minimized, const TwipRect& normal) {
   platform::IniDoc doc;
   if (platform::IniLoadFile(iniFile, doc) == platform::IniLoadStatus::Failed) return false;
-  bool ok = doc.Set(section, "Maximized", maximized ? "True" : "False");
+  bool ok = INIWriteBool(ct, doc, section, "Maximized", maximized);
   if (!maximized && !minimized) {
-    ok = doc.Set(section, "X", std::to_string(normal.X)) && ok;
-    ok = doc.Set(section, "Y", std::to_string(normal.Y)) && ok;
-    ok = doc.Set(section, "W", std::to_string(normal.W)) && ok;
-    ok = doc.Set(section, "H", std::to_string(normal.H)) && ok;
+    ok = INIWriteLong(ct, doc, section, "X", normal.X) && ok;
+    ok = INIWriteLong(ct, doc, section, "Y", normal.Y) && ok;
+    ok = INIWriteLong(ct, doc, section, "W", normal.W) && ok;
+    ok = INIWriteLong(ct, doc, section, "H", normal.H) && ok;
   }
   return platform::IniSaveFile(iniFile, doc) && ok;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/services/helpers.h"
 #include "platform/ini.h"
 #include "platform/numtext.h"
 
@@ -16,40 +17,27 @@ std::string WithSlash(const std::string& folder) {
   return last == '/' || last == '\\' ? folder : folder + "/";
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// Reads one section's values by the profile rules of the program: a value
-// is cut to the 260-character buffer and trimmed; an empty or missing value
-// gives the default. A value that does not convert, or lies outside its
-// range, gives the default and is noted.
+// Reads one section's values through the profile helpers (a missing or
+// empty value gives the default). A value that does not convert, or lies
+// outside its range, gives the default and is noted; the reading goes on.
 class SettingsReader {
  public:
-  SettingsReader(const platform::IniDoc& doc, std::string section, std::vector<std::string>& bad)
-      : doc_(doc), section_(std::move(section)), bad_(bad) {}
+  SettingsReader(CallTraceState& ct, const platform::IniDoc& doc, std::string section,
+                 std::vector<std::string>& bad)
+      : ct_(ct), doc_(doc), section_(std::move(section)), bad_(bad) {}
 
-  void Text(const char* key, std::string& field) {
-    auto v = Value(key);
-    if (v) field = *v;
-  }
+  void Text(const char* key, std::string& field) { field = INIReadString(ct_, doc_, section_, key, field); }
 
-  // A 32-bit integer: a number rounded half to even, TRUE (any case) 1,
-  // any other word 0; then [lo, hi] or the default.
   void Long(const char* key, int32_t& field, int32_t lo, int32_t hi) {
-    auto v = Value(key);
-    if (!v) return;
-    std::optional<int32_t> n;
-    if (auto d = platform::ParseDouble(*v))
-      n = platform::RoundToInt32(*d);
-    else
-      n = Upper(*v) == "TRUE" ? 1 : 0;
-    if (n && *n >= lo && *n <= hi)
-      field = *n;
-    else
+    try {
+      const int32_t n = INIReadLong(ct_, doc_, section_, key, field);
+      if (n >= lo && n <= hi)
+        field = n;
+      else
+        Bad(key);
+    } catch (const RunError&) {
       Bad(key);
+    }
   }
 
   void Short(const char* key, int16_t& field, int16_t lo, int16_t hi) {
@@ -58,41 +46,30 @@ class SettingsReader {
     field = static_cast<int16_t>(v);
   }
 
-  // True or False in any case, or a number (0 False, any other True).
   void Bool(const char* key, bool& field) {
-    auto v = Value(key);
-    if (!v) return;
-    const std::string u = Upper(*v);
-    if (u == "TRUE")
-      field = true;
-    else if (u == "FALSE")
-      field = false;
-    else if (auto d = platform::ParseDouble(*v))
-      field = *d != 0;
-    else
+    try {
+      field = INIReadBool(ct_, doc_, section_, key, field);
+    } catch (const RunError&) {
       Bad(key);
+    }
   }
 
   // A number written with '.' or ',' as the decimal mark.
   void Number(const char* key, double& field) {
-    auto v = Value(key);
-    if (!v) return;
+    const std::string v = INIReadString(ct_, doc_, section_, key, "");
+    if (v.empty()) return;
     platform::NumberSyntax syntax;
     syntax.allowComma = true;
-    if (auto d = platform::ParseDouble(*v, syntax))
+    if (auto d = platform::ParseDouble(v, syntax))
       field = *d;
     else
       Bad(key);
   }
 
  private:
-  std::optional<std::string> Value(const char* key) {
-    auto v = doc_.Get(section_, key, platform::kProfileBufferChars);
-    if (!v || v->empty()) return std::nullopt;
-    return v;
-  }
   void Bad(const char* key) { bad_.push_back(section_ + "/" + key); }
 
+  CallTraceState& ct_;
   const platform::IniDoc& doc_;
   std::string section_;
   std::vector<std::string>& bad_;
@@ -119,7 +96,8 @@ ProgramSettings DefaultSettings(const std::string& appPath) {
   return s;
 }
 
-std::vector<std::string> LoadSettings(ProgramSettings& s, InputValues& iv, const std::string& appPath) {
+std::vector<std::string> LoadSettings(CallTraceState& ct, ProgramSettings& s, InputValues& iv,
+                                      const std::string& appPath) {
   std::vector<std::string> bad;
   const ProgramSettings d = DefaultSettings(appPath);
   s = d;
@@ -130,7 +108,7 @@ std::vector<std::string> LoadSettings(ProgramSettings& s, InputValues& iv, const
   if (platform::IniLoadFile(SettingsFilePath(appPath), doc, &error) == platform::IniLoadStatus::Failed)
     bad.push_back("quendal32.ini: " + error);
 
-  SettingsReader p(doc, kProgram, bad);
+  SettingsReader p(ct, doc, kProgram, bad);
   p.Text("Postpath", s.Postpath);
   p.Text("GEOpath", s.GEOpath);
   p.Text("NCpath", s.NCpath);
@@ -158,7 +136,7 @@ std::vector<std::string> LoadSettings(ProgramSettings& s, InputValues& iv, const
     p.Bool(key, *field);
   p.Text("MaskinDefined", s.MaskinDefined);
 
-  SettingsReader h(doc, kHistory, bad);
+  SettingsReader h(ct, doc, kHistory, bad);
   h.Number("D", iv.D);
   h.Number("IV", iv.IV);
   h.Number("L", iv.L);
@@ -172,7 +150,7 @@ std::vector<std::string> LoadSettings(ProgramSettings& s, InputValues& iv, const
   return bad;
 }
 
-bool SaveSettings(ProgramSettings& s, const std::string& appPath) {
+bool SaveSettings(CallTraceState& ct, ProgramSettings& s, const std::string& appPath) {
   const std::string path = SettingsFilePath(appPath);
   platform::IniDoc doc;
   // Every other section and key of the file is kept; a file that exists
@@ -180,9 +158,9 @@ bool SaveSettings(ProgramSettings& s, const std::string& appPath) {
   if (platform::IniLoadFile(path, doc) == platform::IniLoadStatus::Failed) return false;
 
   bool ok = true;
-  auto text = [&](const char* key, const std::string& v) { ok = doc.Set(kProgram, key, v) && ok; };
-  auto num = [&](const char* key, int32_t v) { text(key, std::to_string(v)); };
-  auto flag = [&](const char* key, bool v) { text(key, v ? "True" : "False"); };
+  auto text = [&](const char* key, const std::string& v) { ok = INIWriteString(ct, doc, kProgram, key, v) && ok; };
+  auto num = [&](const char* key, int32_t v) { ok = INIWriteLong(ct, doc, kProgram, key, v) && ok; };
+  auto flag = [&](const char* key, bool v) { ok = INIWriteBool(ct, doc, kProgram, key, v) && ok; };
 
   text("Postpath", s.Postpath);
   text("GEOpath", s.GEOpath);

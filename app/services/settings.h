@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/services/calltrace.h"
+
 // A colour: red in the lowest byte, then green, then blue, top byte 0.
 using ColorRef = int32_t;
 
@@ -73,6 +75,24 @@ struct InputValues {
   double H = 0;
 };
 
+// Copies the typed values into another record with the same field names
+// (the value-input dialog's own record).
+template <class To>
+void CopyInputValues(const InputValues& from, To& to) {
+  to.X = from.X;
+  to.Y = from.Y;
+  to.R = from.R;
+  to.D = from.D;
+  to.V = from.V;
+  to.SV = from.SV;
+  to.IV = from.IV;
+  to.L = from.L;
+  to.NR = from.NR;
+  to.S = from.S;
+  to.W = from.W;
+  to.H = from.H;
+}
+
 // quendal32.ini in the program folder (appPath with or without a final '/').
 std::string SettingsFilePath(const std::string& appPath);
 
@@ -86,10 +106,13 @@ ProgramSettings DefaultSettings(const std::string& appPath);
 // key's default, and the keys after it are still read; the answer names
 // each such key ("Program/ArcMode"), empty when every value was good.
 // MinRadius, MaxValue and MoreIntersectionPoints are always reset.
-std::vector<std::string> LoadSettings(ProgramSettings& s, InputValues& iv, const std::string& appPath);
+std::vector<std::string> LoadSettings(CallTraceState& ct, ProgramSettings& s, InputValues& iv,
+                                      const std::string& appPath);
 
 // Writes section Program (keys in their fixed order; MaxPoints, ArcMode and
-// NCTempColor, and section History, are never written). A key that cannot
-// be written does not stop the others; the answer is False when any failed.
+// NCTempColor, and section History, are never written), keeping every other
+// line of the file. A key that cannot be written (a line break in a value)
+// is reported and does not stop the others; the answer is False when any
+// key or the file could not be written.
 // Resets MinRadius, MaxValue and MoreIntersectionPoints as the loader does.
-bool SaveSettings(ProgramSettings& s, const std::string& appPath);
+bool SaveSettings(CallTraceState& ct, ProgramSettings& s, const std::string& appPath);

@@ -11,20 +11,24 @@ namespace {
 const TwipRect kCurrent{1000, 1000, 11700, 8400};  // 780 x 560 pixels
 const std::vector<TwipRect> kScreen{{0, 0, 28800, 16200}};  // 1920 x 1080
 
-TEST(FormPlacement, NothingSavedKeepsTheCurrentGeometry) {
+struct FormPlacementTest : ::testing::Test {
+  CallTraceState ct;
+};
+
+TEST_F(FormPlacementTest, NothingSavedKeepsTheCurrentGeometry) {
   TempDir dir;
-  FormPlacement p = LoadFormPlacement(dir.Path("q.ini"), "frm_main", kCurrent, kScreen);
+  FormPlacement p = LoadFormPlacement(ct, dir.Path("q.ini"), "frm_main", kCurrent, kScreen);
   EXPECT_FALSE(p.Maximized);
   EXPECT_EQ(p.Normal.X, kCurrent.X);
   EXPECT_EQ(p.Normal.W, kCurrent.W);
 }
 
-TEST(FormPlacement, SaveThenLoad) {
+TEST_F(FormPlacementTest, SaveThenLoad) {
   TempDir dir;
   const std::string ini = dir.Path("q.ini");
-  ASSERT_TRUE(SaveFormPlacement(ini, "frm_nccode", false, false, {300, 450, 6000, 4500}));
+  ASSERT_TRUE(SaveFormPlacement(ct, ini, "frm_nccode", false, false, {300, 450, 6000, 4500}));
   EXPECT_EQ(TempDir::Read(ini), "[frm_nccode]\r\nMaximized=False\r\nX=300\r\nY=450\r\nW=6000\r\nH=4500\r\n");
-  FormPlacement p = LoadFormPlacement(ini, "frm_nccode", kCurrent, kScreen);
+  FormPlacement p = LoadFormPlacement(ct, ini, "frm_nccode", kCurrent, kScreen);
   EXPECT_FALSE(p.Maximized);
   EXPECT_EQ(p.Normal.X, 300);
   EXPECT_EQ(p.Normal.Y, 450);
@@ -34,22 +38,22 @@ TEST(FormPlacement, SaveThenLoad) {
 
 // Closed maximized or minimized: Maximized is written, the normal geometry
 // of the earlier run stays.
-TEST(FormPlacement, MaximizedKeepsTheNormalGeometry) {
+TEST_F(FormPlacementTest, MaximizedKeepsTheNormalGeometry) {
   TempDir dir;
   const std::string ini = dir.Path("q.ini");
-  ASSERT_TRUE(SaveFormPlacement(ini, "frm_main", false, false, {300, 450, 6000, 4500}));
-  ASSERT_TRUE(SaveFormPlacement(ini, "frm_main", true, false, {0, 0, 28800, 16200}));
-  FormPlacement p = LoadFormPlacement(ini, "frm_main", kCurrent, kScreen);
+  ASSERT_TRUE(SaveFormPlacement(ct, ini, "frm_main", false, false, {300, 450, 6000, 4500}));
+  ASSERT_TRUE(SaveFormPlacement(ct, ini, "frm_main", true, false, {0, 0, 28800, 16200}));
+  FormPlacement p = LoadFormPlacement(ct, ini, "frm_main", kCurrent, kScreen);
   EXPECT_TRUE(p.Maximized);
   EXPECT_EQ(p.Normal.X, 300);
   EXPECT_EQ(p.Normal.W, 6000);
-  ASSERT_TRUE(SaveFormPlacement(ini, "frm_main", false, true, {-32000, -32000, 2000, 500}));
-  p = LoadFormPlacement(ini, "frm_main", kCurrent, kScreen);
+  ASSERT_TRUE(SaveFormPlacement(ct, ini, "frm_main", false, true, {-32000, -32000, 2000, 500}));
+  p = LoadFormPlacement(ct, ini, "frm_main", kCurrent, kScreen);
   EXPECT_FALSE(p.Maximized);
   EXPECT_EQ(p.Normal.X, 300);
 }
 
-TEST(FormPlacement, OffEveryScreenFallsBackToCentred) {
+TEST_F(FormPlacementTest, OffEveryScreenFallsBackToCentred) {
   TempDir dir;
   const std::string ini = dir.Path("q.ini");
   struct Case {
@@ -65,8 +69,8 @@ TEST(FormPlacement, OffEveryScreenFallsBackToCentred) {
       {"below the screen", {1500, 16100, 6000, 4500}, false},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(SaveFormPlacement(ini, "frm_main", false, false, c.saved));
-    FormPlacement p = LoadFormPlacement(ini, "frm_main", kCurrent, kScreen);
+    ASSERT_TRUE(SaveFormPlacement(ct, ini, "frm_main", false, false, c.saved));
+    FormPlacement p = LoadFormPlacement(ct, ini, "frm_main", kCurrent, kScreen);
     EXPECT_EQ(p.Normal.W, 6000) << c.name;
     if (c.kept) {
       EXPECT_EQ(p.Normal.X, c.saved.X) << c.name;
@@ -77,23 +81,23 @@ TEST(FormPlacement, OffEveryScreenFallsBackToCentred) {
     }
   }
   // A second screen to the right makes the far-right placement reachable.
-  ASSERT_TRUE(SaveFormPlacement(ini, "frm_main", false, false, {40000, 1500, 6000, 4500}));
-  FormPlacement two = LoadFormPlacement(ini, "frm_main", kCurrent, {kScreen[0], {28800, 0, 28800, 16200}});
+  ASSERT_TRUE(SaveFormPlacement(ct, ini, "frm_main", false, false, {40000, 1500, 6000, 4500}));
+  FormPlacement two = LoadFormPlacement(ct, ini, "frm_main", kCurrent, {kScreen[0], {28800, 0, 28800, 16200}});
   EXPECT_EQ(two.Normal.X, 40000);
 }
 
-TEST(FormPlacement, BadValuesKeepTheCurrentOnes) {
+TEST_F(FormPlacementTest, BadValuesKeepTheCurrentOnes) {
   TempDir dir;
   const std::string ini = dir.Write("q.ini", "[frm_main]\r\nMaximized=kanske\r\nX=abc\r\nY=\r\nW=0\r\nH=-50\r\n");
-  FormPlacement p = LoadFormPlacement(ini, "frm_main", kCurrent, kScreen);
+  FormPlacement p = LoadFormPlacement(ct, ini, "frm_main", kCurrent, kScreen);
   EXPECT_FALSE(p.Maximized);
-  EXPECT_EQ(p.Normal.X, kCurrent.X);
+  EXPECT_EQ(p.Normal.X, 0);  // a word reads as 0, as every profile number does
   EXPECT_EQ(p.Normal.Y, kCurrent.Y);
   EXPECT_EQ(p.Normal.W, kCurrent.W);
   EXPECT_EQ(p.Normal.H, kCurrent.H);
   // A saved size larger than the screen is cut to it when centred.
   dir.Write("q.ini", "[frm_main]\r\nX=99000\r\nY=0\r\nW=40000\r\nH=20000\r\n");
-  p = LoadFormPlacement(ini, "frm_main", kCurrent, kScreen);
+  p = LoadFormPlacement(ct, ini, "frm_main", kCurrent, kScreen);
   EXPECT_EQ(p.Normal.X, 0);
   EXPECT_EQ(p.Normal.W, 28800);
   EXPECT_EQ(p.Normal.H, 16200);

@@ -8,14 +8,18 @@ using testutil::TempDir;
 
 namespace {
 
-TEST(LoadSettings, MissingFileGivesEveryDefault) {
+struct SettingsTest : ::testing::Test {
+  CallTraceState ct;
+};
+
+TEST_F(SettingsTest, LoadMissingFileGivesEveryDefault) {
   TempDir dir;
   ProgramSettings s;
   s.ArcMode = 4;
   s.MoreIntersectionPoints = true;
   InputValues iv;
   iv.W = 7;
-  EXPECT_TRUE(LoadSettings(s, iv, dir.Folder()).empty());
+  EXPECT_TRUE(LoadSettings(ct, s, iv, dir.Folder()).empty());
   const std::string base = dir.Folder() + "/";
   EXPECT_EQ(s.Postpath, base + "POST/");
   EXPECT_EQ(s.GEOpath, base + "GEO/");
@@ -45,7 +49,7 @@ TEST(LoadSettings, MissingFileGivesEveryDefault) {
   EXPECT_EQ(iv.S, "");
 }
 
-TEST(LoadSettings, ReadsTheValuesByTheirRules) {
+TEST_F(SettingsTest, LoadReadsTheValuesByTheirRules) {
   TempDir dir;
   dir.Write("quendal32.ini",
             "[Program]\r\n"
@@ -70,7 +74,7 @@ TEST(LoadSettings, ReadsTheValuesByTheirRules) {
             "S=M30\r\n");
   ProgramSettings s;
   InputValues iv;
-  EXPECT_TRUE(LoadSettings(s, iv, dir.Folder()).empty());
+  EXPECT_TRUE(LoadSettings(ct, s, iv, dir.Folder()).empty());
   EXPECT_EQ(s.GEOpath, "/data/geo/");
   EXPECT_EQ(s.MaxPoints, 8000);
   EXPECT_EQ(s.OldGeoLineLength, 2);
@@ -93,7 +97,7 @@ TEST(LoadSettings, ReadsTheValuesByTheirRules) {
 }
 
 // A bad value gives that key's default, and every key after it is still read.
-TEST(LoadSettings, BadKeyFallsBackToItsOwnDefault) {
+TEST_F(SettingsTest, LoadBadKeyFallsBackToItsOwnDefault) {
   TempDir dir;
   dir.Write("quendal32.ini",
             "[Program]\r\n"
@@ -113,7 +117,7 @@ TEST(LoadSettings, BadKeyFallsBackToItsOwnDefault) {
             "IV=30\r\n");
   ProgramSettings s;
   InputValues iv;
-  const std::vector<std::string> bad = LoadSettings(s, iv, dir.Folder());
+  const std::vector<std::string> bad = LoadSettings(ct, s, iv, dir.Folder());
   EXPECT_EQ(bad, (std::vector<std::string>{"Program/MaxPoints", "Program/OldGeoLineLength",
                                            "Program/LoadLastDrawing", "Program/BlockNumbers",
                                            "Program/ArcMode", "Program/DrawColor", "Program/POD",
@@ -133,14 +137,14 @@ TEST(LoadSettings, BadKeyFallsBackToItsOwnDefault) {
   EXPECT_EQ(iv.IV, 30);
 }
 
-TEST(SaveSettings, WritesTheKeysInTheirOrder) {
+TEST_F(SettingsTest, SaveWritesTheKeysInTheirOrder) {
   TempDir dir;
   ProgramSettings s = DefaultSettings("/opt/q");
   s.DefaultMachine = "Fräs";
   s.MP = true;
   s.MoreIntersectionPoints = true;
   s.MaxValue = 5;
-  ASSERT_TRUE(SaveSettings(s, dir.Folder()));
+  ASSERT_TRUE(SaveSettings(ct, s, dir.Folder()));
   EXPECT_FALSE(s.MoreIntersectionPoints);
   EXPECT_EQ(s.MaxValue, 1e8);
   EXPECT_EQ(TempDir::Read(dir.Path("quendal32.ini")),
@@ -184,7 +188,7 @@ TEST(SaveSettings, WritesTheKeysInTheirOrder) {
 
 // MaxPoints, ArcMode, NCTempColor and History are read but never written:
 // what the user put there stays, and so does every other section.
-TEST(SaveSettings, KeepsTheKeysItDoesNotWrite) {
+TEST_F(SettingsTest, SaveKeepsTheKeysItDoesNotWrite) {
   TempDir dir;
   dir.Write("quendal32.ini",
             "[frm_main]\r\nMaximized=True\r\n"
@@ -192,10 +196,10 @@ TEST(SaveSettings, KeepsTheKeysItDoesNotWrite) {
             "[History]\r\nX=5\r\n");
   ProgramSettings s;
   InputValues iv;
-  ASSERT_TRUE(LoadSettings(s, iv, dir.Folder()).empty());
+  ASSERT_TRUE(LoadSettings(ct, s, iv, dir.Folder()).empty());
   s.ArcMode = 0;
   s.LL = true;
-  ASSERT_TRUE(SaveSettings(s, dir.Folder()));
+  ASSERT_TRUE(SaveSettings(ct, s, dir.Folder()));
   const std::string text = TempDir::Read(dir.Path("quendal32.ini"));
   EXPECT_EQ(text.rfind("[frm_main]\r\nMaximized=True\r\n[Program]\r\nMaxPoints=8000\r\nArcMode=3\r\n"
                        "NCTempColor=42\r\nLL=True\r\n",
@@ -204,13 +208,13 @@ TEST(SaveSettings, KeepsTheKeysItDoesNotWrite) {
       << text;
   EXPECT_NE(text.find("[History]\r\nX=5\r\n"), std::string::npos);
   ProgramSettings again;
-  ASSERT_TRUE(LoadSettings(again, iv, dir.Folder()).empty());
+  ASSERT_TRUE(LoadSettings(ct, again, iv, dir.Folder()).empty());
   EXPECT_EQ(again.MaxPoints, 8000);
   EXPECT_EQ(again.ArcMode, 3);
   EXPECT_TRUE(again.LL);
 }
 
-TEST(SaveSettings, RoundTripAndReadOnlyFolder) {
+TEST_F(SettingsTest, SaveRoundTripAndReadOnlyFolder) {
   TempDir dir;
   ProgramSettings s = DefaultSettings(dir.Folder());
   s.GEOpath = "/home/anna/ritningar/";
@@ -219,10 +223,10 @@ TEST(SaveSettings, RoundTripAndReadOnlyFolder) {
   s.QP = true;
   s.MaskinUseDefined = true;
   s.MaskinDefined = "Mazak, 5 axlar";
-  ASSERT_TRUE(SaveSettings(s, dir.Folder()));
+  ASSERT_TRUE(SaveSettings(ct, s, dir.Folder()));
   ProgramSettings r;
   InputValues iv;
-  ASSERT_TRUE(LoadSettings(r, iv, dir.Folder()).empty());
+  ASSERT_TRUE(LoadSettings(ct, r, iv, dir.Folder()).empty());
   EXPECT_EQ(r.GEOpath, s.GEOpath);
   EXPECT_EQ(r.LoadLastDrawing, 2);
   EXPECT_EQ(r.TempColor, 0);
@@ -230,7 +234,43 @@ TEST(SaveSettings, RoundTripAndReadOnlyFolder) {
   EXPECT_TRUE(r.MaskinUseDefined);
   EXPECT_EQ(r.MaskinDefined, "Mazak, 5 axlar");
   // A folder that does not exist: the write fails and says so.
-  EXPECT_FALSE(SaveSettings(s, dir.Path("missing")));
+  EXPECT_FALSE(SaveSettings(ct, s, dir.Path("missing")));
+}
+
+}  // namespace
+
+namespace {
+
+// A value the file cannot hold is reported; the keys after it are written.
+TEST_F(SettingsTest, SaveReportsAValueWithALineBreak) {
+  TempDir dir;
+  ct.AppPath = dir.Folder();
+  ProgramSettings s = DefaultSettings(dir.Folder());
+  s.DefaultMachine = "Fräs\r\n[Hack]";
+  s.MaskinDefined = "Svarv";
+  EXPECT_FALSE(SaveSettings(ct, s, dir.Folder()));
+  const std::string text = TempDir::Read(dir.Path("quendal32.ini"));
+  EXPECT_EQ(text.find("Hack"), std::string::npos);
+  EXPECT_NE(text.find("MaskinDefined=Svarv\r\n"), std::string::npos);
+  EXPECT_NE(TempDir::Read(dir.Path("error.log")).find("Ett fel uppstod."), std::string::npos);
+}
+
+TEST(InputValuesCopy, EveryFieldByName) {
+  struct Other {
+    double X = 0, Y = 0, R = 0, D = 0, V = 0, SV = 0, IV = 0, L = 0, NR = 0;
+    std::string S;
+    double W = 0, H = 0;
+  } o;
+  InputValues iv;
+  iv.X = 1.5;
+  iv.S = "x";
+  iv.H = 2;
+  CopyInputValues(iv, o);
+  EXPECT_EQ(o.X, 1.5);
+  EXPECT_EQ(o.R, 10);
+  EXPECT_EQ(o.NR, 1);
+  EXPECT_EQ(o.S, "x");
+  EXPECT_EQ(o.H, 2);
 }
 
 }  // namespace
