@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "app/services/calltrace.h"
@@ -11,7 +13,6 @@
 #include "geometry/store.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-#include "platform/numtext.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -120,17 +121,16 @@ class FieldReader {
     if (s_[p_] == '"') {
       ++p_;
       for (;;) {
-        if (p_ >= s_.size()) return std::nullopt;
-        const char c = s_[p_++];
-        if (c == '"') {
-          if (p_ < s_.size() && s_[p_] == '"') {
-            out += '"';
-            ++p_;
-            continue;
-          }
-          break;
+        const size_t q = s_.find('"', p_);
+        if (q == std::string_view::npos) return std::nullopt;
+        out.append(s_.data() + p_, q - p_);
+        p_ = q + 1;
+        if (p_ < s_.size() && s_[p_] == '"') {
+          out += '"';
+          ++p_;
+          continue;
         }
-        out += c;
+        break;
       }
       while (p_ < s_.size() && s_[p_] != ',' && !IsLineEnd(s_[p_])) ++p_;
       // Cut by the end of the input, the closing quote may be the first
@@ -155,11 +155,20 @@ class FieldReader {
     return f;
   }
 
+  // Decimal text with '.', an optional sign and exponent ("-.25",
+  // "2.5E-07", "+3"); nothing else (no "inf", no "nan", no hex).
   std::optional<double> Number() {
     auto raw = Raw();
-    if (!raw) return std::nullopt;
-    auto v = platform::ParseDouble(*raw);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
+    if (!raw || raw->empty()) return std::nullopt;
+    std::string_view f = *raw;
+    if (f.front() == '+') f.remove_prefix(1);
+    // from_chars reads the rest; a digit or point after the sign keeps
+    // out its "inf" and "nan".
+    const size_t lead = !f.empty() && f.front() == '-' ? 1 : 0;
+    if (f.size() <= lead || !((f[lead] >= '0' && f[lead] <= '9') || f[lead] == '.')) return std::nullopt;
+    double v = 0;
+    auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) return std::nullopt;
     return v;
   }
 
@@ -310,7 +319,23 @@ std::optional<std::string> ReadDrawingText(Kernel& k, MsgBox* box, const std::st
     ShowFileRefused(k, box, FileName, "Filen kunde inte läsas: " + file.error);
     return std::nullopt;
   }
-  return platform::DecodeText(file.bytes);
+  return DecodeDrawingBytes(std::move(file.bytes));
+}
+
+std::string DecodeDrawingBytes(std::string bytes) {
+  // Drawings are nearly always plain ASCII: test eight bytes at a time.
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    high |= w;
+  }
+  for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
+  if ((high & 0x8080808080808080ull) == 0) return bytes;
+  const bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (!bom && platform::IsValidUtf8(bytes)) return bytes;
+  return platform::DecodeText(bytes);
 }
 
 void ShowMissingFile(Kernel& k, MsgBox* box, const std::string& FileName) {

@@ -138,6 +138,10 @@ GeoLoad LoadGEO(Kernel& k, DocumentState& doc, std::string& FileName);
 // The store's limits for values read from a file.
 GeoLimits KernelLimits(const Kernel& k);
 
+// File bytes as UTF-8 text (see platform::DecodeText); valid UTF-8 without
+// a byte-order mark is passed on without a copy.
+std::string DecodeDrawingBytes(std::string bytes);
+
 // A drawing file's text, decoded. A missing or unreadable file is told to
 // the user (ShowMissingFile, ShowFileRefused) and gives nullopt.
 std::optional<std::string> ReadDrawingText(Kernel& k, MsgBox* box, const std::string& FileName);
