@@ -220,6 +220,16 @@ TEST_F(Store, AddVVTypesNamesAndRefusals) {
   EXPECT_FALSE(k.Modified);
   EXPECT_EQ(ct.CallTraceCount, 0);
   EXPECT_TRUE(box.Calls.empty());
+  // A full toolpath: the caller gets the overflow.
+  k.VVList.resize(MaxStoreCount + 1);
+  k.VVCount = MaxStoreCount;
+  try {
+    AddVV(k, 1, 0, 0);
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Number, ErrOverflow);
+  }
+  EXPECT_EQ(k.VVCount, MaxStoreCount);
 }
 
 TEST_F(Store, UndoEmptyStackDisables) {
