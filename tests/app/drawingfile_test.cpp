@@ -451,3 +451,18 @@ TEST(NewGEO, EmptiesTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of older versions are in Windows-1252; today's are UTF-8.
+TEST(LoadGEO, ReadsWindows1252AndUtf8Texts) {
+  const std::string head = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n1\r\n";
+  for (auto [bytes, name] : {std::pair{std::string("\"Fr\xE4s\""), "cp1252"}, {std::string("\"Fräs\""), "utf-8"}}) {
+    Env e;
+    std::string path = e.dir.Write("t.wge", head + "255,0,0,0,0,0,0,0,0,0,\"P1\"," + bytes + "\r\n");
+    ASSERT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Loaded) << name;
+    EXPECT_EQ(e.k.VVList[1].Text, "Fräs") << name;
+  }
+}
+
+}  // namespace
