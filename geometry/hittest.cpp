@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/services/helpers.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 
@@ -11,13 +12,6 @@ namespace {
 double PixDist(Kernel& k, float X, float Y, double x, double y) {
   if (k.cmd.Skala == 0) throw RunError(ErrDivByZero);
   return LineLen(k, X, Y, x, y).Length / k.cmd.Skala;
-}
-
-// X taken to the nearest whole number (halves to even) is odd.
-bool IsOddWhole(double v) {
-  double r = std::nearbyint(v);
-  if (std::fabs(v - std::trunc(v)) == 0.5) r = 2 * std::nearbyint(v / 2);  // tie: the even neighbour
-  return std::fmod(r, 2) != 0;
 }
 
 }  // namespace
@@ -69,7 +63,7 @@ int CheckLineHit(Kernel& k, float X, float Y) {
       double dB = PixDist(k, X, Y, o.X2, o.Y2);
       double len = LineLen(k, o.X1, o.Y1, o.X2, o.Y2).Length / k.cmd.Skala;
       double e = std::fabs(dA + dB - len);
-      if (e <= LineHitPixels && (e < best || (e == best && IsOddWhole(X)))) {
+      if (e <= LineHitPixels && (e < best || (e == best && IsOdd(X)))) {
         best = e;
         hit = i;
       }
