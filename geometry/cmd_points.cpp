@@ -1,4 +1,151 @@
-// Point commands: to be filled by their family.
-#include "geometry/cmd_families.h"
+// Point commands (48..53), the keep-points mode (146) and the plug-in point
+// pick (178). A command tests its steps from the last pick to the first and
+// its result last, so one event fills at most one step; a value step opens
+// the dialog, whose OK runs the result inside a nested CheckInput.
+#include <cmath>
+#include <string>
 
-void CheckPoints(Kernel&, float, float, double, double, double) {}
+#include "geometry/cmd_families.h"
+#include "geometry/command.h"
+#include "geometry/geom.h"
+#include "geometry/kernel.h"
+#include "geometry/lineconstruct.h"
+#include "geometry/store.h"
+
+namespace {
+
+constexpr int PointSnapped = 48;
+constexpr int PointFree = 49;
+constexpr int PointOnCircle = 50;
+constexpr int PointsAlongLine = 51;
+constexpr int PointSeries = 52;
+constexpr int PointsOnCircle = 53;
+
+// Value layouts of the point commands' value steps.
+constexpr int ModeAngle = 8;
+constexpr int ModeDistance = 9;
+constexpr int ModeAngleDistanceCount = 10;
+constexpr int ModeStartIncrementCount = 11;
+
+constexpr int TextKeepPoints = 2112;
+
+std::string KeepPointsPrompt(Kernel& k) {
+  if (k.GetText) {
+    std::string s = k.GetText(TextKeepPoints);
+    if (!s.empty()) return s;
+  }
+  return " - Markera PUNKT(ER)som skall sparas";
+}
+
+double Rad(double deg) { return deg * Pi / 180; }
+
+// 48 and 49: one point, snapped (or typed) or taken where clicked.
+void OnePoint(Kernel& k, float X, float Y, bool free) {
+  if (!GetPoint(k, X, Y, 1, free)) return;
+  AddRitPoint(k, k.cmd.InputPoints[1].X, k.cmd.InputPoints[1].Y);
+  EndRestart(k, 1, LookPoints);
+}
+
+void PointOnCircleCmd(Kernel& k, float X, float Y, double V) {
+  if (GetArc(k, X, Y, 1)) {
+    if (!AskValues(k, ModeAngle)) return;
+  }
+  if (k.cmd.ActionStep == 2) {
+    const RitObjekt& c = k.RitObj.at(k.cmd.PickIndex[1]);
+    AddRitPoint(k, c.CX + c.R * std::cos(Rad(V)), c.CY + c.R * std::sin(Rad(V)));
+    EndRestart(k, 0, LookCircles);
+  }
+}
+
+// 51: two candidates at distance D from the point, parallel to the line.
+void PointsAlongLineCmd(Kernel& k, float X, float Y, double D) {
+  CommandState& c = k.cmd;
+  if (GetPoint(k, X, Y, 2, false)) {
+    if (!AskValues(k, ModeDistance)) return;
+  }
+  if (GetLine(k, X, Y, 1)) LookFor(k, LookPoints);
+  if (c.ActionStep == 3) {
+    const RitObjekt& l = k.RitObj.at(c.PickIndex[1]);
+    // The Y coordinates negated: the angle counter-clockwise in the drawing,
+    // from the line's first end to its second.
+    const double theta = Rad(LineLen(k, l.X1, -l.Y1, l.X2, -l.Y2).AngleDeg);
+    const GeoPoint p = c.InputPoints[2];
+    const double dx = D * std::cos(theta), dy = D * std::sin(theta);
+    AddRitPoint(k, p.X + dx, p.Y + dy, true, false, true);
+    AddRitPoint(k, p.X - dx, p.Y - dy, true, false, true);
+    ++c.ActionStep;
+    Surface(k).SetInfoText(c.StepPrompt[c.ActionStep]);
+    RestartCommand(k);
+    c.ActionStep = 4;
+    Repaint(k);
+    c.InputMode = 0;
+    c.Action = ActionKeepPoints;
+    c.StepPrompt[1] = KeepPointsPrompt(k);
+    Surface(k).SetInfoText(c.StepPrompt[4]);
+    LookFor(k, LookPoints);
+  }
+}
+
+// 52: NR points along direction V from the point, spaced by D.
+void PointSeriesCmd(Kernel& k, float X, float Y, double V, double D, double NR) {
+  if (GetPoint(k, X, Y, 1, false)) {
+    if (!AskValues(k, ModeAngleDistanceCount)) return;
+  }
+  if (k.cmd.ActionStep == 2) {
+    const int n = RoundCount(NR);
+    const GeoPoint p = k.cmd.InputPoints[1];
+    const double ux = std::cos(Rad(V)), uy = std::sin(Rad(V));
+    AddSeries(k, n, [&](int i, bool noUpdate) {
+      const double s = (i + 1) * D;
+      const double x = p.X + s * ux, y = p.Y + s * uy;
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      AddRitPoint(k, x, y, false, noUpdate);
+      return true;
+    });
+    EndRestart(k, 1, LookPoints);
+  }
+}
+
+// 53: points on the circle from the start angle SV in steps of IV.
+void PointsOnCircleCmd(Kernel& k, float X, float Y, double SV, double IV, double NR) {
+  if (GetArc(k, X, Y, 1)) {
+    if (!AskValues(k, ModeStartIncrementCount)) return;
+  }
+  if (k.cmd.ActionStep == 2) {
+    const int n = RoundCount(NR - 1) + 1;
+    const RitObjekt& c = k.RitObj.at(k.cmd.PickIndex[1]);
+    const double cx = c.CX, cy = c.CY, r = c.R;
+    AddSeries(k, n, [&](int i, bool noUpdate) {
+      const double a = Rad(i * IV + SV);
+      if (!std::isfinite(a)) return false;
+      AddRitPoint(k, cx + r * std::cos(a), cy + r * std::sin(a), false, noUpdate);
+      return true;
+    });
+    EndRestart(k, 0, LookCircles);
+  }
+}
+
+}  // namespace
+
+void CheckPoints(Kernel& k, float X, float Y, double V1, double V2, double V3) {
+  AddCallTrace(k.ct, "CheckPoints()");
+  TrapErrors(k.ct, [&] {
+    CommandState& c = k.cmd;
+    if (c.Action == ActionPickPoint) {
+      c.ActionStep = 1;
+      if (GetPoint(k, X, Y, 1, false)) {
+        c.PickedX = c.InputPoints[1].X;
+        c.PickedY = c.InputPoints[1].Y;
+        Repaint(k);
+        c.Action = ActionPickDone;
+      }
+    }
+    if (c.Action == ActionKeepPoints) KeepCandidate(k, X, Y, CheckRitPointHit);
+    if (c.Action == PointFree) OnePoint(k, X, Y, true);
+    if (c.Action == PointSnapped) OnePoint(k, X, Y, false);
+    if (c.Action == PointOnCircle) PointOnCircleCmd(k, X, Y, V1);
+    if (c.Action == PointsAlongLine) PointsAlongLineCmd(k, X, Y, V1);
+    if (c.Action == PointSeries) PointSeriesCmd(k, X, Y, V1, V2, V3);
+    if (c.Action == PointsOnCircle) PointsOnCircleCmd(k, X, Y, V1, V2, V3);
+  });
+}
