@@ -175,7 +175,7 @@ TEST_F(CommandTest, LookForPointsWithPointsOnDemandShowsSnapPointsAtOnce) {
 
 TEST_F(CommandTest, SketchModeMakesEveryEventTyped) {
   AddRitPoint(k, 1, 1);  // a drawing point and a snap point right under the click
-  Start(49);
+  Start(99);  // an id no family handles: only the dispatcher acts
   CheckInput(k, 0, 0, 0, 0, 0, "");
   EXPECT_FALSE(k.cmd.TypedInput);
 

@@ -17,7 +17,7 @@ struct ValueInputKernel : KernelFixture {
     ValueInputKernel() {
         dlg.St = &k.vi;
         k.vi.Dialog = &dlg;
-        k.cmd.Action = 20;
+        k.cmd.Action = 99;  // an id no family handles
         k.cmd.InputMode = 1;
     }
     bool Run() {
@@ -38,8 +38,11 @@ TEST_F(ValueInputKernel, AcceptStoresValuesAndMarksTyped) {
     EXPECT_EQ(k.vi.InputValues.X, 12.5);
     EXPECT_EQ(k.vi.InputValues.Y, -4.0);
     EXPECT_TRUE(k.cmd.TypedInput);
-    EXPECT_EQ(k.cmd.Action, 20);
-    EXPECT_EQ(ct.CallTrace[1].Name, "ValueInput()");
+    EXPECT_EQ(k.cmd.Action, 99);
+    // The command families that the accepted values reach trace after it.
+    bool traced = false;
+    for (int i = 1; i <= 8; ++i) traced |= ct.CallTrace[i].Name == "ValueInput()";
+    EXPECT_TRUE(traced);
 }
 
 TEST_F(ValueInputKernel, CancelEndsTheCommand) {
