@@ -1,4 +1,239 @@
-// Circle commands: to be filled by their family.
-#include "geometry/cmd_families.h"
+// Circle commands (32..41), the keep-circles mode (144) and the plug-in
+// circle pick (176). Steps are tested from the last to the first, so one
+// event fills at most one step; the radius step opens the value dialog,
+// whose OK runs the next step inside a nested CheckInput.
+#include <cmath>
+#include <string>
 
-void CheckArcs(Kernel&, float, float, double, double, double) {}
+#include "geometry/cmd_families.h"
+#include "geometry/construct.h"
+#include "geometry/geom.h"
+#include "geometry/kernel.h"
+#include "geometry/store.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr int CircleCentrePoint = 32;
+constexpr int CircleTwoPointsRadius = 33;
+constexpr int CircleDiameter = 34;
+constexpr int CircleThreePoints = 35;
+constexpr int CircleCentreRadius = 36;
+constexpr int CircleTwoLines = 37;
+constexpr int CircleLineCircle = 38;
+constexpr int CircleTwoCircles = 39;
+constexpr int CirclePointLine = 40;
+constexpr int CirclePointCircle = 41;
+
+// The value-dialog layout of a lone radius ("R = ").
+constexpr int InputModeRadius = 5;
+constexpr int InputModeCentreRadius = 2;
+
+// Opens the radius dialog; false when it was cancelled (the command has
+// then been ended and the handler must stop).
+bool AskRadius(Kernel& k) {
+  k.cmd.InputMode = InputModeRadius;
+  std::string e1, e2, e3;
+  return geometry::ValueInput(k, e1, e2, e3);
+}
+
+// The single-result ending: back to step 1 with its prompt, repaint, and
+// points to pick next.
+void EndRestart(Kernel& k) {
+  RestartCommand(k);
+  Surface(k).SetInfoText(k.cmd.StepPrompt[k.cmd.ActionStep]);
+  Repaint(k);
+  LookFor(k, LookPoints);
+}
+
+// The candidate ending: the keep-circles mode at step 4.
+void EnterKeep(Kernel& k) {
+  RestartCommand(k);
+  k.cmd.ActionStep = 4;
+  Surface(k).SetInfoText(k.cmd.StepPrompt[4]);
+  Repaint(k);
+  k.cmd.InputMode = 0;
+  k.cmd.Action = ActionKeepCircles;
+  LookFor(k, LookCircles);
+}
+
+// Collects the candidates of one construction. A candidate that the store
+// would refuse (radius or centre out of bounds) is skipped, so the ones
+// already added stay; the refusal is told once, after the loop.
+struct Candidates {
+  Kernel& k;
+  double R;  // |typed radius|, the same for every solution number
+  bool refused = false;
+
+  void Add(const RitObjekt& res) {
+    if (k.NoSolution) return;
+    double cx = res.CX, cy = res.CY;
+    bool ok = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(R) && R >= k.MinRadius &&
+              R <= k.MaxValue && std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
+    if (!ok) {
+      refused = true;
+      return;
+    }
+    AddArc(k, cx, cy, 0, 0, R, true, false, true);
+  }
+
+  void Finish() {
+    if (refused) {
+      std::string text = k.GetText ? k.GetText(1060) : std::string();
+      std::string title = k.GetText ? k.GetText(1066) : std::string();
+      if (text.empty()) text = "Ogiltlig storlek/koordinater på cirkeln";
+      if (title.empty()) title = "Fel";
+      if (MsgBox* box = KernelBox(k)) box->Show(text, title, MsgButtons::OK, MsgIcon::Exclamation);
+    }
+    EnterKeep(k);
+  }
+};
+
+const RitObjekt& Obj(Kernel& k, int step) { return k.RitObj[k.cmd.PickIndex[step]]; }
+const GeoPoint& Pt(Kernel& k, int step) { return k.cmd.InputPoints[step]; }
+
+// Adds one circle of a single-result command; false when the store refused
+// it (and so ended the command).
+bool AddSingle(Kernel& k, double cx, double cy, double r) {
+  int action = k.cmd.Action;
+  AddArc(k, cx, cy, 0, 0, r);
+  return k.cmd.Action == action;
+}
+
+// Keep mode: a click on a candidate keeps it.
+void KeepCircle(Kernel& k, float X, float Y) {
+  int i = CheckArcHit(k, X, Y);
+  if (i < 1 || !k.RitObj[i].Temp) return;
+  RitObjekt& o = k.RitObj[i];
+  o.Temp = false;
+  o.Deleted = false;
+  o.Selected = true;
+  Repaint(k);
+}
+
+// A plug-in's circle pick.
+void PickCircle(Kernel& k, float X, float Y) {
+  int i = CheckArcHit(k, X, Y);
+  if (i < 1) return;
+  k.cmd.PickedIndex = i;
+  RitObjekt& o = k.RitObj[i];
+  o.Temp = false;
+  o.Deleted = false;
+  o.Selected = true;
+  Repaint(k);
+  k.cmd.Action = ActionPickDone;
+}
+
+// Two picks then the radius dialog, then the candidates of `make` for
+// n = first..last. pick1 / pick2 take steps 1 and 2; look1 is the pick
+// kind after step 1 (-1: unchanged).
+template <typename Pick1, typename Pick2, typename Make>
+void TwoPicksRadius(Kernel& k, float X, float Y, double V1, Pick1 pick1, Pick2 pick2, int look1,
+                    int first, int last, Make make) {
+  if (pick2(k, X, Y, 2)) {
+    AskRadius(k);  // its OK runs step 3; a cancel has ended the command
+    return;
+  }
+  if (pick1(k, X, Y, 1) && look1 >= 0) LookFor(k, look1);
+  if (k.cmd.ActionStep == 3) {
+    Candidates cand{k, std::fabs(V1)};
+    for (int n = first; n <= last; ++n) cand.Add(make(cand.R, n));
+    cand.Finish();
+  }
+}
+
+bool PickPoint(Kernel& k, float X, float Y, int step) { return GetPoint(k, X, Y, step, false); }
+
+void Run(Kernel& k, float X, float Y, double V1) {
+  CommandState& c = k.cmd;
+  switch (c.Action) {
+    case ActionPickArc:
+      PickCircle(k, X, Y);
+      return;
+    case ActionKeepCircles:
+      KeepCircle(k, X, Y);
+      return;
+    case CircleTwoLines:
+      TwoPicksRadius(k, X, Y, V1, GetLine, GetLine, -1, 1, 4, [&](double R, int n) {
+        const RitObjekt &a = Obj(k, 1), &b = Obj(k, 2);
+        return TanArc2Lin(k, a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1, b.X2, b.Y2, R, n);
+      });
+      return;
+    case CircleTwoCircles:
+      TwoPicksRadius(k, X, Y, V1, GetArc, GetArc, -1, 1, 8, [&](double R, int n) {
+        const RitObjekt &a = Obj(k, 1), &b = Obj(k, 2);
+        return TanArc2Arc(k, a.CX, a.CY, a.R, b.CX, b.CY, b.R, R, n);
+      });
+      return;
+    case CircleLineCircle:
+      TwoPicksRadius(k, X, Y, V1, GetLine, GetArc, LookCircles, 1, 8, [&](double R, int n) {
+        const RitObjekt &l = Obj(k, 1), &a = Obj(k, 2);
+        return TanArc2LinArc(k, l.X1, l.Y1, l.X2, l.Y2, a.CX, a.CY, a.R, R, n);
+      });
+      return;
+    case CirclePointLine:
+      TwoPicksRadius(k, X, Y, V1, PickPoint, GetLine, LookLines, 1, 2, [&](double R, int n) {
+        const RitObjekt& l = Obj(k, 2);
+        return TanArc2LinPt(k, Pt(k, 1).X, Pt(k, 1).Y, R, l.X1, l.Y1, l.X2, l.Y2, n);
+      });
+      return;
+    case CirclePointCircle:
+      TwoPicksRadius(k, X, Y, V1, PickPoint, GetArc, LookCircles, 1, 4, [&](double R, int n) {
+        const RitObjekt& a = Obj(k, 2);
+        return TanArc2Arcpt(k, a.CX, a.CY, a.R, Pt(k, 1).X, Pt(k, 1).Y, R, n);
+      });
+      return;
+    case CircleTwoPointsRadius:
+      // The first candidate (n = 0) lies below the chord, the second above.
+      TwoPicksRadius(k, X, Y, V1, PickPoint, PickPoint, -1, 0, 1, [&](double R, int n) {
+        return Arc2pt(k, Pt(k, 1).X, Pt(k, 1).Y, Pt(k, 2).X, Pt(k, 2).Y, R, n);
+      });
+      return;
+    case CircleCentrePoint:
+    case CircleDiameter:
+      if (!PickPoint(k, X, Y, 2)) PickPoint(k, X, Y, 1);
+      if (c.ActionStep == 3) {
+        SegmentInfo s = LineLen(k, Pt(k, 1).X, Pt(k, 1).Y, Pt(k, 2).X, Pt(k, 2).Y);
+        bool added = c.Action == CircleCentrePoint ? AddSingle(k, Pt(k, 1).X, Pt(k, 1).Y, s.Length)
+                                                   : AddSingle(k, s.MidX, s.MidY, s.Length / 2);
+        if (added) EndRestart(k);
+      }
+      return;
+    case CircleThreePoints:
+      if (!PickPoint(k, X, Y, 3) && !PickPoint(k, X, Y, 2)) PickPoint(k, X, Y, 1);
+      if (c.ActionStep == 4) {
+        RitObjekt res = Arc3pt(k, Pt(k, 1).X, Pt(k, 1).Y, Pt(k, 2).X, Pt(k, 2).Y, Pt(k, 3).X, Pt(k, 3).Y);
+        if (!k.NoSolution && !AddSingle(k, res.CX, res.CY, res.R)) return;
+        EndRestart(k);
+      }
+      return;
+    case CircleCentreRadius:
+      if (PickPoint(k, X, Y, 1) && V1 == 0) {
+        AskRadius(k);  // its OK runs step 2; a cancel has ended the command
+        return;
+      }
+      if (c.ActionStep == 2) {
+        if (!AddSingle(k, Pt(k, 1).X, Pt(k, 1).Y, V1)) return;
+        EndRestart(k);
+        c.InputMode = InputModeCentreRadius;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void CheckArcs(Kernel& k, float X, float Y, double V1, double, double) {
+  AddCallTrace(k.ct, "CheckArcs()");
+  switch (k.cmd.Action) {
+    case ActionPickArc:
+    case ActionKeepCircles:
+    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
+      break;
+    default:
+      return;
+  }
+  TrapErrors(k.ct, [&] { Run(k, X, Y, V1); });
+}
