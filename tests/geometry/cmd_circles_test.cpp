@@ -1,0 +1,289 @@
+// The circle commands driven through CheckInput with the fake surface and a
+// scripted value dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+#include "geometry/command.h"
+#include "geometry/fake_surface.h"
+#include "geometry/kernel_fixture.h"
+#include "geometry/store.h"
+#include "geometry/valueinput.h"
+#include "geometry/valueinput_fake.h"
+
+namespace {
+
+struct CircleCommands : KernelFixture {
+  FakeSurface surface{k};
+  geometry::test::FakeDialog dlg;
+  int dialogs = 0;
+
+  CircleCommands() {
+    dlg.St = &k.vi;
+    k.vi.Dialog = &dlg;
+  }
+
+  void Start(int id, int mode) {
+    k.cmd.Action = id;
+    k.cmd.ActionStep = 1;
+    k.cmd.InputMode = mode;
+    for (int i = 1; i <= 4; ++i) k.cmd.StepPrompt[i] = "p" + std::to_string(i);
+  }
+  // The user types R in the dialog and presses OK.
+  void AnswerRadius(const std::string& r) {
+    dlg.User = [this, r](geometry::ValueInputState& s) {
+      ++dialogs;
+      EXPECT_EQ(k.cmd.InputMode, 5);
+      s.Form.Row[1].Text = r;
+      EXPECT_TRUE(geometry::InputOk(s));
+    };
+  }
+  void Typed(float x, float y, double v1 = 0) {
+    k.cmd.TypedInput = true;
+    CheckInput(k, x, y, v1, 0, 0, "");
+  }
+  void Click(float x, float y) { CheckInput(k, x, y, 0, 0, 0, ""); }
+
+  std::vector<RitObjekt> Circles(bool candidates) const {
+    std::vector<RitObjekt> v;
+    for (int i = 1; i <= k.RitObjCount; ++i)
+      if (k.RitObj[i].Typ == 2 && k.RitObj[i].Temp == candidates) v.push_back(k.RitObj[i]);
+    return v;
+  }
+  void ExpectKeepMode() {
+    EXPECT_EQ(k.cmd.Action, ActionKeepCircles);
+    EXPECT_EQ(k.cmd.ActionStep, 4);
+    EXPECT_EQ(k.cmd.InputMode, 0);
+    EXPECT_EQ(surface.InfoText, "p4");
+    EXPECT_TRUE(k.cmd.LookForArcs);
+  }
+  void ExpectRestarted(int id) {
+    EXPECT_EQ(k.cmd.Action, id);
+    EXPECT_EQ(k.cmd.ActionStep, 1);
+    EXPECT_EQ(surface.InfoText, "p1");
+    EXPECT_TRUE(k.cmd.LookForPoints);
+  }
+};
+
+TEST_F(CircleCommands, SingleResultCommandsAddOneCircleAndRestart) {
+  struct {
+    const char* name;
+    int id;
+    std::vector<std::pair<float, float>> points;
+    double cx, cy, r;
+  } cases[] = {
+      {"32 centre and point", 32, {{0, 0}, {3, 4}}, 0, 0, 5},
+      {"34 diameter", 34, {{0, 0}, {10, 0}}, 5, 0, 5},
+      {"35 three points", 35, {{0, 0}, {2, 0}, {0, 2}}, 1, 1, std::sqrt(2.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyStore(k);
+    Start(c.id, 1);
+    for (auto [x, y] : c.points) Typed(x, y);
+    auto all = Circles(false);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NEAR(all[0].CX, c.cx, 1e-6);
+    EXPECT_NEAR(all[0].CY, c.cy, 1e-6);
+    EXPECT_NEAR(all[0].R, c.r, 1e-6);
+    EXPECT_FALSE(all[0].Deleted);
+    ExpectRestarted(c.id);
+    EXPECT_EQ(k.cmd.InputMode, 1) << "input mode as it was";
+  }
+  EXPECT_EQ(ct.CallTrace[1].Name.empty(), false);
+}
+
+TEST_F(CircleCommands, ThreePointsOnALineAddNothingAndRestart) {
+  Start(35, 1);
+  Typed(1, 0);
+  Typed(1, 5);
+  Typed(1, 9);
+  EXPECT_EQ(k.RitObjCount, 0);
+  ExpectRestarted(35);
+}
+
+TEST_F(CircleCommands, CentreAndRadiusTypedTogetherOrAskedFor) {
+  Start(36, 2);
+  Typed(10, 0, 5);  // X, Y and R in one dialog
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(Circles(false).size(), 1u);
+  EXPECT_EQ(Circles(false)[0].CX, 10);
+  EXPECT_EQ(Circles(false)[0].R, 5);
+  ExpectRestarted(36);
+  EXPECT_EQ(k.cmd.InputMode, 2);
+
+  AnswerRadius("7");
+  Typed(-3, 4, 0);  // R 0 opens the radius dialog
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(Circles(false).size(), 2u);
+  EXPECT_EQ(Circles(false)[1].CX, -3);
+  EXPECT_EQ(Circles(false)[1].R, 7);
+  ExpectRestarted(36);
+  EXPECT_EQ(k.cmd.InputMode, 2);
+}
+
+TEST_F(CircleCommands, TwoPointsAndRadiusGivesCandidatesBelowThenAbove) {
+  Start(33, 1);
+  AnswerRadius("13");
+  Typed(0, 0);
+  Typed(10, 0);
+  EXPECT_EQ(dialogs, 1);
+  auto cand = Circles(true);
+  ASSERT_EQ(cand.size(), 2u);
+  EXPECT_NEAR(cand[0].CY, -12, 1e-6);
+  EXPECT_NEAR(cand[1].CY, 12, 1e-6);
+  EXPECT_TRUE(cand[0].Deleted);
+  EXPECT_EQ(cand[0].R, 13);
+  ExpectKeepMode();
+
+  // Keep the upper one, click it again, click beside everything; then Esc.
+  Click(5, 25);
+  Click(5, 25);
+  Click(100, 100);
+  EXPECT_EQ(Circles(true).size(), 1u);
+  ResetAction(k);
+  auto kept = Circles(false);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NEAR(kept[0].CY, 12, 1e-6);
+  EXPECT_EQ(k.RitObjCount, 1);
+
+  // Too small a radius: no candidate, keep prompt all the same.
+  Start(33, 1);
+  AnswerRadius("4");
+  Typed(0, 0);
+  Typed(10, 0);
+  EXPECT_TRUE(Circles(true).empty());
+  ExpectKeepMode();
+}
+
+TEST_F(CircleCommands, TangentCommandsCountTheirCandidates) {
+  // Picks: X axis line, Y axis line, circle (30, 0, 10), circle (60, 0, 10).
+  struct {
+    const char* name;
+    int id;
+    std::string r;
+    double size;  // |r|
+    size_t count;
+  } cases[] = {
+      {"37 two crossing lines", 37, "5", 5, 4},
+      {"37 negative radius: its size for every candidate", 37, "-5", 5, 4},
+      {"38 circle centred on the line", 38, "2", 2, 8},
+      {"39 two circles, outside both", 39, "10", 10, 2},
+      {"40 point on the line", 40, "2", 2, 2},
+      {"41 point and circle", 41, "5", 5, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAction(k);
+    EmptyStore(k);
+    AddLine(k, -20, 0, 20, 0);
+    AddLine(k, 0, -20, 0, 20);
+    AddArc(k, 30, 0, 0, 0, 10.0);
+    AddArc(k, 55, 0, 0, 0, 10.0);
+    Start(c.id, c.id >= 40 ? 1 : 0);
+    AnswerRadius(c.r);
+    switch (c.id) {
+      case 37:
+        Click(10, 0);
+        Click(0, 10);
+        break;
+      case 38:
+        Click(-10, 0);
+        EXPECT_TRUE(k.cmd.LookForArcs);
+        Click(30, 10);
+        break;
+      case 39:
+        Click(30, 10);
+        Click(55, 10);
+        break;
+      case 40:
+        Typed(-15, 0);
+        EXPECT_TRUE(k.cmd.LookForLines);
+        Click(-10, 0);
+        break;
+      case 41:
+        Typed(30, 15);
+        EXPECT_TRUE(k.cmd.LookForArcs);
+        Click(40, 0);
+        break;
+    }
+    EXPECT_EQ(dialogs, 1);
+    dialogs = 0;
+    auto cand = Circles(true);
+    EXPECT_EQ(cand.size(), c.count);
+    for (const auto& o : cand) EXPECT_EQ(o.R, c.size);
+    ExpectKeepMode();
+  }
+}
+
+TEST_F(CircleCommands, ParallelLinesAndTheSameCircleTwiceGiveNoCandidate) {
+  AddLine(k, -20, 0, 20, 0);
+  AddLine(k, -20, 30, 20, 30);
+  Start(37, 0);
+  AnswerRadius("5");
+  Click(10, 0);
+  Click(10, 30);
+  EXPECT_TRUE(Circles(true).empty());
+  ExpectKeepMode();
+
+  ResetAction(k);
+  AddArc(k, 100, 0, 0, 0, 10.0);
+  Start(39, 0);
+  AnswerRadius("5");
+  Click(110, 0);
+  Click(110, 0);
+  EXPECT_TRUE(Circles(true).empty());
+  ExpectKeepMode();
+}
+
+// A candidate beyond the store's bounds is skipped; the others stay, the
+// refusal is told once and the keep mode follows.
+TEST_F(CircleCommands, RefusedCandidateSkipsOnlyItself) {
+  k.MaxValue = 10;
+  AddLine(k, -9, 0, 9, 0);
+  AddArc(k, 0, 0, 0, 0, 10.0);
+  Start(38, 0);
+  AnswerRadius("2");
+  Click(-4, 0);
+  Click(0, 10);
+  // Centres at x = +-sqrt(140) (refused) and +-sqrt(60), y = +-2.
+  auto cand = Circles(true);
+  ASSERT_EQ(cand.size(), 4u);
+  for (const auto& o : cand) EXPECT_NEAR(std::fabs(o.CX), std::sqrt(60.0), 1e-6);
+  EXPECT_EQ(box.Calls.size(), 1u);
+  ExpectKeepMode();
+}
+
+TEST_F(CircleCommands, CancelledRadiusDialogEndsTheCommand) {
+  AddLine(k, -20, 0, 20, 0);
+  AddLine(k, 0, -20, 0, 20);
+  Start(37, 0);
+  dlg.User = [](geometry::ValueInputState& s) { geometry::InputCancel(s); };
+  Click(10, 0);
+  Click(0, 10);
+  EXPECT_EQ(k.cmd.Action, ActionIdle);
+  EXPECT_TRUE(Circles(true).empty());
+  EXPECT_EQ(k.RitObjCount, 2);
+  EXPECT_FALSE(k.RitObj[1].Selected);
+  EXPECT_EQ(surface.InfoText, "");
+}
+
+TEST_F(CircleCommands, PlugInCirclePick) {
+  AddArc(k, 0, 0, 0, 0, 10.0);
+  AddArc(k, 50, 0, 0, 0, 5.0, true, false, true);
+  k.cmd.Action = ActionPickArc;
+  Click(200, 200);
+  EXPECT_EQ(k.cmd.Action, ActionPickArc);
+  EXPECT_EQ(k.cmd.PickedIndex, -1);
+  Click(55, 0);
+  EXPECT_EQ(k.cmd.Action, ActionPickDone);
+  EXPECT_EQ(k.cmd.PickedIndex, 2);
+  EXPECT_FALSE(k.RitObj[2].Temp);
+  EXPECT_FALSE(k.RitObj[2].Deleted);
+  EXPECT_TRUE(k.RitObj[2].Selected);
+}
+
+}  // namespace
