@@ -226,7 +226,6 @@ void Run(Kernel& k, float X, float Y, double V1) {
 }  // namespace
 
 void CheckArcs(Kernel& k, float X, float Y, double V1, double, double) {
-  AddCallTrace(k.ct, "CheckArcs()");
   switch (k.cmd.Action) {
     case ActionPickArc:
     case ActionKeepCircles:
@@ -235,5 +234,8 @@ void CheckArcs(Kernel& k, float X, float Y, double V1, double, double) {
     default:
       return;
   }
+  // Only events of its own commands enter the call trace, so the entries of
+  // other families stay readable.
+  AddCallTrace(k.ct, "CheckArcs()");
   TrapErrors(k.ct, [&] { Run(k, X, Y, V1); });
 }
