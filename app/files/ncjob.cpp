@@ -1,0 +1,236 @@
+#include "app/files/ncjob.h"
+
+#include <cmath>
+
+#include "app/services/helpers.h"
+#include "app/services/settings.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/numtext.h"
+#include "platform/process.h"
+#include "platform/textcodec.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr std::size_t kEngineTextChars = 255;  // the engine cuts header and text items here
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  std::string p = NativePath(folder);
+  if (!p.empty() && p.back() != '/') p += '/';
+  return p + name;
+}
+
+bool HoldsLineBreak(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+
+void AppendText(std::string& out, const std::string& text, const std::string& what) {
+  if (HoldsLineBreak(text)) throw RunError(ErrInvalidCall, what + " har en radbrytning och kan inte skickas till NC-motorn.");
+  out += '"';
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+}
+
+void AppendRecord(std::string& out, const VVElement& e, int i) {
+  out += "-1,-1,0,";
+  out += std::to_string(e.Typ);
+  out += ',';
+  out += FormatJobReal(e.X1);
+  out += ',';
+  out += FormatJobReal(e.Y1);
+  out += ",0,0,0,0,";
+  out += FormatJobReal(e.CX);
+  out += ',';
+  out += FormatJobReal(e.CY);
+  out += ",0,";
+  out += FormatJobReal(e.R);
+  out += ',';
+  out += FormatJobReal(e.X2);
+  out += ',';
+  out += FormatJobReal(e.Y2);
+  for (int item = 16; item <= 32; ++item) out += ",0";
+  out += ',';
+  const std::string what = "Element " + std::to_string(i);
+  AppendText(out, e.Text, what);
+  out += ',';
+  AppendText(out, e.Name, what);
+  out += kCrLf;
+}
+
+void AppendMarker(std::string& out, bool incremental) {
+  out += "-1,-1,0,255";
+  for (int item = 4; item <= 32; ++item) out += ",0";
+  out += incremental ? ",\"(INKREMENT)\",\"\"" : ",\"(ABSOLUT)\",\"\"";
+  out += kCrLf;
+}
+
+bool MarkerBefore(const std::vector<VVElement>& L, int i) {
+  return i >= 2 && IsIncrementalType(L[std::size_t(i)].Typ) != IsIncrementalType(L[std::size_t(i - 1)].Typ);
+}
+
+std::vector<std::string> SplitLines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char c : s) {
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(std::move(cur));
+  return lines;
+}
+
+// The first line of the engine's message, trimmed.
+std::string FirstLine(const std::string& s) {
+  for (const std::string& line : SplitLines(s)) {
+    std::string t = TrimAll(line);
+    if (!t.empty()) return t;
+  }
+  return {};
+}
+
+// The message's lines joined with CR LF.
+std::string AsMessage(const std::string& s) {
+  std::string out;
+  for (const std::string& line : SplitLines(s)) {
+    std::string t = TrimAll(line);
+    if (t.empty()) continue;
+    if (!out.empty()) out += kCrLf;
+    out += t;
+  }
+  return out;
+}
+
+void SetProgram(NCCodeState& w, std::string text) {
+  int lines = 0;
+  for (std::size_t p = text.find(kCrLf); p != std::string::npos; p = text.find(kCrLf, p + 2)) ++lines;
+  w.Text = std::move(text);
+  w.Status = std::to_string(lines) + " rader";
+  w.Failure.clear();
+}
+
+void SetFailure(NCCodeState& w, const std::string& reason) {
+  w.Text.clear();
+  w.Failure = reason;
+  w.Status = "Inget NC-program kunde skapas: " + reason;
+}
+
+}  // namespace
+
+int CountMarkers(const std::vector<VVElement>& VVList, int count) {
+  int n = 0;
+  for (int i = 2; i <= count; ++i) n += MarkerBefore(VVList, i) ? 1 : 0;
+  return n;
+}
+
+std::string FormatJobReal(double v) {
+  if (!std::isfinite(v)) return "0";
+  std::string s = platform::FormatFixed(v, 10, '.');
+  const std::size_t dot = s.find('.');
+  if (dot != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+std::string WriteJobText(const std::vector<VVElement>& VVList, int count, const JobHeader& h) {
+  if (HoldsLineBreak(h.MachineFile) || platform::Utf8Length(h.MachineFile) > kEngineTextChars)
+    throw RunError(ErrPathAccess, "Sökvägen till maskinfilen kan inte skickas till NC-motorn "
+                                  "(längre än 255 tecken eller med radbrytning): " + h.MachineFile);
+  std::string out;
+  out.reserve(400 + std::size_t(count) * 120);
+  out += "1234";
+  out += kCrLf;
+  out += h.MachineFile;
+  out += kCrLf;
+  out += "0\r\nFalse\r\nFalse\r\nFalse\r\n";
+  out += h.BlockNumbers ? "True" : "False";
+  out += "\r\nFalse\r\n";
+  out += h.Comments ? "True" : "False";
+  out += kCrLf;
+  for (int line = 9; line <= 31; ++line) out += kCrLf;
+  out += std::to_string(count + CountMarkers(VVList, count));
+  out += kCrLf;
+  for (int i = 1; i <= count; ++i) {
+    if (MarkerBefore(VVList, i)) AppendMarker(out, IsIncrementalType(VVList[std::size_t(i)].Typ));
+    AppendRecord(out, VVList[std::size_t(i)], i);
+  }
+  return out;
+}
+
+void GenNCCode(NCJob& nc, const Kernel& k) {
+  AddCallTrace(nc.ct, "GenNCCode()");
+  NCCodeState& w = nc.Window;
+  auto changed = [&] {
+    if (w.View) w.View->NCCodeChanged();
+  };
+  const std::string machine = w.ComboText();
+  if (machine.empty()) {
+    // Without a machine no job is written, and the engine is not started:
+    // it would only repeat the last job left in the folder.
+    SetProgram(w, {});
+    changed();
+    return;
+  }
+  const MachineEntry& entry = nc.Machines.Slot[std::size_t(w.ListIndex + 1)];
+  const bool written = TrapErrors(nc.ct, [&] {
+    JobHeader h;
+    h.MachineFile = NativePath(entry.File);
+    h.BlockNumbers = nc.Settings.BlockNumbers;
+    h.Comments = nc.Settings.Comments;
+    const std::string text = WriteJobText(k.VVList, k.VVCount, h);
+    std::string error;
+    if (!platform::WriteFileAtomic(InFolder(nc.AppPath, "temp.pp"), text, &error))
+      throw RunError(ErrPathAccess, "temp.pp kunde inte skrivas: " + error);
+  });
+  if (!written) {
+    SetFailure(w, "jobbfilen temp.pp kunde inte skrivas.");
+    changed();
+    return;
+  }
+
+  const std::string engine = InFolder(nc.AppPath, nc.EngineName);
+  if (!platform::IsRegularFile(engine)) {
+    SetFailure(w, "NC-motorn " + engine + " saknas.");
+    changed();
+    return;
+  }
+  platform::ProcessOptions opt;
+  opt.timeoutMs = nc.EngineTimeoutMs;
+  opt.killOnTimeout = true;
+  opt.captureStderr = true;
+  opt.captureLimit = 64 * 1024;
+  opt.workingDir = NativePath(nc.AppPath);
+  const platform::ProcessResult r = platform::RunProcess(engine, {}, opt);
+
+  std::string reason;
+  if (!r.started) {
+    reason = "NC-motorn kunde inte startas: " + r.error;
+  } else if (r.timedOut) {
+    reason = "NC-motorn blev inte klar inom " + platform::FormatSignificant(nc.EngineTimeoutMs / 1000.0, 6) +
+             " sekunder och avbröts.";
+  } else if (!r.exited) {
+    reason = FirstLine(r.stderrText);
+    if (reason.empty()) reason = "NC-motorn avbröts (signal " + std::to_string(r.signal) + ").";
+  } else if (r.exitStatus != 0 && r.exitStatus != 2) {
+    reason = FirstLine(r.stderrText);
+    if (reason.empty()) reason = "NC-motorn avslutades med felkod " + std::to_string(r.exitStatus) + ".";
+  }
+  if (!reason.empty()) {
+    SetFailure(w, reason);
+    changed();
+    return;
+  }
+  if (r.exitStatus == 2) {
+    if (MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
+      box->Show(AsMessage(r.stderrText), "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+  }
+  SetProgram(w, ReadTextFile(nc.ct, InFolder(nc.AppPath, "pp.nc")));
+  changed();
+}

@@ -1,0 +1,278 @@
+// The job file, the engine run (real engine and fakes) and the machine list.
+#include "app/files/ncjob.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cerrno>
+#include <filesystem>
+
+#include "app/services/settings.h"
+#include "geometry/store.h"
+#include "platform/msgbox.h"
+#include "platform/tempdir.h"
+
+namespace {
+
+const std::string kZeros16to32 = ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", start)) {
+    out.push_back(text.substr(start, p - start));
+    start = p + 2;
+  }
+  EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
+  return out;
+}
+
+struct NcEnv : ::testing::Test {
+  testutil::TempDir dir;
+  HeadlessMsgBox box;
+  CallTraceState ct;
+  Kernel k{ct};
+  ProgramSettings s;
+  NCJob nc{ct, s};
+  void SetUp() override {
+    ct.AppPath = dir.Folder();
+    ct.Box = &box;
+    ct.EndProgram = [] {};
+    nc.AppPath = dir.Folder();
+    s.Postpath = dir.Folder() + "/POST/";
+    s.BlockNumbers = false;
+    s.Comments = false;
+    std::filesystem::create_directories(s.Postpath);
+  }
+  void AddMachine(const std::string& file) {
+    std::filesystem::copy_file(std::string(QD_TEST_DATA) + "/ncjob/" + file, s.Postpath + file);
+  }
+  void Fake(const std::string& script) {
+    const std::string p = dir.Write("qdengine", "#!/bin/sh\n" + script + "\n");
+    ::chmod(p.c_str(), 0755);
+  }
+  void SelectOne() {
+    AddMachine("mill.qdp");
+    LoadMaskiner(nc);
+    FillMachineList(nc);
+    ASSERT_EQ(nc.Window.ComboText(), "Testfräs");
+  }
+};
+
+TEST(JobText, EmptyToolpathWritesTheHeaderOnly) {
+  std::vector<VVElement> list(1);
+  JobHeader h{"/post/m.qdp", true, false};
+  std::vector<std::string> L = Lines(WriteJobText(list, 0, h));
+  ASSERT_EQ(L.size(), 33u);
+  EXPECT_EQ(L[0], "1234");
+  EXPECT_EQ(L[1], "/post/m.qdp");
+  EXPECT_EQ(L[2], "0");
+  EXPECT_EQ(L[3], "False");
+  EXPECT_EQ(L[4], "False");
+  EXPECT_EQ(L[5], "False");
+  EXPECT_EQ(L[6], "True");
+  EXPECT_EQ(L[7], "False");
+  EXPECT_EQ(L[8], "False");
+  for (int i = 9; i <= 31; ++i) EXPECT_EQ(L[std::size_t(i)], "") << i;
+  EXPECT_EQ(L[32], "0");
+}
+
+TEST(JobText, MarkersWhereTheModeSwitches) {
+  CallTraceState ct;
+  Kernel k(ct);
+  AddVV(k, 1, 10, 0);
+  AddVV(k, 1, 5, 5, 0, 0, 0, 0, 0, true);
+  AddVV(k, 1, 5, 10, 0, 0, 0, 0, 0, true);
+  AddVV(k, 1, 0, 0);
+  std::vector<std::string> L = Lines(WriteJobText(k.VVList, k.VVCount, {"m.qdp", false, true}));
+  ASSERT_EQ(L.size(), 39u);
+  EXPECT_EQ(L[8], "True");
+  EXPECT_EQ(L[32], "6");
+  const std::string marker = "-1,-1,0,255,0,0,0,0,0,0,0,0,0,0,0,0" + kZeros16to32;
+  EXPECT_EQ(L[33], "-1,-1,0,1,10,0,0,0,0,0,0,0,0,0,0,0" + kZeros16to32 + ",\"\",\"P1\"");
+  EXPECT_EQ(L[34], marker + ",\"(INKREMENT)\",\"\"");
+  EXPECT_EQ(L[35], "-1,-1,0,7,5,5,0,0,0,0,0,0,0,0,0,0" + kZeros16to32 + ",\"\",\"P2\"");
+  EXPECT_EQ(L[36], "-1,-1,0,7,5,10,0,0,0,0,0,0,0,0,0,0" + kZeros16to32 + ",\"\",\"P3\"");
+  EXPECT_EQ(L[37], marker + ",\"(ABSOLUT)\",\"\"");
+  EXPECT_EQ(L[38], "-1,-1,0,1,0,0,0,0,0,0,0,0,0,0,0,0" + kZeros16to32 + ",\"\",\"P4\"");
+
+  // No marker before a first incremental element.
+  Kernel k2(ct);
+  AddVV(k2, 0, 1, 2, 0, 0, 0, 0, 0, true);
+  EXPECT_EQ(CountMarkers(k2.VVList, 1), 0);
+  EXPECT_EQ(Lines(WriteJobText(k2.VVList, 1, {})).size(), 34u);
+}
+
+TEST(JobText, ArcItemsAndTextQuoting) {
+  std::vector<VVElement> list(2);
+  list[1].Typ = 2;
+  list[1].X1 = 25;
+  list[1].Y1 = -0.5;
+  list[1].CX = 20.125;
+  list[1].CY = 1.0 / 3;
+  list[1].R = 5;
+  list[1].X2 = 1e-12;
+  list[1].Y2 = -7;
+  list[1].Text = "M3 \"S\", 1";
+  list[1].Name = "P1";
+  std::vector<std::string> L = Lines(WriteJobText(list, 1, {}));
+  EXPECT_EQ(L[33], "-1,-1,0,2,25,-0.5,0,0,0,0,20.125,0.3333333333,0,5,0,-7" + kZeros16to32 +
+                       ",\"M3 \"\"S\"\", 1\",\"P1\"");
+  list[1].Text = "a\r\nb";
+  EXPECT_THROW(WriteJobText(list, 1, {}), RunError);
+}
+
+TEST(JobText, RealItems) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {
+      {0, "0"},          {-0.0, "0"},         {10, "10"},        {2.5, "2.5"},
+      {-0.1, "-0.1"},    {1e-11, "0"},        {-4e-11, "0"},     {0.00000000006, "0.0000000001"}, {0.00000000005, "0"},
+      {1e20, "100000000000000000000"},       {123.4567890123456, "123.4567890123"},
+      {NAN, "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatJobReal(c.v), c.text) << c.v;
+}
+
+TEST_F(NcEnv, MachineListSkipsNamelessFilesAndSelectsTheDefault) {
+  dir.Write("POST/b.QDP", "[MACHINE]\r\nNamn=Beta\r\n");
+  dir.Write("POST/a.qdp", "[MACHINE]\r\nX=X\r\n");  // no name
+  dir.Write("POST/c.qdp", "[MACHINE]\r\nNamn=Gamma\r\n");
+  dir.Write("POST/readme.txt", "[MACHINE]\r\nNamn=Text\r\n");
+  s.DefaultMachine = "Gamma";
+  LoadMaskiner(nc);
+  EXPECT_EQ(nc.Machines.Slot[1].Name, "Beta");
+  EXPECT_EQ(nc.Machines.Slot[1].File, s.Postpath + "b.QDP");
+  EXPECT_EQ(nc.Machines.Slot[2].Name, "Gamma");
+  EXPECT_EQ(nc.Machines.Slot[3].Name, "");
+  FillMachineList(nc);
+  EXPECT_EQ(nc.Window.MachineNames, (std::vector<std::string>{"Beta", "Gamma"}));
+  EXPECT_EQ(nc.Window.MachineMenu, nc.Window.MachineNames);
+  EXPECT_EQ(nc.Window.ListIndex, 1);
+  EXPECT_EQ(nc.Window.MachineMenuChecked, 1);
+
+  s.DefaultMachine = "gamma";  // exact comparison: no match, the first
+  FillMachineList(nc);
+  EXPECT_EQ(nc.Window.ComboText(), "Beta");
+  EXPECT_TRUE(box.Calls.empty());
+}
+
+TEST_F(NcEnv, MachineListOfAMissingFolderIsEmptyAndAHundredAndFirstIsReported) {
+  s.Postpath = dir.Folder() + "/none/";
+  LoadMaskiner(nc);
+  FillMachineList(nc);
+  EXPECT_TRUE(nc.Window.MachineNames.empty());
+  EXPECT_EQ(nc.Window.ListIndex, -1);
+
+  s.Postpath = dir.Folder() + "/POST/";
+  for (int i = 1; i <= 101; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "POST/m%03d.qdp", i);
+    dir.Write(name, "[MACHINE]\nNamn=M" + std::to_string(i) + "\n");
+  }
+  LoadMaskiner(nc);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(nc.Machines.Slot[100].Name, "M100");
+  FillMachineList(nc);
+  EXPECT_EQ(nc.Window.MachineNames.size(), 100u);
+}
+
+TEST_F(NcEnv, RealEngineMakesTheProgram) {
+  std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path("qdengine"));
+  SelectOne();
+  AddVV(k, 1, 10, 10);
+  AddVV(k, 1, 15, 10, 0, 0, 0, 0, 0, true);
+  AddVV(k, 1, 15, 20, 0, 0, 0, 0, 0, true);
+  AddVV(k, 2, 25, 20, 0, 0, 20, 20, 5);
+  AddVV(k, 255, 0, 0);
+  k.VVList[5].Text = "M3 \"S\", 1";
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Failure, "");
+  EXPECT_EQ(nc.Window.Text,
+            "G1 X10 Y10 \r\n; (INKREMENT)\r\nG1 X5 Y0 \r\nX0 Y10 \r\n; (ABSOLUT)\r\nG2 X25 I5 \r\n"
+            "; M3 \"S\", 1\r\n");
+  EXPECT_EQ(nc.Window.Status, "7 rader");
+  EXPECT_TRUE(box.Calls.empty());
+  std::vector<std::string> job = Lines(testutil::TempDir::Read(dir.Path("temp.pp")));
+  EXPECT_EQ(job[1], s.Postpath + "mill.qdp");
+
+  // An empty toolpath: an empty program.
+  EmptyStore(k);
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_EQ(nc.Window.Status, "0 rader");
+}
+
+TEST_F(NcEnv, FailedCrashedOrMissingEngineShowsNoOldProgram) {
+  SelectOne();
+  AddVV(k, 1, 1, 2);
+  dir.Write("pp.nc", "G1 X99\r\n");  // the program of an earlier toolpath
+  struct Case {
+    const char* script;
+    const char* reason;
+  } cases[] = {
+      {"echo 'qdengine: temp.pp line 34: 3 items, a record needs 35' >&2\nexit 1",
+       "qdengine: temp.pp line 34: 3 items, a record needs 35"},
+      {"exit 3", "NC-motorn avslutades med felkod 3."},
+      {"kill -SEGV $$", "NC-motorn avbröts (signal 11)."},
+  };
+  for (const Case& c : cases) {
+    nc.Window.Text = "G1 X99\r\n";
+    Fake(c.script);
+    GenNCCode(nc, k);
+    EXPECT_EQ(nc.Window.Text, "") << c.script;
+    EXPECT_EQ(nc.Window.Failure, c.reason);
+    EXPECT_EQ(nc.Window.Status, std::string("Inget NC-program kunde skapas: ") + c.reason);
+  }
+  std::filesystem::remove(dir.Path("qdengine"));
+  nc.Window.Text = "G1 X99\r\n";
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_NE(nc.Window.Failure.find("saknas"), std::string::npos);
+  EXPECT_TRUE(box.Calls.empty());
+}
+
+TEST_F(NcEnv, TimedOutEngineIsEnded) {
+  SelectOne();
+  nc.EngineTimeoutMs = 300;
+  Fake("echo $$ > engine.pid\nexec sleep 30");
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_EQ(nc.Window.Failure, "NC-motorn blev inte klar inom 0.3 sekunder och avbröts.");
+  const std::string pidText = testutil::TempDir::Read(dir.Path("engine.pid"));
+  ASSERT_FALSE(pidText.empty());
+  const pid_t pid = std::stoi(pidText);
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(NcEnv, NewerEngineMessageThenTheProgram) {
+  SelectOne();
+  Fake("printf 'G0 X1\\r\\nG0 X2\\r\\n' > pp.nc\n"
+       "echo 'Postprocessorn kräver en högre version av motorn.' >&2\n"
+       "echo 'Kontakta din leverantör för att få en uppdatering.' >&2\nexit 2");
+  GenNCCode(nc, k);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Title, "Fel");
+  EXPECT_EQ(box.Calls[0].Text,
+            "Postprocessorn kräver en högre version av motorn.\r\n"
+            "Kontakta din leverantör för att få en uppdatering.");
+  EXPECT_EQ(nc.Window.Text, "G0 X1\r\nG0 X2\r\n");
+  EXPECT_EQ(nc.Window.Status, "2 rader");
+  EXPECT_EQ(nc.Window.Failure, "");
+}
+
+TEST_F(NcEnv, NoMachineStartsNothing) {
+  Fake("touch started");
+  nc.Window.Text = "G1 X99\r\n";
+  GenNCCode(nc, k);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("started")));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("temp.pp")));
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_EQ(nc.Window.Status, "0 rader");
+}
+
+}  // namespace
