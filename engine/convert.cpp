@@ -90,6 +90,99 @@ SciDigits ToSciDigits(Extended mag, int precision) {
   return d;
 }
 
+// Powers of ten, exact in Extended up to 10^27 (5^27 < 2^64).
+constexpr int kMaxPow10 = 27;
+constexpr std::array<Extended, kMaxPow10 + 1> kPow10 = [] {
+  std::array<Extended, kMaxPow10 + 1> p{};
+  Extended x = 1;
+  for (Extended& e : p) {
+    e = x;
+    x *= 10;
+  }
+  return p;
+}();
+
+constexpr std::uint64_t kPow10Int[20] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL,
+                                         10000000000000000000ULL};
+
+// Scaled values stay below 2^53: there the product mag * 10^k carries an
+// error far below 1/2, and the rounding interval of mag, scaled, is far
+// narrower than 1, so at most one integer can read back as mag.
+constexpr Extended kScaleLimit = 9007199254740992.0L;  // 2^53
+
+// The shortest decimal text of a finite magnitude > 0 found by scaling:
+// the least k with an integer n such that n / 10^k reads back as mag
+// (n and 10^k exact, the division correctly rounded, so it is the value
+// from_chars gives "n e-k"). At the least k that n is the shortest text's
+// digits. False when none is found while mag * 10^k stays below 2^53
+// (the caller then takes the general conversion).
+bool ShortDecimal(Extended mag, int minK, std::uint64_t& n, int& k) {
+  for (k = minK; k <= kMaxPow10; ++k) {
+    Extended t = mag * kPow10[std::size_t(k)];
+    if (!(t < kScaleLimit)) return false;
+    Extended r = std::nearbyint(t);
+    if (r / kPow10[std::size_t(k)] == mag) {
+      n = static_cast<std::uint64_t>(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The digits and exponent of n * 10^-k, n > 0, as ToSciDigits gives them.
+SciDigits SciFromScaled(std::uint64_t n, int k) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  SciDigits d;
+  d.Digits.assign(buf, r.ptr);
+  d.Exp = static_cast<int>(d.Digits.size()) - 1 - k;
+  while (d.Digits.size() > 1 && d.Digits.back() == '0') d.Digits.pop_back();
+  return d;
+}
+
+// round(mag * 10^decimals), halves up, as RoundToDecimals decides it from
+// the shortest text of mag; false when the short road cannot tell.
+bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
+  constexpr Extended kLimit = 1099511627776.0L;  // 2^40
+  constexpr Extended kTieMargin = 1.0L / 1048576;  // 2^-20
+  Extended t = mag * kPow10[std::size_t(decimals)];
+  if (!(t < kLimit)) return false;
+  Extended fl = std::floor(t);
+  Extended f = t - fl;
+  // Away from the half the shortest text, within an ulp of mag, rounds as
+  // mag itself does (the error of t is below 2^-23).
+  if (std::fabs(f - 0.5L) > kTieMargin) {
+    out = static_cast<std::uint64_t>(fl) + (f > 0.5L ? 1 : 0);
+    return true;
+  }
+  // Near the half: the shortest text has more than `decimals` decimals;
+  // its digits decide.
+  std::uint64_t n = 0;
+  int k = 0;
+  if (!ShortDecimal(mag, decimals + 1, n, k) || k - decimals > 19) return false;
+  const std::uint64_t div = kPow10Int[k - decimals];
+  out = n / div + (n % div >= div / 2 ? 1 : 0);
+  return true;
+}
+
 [[noreturn]] void ThrowNotFinite() {
   throw EngineError("a value that is not a finite number cannot be written");
 }
@@ -119,7 +212,36 @@ std::string StripBrackets(std::string_view text) {
 }
 
 std::optional<Extended> TryStrToNum(std::string_view text) {
-  std::optional<std::string> norm = NormaliseNumber(TrimView(text));
+  text = TrimView(text);
+  // The short road: no exponent, at most 19 digits, at most 27 decimals.
+  // Mantissa and power of ten are then exact in Extended and the one
+  // division is correctly rounded: the value from_chars gives.
+  {
+    std::size_t i = 0;
+    const bool neg = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+    std::uint64_t m = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool mark = false;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (IsDigit(c)) {
+        m = m * 10 + std::uint64_t(c - '0');
+        ++digits;
+        if (mark) ++decimals;
+      } else if ((c == '.' || c == ',') && !mark) {
+        mark = true;
+      } else {
+        break;
+      }
+    }
+    if (i == text.size() && digits > 0 && digits <= 19 && decimals <= kMaxPow10) {
+      Extended v = static_cast<Extended>(m) / kPow10[std::size_t(decimals)];
+      return neg ? -v : v;
+    }
+  }
+  std::optional<std::string> norm = NormaliseNumber(text);
   if (!norm) return std::nullopt;
   Extended v = 0;
   auto r = std::from_chars(norm->data(), norm->data() + norm->size(), v);
@@ -157,12 +279,19 @@ std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
 std::string NumToStr(Extended v) {
   if (!std::isfinite(v)) ThrowNotFinite();
   if (v == 0) return "0";
-  SciDigits d = ToSciDigits(std::fabs(v), 14);
+  // A value whose shortest text has at most 15 digits lies far closer to
+  // that text than half a step of the 15th digit: those are its digits.
+  const Extended mag = std::fabs(v);
+  std::uint64_t n = 0;
+  int k = 0;
+  SciDigits d;
+  if (ShortDecimal(mag, 0, n, k)) d = SciFromScaled(n, k);
+  if (d.Digits.empty() || d.Digits.size() > 15) d = ToSciDigits(mag, 14);
   std::string out = v < 0 ? "-" : "";
   // The decimal point stands after digit d.Exp (0-based) of the digits.
   if (d.Exp >= 15 || d.Exp < -4) {
     out += d.Digits[0];
-    if (d.Digits.size() > 1) out += "." + d.Digits.substr(1);
+    if (d.Digits.size() > 1) { out += '.'; out += d.Digits.substr(1); }
     out += 'E';
     if (d.Exp < 0) out += '-';
     out += std::to_string(std::abs(d.Exp));
@@ -171,10 +300,11 @@ std::string NumToStr(Extended v) {
     std::size_t intLen = static_cast<std::size_t>(d.Exp) + 1;
     if (digits.size() < intLen) digits.append(intLen - digits.size(), '0');
     out += digits.substr(0, intLen);
-    if (digits.size() > intLen) out += "." + digits.substr(intLen);
+    if (digits.size() > intLen) { out += '.'; out += digits.substr(intLen); }
   } else {
-    out += "0." + std::string(static_cast<std::size_t>(-d.Exp - 1), '0') +
-           d.Digits;
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.Exp - 1), '0');
+    out += d.Digits;
   }
   return out;
 }
@@ -192,6 +322,22 @@ DecimalParts RoundToDecimals(Extended v, int decimals) {
   DecimalParts p;
   p.FracDigits.assign(static_cast<std::size_t>(decimals), '0');
   if (v == 0) return p;
+  std::uint64_t scaled = 0;
+  if (ScaledRound(std::fabs(v), decimals, scaled)) {
+    if (scaled == 0) return p;
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, scaled);
+    std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t dec = static_cast<std::size_t>(decimals);
+    if (digits.size() <= dec) {
+      p.FracDigits.replace(dec - digits.size(), digits.size(), digits);
+    } else {
+      p.IntDigits.assign(digits.substr(0, digits.size() - dec));
+      p.FracDigits.assign(digits.substr(digits.size() - dec));
+    }
+    p.Negative = v < 0;
+    return p;
+  }
   // Round the shortest exact text of the value, so that a value read as
   // 2.675 rounds as the text says and not as its binary neighbour.
   SciDigits d = ToSciDigits(std::fabs(v), -1);
@@ -228,7 +374,7 @@ std::string FixedToStr(Extended v, int decimals) {
   DecimalParts p = RoundToDecimals(v, decimals);
   std::string out = p.Negative ? "-" : "";
   out += p.IntDigits;
-  if (!p.FracDigits.empty()) out += "." + p.FracDigits;
+  if (!p.FracDigits.empty()) { out += '.'; out += p.FracDigits; }
   return out;
 }
 

@@ -148,9 +148,12 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
     return v ? *v : StrToIntChecked(it[std::size_t(k)], JobWhere(line, k));
   };
   // Most items of a record are "0": read them without the general conversion.
+  // An unreadable number ends the run; the message is built only then.
   auto N = [&](int k) -> Extended {
     std::string_view v = it[std::size_t(k)];
-    return v == "0" ? 0 : StrToNum(v);
+    if (v == "0" || v.empty()) return 0;
+    std::optional<Extended> x = TryStrToNum(v);
+    return x ? *x : StrToNumChecked(v, JobWhere(line, k));
   };
   auto F = [&](int k) { return static_cast<float>(N(k)); };
   el.Id = I(0);
