@@ -175,22 +175,30 @@ TEST_F(LineCmd, PointOnCircleAtAngle) {
 
 TEST_F(LineCmd, PointsBesideAPointParallelToTheLineInLineOrder) {
   struct Case {
-    double x1, x2;
-    double ax, bx;
-  } cases[] = {{0, 10, 7, 3}, {10, 0, 3, 7}};
+    const char* name;
+    double x1, y1, x2, y2;  // the line; the point is (5, 0) or (0, 5)
+    double ax, ay, bx, by;
+  } cases[] = {
+      {"along +X", 0, 0, 10, 0, 7, 0, 3, 0},
+      {"along -X", 10, 0, 0, 0, 3, 0, 7, 0},
+      {"vertical up", 0, 0, 0, 10, 0, 7, 0, 3},
+      {"vertical down", 0, 10, 0, 0, 0, 3, 0, 7},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.x1);
+    SCOPED_TRACE(c.name);
+    const bool vertical = c.x1 == c.x2;
+    const double px = vertical ? 0 : 5, py = vertical ? 5 : 0;
     EmptyStore(k);
-    AddLine(k, c.x1, 0, c.x2, 0);
-    AddRitPoint(k, 5, 0);
+    AddLine(k, c.x1, c.y1, c.x2, c.y2);
+    AddRitPoint(k, px, py);
     Start(51);
-    Click(2, 0);
+    Click(vertical ? 0 : 2, vertical ? 2 : 0);
     EXPECT_TRUE(k.cmd.LookForPoints);
     Answer({"2"});
-    Click(5, 0);
+    Click(px, py);
     ASSERT_EQ(k.RitObjCount, 4);
-    ExpectPoint(3, c.ax, 0);
-    ExpectPoint(4, c.bx, 0);
+    ExpectPoint(3, c.ax, c.ay);
+    ExpectPoint(4, c.bx, c.by);
     EXPECT_TRUE(k.RitObj[3].Temp && k.RitObj[3].Deleted);
     EXPECT_EQ(k.cmd.Action, ActionKeepPoints);
     EXPECT_EQ(k.cmd.ActionStep, 4);
@@ -198,12 +206,12 @@ TEST_F(LineCmd, PointsBesideAPointParallelToTheLineInLineOrder) {
     EXPECT_EQ(k.cmd.StepPrompt[1], " - Markera PUNKT(ER)som skall sparas");
     EXPECT_EQ(surface.InfoText, "prompt4");
     // Keep the second candidate; Esc removes the other one.
-    Click(c.bx, 0.5);
+    Click(c.bx + 0.5, c.by);
     EXPECT_FALSE(k.RitObj[4].Temp);
     EXPECT_TRUE(k.RitObj[4].Selected);
     ResetAction(k);
     ASSERT_EQ(k.RitObjCount, 3);
-    ExpectPoint(3, c.bx, 0);
+    ExpectPoint(3, c.bx, c.by);
     EXPECT_FALSE(k.RitObj[3].Selected);
   }
 }
