@@ -41,10 +41,12 @@ struct Surface final : CommandSurface {
 // random segments cross about once per segment. The table holds every
 // point up to the largest drawing (each crossing is stored twice, once per
 // pair order).
-void Scatter(Kernel& k, int n) {
+// With spread > 1 the same objects lie over a square spread times as wide,
+// for sparse intersections when lines count as infinite.
+void Scatter(Kernel& k, int n, double spread) {
   std::mt19937 rng(12345);
-  const double side = 1000;
-  const double L = 0.8 * side * std::sqrt(3.14159265358979 / (2.0 * n));
+  const double L = 0.8 * 1000 * std::sqrt(3.14159265358979 / (2.0 * n));
+  const double side = 1000 * spread;
   std::uniform_real_distribution<double> pos(0, side), ang(0, 6.283185307179586);
   std::uniform_real_distribution<double> u(0, 1);
   for (int i = 0; i < n; ++i) {
@@ -59,14 +61,15 @@ void Scatter(Kernel& k, int n) {
   }
 }
 
-void Run(benchmark::State& state, bool all) {
+void Run(benchmark::State& state, bool all, int more = 0, double spread = 1) {
   CallTraceState ct;
   Kernel k(ct);
   Surface s;
   s.all = all;
   k.cmd.Surface = &s;
   SizePoints(k, MaxSnapPoints);
-  Scatter(k, static_cast<int>(state.range(0)));
+  k.snap.MoreIntersectionPoints = more;
+  Scatter(k, static_cast<int>(state.range(0)), spread);
   for (auto _ : state) {
     UpdatePoints(k);
     benchmark::DoNotOptimize(k.snap.PointCount);
@@ -77,11 +80,17 @@ void Run(benchmark::State& state, bool all) {
 
 void BM_UpdatePointsIntersections(benchmark::State& state) { Run(state, false); }
 void BM_UpdatePointsAllKinds(benchmark::State& state) { Run(state, true); }
+// Lines count as infinite. Over the usual square the table fills; spread
+// over a square 100 times as wide the points are few.
+void BM_UpdatePointsMorePoints(benchmark::State& state) { Run(state, false, 1); }
+void BM_UpdatePointsMorePointsSparse(benchmark::State& state) { Run(state, false, 1, 100); }
 
 }  // namespace
 
 // A drawing holds at most 32,767 objects (16-bit counts): the largest size.
 BENCHMARK(BM_UpdatePointsIntersections)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePointsMorePoints)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePointsMorePointsSparse)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdatePointsAllKinds)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

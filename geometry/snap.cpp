@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/command.h"
 #include "geometry/geom.h"
@@ -151,8 +152,12 @@ void BuildCandidates(Kernel& k) {
       w.Wide.push_back(i);
   }
 
+  w.GNX = w.GNY = 0;
+  w.Seen.assign(n + 1, 0);
+  w.Stamp = 0;
   if (!w.Grid.empty()) {
     const GridFrame g = ChooseGrid(w);
+    w.GX0 = g.X0, w.GY0 = g.Y0, w.GCellW = g.CellW, w.GCellH = g.CellH, w.GNX = g.NX, w.GNY = g.NY;
     const int cells = g.NX * g.NY;
     constexpr int MaxCover = 64;  // cells an object may take in the grid
     w.CellLo.resize(n + 1);
@@ -174,6 +179,18 @@ void BuildCandidates(Kernel& k) {
       w.Grid[kept++] = i;
     }
     w.Grid.resize(kept);
+    if (kept > 0) {
+      Box& e = w.Extent;
+      e = w.Boxes[w.Grid[0]];
+      for (int i : w.Grid) {
+        const Box& b = w.Boxes[i];
+        e.X0 = std::min(e.X0, b.X0), e.Y0 = std::min(e.Y0, b.Y0);
+        e.X1 = std::max(e.X1, b.X1), e.Y1 = std::max(e.Y1, b.Y1);
+      }
+      w.ExtentMag = std::max({std::fabs(e.X0), std::fabs(e.Y0), std::fabs(e.X1), std::fabs(e.Y1)});
+    } else {
+      w.GNX = w.GNY = 0;  // every object is tested directly
+    }
     for (int c = 0; c < cells; ++c) w.CellStart[c + 1] += w.CellStart[c];
     w.CellItems.resize(w.CellStart[cells]);
     {
@@ -230,6 +247,120 @@ void BuildCandidates(Kernel& k) {
     w.Adj[w.CellLo[w.PairB[p]]++] = w.PairA[p];
   }
   for (int i = 1; i <= n; ++i) std::sort(w.Adj.begin() + w.AdjStart[i], w.Adj.begin() + w.AdjStart[i + 1]);
+}
+
+// ---------------------------------------------------------------------------
+// Walks of infinite lines (MoreIntersectionPoints 1).
+//
+// A line-line point of (i, j) is then kept when it lies in line j's widened
+// box, and a line-circle point when it lies in the circle's widened box,
+// whatever the infinite line's own extent. The points computed lie on the
+// infinite line up to rounding far below Slack, so only the objects whose
+// boxes the infinite line passes within Slack of can give points. Those are
+// found by walking the grid cells along the line, clipped to the extent of
+// the boxes in the grid; the cells' clamped borders are handled as the grid
+// enters boxes (Col and Row are monotone).
+
+// False when the infinite line through (x, y) along (dx, dy) clearly misses
+// the box widened by m (NaN from huge values counts as a hit).
+bool LineMeetsBox(double x, double y, double dx, double dy, const Box& b, double m) {
+  double f[4] = {dx * (b.Y0 - m - y) - dy * (b.X0 - m - x), dx * (b.Y0 - m - y) - dy * (b.X1 + m - x),
+                 dx * (b.Y1 + m - y) - dy * (b.X0 - m - x), dx * (b.Y1 + m - y) - dy * (b.X1 + m - x)};
+  bool above = f[0] > 0 && f[1] > 0 && f[2] > 0 && f[3] > 0;
+  bool below = f[0] < 0 && f[1] < 0 && f[2] < 0 && f[3] < 0;
+  return !(above || below);
+}
+
+// Fills w.Cand, ascending, with the objects of kind `want` other than
+// `self` that the infinite line l may give points with. False when every
+// such object must be tried (coordinates too large to walk).
+bool WalkLine(SnapScratch& w, const SnapScratch::Shape& l, uint8_t want, int self) {
+  w.Cand.clear();
+  const double x = l.A, y = l.B, dx = l.C - l.A, dy = l.D - l.B;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
+  if (dx == 0 && dy == 0) return true;  // no direction: meets nothing
+  const double s = 1e-9 * (1 + std::fabs(l.A) + std::fabs(l.B) + std::fabs(l.C) + std::fabs(l.D) + w.ExtentMag);
+  if (!std::isfinite(s)) return false;
+  const int stamp = ++w.Stamp;
+  auto consider = [&](int j) {
+    if (j == self || w.Kind[j] != want || w.Seen[j] == stamp) return;
+    w.Seen[j] = stamp;
+    if (LineMeetsBox(x, y, dx, dy, w.Boxes[j], 2 * s)) w.Cand.push_back(j);
+  };
+  for (int j : w.Big) consider(j);
+  for (int j : w.Wide)
+    if (j != self && w.Kind[j] == want && w.Seen[j] != stamp) {
+      w.Seen[j] = stamp;
+      w.Cand.push_back(j);
+    }
+  if (w.GNX > 0) {
+    // Clip to the extent widened by 2s (Liang-Barsky).
+    const Box& e = w.Extent;
+    double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
+    auto clip = [&](double p, double d, double lo, double hi) {
+      if (d == 0) {
+        if (p < lo || p > hi) t0 = 1, t1 = 0;
+        return;
+      }
+      double a = (lo - p) / d, b = (hi - p) / d;
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+    };
+    clip(x, dx, e.X0 - 2 * s, e.X1 + 2 * s);
+    clip(y, dy, e.Y0 - 2 * s, e.Y1 + 2 * s);
+    if (t0 <= t1 && std::isfinite(t0) && std::isfinite(t1)) {
+      const GridFrame g{w.GX0, w.GY0, w.GCellW, w.GCellH, w.GNX, w.GNY};
+      const bool alongX = std::fabs(dx) >= std::fabs(dy);
+      // u the coordinate walked along, v the other one; v = v0 + (u - u0) * slope.
+      const double u0 = alongX ? x : y, v0 = alongX ? y : x;
+      const double slope = alongX ? dy / dx : dx / dy;
+      const double ua = u0 + t0 * (alongX ? dx : dy), ub = u0 + t1 * (alongX ? dx : dy);
+      const double ulo = std::min(ua, ub), uhi = std::max(ua, ub);
+      const int nu = alongX ? g.NX : g.NY;
+      const double base = alongX ? g.X0 : g.Y0, step = alongX ? g.CellW : g.CellH;
+      auto uIndex = [&](double u) { return alongX ? g.Col(u) : g.Row(u); };
+      auto vIndex = [&](double v) { return alongX ? g.Row(v) : g.Col(v); };
+      const int c0 = uIndex(ulo - s), c1 = uIndex(uhi + s);
+      for (int c = c0; c <= c1; ++c) {
+        double left = c == 0 ? ulo : std::max(ulo, base + c * step);
+        double right = c == nu - 1 ? uhi : std::min(uhi, base + (c + 1) * step);
+        left -= s, right += s;
+        double va = v0 + (left - u0) * slope, vb = v0 + (right - u0) * slope;
+        int r0 = vIndex(std::min(va, vb) - s), r1 = vIndex(std::max(va, vb) + s);
+        for (int r = r0; r <= r1; ++r) {
+          int cell = alongX ? r * g.NX + c : c * g.NX + r;
+          for (int p = w.CellStart[cell]; p < w.CellStart[cell + 1]; ++p) consider(w.CellItems[p].Obj);
+        }
+      }
+    }
+  }
+  std::sort(w.Cand.begin(), w.Cand.end());
+  return true;
+}
+
+// Fills w.ArcStart / w.ArcLines: for every circle, the lines whose infinite
+// line may give points with it, ascending.
+void BuildArcLines(Kernel& k) {
+  SnapScratch& w = k.snap.Work;
+  const int n = k.RitObjCount;
+  w.PairA.clear();
+  w.PairB.clear();
+  for (int j = 1; j <= n; ++j) {
+    if (w.Kind[j] != 1) continue;
+    if (WalkLine(w, w.Geo[j], 2, j)) {
+      for (int i : w.Cand) AddPair(w, i, j);
+    } else {
+      for (int i = 1; i <= n; ++i)
+        if (w.Kind[i] == 2) AddPair(w, i, j);
+    }
+  }
+  w.ArcStart.assign(n + 2, 0);
+  for (int a : w.PairA) ++w.ArcStart[a + 1];
+  for (int i = 0; i <= n; ++i) w.ArcStart[i + 1] += w.ArcStart[i];
+  w.ArcLines.resize(w.PairA.size());
+  w.CellLo.assign(w.ArcStart.begin(), w.ArcStart.end() - 1);  // the fill cursor; lines come ascending
+  for (size_t p = 0; p < w.PairA.size(); ++p) w.ArcLines[w.CellLo[w.PairA[p]]++] = w.PairB[p];
 }
 
 // ---------------------------------------------------------------------------
@@ -328,33 +459,49 @@ struct Rebuild {
   }
 
   // Runs `pair` for (i, j), i of Typ `outer` ascending, j of Typ `inner`
-  // ascending, i != j: every such pair when `all`, else only the
-  // candidates of i.
+  // among the candidates of i, ascending, i != j.
   template <class Pair>
-  void Pairs(bool all, int outer, int inner, Pair pair) {
+  void Pairs(int outer, int inner, Pair pair) {
     const SnapScratch& w = k.snap.Work;
     for (int i = 1; i <= k.RitObjCount && !Full; ++i) {
       if (w.Kind[i] != outer) continue;
-      if (all) {
-        for (int j = 1; j <= k.RitObjCount && !Full; ++j)
-          if (j != i && w.Kind[j] == inner) pair(i, j);
-      } else {
-        for (int p = w.AdjStart[i]; p < w.AdjStart[i + 1] && !Full; ++p) {
-          int j = w.Adj[p];
-          if (j != i && w.Kind[j] == inner) pair(i, j);
-        }
+      for (int p = w.AdjStart[i]; p < w.AdjStart[i + 1] && !Full; ++p) {
+        int j = w.Adj[p];
+        if (j != i && w.Kind[j] == inner) pair(i, j);
       }
     }
   }
 
-  void LineLinePoints(bool all) {
-    Pairs(all, 1, 1, [&](int i, int j) { LineLine(i, j); });
+  void LineLinePoints() {
+    if (!More) {
+      Pairs(1, 1, [&](int i, int j) { LineLine(i, j); });
+      return;
+    }
+    // Line i counts as infinite: its candidates come from a walk, made only
+    // when the loop gets to it, so a full table stops the walking too.
+    SnapScratch& w = k.snap.Work;
+    for (int i = 1; i <= k.RitObjCount && !Full; ++i) {
+      if (w.Kind[i] != 1) continue;
+      if (WalkLine(w, w.Geo[i], 1, i)) {
+        for (size_t p = 0; p < w.Cand.size() && !Full; ++p) LineLine(i, w.Cand[p]);
+      } else {
+        for (int j = 1; j <= k.RitObjCount && !Full; ++j)
+          if (j != i && w.Kind[j] == 1) LineLine(i, j);
+      }
+    }
   }
   void ArcArcPoints() {
-    Pairs(false, 2, 2, [&](int i, int j) { ArcArc(i, j); });
+    Pairs(2, 2, [&](int i, int j) { ArcArc(i, j); });
   }
-  void LineArcPoints(bool all) {
-    Pairs(all, 2, 1, [&](int i, int j) { LineArc(i, j); });
+  void LineArcPoints() {
+    if (!More) {
+      Pairs(2, 1, [&](int i, int j) { LineArc(i, j); });
+      return;
+    }
+    BuildArcLines(k);
+    const SnapScratch& w = k.snap.Work;
+    for (int i = 1; i <= k.RitObjCount && !Full; ++i)
+      for (int p = w.ArcStart[i]; p < w.ArcStart[i + 1] && !Full; ++p) LineArc(i, w.ArcLines[p]);
   }
 
   // The last call the plain loops make, which leaves NoSolution: kind and
@@ -397,9 +544,9 @@ struct Rebuild {
     if (!Full && k.snap.PointCount >= k.snap.MaxPoints) Full = true;
     if (!Full && (LL || CC || LC)) {
       BuildCandidates(k);
-      if (LL) LineLinePoints(More);
+      if (LL) LineLinePoints();
       if (CC && !Full) ArcArcPoints();
-      if (LC && !Full) LineArcPoints(More);
+      if (LC && !Full) LineArcPoints();
     }
     SettleNoSolution();
   }

@@ -39,6 +39,16 @@ struct SnapScratch {
   std::vector<int> PairA, PairB;   // candidate pairs (unordered)
   std::vector<int> AdjStart, Adj;  // per object: its candidates, ascending
   std::vector<double> Tmp;
+  // The grid's frame and the extent of the boxes entered in it, for the
+  // walks of infinite lines (MoreIntersectionPoints 1).
+  double GX0 = 0, GY0 = 0, GCellW = 1, GCellH = 1;
+  int GNX = 0, GNY = 0;  // 0: no grid
+  Box Extent;
+  double ExtentMag = 0;
+  std::vector<int> Seen;  // per object: the walk that last looked at it
+  int Stamp = 0;
+  std::vector<int> Cand;  // the candidates of one walk
+  std::vector<int> ArcStart, ArcLines;  // per circle: the lines whose walk met it
 };
 
 struct SnapState {
@@ -82,5 +92,7 @@ bool AddPoint(Kernel& k, double X, double Y, int32_t c, int a1, int a2);
 // looking for points the table stays empty. When the table fills, later
 // points are dropped, so the kinds earlier in this order are kept. Never
 // repaints. The result is point for point that of the plain loops over
-// every ordered pair; pairs whose boxes are apart are skipped unexamined.
+// every ordered pair; pairs whose boxes are apart are skipped unexamined,
+// and with MoreIntersectionPoints 1 so are the objects whose boxes an
+// infinite line does not pass.
 void UpdatePoints(Kernel& k);
