@@ -1,4 +1,101 @@
-// Information commands: to be filled by their family.
+// Information commands: distance between two points (163), point (162),
+// line (160) and circle (161). Each writes its report into the result box
+// and waits for the next pick.
+#include "app/services/calltrace.h"
 #include "geometry/cmd_families.h"
+#include "geometry/cmd_report.h"
+#include "geometry/command.h"
+#include "geometry/geom.h"
+#include "geometry/store.h"
 
-void CheckAnalyse(Kernel&, float, float) {}
+namespace {
+
+constexpr int InfoDistance = 163, InfoPoint = 162, InfoLine = 160, InfoCircle = 161;
+const std::string CR = "\r\n";
+const std::string Deg = "°";
+
+void ShowReport(Kernel& k, const std::string& text) {
+  CommandSurface& s = Surface(k);
+  s.ShowAnalysFrame(true);
+  s.SetAnalysText(text);
+  k.cmd.ActionStep = 1;
+  s.SetInfoText(k.cmd.StepPrompt[1]);
+  ClearMarks(k);
+  Repaint(k);
+}
+
+}  // namespace
+
+std::string DistanceReport(Kernel& k, const GeoPoint& p1, const GeoPoint& p2) {
+  const geometry::ValueInputAxes ax = KernelAxes(k);
+  const double f1 = ax.Factor1, f2 = ax.Factor2;
+  auto rd = [&](double v, int n) { return DisplayNumber(k, v, n); };
+  const double len = LineLen(k, p1.X, p1.Y, p2.X, p2.Y).Length;
+  std::string t = KernelText(k, 1076, "Avstånd  : ") + rd(len, 3) + CR;
+  t += KernelText(k, 1072, "Vinkel   : ") + rd(DirectionDeg(k, p1.X, p1.Y, p2.X, p2.Y), 3) + Deg + "(" +
+       rd(DirectionDeg(k, p2.X, p2.Y, p1.X, p1.Y), 3) + Deg + ")" + CR;
+  t += KernelText(k, 1073, "Inkrement: ") + ax.Name1 + rd(p2.X * f1 - p1.X * f1, 3) + " " + ax.Name2 +
+       rd(p2.Y * f2 - p1.Y * f2, 3) + CR;
+  t += KernelText(k, 1074, "Start pkt: ") + ax.Name1 + rd(p1.X * f1, 5) + " " + ax.Name2 + rd(p1.Y * f2, 3) + CR;
+  t += KernelText(k, 1075, "Slut pkt : ") + ax.Name1 + rd(p2.X * f1, 5) + " " + ax.Name2 + rd(p2.Y * f2, 3);
+  return t;
+}
+
+std::string PointReport(Kernel& k, const GeoPoint& p) {
+  const geometry::ValueInputAxes ax = KernelAxes(k);
+  return KernelText(k, 1092, " - PUNKTINFO -") + CR + CR + "  " + ax.Name1 + ":" +
+         DisplayNumber(k, p.X * ax.Factor1, 5) + CR + " " + ax.Mark2 + ax.Name2 + ":" +
+         DisplayNumber(k, p.Y * ax.Factor2, 5);
+}
+
+std::string LineReport(Kernel& k, const RitObjekt& o) {
+  const geometry::ValueInputAxes ax = KernelAxes(k);
+  auto rd = [&](double v) { return DisplayNumber(k, v, 5); };
+  std::string t = KernelText(k, 1090, " - LINJE -") + CR + CR;
+  t += KernelText(k, 1094, "Start  : ") + ax.Name1 + ": " + rd(ax.Factor1 * o.X1) + "\t" + " " + ax.Mark2 +
+       ax.Name2 + ": " + rd(ax.Factor2 * o.Y1) + CR;
+  t += KernelText(k, 1095, "Slut   : ") + ax.Name1 + ": " + rd(ax.Factor1 * o.X2) + "\t" + " " + ax.Mark2 +
+       ax.Name2 + ": " + rd(ax.Factor2 * o.Y2) + CR;
+  t += KernelText(k, 1096, "Vinkel : ") + rd(DirectionDeg(k, o.X1, o.Y1, o.X2, o.Y2)) + Deg + "\t" + "(" +
+       rd(DirectionDeg(k, o.X2, o.Y2, o.X1, o.Y1)) + Deg + ")";
+  return t;
+}
+
+std::string CircleReport(Kernel& k, const RitObjekt& o) {
+  const geometry::ValueInputAxes ax = KernelAxes(k);
+  auto rd = [&](double v) { return DisplayNumber(k, v, 5); };
+  std::string t = KernelText(k, 1091, " - CIRKEL -") + CR + CR;
+  t += KernelText(k, 1093, "Origo  : ") + ax.Name1 + ":" + rd(ax.Factor1 * o.CX) + "\t" + " " + ax.Mark2 +
+       ax.Name2 + ":" + rd(ax.Factor2 * o.CY) + CR;
+  t += KernelText(k, 1098, "Radie  : ") + rd(o.R);
+  return t;
+}
+
+void CheckAnalyse(Kernel& k, float X, float Y) {
+  AddCallTrace(k.ct, "CheckAnalyse()");
+  TrapErrors(k.ct, [&] {
+    CommandState& c = k.cmd;
+    switch (c.Action) {
+      case InfoDistance:
+        GetPoint(k, X, Y, 2, false);
+        GetPoint(k, X, Y, 1, false);
+        if (c.Action == InfoDistance && c.ActionStep == 3)
+          ShowReport(k, DistanceReport(k, c.InputPoints[1], c.InputPoints[2]));
+        break;
+      case InfoPoint:
+        GetPoint(k, X, Y, 1, false);
+        if (c.Action == InfoPoint && c.ActionStep == 2) ShowReport(k, PointReport(k, c.InputPoints[1]));
+        break;
+      case InfoLine:
+        GetLine(k, X, Y, 1);
+        if (c.Action == InfoLine && c.ActionStep == 2) ShowReport(k, LineReport(k, k.RitObj[c.PickIndex[1]]));
+        break;
+      case InfoCircle:
+        GetArc(k, X, Y, 1);
+        if (c.Action == InfoCircle && c.ActionStep == 2)
+          ShowReport(k, CircleReport(k, k.RitObj[c.PickIndex[1]]));
+        break;
+      default: break;
+    }
+  });
+}

@@ -1,4 +1,109 @@
-// Edit commands (end point, origin): to be filled by their family.
+// Edit commands: move the end point of a line (65) and move the origin of
+// the whole drawing (64).
+#include "app/services/calltrace.h"
 #include "geometry/cmd_families.h"
+#include "geometry/cmd_report.h"
+#include "geometry/command.h"
+#include "geometry/snap.h"
+#include "geometry/store.h"
+#include "platform/msgbox.h"
 
-void CheckGeoOps(Kernel&, float, float, double, double, double) {}
+namespace {
+
+constexpr int MoveEndPoint = 65, MoveOrigin = 64;
+
+void MoveLineEnd(Kernel& k, float X, float Y) {
+  CommandState& c = k.cmd;
+  CommandSurface& s = Surface(k);
+  GetPoint(k, X, Y, 3, false);
+  GetPoint(k, X, Y, 2, false);
+  GetLine(k, X, Y, 1);
+  if (c.Action != MoveEndPoint) return;
+  const int step = c.ActionStep;
+  if (step == 2) {
+    LookFor(k, LookPoints);
+  } else if (step == 3) {
+    const RitObjekt& line = k.RitObj[c.PickIndex[1]];
+    const GeoPoint p = c.InputPoints[2];
+    if ((p.X == line.X1 && p.Y == line.Y1) || (p.X == line.X2 && p.Y == line.Y2)) {
+      LookFor(k, LookPoints);
+      c.InputMode = 1;
+      s.ShowInputFrame(true);
+    } else {
+      if (MsgBox* box = KernelBox(k))
+        box->Show("Punkten ligger inte på linjen.", "Fel", MsgButtons::OK, MsgIcon::Critical);
+      ResetAction(k);
+    }
+  } else if (step == 4) {
+    RitObjekt& line = k.RitObj[c.PickIndex[1]];
+    const GeoPoint from = c.InputPoints[2], to = c.InputPoints[3];
+    if (from.X == line.X1 && from.Y == line.Y1) {
+      line.X1 = to.X;
+      line.Y1 = to.Y;
+    } else {
+      line.X2 = to.X;
+      line.Y2 = to.Y;
+    }
+    k.Modified = true;
+    ClearMarks(k);
+    c.ActionStep = 1;
+    c.InputMode = 0;
+    s.ShowInputFrame(false);
+    RestartCommand(k);
+    Repaint(k);
+    LookFor(k, LookLines);
+    s.SetInfoText(c.StepPrompt[1]);
+    UpdatePoints(k);
+  }
+}
+
+void MoveXY(double& x, double& y, double dx, double dy) {
+  x -= dx;
+  y -= dy;
+}
+
+// Moves a drawing object by (-ox, -oy): the fields its kind uses.
+void MoveObject(RitObjekt& o, double ox, double oy) {
+  if (o.Typ == 1 || o.Typ == 2) {
+    MoveXY(o.X1, o.Y1, ox, oy);
+    MoveXY(o.X2, o.Y2, ox, oy);
+  }
+  if (o.Typ == 2) MoveXY(o.CX, o.CY, ox, oy);
+  if (o.Typ == 3) MoveXY(o.X1, o.Y1, ox, oy);
+}
+
+void MoveTheOrigin(Kernel& k, float X, float Y) {
+  CommandState& c = k.cmd;
+  GetPoint(k, X, Y, 1, false);
+  if (c.Action != MoveOrigin || c.ActionStep != 2) return;
+  const double ox = c.InputPoints[1].X, oy = c.InputPoints[1].Y;
+  for (int i = 1; i <= k.RitObjCount; ++i) MoveObject(k.RitObj[i], ox, oy);
+  // Deleted objects come back where the rest of the drawing now is.
+  for (int i = 1; i <= k.UndoCount; ++i) MoveObject(k.UndoList[i].Obj, ox, oy);
+  for (int i = 1; i <= k.VVCount; ++i) {
+    VVElement& e = k.VVList[i];
+    MoveXY(e.X1, e.Y1, ox, oy);
+    const int t = e.Typ;
+    if (t == 2 || t == 3 || t == 8 || t == 9) MoveXY(e.CX, e.CY, ox, oy);
+  }
+  k.Modified = true;
+  RestartCommand(k);
+  Surface(k).SetInfoText(c.StepPrompt[1]);
+  UpdatePoints(k);
+  Repaint(k);
+  RegenerateNCCode(k);
+  c.InputMode = 1;
+  LookFor(k, LookPoints);
+}
+
+}  // namespace
+
+void CheckGeoOps(Kernel& k, float X, float Y, double, double, double) {
+  AddCallTrace(k.ct, "CheckGeoOps()");
+  TrapErrors(k.ct, [&] {
+    if (k.cmd.Action == MoveEndPoint)
+      MoveLineEnd(k, X, Y);
+    else if (k.cmd.Action == MoveOrigin)
+      MoveTheOrigin(k, X, Y);
+  });
+}

@@ -1,4 +1,195 @@
-// NC toolpath commands: to be filled by their family.
-#include "geometry/cmd_families.h"
+// NC toolpath commands (112..118): each completed step cycle appends one
+// toolpath element; the toolpath length report.
+#include <cmath>
 
-void CheckVV(Kernel&, float, float, double, double, double, const std::string&) {}
+#include "app/services/calltrace.h"
+#include "geometry/cmd_families.h"
+#include "geometry/cmd_report.h"
+#include "geometry/command.h"
+#include "geometry/geom.h"
+#include "geometry/store.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr int NCRapid = 112, NCFeed = 113, NCArc1 = 114, NCArc2 = 115, NCPointCmd = 116, NCTextCmd = 117,
+              NCContour = 118;
+constexpr int DirectionMode = 13;  // value dialog: the two direction buttons
+
+bool Incremental(Kernel& k) { return !Surface(k).NCAbsoluteChecked(); }
+
+// The end point of the toolpath so far; (0, 0) when it is empty.
+GeoPoint LastEnd(const Kernel& k) {
+  GeoPoint p;
+  if (k.VVCount > 0) {
+    p.X = k.VVList[k.VVCount].X1;
+    p.Y = k.VVList[k.VVCount].Y1;
+  }
+  return p;
+}
+
+// After an append: back to step 1 with its prompt, repaint, NC code.
+void Appended(Kernel& k) {
+  k.Modified = true;
+  k.cmd.ActionStep = 1;
+  Surface(k).SetInfoText(k.cmd.StepPrompt[1]);
+  Repaint(k);
+  RegenerateNCCode(k);
+}
+
+// The direction of a circular move from the click: 3 when C lies strictly
+// inside the counter-clockwise sweep from S to E, 2 when strictly outside,
+// 0 when C is on S or E (undecided). Angles counter-clockwise in degrees.
+int ArcDirection(double S, double E, double C) {
+  if (C == S || C == E) return 0;
+  if (S < E) return (C > S && C < E) ? VVArcCCW : VVArcCW;
+  return (C > S || C < E) ? VVArcCCW : VVArcCW;
+}
+
+// Asks the user for the direction (value dialog, two buttons): 2, 3, or 0
+// when the question is not answered.
+int AskDirection(Kernel& k) {
+  k.cmd.InputMode = DirectionMode;
+  std::string e1, e2, e3;
+  if (!geometry::ValueInput(k, e1, e2, e3)) return 0;
+  const int p = k.vi.Form.Parameters;
+  return p == VVArcCW || p == VVArcCCW ? p : 0;
+}
+
+void CircularMove(Kernel& k, float X, float Y) {
+  CommandState& c = k.cmd;
+  const int action = c.Action;
+  if (GetArc(k, X, Y, 2)) {
+    c.InputPoints[3] = GeoPoint{};
+    c.InputPoints[3].X = X;
+    c.InputPoints[3].Y = Y;
+  }
+  if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookCircles);
+  if (c.Action != action || c.ActionStep != 3) return;
+
+  const RitObjekt circle = k.RitObj[c.PickIndex[2]];
+  const GeoPoint S = LastEnd(k), E = c.InputPoints[1], C = c.InputPoints[3];
+  if (!IsEqual(Hypot(E.X - circle.CX, E.Y - circle.CY), circle.R) ||
+      !IsEqual(Hypot(S.X - circle.CX, S.Y - circle.CY), circle.R)) {
+    if (MsgBox* box = KernelBox(k))
+      box->Show(KernelText(k, 1063, "Felaktig cirkelrörelse."), KernelText(k, 1066, "Fel"), MsgButtons::OK,
+                MsgIcon::Exclamation);
+    ResetAction(k);
+    return;
+  }
+  const double aS = DirectionDeg(k, circle.CX, circle.CY, S.X, S.Y);
+  const double aE = DirectionDeg(k, circle.CX, circle.CY, E.X, E.Y);
+  const double aC = DirectionDeg(k, circle.CX, circle.CY, C.X, C.Y);
+  // A full circle, or a click on the start or end angle, decides no
+  // direction: the user is asked.
+  int typ = IsEqual(aS, aE) ? 0 : ArcDirection(aS, aE, aC);
+  if (typ == 0) {
+    typ = AskDirection(k);
+    if (typ == 0) {
+      ResetAction(k);
+      return;
+    }
+    if (c.Action != action) return;
+  }
+  AddVV(k, typ, E.X, E.Y, 0, 0, circle.CX, circle.CY, circle.R, Incremental(k));
+  k.Modified = true;
+  c.ActionStep = 1;
+  c.RepaintNeeded = true;
+  Surface(k).SetInfoText(c.StepPrompt[1]);
+  Repaint(k);
+  c.InputMode = 0;
+  LookFor(k, LookPoints);
+  for (const GeoPoint& p : {S, E, C}) Surface(k).DrawPoint(p.X, p.Y, c.TempColor);
+  RegenerateNCCode(k);
+}
+
+void Contour(Kernel& k, float X, float Y) {
+  CommandState& c = k.cmd;
+  if (GetLine(k, X, Y, 2)) AddNCPoint(k, c.InputPoints[1].X, c.InputPoints[1].Y);
+  if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookLines);
+  if (c.Action != NCContour || c.ActionStep != 3) return;
+  c.ActionStep = 1;
+  c.RepaintNeeded = true;
+  Surface(k).SetInfoText(c.StepPrompt[1]);
+  Repaint(k);
+  c.InputMode = 0;
+  LookFor(k, LookPoints);
+}
+
+}  // namespace
+
+void AddNCPoint(Kernel& k, double X, double Y) {
+  AddCallTrace(k.ct, "AddNCPoint()");
+  AddVV(k, VVFeed, X, Y, 0, 0, 0, 0, 0, Incremental(k));
+  k.Modified = true;
+}
+
+void CheckVV(Kernel& k, float X, float Y, double, double, double, const std::string& Txt) {
+  AddCallTrace(k.ct, "CheckVV()");
+  TrapErrors(k.ct, [&] {
+    CommandState& c = k.cmd;
+    const int action = c.Action;
+    if (action == NCPointCmd) {
+      GetPoint(k, X, Y, 1, false);
+      if (c.Action != action || c.ActionStep != 2) return;
+      AddVV(k, VVPoint, c.InputPoints[1].X, c.InputPoints[1].Y, 0, 0, 0, 0, 0, Incremental(k));
+      Appended(k);
+    } else if (action == NCTextCmd) {
+      const GeoPoint at = LastEnd(k);
+      AddVV(k, VVText, at.X, at.Y);
+      k.VVList[k.VVCount].Text = Txt;
+      k.VVList[k.VVCount].Name.clear();
+      Appended(k);
+      ResetAction(k);
+    } else if (action == NCContour) {
+      Contour(k, X, Y);
+    } else if (action == NCRapid || action == NCFeed) {
+      GetPoint(k, X, Y, 1, false);
+      if (c.Action != action || c.ActionStep != 2) return;
+      AddVV(k, action - NCRapid, c.InputPoints[1].X, c.InputPoints[1].Y, 0, 0, 0, 0, 0, Incremental(k));
+      Appended(k);
+    } else if (action == NCArc1 || action == NCArc2) {
+      CircularMove(k, X, Y);
+    }
+  });
+}
+
+std::string VVLengthText(Kernel& k) {
+  double g0 = 0, g1 = 0, arcs = 0;
+  for (int i = 2; i <= k.VVCount; ++i) {
+    const VVElement& prev = k.VVList[i - 1];
+    const VVElement& e = k.VVList[i];
+    switch (e.Typ) {
+      case 0:
+      case 6: g0 += Hypot(e.X1 - prev.X1, e.Y1 - prev.Y1); break;
+      case 1:
+      case 7: g1 += Hypot(e.X1 - prev.X1, e.Y1 - prev.Y1); break;
+      case 2:
+      case 3:
+      case 8:
+      case 9: {
+        const double aS = DirectionDeg(k, e.CX, e.CY, prev.X1, prev.Y1);
+        const double aE = DirectionDeg(k, e.CX, e.CY, e.X1, e.Y1);
+        const bool ccw = e.Typ == 3 || e.Typ == 9;
+        double sweep = ccw ? aE - aS : aS - aE;
+        if (sweep < 0) sweep += 360;
+        if (IsEqual(sweep, 0)) sweep = 360;
+        arcs += e.R * sweep * Pi / 180;
+        break;
+      }
+      default: break;
+    }
+  }
+  auto rd = [&](double v) { return DisplayNumber(k, v, 3); };
+  return "G0    : " + rd(g0) + "\r\n" + "G1    : " + rd(g1) + "\r\n" + "G2/3  : " + rd(arcs) + "\r\n" +
+         "-------------------\r\n" + KernelText(k, 1071, "Totalt: ") + rd(g0 + g1 + arcs);
+}
+
+void VVLength(Kernel& k) {
+  AddCallTrace(k.ct, "VVLength()");
+  TrapErrors(k.ct, [&] {
+    const std::string text = VVLengthText(k);
+    Surface(k).ShowAnalysFrame(true);
+    Surface(k).SetAnalysText(text);
+  });
+}

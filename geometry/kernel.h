@@ -65,6 +65,11 @@ struct Kernel {
   // A UI text by number (the texts module); unset: the built-in Swedish text.
   std::function<std::string(int)> GetText;
 
+  // The NC code window is shown; toolpath changes then regenerate the NC
+  // program through GenNCCode (set by the NC generation; unset: nothing).
+  bool NCCodeShown = false;
+  std::function<void()> GenNCCode;
+
   SnapState snap;
   CommandState cmd;
   // The value-input dialog's form, evaluator and last typed values.
