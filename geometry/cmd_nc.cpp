@@ -37,6 +37,18 @@ void Appended(Kernel& k) {
   RegenerateNCCode(k);
 }
 
+// The ending of the circular move and the contour: step 1, full repaint,
+// no value dialog, look for points.
+void BackToPoints(Kernel& k) {
+  CommandState& c = k.cmd;
+  c.ActionStep = 1;
+  c.RepaintNeeded = true;
+  Surface(k).SetInfoText(c.StepPrompt[1]);
+  Repaint(k);
+  c.InputMode = 0;
+  LookFor(k, LookPoints);
+}
+
 // The direction of a circular move from the click: 3 when C lies strictly
 // inside the counter-clockwise sweep from S to E, 2 when strictly outside,
 // 0 when C is on S or E (undecided). Angles counter-clockwise in degrees.
@@ -93,12 +105,7 @@ void CircularMove(Kernel& k, float X, float Y) {
   }
   AddVV(k, typ, E.X, E.Y, 0, 0, circle.CX, circle.CY, circle.R, Incremental(k));
   k.Modified = true;
-  c.ActionStep = 1;
-  c.RepaintNeeded = true;
-  Surface(k).SetInfoText(c.StepPrompt[1]);
-  Repaint(k);
-  c.InputMode = 0;
-  LookFor(k, LookPoints);
+  BackToPoints(k);
   for (const GeoPoint& p : {S, E, C}) Surface(k).DrawPoint(p.X, p.Y, c.TempColor);
   RegenerateNCCode(k);
 }
@@ -108,12 +115,7 @@ void Contour(Kernel& k, float X, float Y) {
   if (GetLine(k, X, Y, 2)) AddNCPoint(k, c.InputPoints[1].X, c.InputPoints[1].Y);
   if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookLines);
   if (c.Action != NCContour || c.ActionStep != 3) return;
-  c.ActionStep = 1;
-  c.RepaintNeeded = true;
-  Surface(k).SetInfoText(c.StepPrompt[1]);
-  Repaint(k);
-  c.InputMode = 0;
-  LookFor(k, LookPoints);
+  BackToPoints(k);
 }
 
 }  // namespace
