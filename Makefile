@@ -25,7 +25,6 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 fuzz:
-	@if [ ! -f tools/fuzz.sh ]; then echo "No fuzz targets yet (tools/fuzz.sh is missing)."; exit 1; fi
 	@QD_EXTRA_PACKAGES="clang libclang-rt-14-dev" sh tools/install-deps.sh
 	@sh tools/fuzz.sh
 
