@@ -46,7 +46,7 @@ void CheckStoreSound(const Kernel& k) {
     for (double v : {o.X1, o.Y1, o.X2, o.Y2, o.CX, o.CY, o.R}) {
       FUZZ_CHECK(std::isfinite(v));
     }
-    FUZZ_CHECK(o.R >= 0);
+    if (o.Typ == 2) FUZZ_CHECK(o.R >= 0);  // only an arc's radius has a meaning
   }
 }
 

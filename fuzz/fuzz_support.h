@@ -82,7 +82,7 @@ struct StoreSnapshot {
 StoreSnapshot Snapshot(const Kernel& k);
 
 // The store's own promises: arrays sized count + 1, counts in range,
-// every object of type 1..3 with finite values and R >= 0.
+// every object of type 1..3 with finite values, an arc's R >= 0.
 void CheckStoreSound(const Kernel& k);
 
 }  // namespace fuzz

@@ -1,0 +1,16 @@
+// Profile files that once crashed or hung the reader
+// (tests/data/regress/ini/): they parse, and read back the same once written.
+#include <gtest/gtest.h>
+
+#include "platform/ini.h"
+#include "support/regress_files.h"
+
+TEST(RegressIni, ProfilesThatOnceFailed) {
+  for (const RegressFile& f : RegressFiles(QD_TEST_DATA, "ini")) {
+    SCOPED_TRACE("ini/" + f.Name);
+    platform::IniDoc doc = platform::IniDoc::Parse(f.Bytes);
+    platform::IniDoc again = platform::IniDoc::Parse(doc.ToText());
+    ASSERT_EQ(again.SectionNames(), doc.SectionNames());
+    for (const std::string& s : doc.SectionNames()) EXPECT_EQ(again.Entries(s), doc.Entries(s));
+  }
+}
