@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, value] : doc.Entries(s)) {
       std::optional<std::string> got = doc.Get(s, key);
       FUZZ_CHECK(got && *got == value);
-      FUZZ_CHECK(doc.Get(s, key, platform::kProfileBufferChars)->size() < platform::kProfileBufferChars);
+      // The buffer counts characters, not bytes.
+      std::string cut = *doc.Get(s, key, platform::kProfileBufferChars);
+      size_t chars = 0;
+      for (char c : cut) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      FUZZ_CHECK(chars < platform::kProfileBufferChars);
     }
   }
   // Written out and read back: the same sections and entries.
