@@ -4,12 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::Scratch scratch;
-  fuzz::KernelEnv env(scratch);
-  fuzz::FillDrawing(env.k);
-  fuzz::StoreSnapshot before = fuzz::Snapshot(env.k);
-  std::string name = scratch.Write("d.rit", data, size);
-  bool ok = ReadRit(env.k, name);
-  if (!ok) FUZZ_CHECK(fuzz::Snapshot(env.k) == before);
-  fuzz::CheckStoreSound(env.k);
+  fuzz::CheckImport(scratch, "d.rit", data, size, ReadRit);
   return 0;
 }

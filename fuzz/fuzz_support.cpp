@@ -50,4 +50,13 @@ void CheckStoreSound(const Kernel& k) {
   }
 }
 
+void CheckImport(const Scratch& s, const std::string& name, const uint8_t* data, size_t size,
+                 bool (*import)(Kernel&, const std::string&)) {
+  KernelEnv env(s);
+  FillDrawing(env.k);
+  StoreSnapshot before = Snapshot(env.k);
+  if (!import(env.k, s.Write(name, data, size))) FUZZ_CHECK(Snapshot(env.k) == before);
+  CheckStoreSound(env.k);
+}
+
 }  // namespace fuzz

@@ -85,4 +85,10 @@ StoreSnapshot Snapshot(const Kernel& k);
 // every object of type 1..3 with finite values, an arc's R >= 0.
 void CheckStoreSound(const Kernel& k);
 
+// Writes the input to a file named `name` and imports it over FillDrawing's
+// drawing with `import` (true: imported). A refused file must leave the
+// store as it was; any import leaves it sound.
+void CheckImport(const Scratch& s, const std::string& name, const uint8_t* data, size_t size,
+                 bool (*import)(Kernel&, const std::string&));
+
 }  // namespace fuzz
