@@ -54,7 +54,9 @@ void FeedAll(const std::string& reader, const std::string& ext, Load load) {
     Fill(env.k);
     std::vector<double> before = Values(env.k);
     std::string path = env.dir.Write("in" + ext, f.Bytes);
-    if (!load(env, path)) EXPECT_EQ(Values(env.k), before);
+    if (!load(env, path)) {
+      EXPECT_EQ(Values(env.k), before);
+    }
     ExpectSound(env.k);
   }
 }
