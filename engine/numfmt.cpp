@@ -1,6 +1,8 @@
 #include "engine/numfmt.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/records.h"
@@ -25,10 +27,12 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
 }
 
 std::string SignedDigits(const DecimalParts& p, int zeroWidth) {
-  std::string digits = p.IntDigits;
-  if (zeroWidth > static_cast<int>(digits.size()))
-    digits.insert(0, static_cast<std::size_t>(zeroWidth) - digits.size(), '0');
-  return (p.Negative ? "-" : "") + digits;
+  std::string out;
+  if (p.Negative) out += '-';
+  if (zeroWidth > static_cast<int>(p.IntDigits.size()))
+    out.append(static_cast<std::size_t>(zeroWidth) - p.IntDigits.size(), '0');
+  out += p.IntDigits;
+  return out;
 }
 
 }  // namespace
@@ -54,9 +58,11 @@ TNumFmt ParseFormatDef(std::string_view text) {
 std::string FormatValue(std::string_view value, const TNumFmt& fmt,
                         SignFlags flags, const TCfg& cfg) {
   if (value.empty()) return {};
-  std::string text(value);
+  std::string text;
   Extended v = TryStrToNum(value).value_or(kNotANumber);
-  if (v != kNotANumber) {
+  if (v == kNotANumber) {
+    text = value;
+  } else {
     v *= fmt.Factor;
     switch (fmt.SignMode) {
       case 1:
@@ -77,12 +83,15 @@ std::string FormatValue(std::string_view value, const TNumFmt& fmt,
       switch (fmt.Style) {
         case 0:
         case 1: {
-          std::string frac = p.FracDigits;
+          std::string_view frac = p.FracDigits;
           if (fmt.Style == 1) {
-            while (!frac.empty() && frac.back() == '0') frac.pop_back();
+            while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
           }
           text = SignedDigits(p, 0);
-          if (!frac.empty()) text += "," + frac;
+          if (!frac.empty()) {
+            text += ',';
+            text += frac;
+          }
           if (fmt.ZeroWidth > 0) text = PadZeros(text, fmt.ZeroWidth);
           break;
         }
@@ -93,29 +102,40 @@ std::string FormatValue(std::string_view value, const TNumFmt& fmt,
           break;
         case 3: {
           if (p.IsZero()) {
-            text = "0";
+            text.assign(1, '0');
             break;
           }
           text = SignedDigits(p, fmt.ZeroWidth);
           if (!cfg.DIGIT.empty()) text += ',';
-          std::string frac = p.FracDigits;
-          while (!frac.empty() && frac.back() == '0') frac.pop_back();
+          std::string_view frac = p.FracDigits;
+          while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
           text += frac;
           break;
         }
       }
+    } else {
+      text = value;
     }
     if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && v >= 0)
       text.insert(0, cfg.POSITIVECHAR);
   }
 
   if (fmt.SpaceWidth > 0) text = PadSpaces(text, fmt.SpaceWidth);
+  // Each ',' in the text stands for the machine's decimal character.
   std::string out;
-  for (char c : text) {
-    if (c == ',')
+  if (cfg.DIGIT.size() == 1) {
+    out = std::move(text);
+    for (char& c : out)
+      if (c == ',') c = cfg.DIGIT[0];
+  } else {
+    out.reserve(text.size() + cfg.DIGIT.size());
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+      out.append(text, start, comma - start);
       out += cfg.DIGIT;
-    else
-      out += c;
+    }
+    out.append(text, start, std::string::npos);
   }
   // The forced decimal character belongs to the number: it goes before the
   // trailing blanks.
