@@ -71,7 +71,7 @@ std::string CircleReport(Kernel& k, const RitObjekt& o) {
   return t;
 }
 
-void CheckAnalyse(Kernel& k, float X, float Y) {
+void CheckAnalyse(Kernel& k, double X, double Y) {
   AddCallTrace(k.ct, "CheckAnalyse()");
   TrapErrors(k.ct, [&] {
     CommandState& c = k.cmd;

@@ -101,7 +101,7 @@ bool AddSingle(Kernel& k, double cx, double cy, double r) {
 }
 
 // Keep mode: a click on a candidate keeps it.
-void KeepCircle(Kernel& k, float X, float Y) {
+void KeepCircle(Kernel& k, double X, double Y) {
   int i = CheckArcHit(k, X, Y);
   if (i < 1 || !k.RitObj[i].Temp) return;
   RitObjekt& o = k.RitObj[i];
@@ -112,7 +112,7 @@ void KeepCircle(Kernel& k, float X, float Y) {
 }
 
 // A plug-in's circle pick.
-void PickCircle(Kernel& k, float X, float Y) {
+void PickCircle(Kernel& k, double X, double Y) {
   int i = CheckArcHit(k, X, Y);
   if (i < 1) return;
   k.cmd.PickedIndex = i;
@@ -128,7 +128,7 @@ void PickCircle(Kernel& k, float X, float Y) {
 // n = first..last. pick1 / pick2 take steps 1 and 2; look1 is the pick
 // kind after step 1 (-1: unchanged).
 template <typename Pick1, typename Pick2, typename Make>
-void TwoPicksRadius(Kernel& k, float X, float Y, double V1, Pick1 pick1, Pick2 pick2, int look1,
+void TwoPicksRadius(Kernel& k, double X, double Y, double V1, Pick1 pick1, Pick2 pick2, int look1,
                     int first, int last, Make make) {
   if (pick2(k, X, Y, 2)) {
     AskRadius(k);  // its OK runs step 3; a cancel has ended the command
@@ -142,9 +142,9 @@ void TwoPicksRadius(Kernel& k, float X, float Y, double V1, Pick1 pick1, Pick2 p
   }
 }
 
-bool PickPoint(Kernel& k, float X, float Y, int step) { return GetPoint(k, X, Y, step, false); }
+bool PickPoint(Kernel& k, double X, double Y, int step) { return GetPoint(k, X, Y, step, false); }
 
-void Run(Kernel& k, float X, float Y, double V1) {
+void Run(Kernel& k, double X, double Y, double V1) {
   CommandState& c = k.cmd;
   switch (c.Action) {
     case ActionPickArc:
@@ -225,7 +225,7 @@ void Run(Kernel& k, float X, float Y, double V1) {
 
 }  // namespace
 
-void CheckArcs(Kernel& k, float X, float Y, double V1, double, double) {
+void CheckArcs(Kernel& k, double X, double Y, double V1, double, double) {
   switch (k.cmd.Action) {
     case ActionPickArc:
     case ActionKeepCircles:

@@ -18,7 +18,7 @@ void MarkDeleted(Kernel& k, int kind, int i) {
   k.RitObj[i].Selected = true;
 }
 
-void DeleteOne(Kernel& k, int action, float X, float Y) {
+void DeleteOne(Kernel& k, int action, double X, double Y) {
   int i = action == DeletePoint  ? CheckRitPointHit(k, X, Y)
           : action == DeleteLine ? CheckLineHit(k, X, Y)
                                  : CheckArcHit(k, X, Y);
@@ -29,7 +29,7 @@ void DeleteOne(Kernel& k, int action, float X, float Y) {
   Repaint(k);
 }
 
-void DeleteInWindow(Kernel& k, float X, float Y) {
+void DeleteInWindow(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   GetPoint(k, X, Y, 2, true);
   GetPoint(k, X, Y, 1, true);
@@ -59,7 +59,7 @@ void DeleteInWindow(Kernel& k, float X, float Y) {
 
 }  // namespace
 
-void CheckDelete(Kernel& k, float X, float Y, double, double, double) {
+void CheckDelete(Kernel& k, double X, double Y, double, double, double) {
   AddCallTrace(k.ct, "CheckDelete()");
   TrapErrors(k.ct, [&] {
     const int action = k.cmd.Action;

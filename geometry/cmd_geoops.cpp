@@ -12,7 +12,7 @@ namespace {
 
 constexpr int MoveEndPoint = 65, MoveOrigin = 64;
 
-void MoveLineEnd(Kernel& k, float X, float Y) {
+void MoveLineEnd(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   CommandSurface& s = Surface(k);
   GetPoint(k, X, Y, 3, false);
@@ -72,7 +72,7 @@ void MoveObject(RitObjekt& o, double ox, double oy) {
   if (o.Typ == 3) MoveXY(o.X1, o.Y1, ox, oy);
 }
 
-void MoveTheOrigin(Kernel& k, float X, float Y) {
+void MoveTheOrigin(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   GetPoint(k, X, Y, 1, false);
   if (c.Action != MoveOrigin || c.ActionStep != 2) return;
@@ -98,7 +98,7 @@ void MoveTheOrigin(Kernel& k, float X, float Y) {
 
 }  // namespace
 
-void CheckGeoOps(Kernel& k, float X, float Y, double, double, double) {
+void CheckGeoOps(Kernel& k, double X, double Y, double, double, double) {
   AddCallTrace(k.ct, "CheckGeoOps()");
   TrapErrors(k.ct, [&] {
     if (k.cmd.Action == MoveEndPoint)

@@ -46,7 +46,7 @@ void AddCandidate(Kernel& k, const RitObjekt& l) {
 
 void EnterKeepLines(Kernel& k) { EnterKeepMode(k, ActionKeepLines, KeepStepLines, LookLines); }
 
-void TwoPointsCmd(Kernel& k, float X, float Y) {
+void TwoPointsCmd(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   GetPoint(k, X, Y, 2, false) || GetPoint(k, X, Y, 1, false);
   if (c.ActionStep == 3) {
@@ -55,7 +55,7 @@ void TwoPointsCmd(Kernel& k, float X, float Y) {
   }
 }
 
-void AngleLengthCmd(Kernel& k, float X, float Y, double V, double L) {
+void AngleLengthCmd(Kernel& k, double X, double Y, double V, double L) {
   CommandState& c = k.cmd;
   if (GetPoint(k, X, Y, 1, false)) {
     if (!AskValues(k, ModeAngleLength)) return;
@@ -68,7 +68,7 @@ void AngleLengthCmd(Kernel& k, float X, float Y, double V, double L) {
 }
 
 // 18: NR copies of the line on the side of the side point, spaced by |D|.
-void ParallelsCmd(Kernel& k, float X, float Y, double D, double NR) {
+void ParallelsCmd(Kernel& k, double X, double Y, double D, double NR) {
   CommandState& c = k.cmd;
   if (GetPoint(k, X, Y, 2, true)) {
     if (!AskValues(k, ModeDistanceCount)) return;
@@ -102,7 +102,7 @@ void ParallelsCmd(Kernel& k, float X, float Y, double D, double NR) {
   }
 }
 
-void TangentTwoCirclesCmd(Kernel& k, float X, float Y) {
+void TangentTwoCirclesCmd(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   GetArc(k, X, Y, 2) || GetArc(k, X, Y, 1);
   if (c.ActionStep == 3) {
@@ -113,7 +113,7 @@ void TangentTwoCirclesCmd(Kernel& k, float X, float Y) {
   }
 }
 
-void TangentPointCircleCmd(Kernel& k, float X, float Y) {
+void TangentPointCircleCmd(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   if (!GetArc(k, X, Y, 2)) {
     if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookCircles);
@@ -126,7 +126,7 @@ void TangentPointCircleCmd(Kernel& k, float X, float Y) {
   }
 }
 
-void TangentAngleCmd(Kernel& k, float X, float Y, double V, double L) {
+void TangentAngleCmd(Kernel& k, double X, double Y, double V, double L) {
   CommandState& c = k.cmd;
   if (GetArc(k, X, Y, 1)) {
     if (!AskValues(k, ModeAngleLength)) return;
@@ -138,7 +138,7 @@ void TangentAngleCmd(Kernel& k, float X, float Y, double V, double L) {
   }
 }
 
-void RectangleCmd(Kernel& k, float X, float Y) {
+void RectangleCmd(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   GetPoint(k, X, Y, 2, false) || GetPoint(k, X, Y, 1, false);
   if (c.ActionStep == 3) {
@@ -153,7 +153,7 @@ void RectangleCmd(Kernel& k, float X, float Y) {
   }
 }
 
-void WidthHeightAngleCmd(Kernel& k, float X, float Y, double W, double H, double V) {
+void WidthHeightAngleCmd(Kernel& k, double X, double Y, double W, double H, double V) {
   CommandState& c = k.cmd;
   if (GetPoint(k, X, Y, 1, false)) {
     if (!AskValues(k, ModeWidthHeightAngle)) return;
@@ -179,7 +179,7 @@ void WidthHeightAngleCmd(Kernel& k, float X, float Y, double W, double H, double
 
 }  // namespace
 
-void CheckLines(Kernel& k, float X, float Y, double V1, double V2, double V3) {
+void CheckLines(Kernel& k, double X, double Y, double V1, double V2, double V3) {
   AddCallTrace(k.ct, "CheckLines()");
   TrapErrors(k.ct, [&] {
     CommandState& c = k.cmd;

@@ -68,7 +68,7 @@ int AskDirection(Kernel& k) {
   return p == VVArcCW || p == VVArcCCW ? p : 0;
 }
 
-void CircularMove(Kernel& k, float X, float Y) {
+void CircularMove(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   const int action = c.Action;
   if (GetArc(k, X, Y, 2)) {
@@ -110,7 +110,7 @@ void CircularMove(Kernel& k, float X, float Y) {
   RegenerateNCCode(k);
 }
 
-void Contour(Kernel& k, float X, float Y) {
+void Contour(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;
   if (GetLine(k, X, Y, 2)) AddNCPoint(k, c.InputPoints[1].X, c.InputPoints[1].Y);
   if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookLines);
@@ -126,7 +126,7 @@ void AddNCPoint(Kernel& k, double X, double Y) {
   k.Modified = true;
 }
 
-void CheckVV(Kernel& k, float X, float Y, double, double, double, const std::string& Txt) {
+void CheckVV(Kernel& k, double X, double Y, double, double, double, const std::string& Txt) {
   AddCallTrace(k.ct, "CheckVV()");
   TrapErrors(k.ct, [&] {
     CommandState& c = k.cmd;

@@ -40,13 +40,13 @@ std::string KeepPointsPrompt(Kernel& k) {
 double Rad(double deg) { return deg * Pi / 180; }
 
 // 48 and 49: one point, snapped (or typed) or taken where clicked.
-void OnePoint(Kernel& k, float X, float Y, bool free) {
+void OnePoint(Kernel& k, double X, double Y, bool free) {
   if (!GetPoint(k, X, Y, 1, free)) return;
   AddRitPoint(k, k.cmd.InputPoints[1].X, k.cmd.InputPoints[1].Y);
   EndRestart(k, 1, LookPoints);
 }
 
-void PointOnCircleCmd(Kernel& k, float X, float Y, double V) {
+void PointOnCircleCmd(Kernel& k, double X, double Y, double V) {
   if (GetArc(k, X, Y, 1)) {
     if (!AskValues(k, ModeAngle)) return;
   }
@@ -58,7 +58,7 @@ void PointOnCircleCmd(Kernel& k, float X, float Y, double V) {
 }
 
 // 51: two candidates at distance D from the point, parallel to the line.
-void PointsAlongLineCmd(Kernel& k, float X, float Y, double D) {
+void PointsAlongLineCmd(Kernel& k, double X, double Y, double D) {
   CommandState& c = k.cmd;
   if (GetPoint(k, X, Y, 2, false)) {
     if (!AskValues(k, ModeDistance)) return;
@@ -87,7 +87,7 @@ void PointsAlongLineCmd(Kernel& k, float X, float Y, double D) {
 }
 
 // 52: NR points along direction V from the point, spaced by D.
-void PointSeriesCmd(Kernel& k, float X, float Y, double V, double D, double NR) {
+void PointSeriesCmd(Kernel& k, double X, double Y, double V, double D, double NR) {
   if (GetPoint(k, X, Y, 1, false)) {
     if (!AskValues(k, ModeAngleDistanceCount)) return;
   }
@@ -107,7 +107,7 @@ void PointSeriesCmd(Kernel& k, float X, float Y, double V, double D, double NR) 
 }
 
 // 53: points on the circle from the start angle SV in steps of IV.
-void PointsOnCircleCmd(Kernel& k, float X, float Y, double SV, double IV, double NR) {
+void PointsOnCircleCmd(Kernel& k, double X, double Y, double SV, double IV, double NR) {
   if (GetArc(k, X, Y, 1)) {
     if (!AskValues(k, ModeStartIncrementCount)) return;
   }
@@ -127,7 +127,7 @@ void PointsOnCircleCmd(Kernel& k, float X, float Y, double SV, double IV, double
 
 }  // namespace
 
-void CheckPoints(Kernel& k, float X, float Y, double V1, double V2, double V3) {
+void CheckPoints(Kernel& k, double X, double Y, double V1, double V2, double V3) {
   AddCallTrace(k.ct, "CheckPoints()");
   TrapErrors(k.ct, [&] {
     CommandState& c = k.cmd;

@@ -98,7 +98,7 @@ int ApplyLookFor(Kernel& k, int what) {
 
 void LookFor(Kernel& k, int what) { Surface(k).LookFor(what); }
 
-void CheckInput(Kernel& k, float X, float Y, double V1, double V2, double V3, const std::string& Txt) {
+void CheckInput(Kernel& k, double X, double Y, double V1, double V2, double V3, const std::string& Txt) {
   if (k.cmd.SketchMode) k.cmd.TypedInput = true;
   CheckDelete(k, X, Y, V1, V2, V3);
   CheckVV(k, X, Y, V1, V2, V3, Txt);
@@ -109,7 +109,7 @@ void CheckInput(Kernel& k, float X, float Y, double V1, double V2, double V3, co
   CheckGeoOps(k, X, Y, 0, 0, 0);
 }
 
-bool GetPoint(Kernel& k, float X, float Y, int step, bool free) {
+bool GetPoint(Kernel& k, double X, double Y, int step, bool free) {
   AddCallTrace(k.ct, "GetPoint");
   bool taken = false;
   TrapErrors(k.ct, [&] {
@@ -142,7 +142,7 @@ bool GetPoint(Kernel& k, float X, float Y, int step, bool free) {
 namespace {
 
 // GetLine and GetArc: the object that `hitTest` finds under the click.
-bool PickStep(Kernel& k, float X, float Y, int step, const char* name, int (*hitTest)(Kernel&, float, float)) {
+bool PickStep(Kernel& k, double X, double Y, int step, const char* name, int (*hitTest)(Kernel&, double, double)) {
   AddCallTrace(k.ct, name);
   bool taken = false;
   TrapErrors(k.ct, [&] {
@@ -161,6 +161,6 @@ bool PickStep(Kernel& k, float X, float Y, int step, const char* name, int (*hit
 
 }  // namespace
 
-bool GetLine(Kernel& k, float X, float Y, int step) { return PickStep(k, X, Y, step, "GetLine()", CheckLineHit); }
+bool GetLine(Kernel& k, double X, double Y, int step) { return PickStep(k, X, Y, step, "GetLine()", CheckLineHit); }
 
-bool GetArc(Kernel& k, float X, float Y, int step) { return PickStep(k, X, Y, step, "GetArc()", CheckArcHit); }
+bool GetArc(Kernel& k, double X, double Y, int step) { return PickStep(k, X, Y, step, "GetArc()", CheckArcHit); }

@@ -131,18 +131,18 @@ void LookFor(Kernel& k, int what);
 // CheckArcs, CheckAnalyse, CheckGeoOps (the last with zero values). Each
 // sees the state the earlier ones left. Neither repaints nor clears
 // TypedInput.
-void CheckInput(Kernel& k, float X, float Y, double V1, double V2, double V3, const std::string& Txt);
+void CheckInput(Kernel& k, double X, double Y, double V1, double V2, double V3, const std::string& Txt);
 
 // Step functions: each acts only when ActionStep == step, then stores what
 // it took, raises ActionStep by one, shows the next prompt and returns true.
 //
 // GetPoint: a drawing point near the click wins unless the coordinates were
 // typed; else with free false and nothing typed a snap point near the click
-// (none: false, nothing changes); else the event's own coordinates (as the
-// Double of the single-precision value). Marks the point in TempColor and
+// (none: false, nothing changes); else the event's own coordinates as they
+// came (typed values keep their double precision). Marks the point in TempColor and
 // clears TypedInput.
-bool GetPoint(Kernel& k, float X, float Y, int step, bool free);
+bool GetPoint(Kernel& k, double X, double Y, int step, bool free);
 // GetLine / GetArc: the line / circle under the click goes to
 // PickIndex[step] and is marked Selected. No marker, no repaint.
-bool GetLine(Kernel& k, float X, float Y, int step);
-bool GetArc(Kernel& k, float X, float Y, int step);
+bool GetLine(Kernel& k, double X, double Y, int step);
+bool GetArc(Kernel& k, double X, double Y, int step);

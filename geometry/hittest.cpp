@@ -9,14 +9,14 @@
 namespace {
 
 // World distance from the click to (x, y), in pixels at the current zoom.
-double PixDist(Kernel& k, float X, float Y, double x, double y) {
+double PixDist(Kernel& k, double X, double Y, double x, double y) {
   if (k.cmd.Skala == 0) throw RunError(ErrDivByZero);
   return LineLen(k, X, Y, x, y).Length / k.cmd.Skala;
 }
 
 }  // namespace
 
-int CheckRitPointHit(Kernel& k, float X, float Y) {
+int CheckRitPointHit(Kernel& k, double X, double Y) {
   AddCallTrace(k.ct, "CheckRitPointHit()");
   int hit = -1;
   TrapErrors(k.ct, [&] {
@@ -34,7 +34,7 @@ int CheckRitPointHit(Kernel& k, float X, float Y) {
   return hit;
 }
 
-int CheckPointHit(Kernel& k, float X, float Y) {
+int CheckPointHit(Kernel& k, double X, double Y) {
   AddCallTrace(k.ct, "CheckPointHit()");
   int hit = -1;
   TrapErrors(k.ct, [&] {
@@ -51,7 +51,7 @@ int CheckPointHit(Kernel& k, float X, float Y) {
   return hit;
 }
 
-int CheckLineHit(Kernel& k, float X, float Y) {
+int CheckLineHit(Kernel& k, double X, double Y) {
   AddCallTrace(k.ct, "CheckLineHit()");
   int hit = -1;
   TrapErrors(k.ct, [&] {
@@ -72,7 +72,7 @@ int CheckLineHit(Kernel& k, float X, float Y) {
   return hit;
 }
 
-int CheckArcHit(Kernel& k, float X, float Y) {
+int CheckArcHit(Kernel& k, double X, double Y) {
   AddCallTrace(k.ct, "CheckArcHit()");
   int hit = -1;
   TrapErrors(k.ct, [&] {

@@ -40,7 +40,7 @@ void EnterKeepMode(Kernel& k, int action, int step, int look) {
   LookFor(k, look);
 }
 
-void KeepCandidate(Kernel& k, float X, float Y, int (*hit)(Kernel&, float, float)) {
+void KeepCandidate(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double)) {
   int i = hit(k, X, Y);
   if (i < 1 || i > k.RitObjCount) return;
   RitObjekt& o = k.RitObj[i];

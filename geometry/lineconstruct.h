@@ -25,7 +25,7 @@ void EnterKeepMode(Kernel& k, int action, int step, int look);
 // A click in a keep mode: the candidate under it (hit test `hit`) is kept:
 // no longer a candidate, no longer to be removed, marked as chosen.
 // Anything else under the click is left alone.
-void KeepCandidate(Kernel& k, float X, float Y, int (*hit)(Kernel&, float, float));
+void KeepCandidate(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double));
 
 // Adds count objects, object i (0-based) by add(i, NoUpdate). Only the last
 // add rebuilds the snap points. add returns false when object i cannot be

@@ -350,7 +350,7 @@ struct KernelHost final : ValueInputHost {
     std::string GetText(int id) override { return k.GetText ? k.GetText(id) : std::string(); }
     void SetTypedInput(bool typed) override { k.cmd.TypedInput = typed; }
     void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) override {
-        ::CheckInput(k, static_cast<float>(X), static_cast<float>(Y), V1, V2, V3, Txt);
+        ::CheckInput(k, X, Y, V1, V2, V3, Txt);
     }
     void ResetAction() override { ::ResetAction(k); }
     void AddCallTrace(const std::string& name) override { ::AddCallTrace(k.ct, name); }

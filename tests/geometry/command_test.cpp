@@ -259,14 +259,13 @@ TEST_F(CommandTest, GetPointChoosesBetweenDrawingPointSnapPointAndTheEvent) {
   EXPECT_EQ(k.cmd.InputPoints[1].Y, 40);
 }
 
-TEST_F(CommandTest, TypedCoordinatesArriveInSinglePrecision) {
+TEST_F(CommandTest, TypedCoordinatesKeepDoublePrecision) {
+  // Typed values are not narrowed to single precision on their way in.
   Start(48);
   k.cmd.TypedInput = true;
-  ASSERT_TRUE(GetPoint(k, static_cast<float>(1234.56789), static_cast<float>(-0.1), 1, false));
-  EXPECT_EQ(k.cmd.InputPoints[1].X, static_cast<double>(1234.56789f));
-  EXPECT_NE(k.cmd.InputPoints[1].X, 1234.56789);
-  EXPECT_NEAR(k.cmd.InputPoints[1].X, 1234.5679, 1e-4);
-  EXPECT_EQ(k.cmd.InputPoints[1].Y, static_cast<double>(-0.1f));
+  ASSERT_TRUE(GetPoint(k, 1234.56789, -0.1, 1, false));
+  EXPECT_EQ(k.cmd.InputPoints[1].X, 1234.56789);
+  EXPECT_EQ(k.cmd.InputPoints[1].Y, -0.1);
 }
 
 TEST_F(CommandTest, SnappedPointsKeepTheirFullPrecision) {

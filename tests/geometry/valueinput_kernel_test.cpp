@@ -45,6 +45,22 @@ TEST_F(ValueInputKernel, AcceptStoresValuesAndMarksTyped) {
     EXPECT_TRUE(traced);
 }
 
+TEST_F(ValueInputKernel, TypedPointReachesTheDrawingInDoublePrecision) {
+    // A typed coordinate is not narrowed to single precision on its way
+    // from the dialog to the stored point.
+    k.cmd.Action = 49;  // a point at free coordinates
+    k.cmd.ActionStep = 1;
+    dlg.User = [](ValueInputState& s) {
+        s.Form.Row[1].Text = "1234.56789";
+        s.Form.Row[2].Text = "-0.1";
+        InputOk(s);
+    };
+    EXPECT_TRUE(Run());
+    ASSERT_EQ(k.RitObjCount, 1);
+    EXPECT_EQ(k.RitObj[1].X1, 1234.56789);
+    EXPECT_EQ(k.RitObj[1].Y1, -0.1);
+}
+
 TEST_F(ValueInputKernel, CancelEndsTheCommand) {
     dlg.User = [](ValueInputState& s) { InputCancel(s); };
     EXPECT_FALSE(Run());
