@@ -7,6 +7,7 @@
 
 #include "geometry/cmd_families.h"
 #include "geometry/construct.h"
+#include "geometry/lineconstruct.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "geometry/store.h"
@@ -47,15 +48,7 @@ void EndRestart(Kernel& k) {
 }
 
 // The candidate ending: the keep-circles mode at step 4.
-void EnterKeep(Kernel& k) {
-  RestartCommand(k);
-  k.cmd.ActionStep = 4;
-  Surface(k).SetInfoText(k.cmd.StepPrompt[4]);
-  Repaint(k);
-  k.cmd.InputMode = 0;
-  k.cmd.Action = ActionKeepCircles;
-  LookFor(k, LookCircles);
-}
+void EnterKeep(Kernel& k) { EnterKeepMode(k, ActionKeepCircles, 4, LookCircles); }
 
 // Collects the candidates of one construction. A candidate that the store
 // would refuse (radius or centre out of bounds) is skipped, so the ones
@@ -101,15 +94,7 @@ bool AddSingle(Kernel& k, double cx, double cy, double r) {
 }
 
 // Keep mode: a click on a candidate keeps it.
-void KeepCircle(Kernel& k, double X, double Y) {
-  int i = CheckArcHit(k, X, Y);
-  if (i < 1 || !k.RitObj[i].Temp) return;
-  RitObjekt& o = k.RitObj[i];
-  o.Temp = false;
-  o.Deleted = false;
-  o.Selected = true;
-  Repaint(k);
-}
+void KeepCircle(Kernel& k, double X, double Y) { KeepCandidate(k, X, Y, CheckArcHit); }
 
 // A plug-in's circle pick.
 void PickCircle(Kernel& k, double X, double Y) {
