@@ -123,6 +123,19 @@ constexpr std::uint64_t kPow10Int[20] = {1ULL,
                                          1000000000000000000ULL,
                                          10000000000000000000ULL};
 
+// Rounding and integer conversion without touching the x87 control word:
+// rint rounds in the default mode (to nearest, halves to even) in place,
+// and a whole number below 2^53 converts exactly through double, where the
+// conversion to an integer is one SSE instruction.
+inline Extended RoundNearest(Extended t) { return __builtin_rintl(t); }
+inline Extended RoundDown(Extended t) {
+  Extended r = __builtin_rintl(t);
+  return r > t ? r - 1 : r;
+}
+inline std::uint64_t WholeToUint(Extended whole) {
+  return static_cast<std::uint64_t>(static_cast<double>(whole));
+}
+
 // Scaled values stay below 2^53: there the product mag * 10^k carries an
 // error far below 1/2, and the rounding interval of mag, scaled, is far
 // narrower than 1, so at most one integer can read back as mag.
@@ -138,9 +151,9 @@ bool ShortDecimal(Extended mag, int minK, std::uint64_t& n, int& k) {
   for (k = minK; k <= kMaxPow10; ++k) {
     Extended t = mag * kPow10[std::size_t(k)];
     if (!(t < kScaleLimit)) return false;
-    Extended r = std::nearbyint(t);
+    Extended r = RoundNearest(t);
     if (r / kPow10[std::size_t(k)] == mag) {
-      n = static_cast<std::uint64_t>(r);
+      n = WholeToUint(r);
       return true;
     }
   }
@@ -165,12 +178,12 @@ bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
   constexpr Extended kTieMargin = 1.0L / 1048576;  // 2^-20
   Extended t = mag * kPow10[std::size_t(decimals)];
   if (!(t < kLimit)) return false;
-  Extended fl = std::floor(t);
+  Extended fl = RoundDown(t);
   Extended f = t - fl;
   // Away from the half the shortest text, within an ulp of mag, rounds as
   // mag itself does (the error of t is below 2^-23).
   if (std::fabs(f - 0.5L) > kTieMargin) {
-    out = static_cast<std::uint64_t>(fl) + (f > 0.5L ? 1 : 0);
+    out = WholeToUint(fl) + (f > 0.5L ? 1 : 0);
     return true;
   }
   // Near the half: the shortest text has more than `decimals` decimals;
@@ -189,7 +202,7 @@ bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
 
 }  // namespace
 
-Extended Round8(Extended v) { return std::nearbyint(v * 1e8L) / 1e8L; }
+Extended Round8(Extended v) { return RoundNearest(v * 1e8L) / 1e8L; }
 
 bool IsNumeric(std::string_view text) { return TryStrToNum(text).has_value(); }
 

@@ -39,10 +39,10 @@ void AddLine(EngineRun& r, std::string&& text) {
 // a record are 0), which NumToStr writes as their plain digits.
 std::string NumText(Extended v) {
   if (v == 0) return "0";
-  if (v > -1e15L && v < 1e15L) {
-    long long i = static_cast<long long>(v);
-    if (static_cast<Extended>(i) == v) return std::to_string(i);
-  }
+  // Whole numbers below 10^15 convert exactly through double (an SSE
+  // conversion; the x87 one reloads the control word).
+  if (v > -1e15L && v < 1e15L && __builtin_rintl(v) == v)
+    return std::to_string(static_cast<long long>(static_cast<double>(v)));
   return NumToStr(v);
 }
 
