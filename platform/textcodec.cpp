@@ -1,6 +1,8 @@
 #include "platform/textcodec.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -53,6 +55,14 @@ std::size_t ValidSequence(std::string_view s, std::size_t pos, char32_t* out) {
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
+    // Plain ASCII, eight bytes at a time.
+    while (pos + 8 <= bytes.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes.data() + pos, 8);
+      if (w & 0x8080808080808080ULL) break;
+      pos += 8;
+    }
+    if (pos >= bytes.size()) break;
     const std::size_t n = ValidSequence(bytes, pos, nullptr);
     if (n == 0) return false;
     pos += n;

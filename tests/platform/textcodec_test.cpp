@@ -27,6 +27,21 @@ TEST(TextCodec, RejectsMalformedUtf8) {
   EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
 }
 
+TEST(TextCodec, FindsABadByteAnywhereInLongAsciiText) {
+  // ASCII is skipped in blocks; a bad or good sequence may start at any
+  // offset of a block and may straddle two blocks.
+  for (std::size_t at = 0; at < 24; ++at) {
+    std::string s(32, 'a');
+    s.insert(at, "\xC3\xA5");  // å
+    EXPECT_TRUE(IsValidUtf8(s)) << at;
+    s.replace(at, 2, "\xC3(");
+    EXPECT_FALSE(IsValidUtf8(s)) << at;
+    s.replace(at, 2, "\x80" "a");
+    EXPECT_FALSE(IsValidUtf8(s)) << at;
+  }
+  EXPECT_FALSE(IsValidUtf8(std::string(15, 'a') + "\xE2\x82"));  // cut at the end
+}
+
 TEST(TextCodec, EncodesBackToWindows1252) {
   bool lossless = false;
   EXPECT_EQ(Utf8ToCp1252("Ø \u20AC \u2122", '?', &lossless), "\xD8 \x80 \x99");
