@@ -132,6 +132,13 @@ inline Extended RoundDown(Extended t) {
   Extended r = __builtin_rintl(t);
   return r > t ? r - 1 : r;
 }
+// rint for 0 <= t < 2^62: adding 2^63 leaves no fraction bits in the 64-bit
+// significand, so the sum is rounded to nearest, halves to even, and the
+// subtraction is exact.
+inline Extended RoundSmall(Extended t) {
+  constexpr Extended kShift = 9223372036854775808.0L;  // 2^63
+  return (t + kShift) - kShift;  // not reassociated without -ffast-math
+}
 inline std::uint64_t WholeToUint(Extended whole) {
   return static_cast<std::uint64_t>(static_cast<double>(whole));
 }
@@ -147,11 +154,19 @@ constexpr Extended kScaleLimit = 9007199254740992.0L;  // 2^53
 // from_chars gives "n e-k"). At the least k that n is the shortest text's
 // digits. False when none is found while mag * 10^k stays below 2^53
 // (the caller then takes the general conversion).
+//
+// When n / 10^k reads back as mag, n lies within 2^-11 of mag * 10^k (the
+// rounding of the division errs by at most mag * 2^-64 < 2^-11 / 10^k), and
+// t, the product rounded, within 2^-11 of that: a t farther than 2^-9 from
+// its nearest integer fails without the division.
 bool ShortDecimal(Extended mag, int minK, std::uint64_t& n, int& k) {
+  constexpr Extended kNearWhole = 1.0L / 512;
   for (k = minK; k <= kMaxPow10; ++k) {
     Extended t = mag * kPow10[std::size_t(k)];
     if (!(t < kScaleLimit)) return false;
-    Extended r = RoundNearest(t);
+    Extended r = RoundSmall(t);
+    Extended off = t - r;
+    if (off > kNearWhole || off < -kNearWhole) continue;
     if (r / kPow10[std::size_t(k)] == mag) {
       n = WholeToUint(r);
       return true;
@@ -292,6 +307,10 @@ std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
 std::string NumToStr(Extended v) {
   if (!std::isfinite(v)) ThrowNotFinite();
   if (v == 0) return "0";
+  // Whole numbers below 10^15 are their plain digits; they convert exactly
+  // through double.
+  if (v > -1e15L && v < 1e15L && __builtin_rintl(v) == v)
+    return std::to_string(static_cast<long long>(static_cast<double>(v)));
   // A value whose shortest text has at most 15 digits lies far closer to
   // that text than half a step of the 15th digit: those are its digits.
   const Extended mag = std::fabs(v);
@@ -300,26 +319,37 @@ std::string NumToStr(Extended v) {
   SciDigits d;
   if (ShortDecimal(mag, 0, n, k)) d = SciFromScaled(n, k);
   if (d.Digits.empty() || d.Digits.size() > 15) d = ToSciDigits(mag, 14);
-  std::string out = v < 0 ? "-" : "";
+  char buf[48];
+  char* p = buf;
+  if (v < 0) *p++ = '-';
+  const std::string_view digits = d.Digits;
   // The decimal point stands after digit d.Exp (0-based) of the digits.
   if (d.Exp >= 15 || d.Exp < -4) {
-    out += d.Digits[0];
-    if (d.Digits.size() > 1) { out += '.'; out += d.Digits.substr(1); }
-    out += 'E';
-    if (d.Exp < 0) out += '-';
-    out += std::to_string(std::abs(d.Exp));
+    *p++ = digits[0];
+    if (digits.size() > 1) {
+      *p++ = '.';
+      p = std::copy(digits.begin() + 1, digits.end(), p);
+    }
+    *p++ = 'E';
+    if (d.Exp < 0) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, std::abs(d.Exp)).ptr;
   } else if (d.Exp >= 0) {
-    std::string digits = d.Digits;
-    std::size_t intLen = static_cast<std::size_t>(d.Exp) + 1;
-    if (digits.size() < intLen) digits.append(intLen - digits.size(), '0');
-    out += digits.substr(0, intLen);
-    if (digits.size() > intLen) { out += '.'; out += digits.substr(intLen); }
+    const std::size_t intLen = static_cast<std::size_t>(d.Exp) + 1;
+    if (digits.size() <= intLen) {
+      p = std::copy(digits.begin(), digits.end(), p);
+      p = std::fill_n(p, intLen - digits.size(), '0');
+    } else {
+      p = std::copy(digits.begin(), digits.begin() + std::ptrdiff_t(intLen), p);
+      *p++ = '.';
+      p = std::copy(digits.begin() + std::ptrdiff_t(intLen), digits.end(), p);
+    }
   } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-d.Exp - 1), '0');
-    out += d.Digits;
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -d.Exp - 1, '0');
+    p = std::copy(digits.begin(), digits.end(), p);
   }
-  return out;
+  return std::string(buf, p);
 }
 
 bool DecimalParts::IsZero() const {

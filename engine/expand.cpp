@@ -321,6 +321,7 @@ CompiledLine CompileTemplateLine(std::string_view line) {
 std::string RunTemplateLine(EngineRun& r, const CompiledLine& line) {
   Engine& e = r.E;
   std::string out;
+  out.reserve(96);  // most NC lines fit: one allocation per line
   for (const TemplateToken& t : line.Tokens) {
     if (t.WordToken) e.ForceFlag = t.Force;
     e.GlueFlag = t.Glue;
@@ -473,7 +474,8 @@ std::string NextSeqNo(EngineRun& r) {
   Engine& e = r.E;
   e.Sign = SignFlags{};
   std::string out = e.MachineCodes.N;
-  out += FormatValue(std::to_string(e.EngineCfg.SeqNo), e.Formats.N, SignFlags{}, e.EngineCfg);
+  out += FormatParsedValue(std::to_string(e.EngineCfg.SeqNo), e.EngineCfg.SeqNo, e.Formats.N,
+                           SignFlags{}, e.EngineCfg);
   std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
   if (next > std::numeric_limits<std::int32_t>::max() ||
       next < std::numeric_limits<std::int32_t>::min())

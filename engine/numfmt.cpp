@@ -58,8 +58,12 @@ TNumFmt ParseFormatDef(std::string_view text) {
 std::string FormatValue(std::string_view value, const TNumFmt& fmt,
                         SignFlags flags, const TCfg& cfg) {
   if (value.empty()) return {};
+  return FormatParsedValue(value, TryStrToNum(value).value_or(kNotANumber), fmt, flags, cfg);
+}
+
+std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt,
+                              SignFlags flags, const TCfg& cfg) {
   std::string text;
-  Extended v = TryStrToNum(value).value_or(kNotANumber);
   if (v == kNotANumber) {
     text = value;
   } else {

@@ -46,4 +46,9 @@ TNumFmt ParseFormatDef(std::string_view text);
 std::string FormatValue(std::string_view value, const TNumFmt& fmt,
                         SignFlags flags, const TCfg& cfg);
 
+// FormatValue for a value text already read as a number: `v` is what
+// StrToNum gives `value` (kNotANumber for a text that is not a number).
+std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt,
+                              SignFlags flags, const TCfg& cfg);
+
 }  // namespace engine

@@ -35,17 +35,6 @@ void AddLine(EngineRun& r, std::string&& text) {
   }
 }
 
-// NumToStr with a short road for whole numbers below 10^15 (most fields of
-// a record are 0), which NumToStr writes as their plain digits.
-std::string NumText(Extended v) {
-  if (v == 0) return "0";
-  // Whole numbers below 10^15 convert exactly through double (an SSE
-  // conversion; the x87 one reloads the control word).
-  if (v > -1e15L && v < 1e15L && __builtin_rintl(v) == v)
-    return std::to_string(static_cast<long long>(static_cast<double>(v)));
-  return NumToStr(v);
-}
-
 }  // namespace
 
 std::string_view SectionOfType(int type) {
@@ -90,16 +79,16 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
                                           {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
     const Extended c[3] = {el.C1, el.C2, el.C3};
     std::string* word[3] = {&cv.X, &cv.Y, &cv.Z};
-    for (int w = 0; w < 3; ++w) *word[w] = NumText(c[kAxisOf[plane][w]]);
+    for (int w = 0; w < 3; ++w) *word[w] = NumToStr(c[kAxisOf[plane][w]]);
     if (IsArcType(type)) {
-      const std::string offset[3] = {NumText(Round8(el.CenterC1 - e.LastPointC1)),
-                                     NumText(Round8(el.CenterC2 - e.LastPointC2)), "0"};
+      const std::string offset[3] = {NumToStr(Round8(el.CenterC1 - e.LastPointC1)),
+                                     NumToStr(Round8(el.CenterC2 - e.LastPointC2)), "0"};
       const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
       std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
       std::string* abs[3] = {&cv.aI, &cv.aJ, &cv.aK};
       for (int w = 0; w < 3; ++w) {
         *rel[w] = offset[kAxisOf[plane][w]];
-        *abs[w] = NumText(centre[kAxisOf[plane][w]]);
+        *abs[w] = NumToStr(centre[kAxisOf[plane][w]]);
       }
       el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
     }
@@ -108,21 +97,21 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
       e.LastPointC2 = el.C2;
     }
   }
-  cv.G = NumText(el.Type);
+  cv.G = NumToStr(el.Type);
   cv.R = FixedToStr(el.Radius, 3);
-  cv.DSTEP = cv.DLEAD = NumText(el.DStep);
-  cv.DDEPTH = NumText(el.DDepth);
-  cv.DINITDEPTH = cv.DSAFEH = cv.SAFEH = NumText(el.DInitDepth);
-  cv.DREFH = NumText(el.DRefH);
-  cv.DDWELL = NumText(el.DDwell);
-  cv.DTOP = NumText(el.DTop);
-  cv.POCKW = NumText(el.PockW);
-  cv.POCKH = NumText(el.PockH);
-  cv.F = NumText(el.F);
-  cv.S = NumText(el.S);
-  cv.TOOL = NumText(el.Tool);
-  cv.TOOLDIA = NumText(el.ToolDia);
-  cv.TOOLLEN = NumText(el.ToolLen);
+  cv.DSTEP = cv.DLEAD = NumToStr(el.DStep);
+  cv.DDEPTH = NumToStr(el.DDepth);
+  cv.DINITDEPTH = cv.DSAFEH = cv.SAFEH = NumToStr(el.DInitDepth);
+  cv.DREFH = NumToStr(el.DRefH);
+  cv.DDWELL = NumToStr(el.DDwell);
+  cv.DTOP = NumToStr(el.DTop);
+  cv.POCKW = NumToStr(el.PockW);
+  cv.POCKH = NumToStr(el.PockH);
+  cv.F = NumToStr(el.F);
+  cv.S = NumToStr(el.S);
+  cv.TOOL = NumToStr(el.Tool);
+  cv.TOOLDIA = NumToStr(el.ToolDia);
+  cv.TOOLLEN = NumToStr(el.ToolLen);
   cv.TXT = el.Txt;
   cv.COMMENT = el.Comment;
 }
