@@ -305,12 +305,25 @@ std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
 }
 
 std::string NumToStr(Extended v) {
+  std::string s;
+  AssignNumToStr(s, v);
+  return s;
+}
+
+void AssignNumToStr(std::string& dst, Extended v) {
+  // 0 and the whole numbers below 10^15 that most fields hold are their
+  // plain digits; they convert exactly through double.
+  if (v == 0) {
+    dst.assign(1, '0');
+    return;
+  }
+  if (v > -1e15L && v < 1e15L && __builtin_rintl(v) == v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(static_cast<double>(v)));
+    dst.assign(buf, res.ptr);
+    return;
+  }
   if (!std::isfinite(v)) ThrowNotFinite();
-  if (v == 0) return "0";
-  // Whole numbers below 10^15 are their plain digits; they convert exactly
-  // through double.
-  if (v > -1e15L && v < 1e15L && __builtin_rintl(v) == v)
-    return std::to_string(static_cast<long long>(static_cast<double>(v)));
   // A value whose shortest text has at most 15 digits lies far closer to
   // that text than half a step of the 15th digit: those are its digits.
   const Extended mag = std::fabs(v);
@@ -349,7 +362,7 @@ std::string NumToStr(Extended v) {
     p = std::fill_n(p, -d.Exp - 1, '0');
     p = std::copy(digits.begin(), digits.end(), p);
   }
-  return std::string(buf, p);
+  dst.assign(buf, p);
 }
 
 bool DecimalParts::IsZero() const {

@@ -73,6 +73,9 @@ std::int32_t StrToIntChecked(std::string_view text, std::string_view where);
 // throws EngineError.
 std::string NumToStr(Extended v);
 
+// dst = NumToStr(v), reusing dst's storage.
+void AssignNumToStr(std::string& dst, Extended v);
+
 // The value rounded to `decimals` decimals (halves away from zero, taken
 // from the value's shortest exact text), written with exactly that many
 // decimals after '.' and at least one integer digit; no '.' for 0 decimals.

@@ -79,7 +79,7 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
                                           {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
     const Extended c[3] = {el.C1, el.C2, el.C3};
     std::string* word[3] = {&cv.X, &cv.Y, &cv.Z};
-    for (int w = 0; w < 3; ++w) *word[w] = NumToStr(c[kAxisOf[plane][w]]);
+    for (int w = 0; w < 3; ++w) AssignNumToStr(*word[w], c[kAxisOf[plane][w]]);
     if (IsArcType(type)) {
       const std::string offset[3] = {NumToStr(Round8(el.CenterC1 - e.LastPointC1)),
                                      NumToStr(Round8(el.CenterC2 - e.LastPointC2)), "0"};
@@ -88,7 +88,7 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
       std::string* abs[3] = {&cv.aI, &cv.aJ, &cv.aK};
       for (int w = 0; w < 3; ++w) {
         *rel[w] = offset[kAxisOf[plane][w]];
-        *abs[w] = NumToStr(centre[kAxisOf[plane][w]]);
+        AssignNumToStr(*abs[w], centre[kAxisOf[plane][w]]);
       }
       el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
     }
@@ -97,21 +97,23 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
       e.LastPointC2 = el.C2;
     }
   }
-  cv.G = NumToStr(el.Type);
+  AssignNumToStr(cv.G, el.Type);
   cv.R = FixedToStr(el.Radius, 3);
-  cv.DSTEP = cv.DLEAD = NumToStr(el.DStep);
-  cv.DDEPTH = NumToStr(el.DDepth);
-  cv.DINITDEPTH = cv.DSAFEH = cv.SAFEH = NumToStr(el.DInitDepth);
-  cv.DREFH = NumToStr(el.DRefH);
-  cv.DDWELL = NumToStr(el.DDwell);
-  cv.DTOP = NumToStr(el.DTop);
-  cv.POCKW = NumToStr(el.PockW);
-  cv.POCKH = NumToStr(el.PockH);
-  cv.F = NumToStr(el.F);
-  cv.S = NumToStr(el.S);
-  cv.TOOL = NumToStr(el.Tool);
-  cv.TOOLDIA = NumToStr(el.ToolDia);
-  cv.TOOLLEN = NumToStr(el.ToolLen);
+  AssignNumToStr(cv.DSTEP, el.DStep);
+  cv.DLEAD = cv.DSTEP;
+  AssignNumToStr(cv.DDEPTH, el.DDepth);
+  AssignNumToStr(cv.DINITDEPTH, el.DInitDepth);
+  cv.DSAFEH = cv.SAFEH = cv.DINITDEPTH;
+  AssignNumToStr(cv.DREFH, el.DRefH);
+  AssignNumToStr(cv.DDWELL, el.DDwell);
+  AssignNumToStr(cv.DTOP, el.DTop);
+  AssignNumToStr(cv.POCKW, el.PockW);
+  AssignNumToStr(cv.POCKH, el.PockH);
+  AssignNumToStr(cv.F, el.F);
+  AssignNumToStr(cv.S, el.S);
+  AssignNumToStr(cv.TOOL, el.Tool);
+  AssignNumToStr(cv.TOOLDIA, el.ToolDia);
+  AssignNumToStr(cv.TOOLLEN, el.ToolLen);
   cv.TXT = el.Txt;
   cv.COMMENT = el.Comment;
 }
