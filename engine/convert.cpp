@@ -372,6 +372,15 @@ bool DecimalParts::IsZero() const {
                      [](char c) { return c == '0'; });
 }
 
+bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled) {
+  decimals = std::clamp(decimals, 0, 18);
+  if (v == 0) {
+    scaled = 0;
+    return true;
+  }
+  return ScaledRound(std::fabs(v), decimals, scaled);  // false for NaN and infinities
+}
+
 DecimalParts RoundToDecimals(Extended v, int decimals) {
   if (!std::isfinite(v)) ThrowNotFinite();
   decimals = std::clamp(decimals, 0, 18);

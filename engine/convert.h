@@ -96,6 +96,12 @@ struct DecimalParts {
 // Rounds as FixedToStr does and splits the result.
 DecimalParts RoundToDecimals(Extended v, int decimals);
 
+// The short road of that rounding: round(|v| * 10^decimals) as an integer,
+// decimals held to 0..18. False when the short road cannot tell (a large
+// value, a value near a tie that needs its full digits, one not finite);
+// RoundToDecimals then decides.
+bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled);
+
 // A leading '-' or '+' is taken off, the rest is left-padded with '0' to
 // `width` characters, the sign is put back in front.
 std::string PadZeros(std::string_view text, int width);

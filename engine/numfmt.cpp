@@ -1,6 +1,9 @@
 #include "engine/numfmt.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,13 +29,50 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
   }
 }
 
-std::string SignedDigits(const DecimalParts& p, int zeroWidth) {
-  std::string out;
+// A value rounded to a number of decimals, as views of its digits: those of
+// the short road in Buf, else those of RoundToDecimals in Slow.
+struct RoundedDigits {
+  bool Negative = false;
+  bool Zero = true;
+  std::string_view Int, Frac;
+  char Buf[24 + 20];
+  std::optional<DecimalParts> Slow;
+};
+
+void RoundDigits(Extended v, int decimals, RoundedDigits& out) {
+  std::uint64_t scaled = 0;
+  if (TryRoundScaled(v, decimals, scaled)) {
+    const std::size_t dec = std::size_t(std::clamp(decimals, 0, 18));
+    char digits[24];
+    const std::size_t len = std::size_t(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
+    // At least one integer digit: zeros in front up to dec + 1 digits.
+    const std::size_t pad = len < dec + 1 ? dec + 1 - len : 0;
+    std::fill_n(out.Buf, pad, '0');
+    std::copy_n(digits, len, out.Buf + pad);
+    const std::size_t total = pad + len;
+    out.Int = std::string_view(out.Buf, total - dec);
+    out.Frac = std::string_view(out.Buf + total - dec, dec);
+    out.Zero = scaled == 0;
+    out.Negative = v < 0 && !out.Zero;
+    return;
+  }
+  const DecimalParts& slow = out.Slow.emplace(RoundToDecimals(v, decimals));
+  out.Int = slow.IntDigits;
+  out.Frac = slow.FracDigits;
+  out.Zero = slow.IsZero();
+  out.Negative = slow.Negative;
+}
+
+void AppendSignedDigits(std::string& out, const RoundedDigits& p, int zeroWidth) {
   if (p.Negative) out += '-';
-  if (zeroWidth > static_cast<int>(p.IntDigits.size()))
-    out.append(static_cast<std::size_t>(zeroWidth) - p.IntDigits.size(), '0');
-  out += p.IntDigits;
-  return out;
+  if (zeroWidth > static_cast<int>(p.Int.size()))
+    out.append(static_cast<std::size_t>(zeroWidth) - p.Int.size(), '0');
+  out += p.Int;
+}
+
+std::string_view TrimFractionZeros(std::string_view frac) {
+  while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
+  return frac;
 }
 
 }  // namespace
@@ -82,16 +122,14 @@ std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt&
     // rounds up carries into the integer part, and a value that rounds to
     // zero is written (and signed) as zero.
     if (fmt.Style >= 0 && fmt.Style <= 3) {
-      DecimalParts p = RoundToDecimals(v, fmt.Decimals);
-      if (p.IsZero()) v = 0;
+      RoundedDigits p;
+      RoundDigits(v, fmt.Decimals, p);
+      if (p.Zero) v = 0;
       switch (fmt.Style) {
         case 0:
         case 1: {
-          std::string_view frac = p.FracDigits;
-          if (fmt.Style == 1) {
-            while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
-          }
-          text = SignedDigits(p, 0);
+          const std::string_view frac = fmt.Style == 1 ? TrimFractionZeros(p.Frac) : p.Frac;
+          AppendSignedDigits(text, p, 0);
           if (!frac.empty()) {
             text += ',';
             text += frac;
@@ -100,22 +138,19 @@ std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt&
           break;
         }
         case 2:
-          text = SignedDigits(p, fmt.ZeroWidth);
+          AppendSignedDigits(text, p, fmt.ZeroWidth);
           if (!cfg.DIGIT.empty()) text += ',';
-          text += p.FracDigits;
+          text += p.Frac;
           break;
-        case 3: {
-          if (p.IsZero()) {
+        case 3:
+          if (p.Zero) {
             text.assign(1, '0');
             break;
           }
-          text = SignedDigits(p, fmt.ZeroWidth);
+          AppendSignedDigits(text, p, fmt.ZeroWidth);
           if (!cfg.DIGIT.empty()) text += ',';
-          std::string_view frac = p.FracDigits;
-          while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
-          text += frac;
+          text += TrimFractionZeros(p.Frac);
           break;
-        }
       }
     } else {
       text = value;
