@@ -1,7 +1,9 @@
 // The whole engine over a generated job of 1,000,000 mixed linear and arc
 // moves: read temp.pp and the machine file, expand every element, write
 // pp.nc. Reports elements per second, the output size and the process's
-// peak resident memory.
+// peak resident memory. A second run gives every record a long text, which
+// the machine never writes, so the job outgrows any whole-file read; a
+// third only reads the job's lines, both passes.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -27,7 +29,8 @@ void AppendNum(std::string& s, double v) {
 
 // One record line: id, parent, 0, type, end point, ..., centre, ..., F, S,
 // tool, texts.
-void AppendRecord(std::string& s, int type, double x, double y, double cx, double cy) {
+void AppendRecord(std::string& s, int type, double x, double y, double cx, double cy,
+                  const std::string& text) {
   s += "-1,-1,0,";
   s += std::to_string(type);
   s += ',';
@@ -38,12 +41,14 @@ void AppendRecord(std::string& s, int type, double x, double y, double cx, doubl
   AppendNum(s, cx);
   s += ',';
   AppendNum(s, cy);
-  s += ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"\",\"P\"\r\n";
+  s += ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"";
+  s += text;
+  s += "\",\"P\"\r\n";
 }
 
 // Writes the job in pieces, so that making it does not raise the process's
 // peak memory before the run is measured. Returns the file size.
-std::size_t WriteJob(const std::filesystem::path& path, int n) {
+std::size_t WriteJob(const std::filesystem::path& path, int n, const std::string& text = "") {
   std::ofstream out(path, std::ios::binary);
   std::string s = "1234\r\nmachine.qdp\r\n0\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\nFalse\r\nTrue\r\n";
   for (int i = 9; i <= 31; ++i) s += "\r\n";
@@ -56,14 +61,14 @@ std::size_t WriteJob(const std::filesystem::path& path, int n) {
       case 2:  // a linear move
         x += 3.25;
         y += (k % 8 < 4) ? 1.5 : -1.5;
-        AppendRecord(s, 1, x, y, 0, 0);
+        AppendRecord(s, 1, x, y, 0, 0, text);
         break;
       case 1:  // a clockwise half circle of radius 5 along +X
-        AppendRecord(s, 2, x + 10, y, x + 5, y);
+        AppendRecord(s, 2, x + 10, y, x + 5, y, text);
         x += 10;
         break;
       case 3:  // a counter-clockwise one
-        AppendRecord(s, 3, x + 10, y, x + 5, y);
+        AppendRecord(s, 3, x + 10, y, x + 5, y, text);
         x += 10;
         break;
     }
@@ -88,30 +93,69 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
-void BM_EngineRun(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  std::string tmpl = (fs::temp_directory_path() / "qdengine_bench_XXXXXX").string();
-  const fs::path dir = mkdtemp(tmpl.data());
-  const double jobBytes = double(WriteJob(dir / "temp.pp", kElements));
-  std::ofstream(dir / "machine.qdp", std::ios::binary) << kMachine;
+// A scratch program folder with the job and the machine file.
+struct BenchFolder {
+  std::filesystem::path Dir;
+  double JobBytes = 0;
+  explicit BenchFolder(const std::string& text) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "qdengine_bench_XXXXXX").string();
+    Dir = mkdtemp(tmpl.data());
+    JobBytes = double(WriteJob(Dir / "temp.pp", kElements, text));
+    std::ofstream(Dir / "machine.qdp", std::ios::binary) << kMachine;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+};
+
+void RunEngine(benchmark::State& state, const std::string& text) {
+  BenchFolder f(text);
   const long rssBefore = PeakRssKb();
   for (auto _ : state) {
     std::ostringstream err;
-    int rc = engine::EngineMain(dir.string(), err);
+    int rc = engine::EngineMain(f.Dir.string(), err);
     if (rc != engine::kExitOk) {
       state.SkipWithError(err.str().c_str());
-      break;
+      return;
     }
   }
-  const double outBytes = double(fs::file_size(dir / "pp.nc"));
+  const double outBytes = double(std::filesystem::file_size(f.Dir / "pp.nc"));
   state.SetItemsProcessed(state.iterations() * kElements);
-  state.counters["job_MB"] = jobBytes / 1e6;
+  state.counters["job_MB"] = f.JobBytes / 1e6;
   state.counters["output_MB"] = outBytes / 1e6;
   state.counters["peak_rss_growth_MB"] = double(PeakRssKb() - rssBefore) / 1e3;
   state.counters["growth_per_output_byte"] = double(PeakRssKb() - rssBefore) * 1e3 / outBytes;
-  fs::remove_all(dir);
 }
+
+void BM_EngineRun(benchmark::State& state) { RunEngine(state, ""); }
 BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000,000 records of about 330 bytes: a job of over 300 MB.
+void BM_EngineRunLongRecords(benchmark::State& state) { RunEngine(state, std::string(200, 'T')); }
+BENCHMARK(BM_EngineRunLongRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Pass 1 (header, count, encoding, cycle heads) and pass 2 (every record
+// line again) without expanding anything.
+void BM_JobRead(benchmark::State& state) {
+  BenchFolder f("");
+  const std::string path = (f.Dir / "temp.pp").string();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    engine::JobFile job;
+    std::vector<std::string> header;
+    engine::ScanJob(job, path, header);
+    engine::RewindToRecords(job);
+    std::string_view line;
+    bytes = 0;
+    while (engine::NextRecord(job, line)) bytes += line.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kElements);
+  state.counters["record_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_JobRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -14,13 +14,22 @@ namespace {
 
 bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-std::string JobWhere(int line, int item = -1) {
+std::string JobWhere(std::size_t line, int item = -1) {
   std::string w = "temp.pp line " + std::to_string(line + 1);
   if (item >= 0) w += ", item " + std::to_string(item);
   return w;
 }
 
 bool IsCycleHead(int type) { return type == 50 || type == 55 || type == 80 || type == 83; }
+
+[[noreturn]] void ThrowJobChanged() { throw EngineError("temp.pp changed while it was read"); }
+
+[[noreturn]] void ThrowLineError(const JobFile& job, platform::LineStatus status) {
+  if (status == platform::LineStatus::TooLong)
+    throw EngineError(JobWhere(job.Reader.Lines()) + ": longer than " + std::to_string(job.MaxLineBytes) +
+                      " bytes");
+  throw EngineError(job.Reader.Error());
+}
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
@@ -199,49 +208,150 @@ void CheckRecordCount(const Engine& e, std::size_t recordLines) {
                       " record lines; its header announces " + std::to_string(e.ElemCount));
 }
 
-void ReadElements(EngineRun& r, const std::vector<std::string_view>& records) {
+void ReadElements(EngineRun& r, std::size_t recordLines, const RecordSource& next) {
   Engine& e = r.E;
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
-  CheckRecordCount(e, records.size());
+  CheckRecordCount(e, recordLines);
   e.ElemList.reserve(std::size_t(e.ElemCount));
   CommaItems items;
-  for (int i = 0; i < e.ElemCount; ++i)
-    ParseRecord(records[std::size_t(i)], kJobHeaderLines + i, items, e.ElemList.emplace_back());
+  std::string_view text;
+  for (int i = 0; i < e.ElemCount; ++i) {
+    if (!next(text)) ThrowJobChanged();
+    ParseRecord(text, kJobHeaderLines + i, items, e.ElemList.emplace_back());
+  }
 }
 
-void ReadElements(EngineRun& r) {
-  const std::vector<std::string>& L = r.E.JobLines;
-  std::vector<std::string_view> records;
-  for (std::size_t i = kJobHeaderLines; i < L.size(); ++i) records.push_back(L[i]);
-  ReadElements(r, records);
+bool NamesCycleHead(std::string_view record, CommaItems& items) {
+  // The usual record starts with four plain items between single commas:
+  // the type is the text after the third comma, read without splitting.
+  int commas = 0;
+  std::size_t typeStart = 0, p = 0;
+  for (; p < record.size(); ++p) {
+    const char c = record[p];
+    if (c == ',') {
+      if (++commas == 4) break;
+      if (commas == 3) typeStart = p + 1;
+    } else if (c == '"' || IsControlOrBlank(c)) {
+      commas = -1;
+      break;
+    }
+  }
+  if (commas >= 3) {
+    std::optional<std::int32_t> type = TryStrToInt(record.substr(typeStart, p - typeStart));
+    return !type || IsCycleHead(*type);
+  }
+  SplitCommaItems(record, items, 4);
+  // Anything unreadable goes the full road, which reports it.
+  std::optional<std::int32_t> type = items.Items.size() == 4 ? TryStrToInt(items.Items[3]) : std::nullopt;
+  return !type || IsCycleHead(*type);
 }
 
 bool HasCycleHead(const std::vector<std::string_view>& records, int count) {
   CommaItems items;
-  for (int i = 0; i < count && std::size_t(i) < records.size(); ++i) {
-    SplitCommaItems(records[std::size_t(i)], items, 4);
-    // Anything unreadable goes the full road, which reports it.
-    std::optional<std::int32_t> type = items.Items.size() == 4 ? TryStrToInt(items.Items[3]) : std::nullopt;
-    if (!type || IsCycleHead(*type)) return true;
-  }
+  for (int i = 0; i < count && std::size_t(i) < records.size(); ++i)
+    if (NamesCycleHead(records[std::size_t(i)], items)) return true;
   return false;
 }
 
-void GenerateStreaming(EngineRun& r, const std::vector<std::string_view>& records) {
+bool HasCycleHead(const JobFile& job, int count) {
+  return count > 0 && job.FirstCycleHead < std::size_t(count);
+}
+
+void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource& next, ProgramFile* out) {
   Engine& e = r.E;
   if (e.ElemCount <= 0) return;
-  CheckRecordCount(e, records.size());
+  CheckRecordCount(e, recordLines);
   CommaItems items;
-  TPathElem el;
-  ParseRecord(records[0], kJobHeaderLines, items, el);
+  std::string_view text;
+  TPathElem first;
+  if (!next(text)) ThrowJobChanged();
+  ParseRecord(text, kJobHeaderLines, items, first);
+  // The preload may change the element it loads; the first element is
+  // output from its record as read.
+  TPathElem el = first;
   LoadElement(r, 1, el);
   if (e.Job.PrgStartOn) OutputBlock(r, 0);
   for (int i = 0; i < e.ElemCount; ++i) {
-    ParseRecord(records[std::size_t(i)], kJobHeaderLines + i, items, el);
+    if (i == 0) {
+      el = std::move(first);
+    } else {
+      if (!next(text)) ThrowJobChanged();
+      ParseRecord(text, kJobHeaderLines + i, items, el);
+    }
     if (el.ParentId == -1) OutputElement(r, el.Type, el);
+    if (out) MoveProgramText(r, *out);
   }
   if (e.Job.PrgEndOn) OutputBlock(r, 1);
+}
+
+void ScanJob(JobFile& job, const std::string& path, std::vector<std::string>& header) {
+  header.clear();
+  job.Utf8 = true;
+  job.RecordLines = 0;
+  job.FirstCycleHead = SIZE_MAX;
+  const platform::ReadStatus status = job.Reader.Open(path);
+  if (status == platform::ReadStatus::Missing) throw EngineError("no job file " + path);
+  if (status != platform::ReadStatus::Ok) throw EngineError(job.Reader.Error());
+  // CR and LF never stand inside a UTF-8 sequence, so the file is valid
+  // UTF-8 exactly when every line is; and Windows-1252 maps every byte but
+  // CR and LF to other characters, so decoding line by line gives the text
+  // of the whole file decoded. The record check splits at ASCII commas,
+  // quotes and blanks and reads an ASCII integer, which decoding keeps.
+  std::string_view line;
+  for (;;) {
+    const platform::LineStatus got = job.Reader.Next(line);
+    if (got == platform::LineStatus::End) break;
+    if (got != platform::LineStatus::Line) ThrowLineError(job, got);
+    if (job.Utf8 && !platform::IsValidUtf8(line)) job.Utf8 = false;
+    if (header.size() < std::size_t(kJobHeaderLines)) {
+      header.emplace_back(line);
+      continue;
+    }
+    if (job.FirstCycleHead == SIZE_MAX && NamesCycleHead(line, job.Items)) job.FirstCycleHead = job.RecordLines;
+    ++job.RecordLines;
+  }
+  if (!header.empty() && header[0].starts_with("\xEF\xBB\xBF")) header[0].erase(0, 3);
+  if (!job.Utf8)
+    for (std::string& h : header) h = platform::Cp1252ToUtf8(h);
+}
+
+void RewindToRecords(JobFile& job) {
+  if (!job.Reader.Rewind()) throw EngineError(job.Reader.Error());
+  std::string_view line;
+  for (int i = 0; i < kJobHeaderLines; ++i)
+    if (!NextRecord(job, line)) ThrowJobChanged();
+}
+
+bool NextRecord(JobFile& job, std::string_view& line) {
+  const platform::LineStatus got = job.Reader.Next(line);
+  if (got == platform::LineStatus::End) return false;
+  if (got != platform::LineStatus::Line) ThrowLineError(job, got);
+  if (!job.Utf8) {
+    job.Decoded = platform::Cp1252ToUtf8(line);
+    line = job.Decoded;
+  }
+  return true;
+}
+
+void CheckJobUnchanged(const JobFile& job) {
+  if (job.Reader.Changed()) ThrowJobChanged();
+}
+
+void MoveProgramText(EngineRun& r, ProgramFile& out, bool all) {
+  std::string* text = r.ProgramSink;
+  if (!text || text->empty() || (!all && text->size() < out.ChunkBytes)) return;
+  std::string error;
+  if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
+  if (!out.Writer.Append(*text, &error)) throw EngineError(error);
+  text->clear();
+}
+
+void CommitProgram(EngineRun& r, ProgramFile& out) {
+  std::string error;
+  if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
+  MoveProgramText(r, out, true);
+  if (!out.Writer.Commit(&error)) throw EngineError(error);
 }
 
 void ResetOutput(EngineRun& r) {
@@ -254,7 +364,7 @@ void ResetOutput(EngineRun& r) {
   e.EngineCfg.SeqNo = e.EngineCfg.SEQNO;
 }
 
-void GenerateProgram(EngineRun& r) {
+void GenerateProgram(EngineRun& r, ProgramFile* out) {
   Engine& e = r.E;
   if (e.ElemCount <= 0 || e.ElemList.empty()) return;
   std::vector<TPathElem>& list = e.ElemList;
@@ -275,6 +385,7 @@ void GenerateProgram(EngineRun& r) {
       auto found = children.find(el.Id);
       if (found == children.end() || found->second.empty()) {
         OutputElement(r, el.Type + 2, el);
+        if (out) MoveProgramText(r, *out);
         continue;
       }
       const std::vector<std::size_t>& kids = found->second;
@@ -289,11 +400,13 @@ void GenerateProgram(EngineRun& r) {
         child.S = el.S;
         child.DDwell = el.DDwell;
         OutputElement(r, child.Type, child);
+        if (out) MoveProgramText(r, *out);
       }
       OutputElement(r, el.Type + 2, el);
     } else if (el.ParentId == -1) {
       OutputElement(r, el.Type, el);
     }
+    if (out) MoveProgramText(r, *out);
   }
   if (e.Job.PrgEndOn) OutputBlock(r, 1);
 }
@@ -304,23 +417,9 @@ int EngineMain(const std::string& folder, std::ostream& err) {
   try {
     EngineRun r;
     Engine& e = r.E;
-    platform::ReadResult job = platform::ReadFileBytes(jobPath);
-    if (job.status == platform::ReadStatus::Missing) throw EngineError("no job file " + jobPath);
-    if (job.status != platform::ReadStatus::Ok) throw EngineError(job.error);
-    // Valid UTF-8 is read in place; anything else is decoded once.
-    std::string decoded;
-    std::string_view text = job.bytes;
-    if (platform::IsValidUtf8(text)) {
-      if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    } else {
-      decoded = platform::DecodeText(job.bytes);
-      text = decoded;
-    }
-    std::vector<std::string_view> lines = SplitLineViews(text);
-    const std::size_t header = std::min<std::size_t>(lines.size(), kJobHeaderLines);
-    e.JobLines.assign(lines.begin(), lines.begin() + std::ptrdiff_t(header));
-    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(header));
-    const std::vector<std::string_view>& records = lines;
+    // Pass 1 over the job file: header, record count, encoding, cycle heads.
+    JobFile job;
+    ScanJob(job, jobPath, e.JobLines);
     ReadJobHeader(r);
     // A machine file named without a folder lies in the program folder.
     if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
@@ -330,23 +429,28 @@ int EngineMain(const std::string& folder, std::ostream& err) {
     ResetOutput(r);
     std::string program;
     r.ProgramSink = &program;
+    ProgramFile out;
+    out.Path = JoinPath(folder, "pp.nc");
     if (kEngineVersion < e.EngineCfg.REQVERSION) {
       err << "Postprocessorn kräver en högre version av motorn.\n"
              "Kontakta din leverantör för att få en uppdatering.\n";
       code = kExitNewerEngine;
     }
-    // A job without cycles is expanded record by record as it is read; one
-    // with cycle heads is read whole first, as a head collects its children
-    // from anywhere in the list.
-    if (HasCycleHead(records, e.ElemCount)) {
-      ReadElements(r, records);
-      GenerateProgram(r);
-    } else {
-      GenerateStreaming(r, records);
+    // Pass 2. A job without cycles is expanded record by record as it is
+    // read; one with cycle heads is read whole first, as a head collects
+    // its children from anywhere in the list.
+    if (e.ElemCount > 0) {
+      RewindToRecords(job);
+      const RecordSource next = [&job](std::string_view& line) { return NextRecord(job, line); };
+      if (HasCycleHead(job, e.ElemCount)) {
+        ReadElements(r, job.RecordLines, next);
+        GenerateProgram(r, &out);
+      } else {
+        GenerateStreaming(r, job.RecordLines, next, &out);
+      }
+      CheckJobUnchanged(job);
     }
-    std::string error;
-    if (!platform::WriteFileAtomic(JoinPath(folder, "pp.nc"), program, &error))
-      throw EngineError(error);
+    CommitProgram(r, out);
   } catch (const EngineError& ex) {
     err << "qdengine: " << ex.what() << '\n';
     return kExitFailed;

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/expand.h"
+#include "platform/files.h"
 
 namespace engine {
 
@@ -45,6 +47,65 @@ std::vector<std::string> SplitCommaText(std::string_view line);
 
 std::vector<std::string_view> SplitLineViews(std::string_view text);
 
+// The job file, read in two passes over the open file and never held
+// whole. ScanJob (pass 1) reads the header lines, counts the record lines,
+// checks whether the whole file is valid UTF-8 (else it is read as
+// Windows-1252, as every line then is) and finds the first record that names
+// a cycle head. RewindToRecords and NextRecord (pass 2) give the record
+// lines again, decoded.
+struct JobFile {
+  explicit JobFile(std::size_t bufferBytes = platform::kLineBufferBytes,
+                   std::size_t maxLineBytes = platform::kMaxLineBytes)
+      : Reader(bufferBytes, maxLineBytes), MaxLineBytes(maxLineBytes) {}
+  platform::LineReader Reader;
+  std::size_t MaxLineBytes;
+  bool Utf8 = true;                 // the whole file is valid UTF-8
+  std::size_t RecordLines = 0;      // lines after the header
+  std::size_t FirstCycleHead = SIZE_MAX;  // record index (0-based); SIZE_MAX: none
+  std::string Decoded;              // the last record line given, when decoded
+  CommaItems Items;
+};
+
+// Pass 1 over the job file at `path`; the header lines (at most 33, decoded,
+// a leading byte-order mark dropped) go to `header`. Throws EngineError for
+// a missing or unreadable file or a line longer than job.MaxLineBytes,
+// naming the line.
+void ScanJob(JobFile& job, const std::string& path, std::vector<std::string>& header);
+
+// Pass 2: back to the first record line. Throws EngineError when the file
+// can no longer be read or lost lines since pass 1.
+void RewindToRecords(JobFile& job);
+
+// The next record line of pass 2 (valid until the next call); false after
+// the last line. Throws EngineError as ScanJob.
+bool NextRecord(JobFile& job, std::string_view& line);
+
+// Throws EngineError when the file changed since ScanJob opened it.
+void CheckJobUnchanged(const JobFile& job);
+
+// Gives the record lines in file order: true with the next one in `line`
+// (valid until the next call), false when there is none.
+using RecordSource = std::function<bool(std::string_view& line)>;
+
+// The NC program on its way to pp.nc: the lines that gather in
+// *r.ProgramSink move to a temporary file beside Path whenever they pass
+// ChunkBytes, and CommitProgram puts the whole file in place. A run that
+// ends before CommitProgram leaves the old file as it was.
+inline constexpr std::size_t kProgramChunkBytes = 1u << 20;
+struct ProgramFile {
+  std::string Path;
+  std::size_t ChunkBytes = kProgramChunkBytes;
+  platform::AtomicFileWriter Writer;  // opened by the first move
+};
+
+// Moves the text of *r.ProgramSink to the temporary file when it holds at
+// least out.ChunkBytes (any amount with `all`). Throws EngineError when the
+// file cannot be written.
+void MoveProgramText(EngineRun& r, ProgramFile& out, bool all = false);
+// The rest of the text, then the file over out.Path (an empty program gives
+// an empty file). Throws EngineError when that fails.
+void CommitProgram(EngineRun& r, ProgramFile& out);
+
 // Header lines 0..8 into r.E.Job, line 32 into r.E.ElemCount. Throws
 // EngineError for a short header or a plane or count that is no integer.
 void ReadJobHeader(EngineRun& r);
@@ -54,26 +115,34 @@ void ReadJobHeader(EngineRun& r);
 // that is no integer, naming the line.
 void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& elem);
 
-// The first r.E.ElemCount record lines into r.E.ElemList. Throws
-// EngineError for a missing record line or a bad record.
-void ReadElements(EngineRun& r, const std::vector<std::string_view>& records);
-// The same from the record lines of r.E.JobLines (lines 33 on).
-void ReadElements(EngineRun& r);
+// The first r.E.ElemCount record lines from `next` into r.E.ElemList.
+// `recordLines` is the number of record lines the file holds. Throws
+// EngineError for too few record lines (before reading any), a bad record,
+// or a source that ends early.
+void ReadElements(EngineRun& r, std::size_t recordLines, const RecordSource& next);
 
 // Empties the NC program, moves the last point far away and starts the
 // sequence numbers again at SEQNO.
 void ResetOutput(EngineRun& r);
 
 // Expands every element of r.E.ElemList (cycles through their heads)
-// between the optional program start and end blocks.
-void GenerateProgram(EngineRun& r);
+// between the optional program start and end blocks. With `out`, the
+// program text moves on to it between elements.
+void GenerateProgram(EngineRun& r, ProgramFile* out = nullptr);
 
-// True when a record names a cycle head (or its type cannot be read).
+// True when a record names a cycle head or its type (item 3) cannot be read.
+bool NamesCycleHead(std::string_view record, CommaItems& items);
+// True when one of the first `count` records names a cycle head (or its
+// type cannot be read).
 bool HasCycleHead(const std::vector<std::string_view>& records, int count);
+bool HasCycleHead(const JobFile& job, int count);
 
 // GenerateProgram for a job without cycle heads, reading each record just
-// before it is expanded, so the element list is never held whole.
-void GenerateStreaming(EngineRun& r, const std::vector<std::string_view>& records);
+// before it is expanded, so the element list is never held whole. Throws
+// as ReadElements, and never writes a line before the record count has
+// been checked.
+void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource& next,
+                       ProgramFile* out = nullptr);
 
 // The text of the job file as lines (CR LF, LF or CR end a line).
 std::vector<std::string> SplitLines(std::string_view text);

@@ -163,7 +163,7 @@ struct Engine {
   std::vector<TPathElem> ElemList;  // in file order
 
   // job file
-  std::vector<std::string> JobLines;
+  std::vector<std::string> JobLines;  // the header lines 0..32; records are read as needed
   TJobHeader Job;
   int ElemCount = 0;
 

@@ -30,121 +30,278 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Opens a regular file for reading. Gives the descriptor, or -1 with the
+// status Missing (nothing at path) or Failed and a reason.
+int OpenForReading(const std::string& path, ReadStatus& status, std::string& error, struct stat& st) {
+  status = ReadStatus::Missing;
+  if (path.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return -1;
+    status = ReadStatus::Failed;
+    error = ErrnoText("Cannot open", path, err);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    status = ReadStatus::Failed;
+    error = "Not a file: " + path;
+    ::close(fd);
+    return -1;
+  }
+  status = ReadStatus::Ok;
+  return fd;
+}
+
+// read() that retries when interrupted; -1 with errno on failure.
+ssize_t ReadSome(int fd, char* to, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fd, to, n);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+std::int64_t MtimeNs(const struct stat& st) {
+  return std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
   ReadResult r;
-  if (path.empty()) return r;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return r;
-    r.status = ReadStatus::Failed;
-    r.error = ErrnoText("Cannot open", path, err);
-    return r;
-  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int fd = OpenForReading(path, r.status, r.error, st);
+  if (fd < 0) return r;
+  auto fail = [&](std::string why) {
     r.status = ReadStatus::Failed;
-    r.error = "Not a file: " + path;
+    r.error = std::move(why);
     ::close(fd);
     return r;
-  }
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    r.status = ReadStatus::Failed;
-    r.error = "File too large: " + path;
-    ::close(fd);
-    return r;
-  }
+  };
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail("File too large: " + path);
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      r.status = ReadStatus::Failed;
-      r.error = ErrnoText("Cannot read", path, errno);
-      ::close(fd);
-      return r;
-    }
+    const ssize_t n = ReadSome(fd, buf, sizeof buf);
+    if (n < 0) return fail(ErrnoText("Cannot read", path, errno));
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
-      r.status = ReadStatus::Failed;
-      r.error = "File too large: " + path;
-      ::close(fd);
-      return r;
-    }
+    if (data.size() + static_cast<std::size_t>(n) > maxBytes) return fail("File too large: " + path);
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  r.status = ReadStatus::Ok;
   r.bytes = std::move(data);
   return r;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
-  auto fail = [&](const std::string& msg) {
-    if (error) *error = msg;
-    return false;
-  };
-  if (path.empty()) return fail("No file name");
-  std::string target = path;
+  AtomicFileWriter w;
+  return w.Open(path, error) && w.Append(bytes, error) && w.Commit(error);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+bool AtomicFileWriter::Fail(const std::string& message, std::string* error) {
+  Abort();
+  if (error) *error = message;
+  return false;
+}
+
+void AtomicFileWriter::Abort() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(tmp_.c_str());
+  fd_ = -1;
+  tmp_.clear();
+}
+
+bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
+  Abort();
+  if (path.empty()) return Fail("No file name", error);
+  target_ = path;
   std::error_code ec;
   if (fs::is_symlink(fs::path(path), ec)) {
     const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-    if (!ec) target = resolved.string();
+    if (!ec) target_ = resolved.string();
   }
   // Permissions of an existing target are kept.
-  mode_t mode = 0666;
   struct stat st {};
-  bool keepMode = false;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fail("Is a folder: " + target);
-    mode = st.st_mode & 07777;
-    keepMode = true;
+  keepMode_ = false;
+  if (::stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Fail("Is a folder: " + target_, error);
+    mode_ = st.st_mode & 07777;
+    keepMode_ = true;
   }
-
   std::random_device rd;
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    tmp = target + ".tmp" + std::to_string(rd() % 1000000u);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return fail(ErrnoText("Cannot create", tmp, errno));
+  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+    std::string tmp = target_ + ".tmp" + std::to_string(rd() % 1000000u);
+    fd_ = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) return Fail(ErrnoText("Cannot create", tmp, errno), error);
+    if (fd_ >= 0) tmp_ = std::move(tmp);
   }
-  if (fd < 0) return fail("Cannot create a temporary file beside " + target);
+  if (fd_ < 0) return Fail("Cannot create a temporary file beside " + target_, error);
+  return true;
+}
 
+bool AtomicFileWriter::Append(std::string_view bytes, std::string* error) {
+  if (fd_ < 0) return Fail("Not open for writing: " + target_, error);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail(ErrnoText("Cannot write", tmp, err));
+      return Fail(ErrnoText("Cannot write", tmp_, errno), error);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (keepMode) (void)::fchmod(fd, mode);
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail(ErrnoText("Cannot write", tmp, err));
-  }
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string* error) {
+  if (fd_ < 0) return Fail("Not open for writing: " + target_, error);
+  if (keepMode_) (void)::fchmod(fd_, mode_);
+  if (::fsync(fd_) != 0) return Fail(ErrnoText("Cannot write", tmp_, errno), error);
+  const int fd = fd_;
+  fd_ = -1;
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(tmp.c_str());
-    return fail(ErrnoText("Cannot write", tmp, err));
+    ::unlink(tmp_.c_str());
+    tmp_.clear();
+    return Fail(ErrnoText("Cannot write", target_, err), error);
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+  if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
     const int err = errno;
-    ::unlink(tmp.c_str());
-    return fail(ErrnoText("Cannot replace", target, err));
+    ::unlink(tmp_.c_str());
+    tmp_.clear();
+    return Fail(ErrnoText("Cannot replace", target_, err), error);
   }
+  tmp_.clear();
   return true;
+}
+
+LineReader::LineReader(std::size_t bufferBytes, std::size_t maxLineBytes)
+    : buf_(std::max<std::size_t>(bufferBytes, 1)), maxLine_(maxLineBytes) {}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ReadStatus LineReader::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  path_ = path;
+  error_.clear();
+  ReadStatus status;
+  struct stat st {};
+  fd_ = OpenForReading(path, status, error_, st);
+  if (fd_ < 0) return status;
+  size_ = st.st_size;
+  mtimeNs_ = MtimeNs(st);
+  begin_ = end_ = scan_ = 0;
+  lf_ = kNone;
+  eof_ = skipLf_ = stopped_ = false;
+  lines_ = 0;
+  return ReadStatus::Ok;
+}
+
+bool LineReader::Rewind() {
+  if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+    error_ = ErrnoText("Cannot read", path_, fd_ < 0 ? EBADF : errno);
+    return false;
+  }
+  begin_ = end_ = scan_ = 0;
+  lf_ = kNone;
+  eof_ = skipLf_ = stopped_ = false;
+  lines_ = 0;
+  return true;
+}
+
+bool LineReader::Changed() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return true;
+  return st.st_size != size_ || MtimeNs(st) != mtimeNs_;
+}
+
+LineStatus LineReader::Stop(LineStatus status) {
+  stopped_ = true;
+  stopStatus_ = status;
+  return status;
+}
+
+bool LineReader::Fill() {
+  // Only called when the buffer holds no line end: the part line moves to
+  // the front, and the buffer grows when that part fills it.
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buf_.size()) {
+    std::size_t grown = buf_.size() * 2;
+    if (maxLine_ < grown - 1) grown = maxLine_ + 1;
+    buf_.resize(std::max(grown, buf_.size() + 1));
+  }
+  scan_ = end_;
+  lf_ = kNone;
+  const ssize_t n = ReadSome(fd_, buf_.data() + end_, buf_.size() - end_);
+  if (n < 0) {
+    error_ = ErrnoText("Cannot read", path_, errno);
+    return false;
+  }
+  if (n == 0) eof_ = true;
+  end_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+LineStatus LineReader::Next(std::string_view& line) {
+  if (stopped_) return stopStatus_;
+  if (fd_ < 0) {
+    error_ = "No file open";
+    return Stop(LineStatus::Failed);
+  }
+  for (;;) {
+    const char* b = buf_.data();
+    if (skipLf_) {
+      if (begin_ == end_ && !eof_) {
+        if (!Fill()) return Stop(LineStatus::Failed);
+        continue;
+      }
+      if (begin_ < end_ && b[begin_] == '\n') ++begin_;
+      skipLf_ = false;
+    }
+    // The first LF is searched once per buffer's worth of lines; a CR
+    // before it ends the line first.
+    if (lf_ == kNone || lf_ < begin_) {
+      const std::size_t from = lf_ == kNone ? std::max(scan_, begin_) : begin_;
+      const void* at = from < end_ ? std::memchr(b + from, '\n', end_ - from) : nullptr;
+      lf_ = at ? std::size_t(static_cast<const char*>(at) - b) : kNone;
+      scan_ = end_;
+    }
+    const std::size_t limit = lf_ == kNone ? end_ : lf_;
+    const void* cr = std::memchr(b + begin_, '\r', limit - begin_);
+    const std::size_t stop = cr ? std::size_t(static_cast<const char*>(cr) - b) : lf_;
+    if (stop != kNone) {
+      if (stop - begin_ > maxLine_) return Stop(LineStatus::TooLong);
+      line = std::string_view(b + begin_, stop - begin_);
+      begin_ = stop + 1;
+      if (b[stop] == '\r') {
+        if (begin_ < end_)
+          begin_ += b[begin_] == '\n';
+        else
+          skipLf_ = true;
+      }
+      ++lines_;
+      return LineStatus::Line;
+    }
+    if (end_ - begin_ > maxLine_) return Stop(LineStatus::TooLong);
+    if (eof_) {
+      if (begin_ == end_) return Stop(LineStatus::End);
+      line = std::string_view(b + begin_, end_ - begin_);
+      begin_ = end_;
+      ++lines_;
+      return LineStatus::Line;
+    }
+    if (!Fill()) return Stop(LineStatus::Failed);
+  }
 }
 
 bool PathExists(const std::string& path) {

@@ -1,9 +1,13 @@
 #pragma once
 // File access shared by the readers and writers of the programs.
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,6 +33,96 @@ ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxRea
 // complete. When `path` is a symbolic link its target is replaced. False
 // with a reason in *error when anything fails (the target is untouched).
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// A file written piece by piece that replaces its target only when it is
+// complete: Open creates a temporary file beside the target (beside the
+// target of a symbolic link), Append adds bytes to it, Commit flushes it to
+// the disk and renames it over the target, keeping the permissions of an
+// existing target. Until Commit succeeds the target is untouched; a writer
+// destroyed or aborted before that removes its temporary file. Every
+// failure gives false with a reason in *error, and the writer then accepts
+// nothing more.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool Open(const std::string& path, std::string* error = nullptr);
+  bool Append(std::string_view bytes, std::string* error = nullptr);
+  bool Commit(std::string* error = nullptr);
+  // Removes the temporary file; the target stays as it was.
+  void Abort();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The temporary file while open ("" otherwise).
+  const std::string& TempPath() const { return tmp_; }
+
+ private:
+  bool Fail(const std::string& message, std::string* error);
+
+  int fd_ = -1;
+  std::string target_, tmp_;
+  mode_t mode_ = 0;
+  bool keepMode_ = false;
+};
+
+// Buffer and line limits of LineReader.
+inline constexpr std::size_t kLineBufferBytes = 1u << 20;
+inline constexpr std::size_t kMaxLineBytes = 1u << 20;
+
+enum class LineStatus { Line, End, TooLong, Failed };
+
+// Reads a regular file line by line through one buffer, never holding the
+// whole file: CR LF, LF or CR ends a line (also when a CR ends one buffer
+// and its LF starts the next), and a last line without an end counts. A
+// line longer than `maxLineBytes` stops the reading with TooLong; the buffer
+// grows past `bufferBytes` only to hold one such line.
+class LineReader {
+ public:
+  explicit LineReader(std::size_t bufferBytes = kLineBufferBytes, std::size_t maxLineBytes = kMaxLineBytes);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Missing when the path names nothing; Failed with Error() for a folder
+  // or a file that cannot be opened.
+  ReadStatus Open(const std::string& path);
+  // Line: the next line without its end in `line`, valid until the next
+  // call. End after the last line. TooLong and Failed (with Error()) end
+  // the reading.
+  LineStatus Next(std::string_view& line);
+  // Back to the first line; false with Error() when the file cannot be
+  // read again.
+  bool Rewind();
+  // Lines given since Open or Rewind; the number of a TooLong line is
+  // Lines() + 1.
+  std::size_t Lines() const { return lines_; }
+  // True when the file's size or modification time is no longer what it
+  // was at Open.
+  bool Changed() const;
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fill();
+  LineStatus Stop(LineStatus status);
+
+  int fd_ = -1;
+  std::string path_, error_;
+  std::vector<char> buf_;
+  std::size_t maxLine_;
+  std::size_t begin_ = 0, end_ = 0;  // the bytes not yet given, in buf_
+  static constexpr std::size_t kNone = SIZE_MAX;
+  std::size_t lf_ = kNone;  // the first LF at or after begin_; kNone: none before scan_
+  std::size_t scan_ = 0;
+  bool eof_ = false;
+  bool skipLf_ = false;   // the last line ended with a CR: a following LF belongs to it
+  bool stopped_ = false;
+  LineStatus stopStatus_ = LineStatus::End;
+  std::size_t lines_ = 0;
+  std::int64_t size_ = 0, mtimeNs_ = 0;
+};
 
 // True when something (file or folder) exists at path.
 bool PathExists(const std::string& path);
