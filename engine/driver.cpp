@@ -411,14 +411,14 @@ void GenerateProgram(EngineRun& r, ProgramFile* out) {
   if (e.Job.PrgEndOn) OutputBlock(r, 1);
 }
 
-int EngineMain(const std::string& folder, std::ostream& err) {
+int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes) {
   const std::string jobPath = JoinPath(folder, "temp.pp");
   int code = kExitOk;
   try {
     EngineRun r;
     Engine& e = r.E;
     // Pass 1 over the job file: header, record count, encoding, cycle heads.
-    JobFile job;
+    JobFile job(sizes.ReadBuffer, sizes.MaxLine);
     ScanJob(job, jobPath, e.JobLines);
     ReadJobHeader(r);
     // A machine file named without a folder lies in the program folder.
@@ -431,6 +431,7 @@ int EngineMain(const std::string& folder, std::ostream& err) {
     r.ProgramSink = &program;
     ProgramFile out;
     out.Path = JoinPath(folder, "pp.nc");
+    out.ChunkBytes = sizes.ProgramChunk;
     if (kEngineVersion < e.EngineCfg.REQVERSION) {
       err << "Postprocessorn kräver en högre version av motorn.\n"
              "Kontakta din leverantör för att få en uppdatering.\n";

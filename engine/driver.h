@@ -147,10 +147,17 @@ void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource
 // The text of the job file as lines (CR LF, LF or CR end a line).
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The sizes of the job reading and program writing of a run.
+struct StreamSizes {
+  std::size_t ReadBuffer = platform::kLineBufferBytes;
+  std::size_t MaxLine = platform::kMaxLineBytes;
+  std::size_t ProgramChunk = kProgramChunkBytes;
+};
+
 // One run in `folder` (the program folder): temp.pp in, pp.nc out. Messages
 // go to `err`, one line per failure. Returns one of the exit codes above.
 // pp.nc is written through a temporary file and only when the run succeeds;
-// a failed run leaves an old pp.nc untouched.
-int EngineMain(const std::string& folder, std::ostream& err);
+// a failed run leaves an old pp.nc untouched and no temporary file.
+int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes = {});
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "platform/textcodec.h"
 
 #include "engine_fixture.h"
 
@@ -71,8 +74,41 @@ std::string Record(int type, const char* x, const char* y, const char* text = "\
 struct DriverFixture {
   ScratchDir Dir;
   std::ostringstream Err;
-  int Run() { return EngineMain(Dir.Path.string(), Err); }
+  int Run(const StreamSizes& sizes = {}) { return EngineMain(Dir.Path.string(), Err, sizes); }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
+
+// The text with every LF replaced by `end`.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string s;
+  for (char c : text) {
+    if (c == '\n')
+      s += end;
+    else
+      s += c;
+  }
+  return s;
+}
+
+// A cycle head with id 7, S 500 and tool 3.
+std::string CycleHead() {
+  std::vector<std::string> items = SplitCommaText(Record(80, "0", "0", "\"\"", 7, -1));
+  items[27] = "500";
+  items[29] = "3";
+  std::string head;
+  for (std::size_t i = 0; i < items.size(); ++i) head += (i ? "," : "") + (i >= 33 ? "\"\"" : items[i]);
+  return head;
+}
+
+const char* const kDrillMachine = "[MACHINE]\nX=X\nY=Y\nS=S\nSPEED=S\n"
+                                  "[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y,!S\n[DRILL_LAST]\nR1=<DL>\n";
 
 const char* const kMachine = "[MACHINE]\nG=G\nX=X\nY=Y\nLF=1\nSPACES=1\n[LF]\nR1=LF,X,Y\n"
                              "[PRGSTART]\nR1=<%>\n[FREEBLOCK]\nR1=TXT\n";
@@ -168,17 +204,8 @@ TEST(EngineMain, FailedRunKeepsTheOldProgram) {
 
 TEST(GenerateProgram, CycleHeadWithChildren) {
   DriverFixture f;
-  f.Dir.Write("m.qdp",
-              "[MACHINE]\nX=X\nY=Y\nS=S\nSPEED=S\n"
-              "[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y,!S\n[DRILL_LAST]\nR1=<DL>\n");
-  std::string head = Record(80, "0", "0", "\"\"", 7, -1);
-  // S (item 27) of the head is 500.
-  std::vector<std::string> items = SplitCommaText(head);
-  items[27] = "500";
-  items[29] = "3";
-  head.clear();
-  for (std::size_t i = 0; i < items.size(); ++i) head += (i ? "," : "") + (i >= 33 ? "\"\"" : items[i]);
-  f.Dir.Write("temp.pp", Job("m.qdp", {head, Record(81, "1", "2", "\"\"", -1, 7),
+  f.Dir.Write("m.qdp", kDrillMachine);
+  f.Dir.Write("temp.pp", Job("m.qdp", {CycleHead(), Record(81, "1", "2", "\"\"", -1, 7),
                                        Record(81, "3", "4", "\"\"", -1, 7), Record(81, "5", "6", "\"\"", -1, 7),
                                        Record(81, "9", "9", "\"\"", -1, 8)}));
   EXPECT_EQ(f.Run(), kExitOk) << f.Err.str();
@@ -209,6 +236,214 @@ TEST(GenerateProgram, HeadWithoutChildrenIsOutputOnceAsLast) {
   f.Dir.Write("temp.pp", Job("m.qdp", {Record(80, "0", "0", "\"\"", 7, -1)}));
   EXPECT_EQ(f.Run(), kExitOk) << f.Err.str();
   EXPECT_EQ(f.Dir.Read("pp.nc"), "DL\r\n");
+}
+
+TEST(EngineMain, SameProgramForEveryLineEndBufferAndChunk) {
+  struct Road {
+    const char* name;
+    const char* machine;
+    std::string job;
+    std::string program;
+  };
+  const Road roads[] = {
+      {"record by record", kMachine,
+       Job("m.qdp", {Record(1, "10", "5"), Record(255, "0", "0", "\"(INKREMENT)\""), Record(1, "12.5", "5")}),
+       "G1 X10 Y5 \r\n(INKREMENT)\r\nX12.5 \r\n"},
+      {"cycles", kDrillMachine,
+       Job("m.qdp", {CycleHead(), Record(81, "1", "2", "\"\"", -1, 7), Record(81, "3", "4", "\"\"", -1, 7),
+                     Record(81, "5", "6", "\"\"", -1, 7)}),
+       "D1X1Y2\r\nDX3Y4S500\r\nDX5Y6S500\r\nDL\r\n"},
+  };
+  for (const Road& road : roads)
+    for (const char* end : {"\r\n", "\n", "\r"})
+      for (std::size_t buffer : {1, 2, 3, 7, 64, 100000})
+        for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes}) {
+          DriverFixture f;
+          f.Dir.Write("m.qdp", road.machine);
+          f.Dir.Write("temp.pp", WithLineEnds(road.job, end));
+          StreamSizes sizes;
+          sizes.ReadBuffer = buffer;
+          sizes.ProgramChunk = chunk;
+          const std::string where = std::string(road.name) + ", buffer " + std::to_string(buffer) +
+                                    ", chunk " + std::to_string(chunk);
+          EXPECT_EQ(f.Run(sizes), kExitOk) << where << ": " << f.Err.str();
+          EXPECT_EQ(f.Dir.Read("pp.nc"), road.program) << where;
+          EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << where;
+        }
+}
+
+TEST(EngineMain, Windows1252JobGivesTheProgramOfItsUtf8Twin) {
+  // The machine file's name and a record text hold letters outside ASCII;
+  // the program is UTF-8 whatever the job's encoding.
+  const std::string utf8 = Job("m\xC3\xA4skin.qdp", {Record(1, "1", "2"), Record(255, "0", "0", "\"(\xC3\x96VRE \xE2\x82\xAC)\"")});
+  const std::string cp1252 = platform::Utf8ToCp1252(utf8);
+  ASSERT_NE(cp1252, utf8);
+  ASSERT_FALSE(platform::IsValidUtf8(cp1252));
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::string job;
+  };
+  const Case cases[] = {{"UTF-8", utf8},
+                        {"UTF-8 with byte-order mark", bom + utf8},
+                        {"Windows-1252", cp1252},
+                        {"Windows-1252 after a byte-order mark", bom + cp1252}};
+  for (const Case& c : cases)
+    for (std::size_t buffer : {2, 5, 100000}) {
+      DriverFixture f;
+      f.Dir.Write("m\xC3\xA4skin.qdp", kMachine);
+      f.Dir.Write("temp.pp", c.job);
+      StreamSizes sizes;
+      sizes.ReadBuffer = buffer;
+      EXPECT_EQ(f.Run(sizes), kExitOk) << c.name << ": " << f.Err.str();
+      EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\n(\xC3\x96VRE \xE2\x82\xAC)\r\n") << c.name << ", buffer " << buffer;
+    }
+}
+
+TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
+  // Every element's text moves to the temporary file at once (chunk 1)
+  // before the failure; lines are capped at 300 bytes.
+  std::vector<std::string> good(5, Record(1, "1", "1"));
+  auto with = [&](std::size_t at, const std::string& record, int count = -1) {
+    std::vector<std::string> records = good;
+    records[at] = record;
+    return Job("m.qdp", records, "False\nFalse\nFalse\nTrue\nFalse\nTrue\n", count);
+  };
+  std::vector<std::string> cycle = {CycleHead(), Record(81, "1", "2", "\"\"", -1, 7),
+                                    Record(81, "3", "4", "\"\"", -1, 7), Record(81, "5", "6", "\"\"", -1, 7)};
+  struct Case {
+    const char* name;
+    const char* machine;
+    std::string job;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"record line too long", kMachine, with(3, Record(1, "1", "1", ('"' + std::string(300, 'T') + '"').c_str())),
+       "temp.pp line 37: longer than 300 bytes"},
+      {"header line too long", kMachine, Job(std::string(301, 'm'), good), "temp.pp line 2: longer than 300 bytes"},
+      {"long line past the records", kMachine, with(0, good[0], 4) + std::string(400, ',') + "\n",
+       "temp.pp line 39: longer than 300 bytes"},
+      {"bad record late", kMachine, with(4, Record(1, "1", "x1")), "temp.pp line 38, item 5"},
+      {"bad expression late", "[MACHINE]\nX=X\n[LF]\nR1=X\n[RF]\nR1=X=X*\n", with(4, Record(0, "1", "1")),
+       "assignment X=X*"},
+      {"bad child on the cycle road", kDrillMachine,
+       Job("m.qdp", {cycle[0], cycle[1], cycle[2], cycle[3], Record(81, "1", "1", "\"\"", -1, 7).replace(0, 2, "z")}),
+       "temp.pp line 38, item 0"},
+      {"bad expression at the cycle's end",
+       "[MACHINE]\nX=X\nY=Y\n[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y\n[DRILL_LAST]\nR1=X=X*\n",
+       Job("m.qdp", cycle), "assignment X=X*"},
+  };
+  StreamSizes sizes;
+  sizes.ReadBuffer = 16;
+  sizes.MaxLine = 300;
+  sizes.ProgramChunk = 1;
+  for (const Case& c : cases) {
+    DriverFixture f;
+    f.Dir.Write("m.qdp", c.machine);
+    f.Dir.Write("pp.nc", "OLD\r\n");
+    f.Dir.Write("temp.pp", c.job);
+    EXPECT_EQ(f.Run(sizes), kExitFailed) << c.name;
+    EXPECT_NE(f.Err.str().find(c.reason), std::string::npos) << c.name << ": " << f.Err.str();
+    EXPECT_EQ(f.Dir.Read("pp.nc"), "OLD\r\n") << c.name;
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << c.name;
+  }
+}
+
+TEST(NamesCycleHead, TypeIsTheFourthItem) {
+  struct Case {
+    const char* record;
+    bool head;
+  };
+  const Case cases[] = {
+      {"-1,-1,0,1,5,6", false},
+      {"-1,-1,0,81", false},
+      {"7,-1,0,80,0", true},
+      {"7,-1,0,50,0", true},
+      {"7,-1,0,55", true},
+      {"7,-1,0,83,\"x\"", true},
+      {"-1,-1,0,x1,0", true},             // no integer: the full road reports it
+      {"-1,-1,0,", true},
+      {"-1,-1,0", true},
+      {"-1,-1,0,2147483648,0", true},
+      {" -1, -1, 0, 80", true},            // blanks around items
+      {"-1 -1 0 1", false},                // blanks separate items
+      {"\"a,b\",-1,0,83", true},           // a quoted item holds a comma
+      {"\"a,b\",-1,0,1", false},
+      {"-1,,0,1", false},                  // an empty item counts
+      {"-1,-1,,,80", true},
+  };
+  CommaItems items;
+  for (const Case& c : cases) EXPECT_EQ(NamesCycleHead(c.record, items), c.head) << c.record;
+}
+
+TEST(ScanJob, BothPassesGiveTheWholeFileDecoded) {
+  const std::string header = WithLineEnds(Job("m\xE4.qdp", {}, "True\nFalse\nFalse\nTrue\nFalse\nTrue\n", 4), "\r\n");
+  const std::string records = Record(1, "1", "1") + "\r\n" + Record(255, "0", "0", "\"\xD6\"") + "\n" +
+                              Record(83, "0", "0") + "\r" + Record(1, "2", "2");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {{"Windows-1252", header + records},
+                        {"Windows-1252 after a byte-order mark", "\xEF\xBB\xBF" + header + records},
+                        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + platform::DecodeText(header + records)}};
+  for (const Case& c : cases)
+    for (std::size_t buffer : {1, 4, 100, 100000}) {
+      ScratchDir dir;
+      dir.Write("temp.pp", c.bytes);
+      const std::vector<std::string> whole = SplitLines(platform::DecodeText(c.bytes));
+      ASSERT_EQ(whole.size(), std::size_t(kJobHeaderLines + 4));
+      JobFile job(buffer);
+      std::vector<std::string> head;
+      ScanJob(job, dir.File("temp.pp"), head);
+      EXPECT_EQ(head, std::vector<std::string>(whole.begin(), whole.begin() + kJobHeaderLines)) << c.name;
+      EXPECT_EQ(head[1], "m\xC3\xA4.qdp") << c.name;
+      EXPECT_EQ(job.RecordLines, 4u) << c.name;
+      EXPECT_EQ(job.FirstCycleHead, 2u) << c.name;
+      EXPECT_FALSE(HasCycleHead(job, 2)) << c.name;
+      EXPECT_TRUE(HasCycleHead(job, 3)) << c.name;
+      RewindToRecords(job);
+      std::vector<std::string> got;
+      std::string_view line;
+      while (NextRecord(job, line)) got.emplace_back(line);
+      EXPECT_EQ(got, std::vector<std::string>(whole.begin() + kJobHeaderLines, whole.end()))
+          << c.name << ", buffer " << buffer;
+    }
+}
+
+TEST(ScanJob, FileChangedBetweenThePassesEndsTheRun) {
+  const std::string job = Job("m.qdp", {Record(1, "1", "1"), Record(1, "2", "2"), Record(1, "3", "3")});
+  struct Case {
+    const char* name;
+    std::string second;  // the file in pass 2
+    bool readRecords;    // read the records (else only check the file)
+  };
+  const Case cases[] = {
+      {"fewer records", job.substr(0, job.rfind("-1,-1")), true},
+      {"header cut", job.substr(0, 20), true},
+      {"a line added", job + Record(1, "4", "4") + "\n", false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("temp.pp", job);
+    EngineRun r;
+    JobFile file(8);
+    ScanJob(file, dir.File("temp.pp"), r.E.JobLines);
+    ReadJobHeader(r);
+    ASSERT_EQ(r.E.ElemCount, 3) << c.name;
+    // Rewritten in place, as the editor writes it.
+    dir.Write("temp.pp", c.second);
+    try {
+      if (c.readRecords) {
+        RewindToRecords(file);
+        ReadElements(r, file.RecordLines, [&file](std::string_view& line) { return NextRecord(file, line); });
+      }
+      CheckJobUnchanged(file);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const EngineError& ex) {
+      EXPECT_STREQ(ex.what(), "temp.pp changed while it was read") << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/tempdir.h"
 
 using namespace platform;
@@ -56,4 +59,65 @@ TEST(Files, ExecutableFolderEndsWithSlash) {
   ASSERT_FALSE(f.empty());
   EXPECT_EQ(f.back(), '/');
   EXPECT_TRUE(IsDirectory(f));
+}
+
+namespace {
+// The names in a folder.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+TEST(AtomicFileWriter, TargetChangesOnlyOnCommit) {
+  TempDir dir;
+  const std::string p = dir.Write("a.nc", "old");
+  {
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(p));
+    ASSERT_TRUE(w.Append("first "));
+    ASSERT_TRUE(w.Append(""));
+    ASSERT_TRUE(w.Append("second"));
+    // The pieces wait in a file beside the target.
+    EXPECT_EQ(std::filesystem::path(w.TempPath()).parent_path(), std::filesystem::path(dir.Folder()));
+    EXPECT_EQ(TempDir::Read(w.TempPath()), "first second");
+    EXPECT_EQ(TempDir::Read(p), "old");
+    ASSERT_TRUE(w.Commit());
+    EXPECT_FALSE(w.IsOpen());
+    std::string err;
+    EXPECT_FALSE(w.Append("more", &err));
+    EXPECT_FALSE(err.empty());
+  }
+  EXPECT_EQ(TempDir::Read(p), "first second");
+  EXPECT_EQ(Names(dir.Folder()), std::vector<std::string>{"a.nc"});
+}
+
+TEST(AtomicFileWriter, UncommittedWriterLeavesNothingBehind) {
+  for (bool abort : {false, true}) {
+    TempDir dir;
+    const std::string p = dir.Write("a.nc", "old");
+    {
+      AtomicFileWriter w;
+      ASSERT_TRUE(w.Open(p));
+      ASSERT_TRUE(w.Append("new"));
+      EXPECT_EQ(Names(dir.Folder()).size(), 2u);
+      if (abort) {
+        w.Abort();
+        EXPECT_FALSE(w.Commit()) << "nothing left to commit";
+      }
+    }
+    EXPECT_EQ(TempDir::Read(p), "old") << abort;
+    EXPECT_EQ(Names(dir.Folder()), std::vector<std::string>{"a.nc"}) << abort;
+  }
+  // A new target that was never committed does not appear.
+  TempDir dir;
+  {
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(dir.Path("new.nc")));
+    ASSERT_TRUE(w.Append("x"));
+  }
+  EXPECT_TRUE(Names(dir.Folder()).empty());
 }
