@@ -164,10 +164,10 @@ bool AtomicFileWriter::Commit(std::string* error) {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
-    const int err = errno;
+    const std::string why = ErrnoText("Cannot write", tmp_, errno);
     ::unlink(tmp_.c_str());
     tmp_.clear();
-    return Fail(ErrnoText("Cannot write", target_, err), error);
+    return Fail(why, error);
   }
   if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
     const int err = errno;

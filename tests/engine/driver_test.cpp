@@ -349,6 +349,24 @@ TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
   }
 }
 
+TEST(EngineMain, ProgramThatCannotBeWrittenFailsTheRun) {
+  // pp.nc is a folder: the first move of the program text (chunk 1) or the
+  // commit of an empty program fails.
+  for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes})
+    for (int count : {0, 2}) {
+      DriverFixture f;
+      f.Dir.Write("m.qdp", kMachine);
+      std::vector<std::string> records(std::size_t(count), Record(1, "1", "1"));
+      f.Dir.Write("temp.pp", Job("m.qdp", records));
+      std::filesystem::create_directory(f.Dir.Path / "pp.nc");
+      StreamSizes sizes;
+      sizes.ProgramChunk = chunk;
+      EXPECT_EQ(f.Run(sizes), kExitFailed) << chunk << ", " << count;
+      EXPECT_NE(f.Err.str().find("Is a folder"), std::string::npos) << f.Err.str();
+      EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"}));
+    }
+}
+
 TEST(NamesCycleHead, TypeIsTheFourthItem) {
   struct Case {
     const char* record;
