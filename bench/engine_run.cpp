@@ -93,6 +93,11 @@ long PeakRssKb() {
   return u.ru_maxrss;
 }
 
+// Starts the peak over at the present size, so each benchmark measures its
+// own peak; where the system does not allow it, an earlier benchmark's
+// higher peak hides a lower one (growth 0).
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // A scratch program folder with the job and the machine file.
 struct BenchFolder {
   std::filesystem::path Dir;
@@ -112,6 +117,7 @@ struct BenchFolder {
 
 void RunEngine(benchmark::State& state, const std::string& text) {
   BenchFolder f(text);
+  ResetPeakRss();
   const long rssBefore = PeakRssKb();
   for (auto _ : state) {
     std::ostringstream err;
