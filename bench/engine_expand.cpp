@@ -6,12 +6,12 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/engine_job.h"
 #include "engine/driver.h"
 #include "engine/machine.h"
 #include "engine/output.h"
@@ -20,60 +20,19 @@ namespace {
 
 constexpr int kElements = 100'000;
 
-void AppendNum(std::string& s, double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
-  s.append(buf, r.ptr);
-}
-
 std::vector<std::string> MakeRecords(int n) {
-  std::vector<std::string> lines;
-  lines.reserve(std::size_t(n));
-  double x = 0, y = 0;
-  for (int k = 0; k < n; ++k) {
-    int type = 1;
-    double ex = x, ey = y, cx = 0, cy = 0;
-    switch (k % 4) {
-      case 0:
-      case 2:
-        ex = x + 3.25;
-        ey = y + ((k % 8 < 4) ? 1.5 : -1.5);
-        break;
-      case 1:
-      case 3:
-        type = k % 4 == 1 ? 2 : 3;
-        ex = x + 10;
-        cx = x + 5;
-        cy = y;
-        break;
-    }
-    x = ex;
-    y = ey;
-    std::string s = "-1,-1,0," + std::to_string(type) + ",";
-    AppendNum(s, ex);
-    s += ',';
-    AppendNum(s, ey);
-    s += ",0,0,0,0,";
-    AppendNum(s, cx);
-    s += ',';
-    AppendNum(s, cy);
-    s += ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"\",\"P\"";
-    lines.push_back(std::move(s));
-  }
+  std::vector<std::string> lines(static_cast<std::size_t>(n));
+  benchjob::Moves moves;
+  for (int k = 0; k < n; ++k) moves.Append(lines[std::size_t(k)], k);
   return lines;
 }
-
-const char* const kMachine =
-    "[MACHINE]\r\nN=N\r\nG=G\r\nX=X\r\nY=Y\r\nI=I\r\nJ=J\r\nFEED=F\r\nLF=1\r\nCFCW=2\r\nCFCCW=3\r\n"
-    "SPACES=1\r\n[FORMATDEFS]\r\n1=3,1,0,0,0,0,0,0\r\n[FORMATS]\r\nI=1\r\nJ=1\r\n"
-    "[LF]\r\nR1=n,LF,X,Y,F\r\n[CW]\r\nR1=n,CFCW,X,Y,I,J\r\n[CCW]\r\nR1=n,CFCCW,X,Y,I,J\r\n";
 
 struct MachineFile {
   std::filesystem::path Dir;
   MachineFile() {
     std::string t = (std::filesystem::temp_directory_path() / "qdengine_bench_XXXXXX").string();
     Dir = mkdtemp(t.data());
-    std::ofstream(Dir / "machine.qdp", std::ios::binary) << kMachine;
+    std::ofstream(Dir / "machine.qdp", std::ios::binary) << benchjob::kMachine;
   }
   ~MachineFile() { std::filesystem::remove_all(Dir); }
   void Prepare(engine::EngineRun& r) const {
