@@ -390,16 +390,10 @@ DecimalParts RoundToDecimals(Extended v, int decimals) {
   std::uint64_t scaled = 0;
   if (ScaledRound(std::fabs(v), decimals, scaled)) {
     if (scaled == 0) return p;
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, scaled);
-    std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
-    const std::size_t dec = static_cast<std::size_t>(decimals);
-    if (digits.size() <= dec) {
-      p.FracDigits.replace(dec - digits.size(), digits.size(), digits);
-    } else {
-      p.IntDigits.assign(digits.substr(0, digits.size() - dec));
-      p.FracDigits.assign(digits.substr(digits.size() - dec));
-    }
+    ScaledDigits d;
+    SplitScaled(scaled, decimals, d);
+    p.IntDigits.assign(d.Int);
+    p.FracDigits.assign(d.Frac);
     p.Negative = v < 0;
     return p;
   }

@@ -3,6 +3,8 @@
 // helpers. Texts are UTF-8; widths count characters, not bytes.
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -101,6 +103,26 @@ DecimalParts RoundToDecimals(Extended v, int decimals);
 // value, a value near a tie that needs its full digits, one not finite);
 // RoundToDecimals then decides.
 bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled);
+
+// The digits of such a scaled integer split at the decimal point: Int has
+// at least one digit and no leading zero before another digit, Frac exactly
+// `decimals` digits (held to 0..18). The views point into Buf.
+struct ScaledDigits {
+  char Buf[48];
+  std::string_view Int, Frac;
+};
+inline void SplitScaled(std::uint64_t scaled, int decimals, ScaledDigits& out) {
+  const std::size_t dec = std::size_t(std::clamp(decimals, 0, 18));
+  char digits[24];
+  const std::size_t len = std::size_t(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
+  // At least one integer digit: zeros in front up to dec + 1 digits.
+  const std::size_t pad = len < dec + 1 ? dec + 1 - len : 0;
+  std::fill_n(out.Buf, pad, '0');
+  std::copy_n(digits, len, out.Buf + pad);
+  const std::size_t total = pad + len;
+  out.Int = std::string_view(out.Buf, total - dec);
+  out.Frac = std::string_view(out.Buf + total - dec, dec);
+}
 
 // A leading '-' or '+' is taken off, the rest is left-padded with '0' to
 // `width` characters, the sign is put back in front.

@@ -1,7 +1,5 @@
 #include "engine/numfmt.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -35,23 +33,16 @@ struct RoundedDigits {
   bool Negative = false;
   bool Zero = true;
   std::string_view Int, Frac;
-  char Buf[24 + 20];
+  ScaledDigits Short;
   std::optional<DecimalParts> Slow;
 };
 
 void RoundDigits(Extended v, int decimals, RoundedDigits& out) {
   std::uint64_t scaled = 0;
   if (TryRoundScaled(v, decimals, scaled)) {
-    const std::size_t dec = std::size_t(std::clamp(decimals, 0, 18));
-    char digits[24];
-    const std::size_t len = std::size_t(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
-    // At least one integer digit: zeros in front up to dec + 1 digits.
-    const std::size_t pad = len < dec + 1 ? dec + 1 - len : 0;
-    std::fill_n(out.Buf, pad, '0');
-    std::copy_n(digits, len, out.Buf + pad);
-    const std::size_t total = pad + len;
-    out.Int = std::string_view(out.Buf, total - dec);
-    out.Frac = std::string_view(out.Buf + total - dec, dec);
+    SplitScaled(scaled, decimals, out.Short);
+    out.Int = out.Short.Int;
+    out.Frac = out.Short.Frac;
     out.Zero = scaled == 0;
     out.Negative = v < 0 && !out.Zero;
     return;
