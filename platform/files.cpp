@@ -196,10 +196,7 @@ ReadStatus LineReader::Open(const std::string& path) {
   if (fd_ < 0) return status;
   size_ = st.st_size;
   mtimeNs_ = MtimeNs(st);
-  begin_ = end_ = scan_ = 0;
-  lf_ = kNone;
-  eof_ = skipLf_ = stopped_ = false;
-  lines_ = 0;
+  StartOver();
   return ReadStatus::Ok;
 }
 
@@ -208,11 +205,15 @@ bool LineReader::Rewind() {
     error_ = ErrnoText("Cannot read", path_, fd_ < 0 ? EBADF : errno);
     return false;
   }
+  StartOver();
+  return true;
+}
+
+void LineReader::StartOver() {
   begin_ = end_ = scan_ = 0;
   lf_ = kNone;
   eof_ = skipLf_ = stopped_ = false;
   lines_ = 0;
-  return true;
 }
 
 bool LineReader::Changed() const {

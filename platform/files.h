@@ -107,6 +107,8 @@ class LineReader {
  private:
   bool Fill();
   LineStatus Stop(LineStatus status);
+  // Back to the state before the first line.
+  void StartOver();
 
   int fd_ = -1;
   std::string path_, error_;
