@@ -16,12 +16,17 @@ function(qd_library name dir)
   endif()
 endfunction()
 
-# qd_test(<name> <dir> [DEPS ...] [QT])
-# One test executable of every .cpp in <dir>; each gtest case is one ctest
-# test. With QT the shared main creates a QApplication first.
+# qd_test(<name> <dir> [DIRS ...] [DEPS ...] [QT])
+# One test executable of every .cpp in <dir> and the further DIRS; each
+# gtest case is one ctest test. With QT the shared main creates a
+# QApplication first.
 function(qd_test name dir)
-  cmake_parse_arguments(A "QT" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(A "QT" "" "DEPS;DIRS" ${ARGN})
+  set(srcs)
+  foreach(d ${dir} ${A_DIRS})
+    file(GLOB more CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${more})
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -42,7 +42,7 @@ void Appended(Kernel& k) {
 void BackToPoints(Kernel& k) {
   CommandState& c = k.cmd;
   c.ActionStep = 1;
-  c.RepaintNeeded = true;
+  k.view.RepaintNeeded = true;
   Surface(k).SetInfoText(c.StepPrompt[1]);
   Repaint(k);
   c.InputMode = 0;

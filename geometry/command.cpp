@@ -25,7 +25,7 @@ CommandSurface& Surface(Kernel& k) { return k.cmd.Surface ? *k.cmd.Surface : k.c
 void ResetAction(Kernel& k) {
   CommandState& c = k.cmd;
   CommandSurface& s = Surface(k);
-  c.PaintAbort = true;
+  k.view.PaintAbort = true;
   c.PickedIndex = -1;
   c.ActionStep = 1;
   c.Action = ActionIdle;
@@ -36,7 +36,7 @@ void ResetAction(Kernel& k) {
   s.ShowInputFrame(false);
   s.ShowAnalysFrame(false);
 
-  c.RepaintNeeded = true;
+  k.view.RepaintNeeded = true;
   c.TypedInput = false;
   c.LookForPoints = c.LookForLines = c.LookForArcs = false;
   c.RectDrawMode = false;
@@ -54,13 +54,13 @@ void RestartCommand(Kernel& k) {
   CommandState& c = k.cmd;
   c.ActionStep = 1;
   c.TypedInput = false;
-  c.RepaintNeeded = true;
+  k.view.RepaintNeeded = true;
   c.RectDrawMode = false;
   c.LookForPoints = c.LookForLines = c.LookForArcs = false;
 }
 
 void Repaint(Kernel& k) {
-  k.cmd.RepaintNeeded = true;
+  k.view.RepaintNeeded = true;
   Surface(k).RefreshSurface();
 }
 

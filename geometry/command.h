@@ -79,12 +79,6 @@ struct CommandState {
   double PickedX = 0, PickedY = 0;
   bool SketchMode = false;      // every event counts as typed
 
-  // Shared with the drawing view, which owns them: world units per pixel,
-  // the next paint is a full one, stop a running paint.
-  double Skala = 1.0;
-  bool RepaintNeeded = true;
-  bool PaintAbort = false;
-
   // Colour of the marker of a taken point (setting TempColor; the main
   // window copies it from the settings).
   int32_t TempColor = 16214377;

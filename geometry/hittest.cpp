@@ -10,8 +10,8 @@ namespace {
 
 // World distance from the click to (x, y), in pixels at the current zoom.
 double PixDist(Kernel& k, double X, double Y, double x, double y) {
-  if (k.cmd.Skala == 0) throw RunError(ErrDivByZero);
-  return LineLen(k, X, Y, x, y).Length / k.cmd.Skala;
+  if (k.view.Skala == 0) throw RunError(ErrDivByZero);
+  return LineLen(k, X, Y, x, y).Length / k.view.Skala;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ int CheckLineHit(Kernel& k, double X, double Y) {
       if (o.Typ != 1) continue;
       double dA = PixDist(k, X, Y, o.X1, o.Y1);
       double dB = PixDist(k, X, Y, o.X2, o.Y2);
-      double len = LineLen(k, o.X1, o.Y1, o.X2, o.Y2).Length / k.cmd.Skala;
+      double len = LineLen(k, o.X1, o.Y1, o.X2, o.Y2).Length / k.view.Skala;
       double e = std::fabs(dA + dB - len);
       if (e <= LineHitPixels && (e < best || (e == best && IsOdd(X)))) {
         best = e;
@@ -81,7 +81,7 @@ int CheckArcHit(Kernel& k, double X, double Y) {
       const RitObjekt& o = k.RitObj[i];
       if (o.Typ != 2) continue;
       double d = PixDist(k, X, Y, o.CX, o.CY);
-      double e = std::fabs(d - o.R / k.cmd.Skala);
+      double e = std::fabs(d - o.R / k.view.Skala);
       if (e < ArcHitPixels && e < best) {
         best = e;
         hit = i;

@@ -24,6 +24,7 @@
 #include "geometry/records.h"
 #include "geometry/snap.h"
 #include "geometry/valueinput.h"
+#include "geometry/view.h"
 
 struct MsgBox;
 
@@ -72,6 +73,9 @@ struct Kernel {
 
   SnapState snap;
   CommandState cmd;
+  // The drawing surface's view: scale, offsets, size, repaint flags and the
+  // mouse position.
+  ViewState view;
   // The value-input dialog's form, evaluator and last typed values.
   geometry::ValueInputState vi;
 };

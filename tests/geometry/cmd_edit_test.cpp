@@ -17,7 +17,7 @@ struct CmdTest : KernelFixture {
   FakeSurface surf{k};
   int regenerations = 0;
   CmdTest() {
-    k.cmd.Skala = 0.001;  // 15 pixels = 0.015 world units
+    k.view.Skala = 0.001;  // 15 pixels = 0.015 world units
     k.GenNCCode = [this] { ++regenerations; };
   }
   void Start(int action) {
@@ -244,9 +244,9 @@ struct NCTest : CmdTest {
   void Arc(double ex, double ey, double cx, double cy) {
     Start(114);
     Typed(ex, ey);
-    k.cmd.Skala = 1;  // arc pick within 5 pixels
+    k.view.Skala = 1;  // arc pick within 5 pixels
     Click(cx, cy);
-    k.cmd.Skala = 0.001;
+    k.view.Skala = 0.001;
   }
 };
 

@@ -57,8 +57,8 @@ TEST_F(CommandTest, ResetEndsTheCommandAndKeepsWhatSurvivesResets) {
   k.cmd.PickedIndex = 7;
   k.cmd.InputPoints[1].X = 3;
   k.cmd.PickIndex[1] = 4;
-  k.cmd.RepaintNeeded = false;
-  k.cmd.PaintAbort = false;
+  k.view.RepaintNeeded = false;
+  k.view.PaintAbort = false;
   s.FunctionText = "Linje";
 
   ResetAction(k);
@@ -71,8 +71,8 @@ TEST_F(CommandTest, ResetEndsTheCommandAndKeepsWhatSurvivesResets) {
   EXPECT_FALSE(k.cmd.TypedInput);
   EXPECT_FALSE(k.cmd.LookForPoints || k.cmd.LookForLines || k.cmd.LookForArcs);
   EXPECT_FALSE(k.cmd.RectDrawMode);
-  EXPECT_TRUE(k.cmd.RepaintNeeded);
-  EXPECT_TRUE(k.cmd.PaintAbort);
+  EXPECT_TRUE(k.view.RepaintNeeded);
+  EXPECT_TRUE(k.view.PaintAbort);
   // Kept across resets.
   EXPECT_EQ(k.cmd.LastAction, 16);
   EXPECT_TRUE(k.cmd.LineDrawMode);
@@ -118,7 +118,7 @@ TEST_F(CommandTest, RestartGoesBackToStepOneAndKeepsTheCommand) {
   k.cmd.TypedInput = true;
   k.cmd.RectDrawMode = true;
   k.cmd.LookForPoints = true;
-  k.cmd.RepaintNeeded = false;
+  k.view.RepaintNeeded = false;
   s.Calls.clear();
 
   RestartCommand(k);
@@ -127,14 +127,14 @@ TEST_F(CommandTest, RestartGoesBackToStepOneAndKeepsTheCommand) {
   EXPECT_EQ(k.cmd.ActionStep, 1);
   EXPECT_EQ(k.cmd.InputMode, 1);
   EXPECT_FALSE(k.cmd.TypedInput || k.cmd.RectDrawMode || k.cmd.LookForPoints);
-  EXPECT_TRUE(k.cmd.RepaintNeeded);
+  EXPECT_TRUE(k.view.RepaintNeeded);
   EXPECT_TRUE(s.Calls.empty());  // the caller shows the prompt and repaints
 }
 
 TEST_F(CommandTest, RepaintMarksAFullPaintAndRefreshes) {
-  k.cmd.RepaintNeeded = false;
+  k.view.RepaintNeeded = false;
   Repaint(k);
-  EXPECT_TRUE(k.cmd.RepaintNeeded);
+  EXPECT_TRUE(k.view.RepaintNeeded);
   EXPECT_EQ(s.Calls, std::vector<std::string>{"RefreshSurface"});
 }
 

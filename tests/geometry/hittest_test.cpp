@@ -33,7 +33,7 @@ TEST_F(HitTest, DrawingPointToleranceIsFifteenPixelsExclusive) {
   };
   const Row rows[] = {{1, 14.99f, 1}, {1, 15, -1}, {2, 29.9f, 1}, {2, 30, -1}, {0.5, 7.4f, 1}, {0.5, 7.5f, -1}};
   for (const Row& r : rows) {
-    k.cmd.Skala = r.skala;
+    k.view.Skala = r.skala;
     EXPECT_EQ(CheckRitPointHit(k, r.x, 0), r.want) << r.skala << " " << r.x;
   }
 }
@@ -74,7 +74,7 @@ TEST_F(HitTest, LineBandIsADetourOfAtMostATenthOfAPixel) {
   EXPECT_EQ(CheckLineHit(k, 100.04f, 0), 1);
   EXPECT_EQ(CheckLineHit(k, 100.06f, 0), -1);
   // Zoomed out by 10: the same world offset is a tenth of the pixels.
-  k.cmd.Skala = 10;
+  k.view.Skala = 10;
   EXPECT_EQ(CheckLineHit(k, 50, 7), 1);  // e = 0.98 world = 0.098 px
 }
 
@@ -98,7 +98,7 @@ TEST_F(HitTest, ArcsAreHitOnTheirWholeCircle) {
   EXPECT_EQ(CheckArcHit(k, 0, -15), -1);      // e = 5: not a hit
   EXPECT_EQ(CheckArcHit(k, 5.1f, 0), 1);      // inside: e = 4.9
   EXPECT_EQ(CheckArcHit(k, 5, 0), -1);
-  k.cmd.Skala = 2;                            // radius is 5 px now
+  k.view.Skala = 2;                            // radius is 5 px now
   EXPECT_EQ(CheckArcHit(k, 0.2f, 0), 1);      // 0.1 px from the centre: e = 4.9
   EXPECT_EQ(CheckArcHit(k, 20, 0), -1);       // 10 px from the centre: e = 5
 }
