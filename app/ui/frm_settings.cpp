@@ -1,0 +1,313 @@
+#include "app/ui/frm_settings.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ui/helpers_qt.h"
+#include "app/ui/setlanguage.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+template <class W>
+W* Named(W* w, const char* name, const char* tag = nullptr) {
+    w->setObjectName(name);
+    if (tag) w->setProperty(kTagProperty, QString(tag));
+    return w;
+}
+
+}  // namespace
+
+QColor ColorRefToQColor(ColorRef c) {
+    const auto u = static_cast<uint32_t>(c);
+    return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF));
+}
+
+ColorRef QColorToColorRef(const QColor& c) {
+    const QColor rgb = c.toRgb();
+    return static_cast<ColorRef>(static_cast<uint32_t>(rgb.red()) | (static_cast<uint32_t>(rgb.green()) << 8) |
+                                 (static_cast<uint32_t>(rgb.blue()) << 16));
+}
+
+SettingsDialogServices DefaultSettingsDialogServices() {
+    SettingsDialogServices s;
+    s.PickColor = [](ColorRef start, QWidget* owner) -> std::optional<ColorRef> {
+        // The custom colours start black at every call.
+        for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(Qt::black));
+        const QColor c = QColorDialog::getColor(ColorRefToQColor(start), owner);
+        if (!c.isValid()) return std::nullopt;
+        return QColorToColorRef(c);
+    };
+    s.BrowseFolder = [](const std::string& title, const std::string& start,
+                        QWidget* owner) -> std::optional<std::string> {
+        std::string chosen = BrowseForFolder(title, owner, start);
+        if (chosen.empty()) return std::nullopt;
+        return chosen;
+    };
+    return s;
+}
+
+frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
+                           const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
+                           SettingsDialogServices services, QWidget* owner)
+    : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(std::move(appPath)), Services(std::move(services)) {
+    Named(this, "frm_Settings", "2310");
+    setWindowTitle(Q("Inställningar"));
+    setModal(true);
+
+    auto* top = new QVBoxLayout(this);
+    SSTabSettings = Named(new QTabWidget(this), "SSTabSettings", "479");
+    top->addWidget(SSTabSettings);
+
+    // Tab 0: folders, accurate circles, what to load at start.
+    auto* tab1 = new QWidget;
+    auto* tab1Layout = new QVBoxLayout(tab1);
+    auto* frameTab1 = Named(new QGroupBox(Q("Sökvägar")), "frame_tab1", "481");
+    auto* folders = new QGridLayout(frameTab1);
+    struct FolderRow {
+        const char* label;
+        const char* labelName;
+        const char* tag;
+        const char* box;
+        const char* button;
+    };
+    const FolderRow rows[3] = {{"NC Program:", "Label1", "482", "txtNC", "Command1"},
+                               {"GEO filer:", "Label2", "483", "txtGEO", "Command2"},
+                               {"Postprocessorer:", "Label3", "484", "txtPost", "Command3"}};
+    QLineEdit* boxes[3];
+    QPushButton* buttons[3];
+    for (int r = 0; r < 3; ++r) {
+        folders->addWidget(Named(new QLabel(Q(rows[r].label)), rows[r].labelName, rows[r].tag), r, 0);
+        boxes[r] = Named(new QLineEdit, rows[r].box);
+        boxes[r]->setMinimumWidth(260);
+        folders->addWidget(boxes[r], r, 1);
+        buttons[r] = Named(new QPushButton(Q("...")), rows[r].button);
+        buttons[r]->setFixedWidth(32);
+        buttons[r]->setAutoDefault(false);
+        folders->addWidget(buttons[r], r, 2);
+    }
+    txtNC = boxes[0];
+    txtGEO = boxes[1];
+    txtPost = boxes[2];
+    Command1 = buttons[0];
+    Command2 = buttons[1];
+    Command3 = buttons[2];
+    tab1Layout->addWidget(frameTab1);
+    chkHPArcs = Named(new QCheckBox(Q("Rita noggranna cirklar")), "chkHPArcs");
+    tab1Layout->addWidget(chkHPArcs);
+    auto* frame1 = Named(new QGroupBox(Q("Ladda vid uppstart ")), "Frame1", "2323");
+    auto* frame1Layout = new QVBoxLayout(frame1);
+    optAutoNone = Named(new QRadioButton(Q("Inget")), "optAutoNone", "2320");
+    optAutoLast = Named(new QRadioButton(Q("Senste geometri")), "optAutoLast", "2321");
+    optAutoMall = Named(new QRadioButton(Q("Mall")), "optAutoMall", "2322");
+    frame1Layout->addWidget(optAutoNone);
+    frame1Layout->addWidget(optAutoLast);
+    frame1Layout->addWidget(optAutoMall);
+    tab1Layout->addWidget(frame1);
+    tab1Layout->addStretch(1);
+    SSTabSettings->addTab(tab1, Q("Program"));
+
+    // Tab 1: the fourteen colours.
+    auto* tab2 = new QWidget;
+    auto* tab2Layout = new QVBoxLayout(tab2);
+    auto* frameTab2 = Named(new QGroupBox(Q("Färger")), "frame_tab2", "486");
+    auto* colors = new QGridLayout(frameTab2);
+    for (int i = 0; i < kSettingsColorCount; ++i) {
+        const SettingsColorInfo& info = ColorInfo(static_cast<SettingsColor>(i));
+        const std::string labelName = std::string("lbl") + info.Button;
+        auto* label = new QLabel(Q(info.Label));
+        label->setObjectName(Q(labelName));
+        label->setProperty(kTagProperty, QString::number(info.Tag));
+        ColorButton[i] = Named(new QPushButton, info.Button);
+        ColorButton[i]->setFixedSize(48, 22);
+        ColorButton[i]->setAutoDefault(false);
+        const int row = i / 2;
+        const int col = (i % 2) * 2;
+        colors->addWidget(label, row, col);
+        colors->addWidget(ColorButton[i], row, col + 1);
+        connect(ColorButton[i], &QPushButton::clicked, this, [this, i] {
+            ColorRef& field = ColorField(E.Copy, static_cast<SettingsColor>(i));
+            field = PickColor(field);
+            ShowColor(i);
+        });
+    }
+    tab2Layout->addWidget(frameTab2);
+    tab2Layout->addStretch(1);
+    SSTabSettings->addTab(tab2, Q("Färger"));
+
+    // Tab 2: diameter values and the machine at start.
+    auto* tab3 = new QWidget;
+    auto* tab3Layout = new QVBoxLayout(tab3);
+    auto* frame3 = Named(new QGroupBox(Q("Inmatning av värden")), "Frame3", "2328");
+    auto* frame3Layout = new QVBoxLayout(frame3);
+    chkUsePPMult = Named(new QCheckBox(Q("Använd Diametermått (Om tillgängligt)")), "chkUsePPMult", "2329");
+    frame3Layout->addWidget(chkUsePPMult);
+    tab3Layout->addWidget(frame3);
+    auto* frame2 = Named(new QGroupBox(Q("Maskin vid uppstart ")), "Frame2", "2324");
+    auto* frame2Layout = new QGridLayout(frame2);
+    optMaskinAsk = Named(new QRadioButton(Q("Fråga")), "optMaskinAsk", "2325");
+    optMaskinLast = Named(new QRadioButton(Q("Senste maskin")), "optMaskinLast", "2326");
+    optMaskinAlways = Named(new QRadioButton(Q("Alltid denna:")), "optMaskinAlways", "2327");
+    comboMaskin = Named(new QComboBox, "comboMaskin");
+    comboMaskin->setMinimumWidth(200);
+    frame2Layout->addWidget(optMaskinAsk, 0, 0);
+    frame2Layout->addWidget(optMaskinLast, 1, 0);
+    frame2Layout->addWidget(optMaskinAlways, 2, 0);
+    frame2Layout->addWidget(comboMaskin, 2, 1);
+    tab3Layout->addWidget(frame2);
+    tab3Layout->addStretch(1);
+    SSTabSettings->addTab(tab3, Q("CNC Inställningar"));
+
+    // Tab 3: the plug-ins.
+    auto* tab4 = new QWidget;
+    auto* tab4Layout = new QVBoxLayout(tab4);
+    lvPluginList = Named(new QTreeWidget, "lvPluginList");
+    lvPluginList->setHeaderLabels({Q("Namn"), Q("Version"), Q("Beskrivning")});
+    lvPluginList->setRootIsDecorated(false);
+    lvPluginList->header()->setStretchLastSection(true);
+    tab4Layout->addWidget(lvPluginList);
+    auto* pluginButtons = new QHBoxLayout;
+    cmdRegPlugins = Named(new QPushButton(Q("Registrera plugin:er")), "cmdRegPlugins");
+    cmdSetupPlugin = Named(new QPushButton(Q("Inställningar")), "cmdSetupPlugin");
+    cmdRegPlugins->setAutoDefault(false);
+    cmdSetupPlugin->setAutoDefault(false);
+    pluginButtons->addWidget(cmdRegPlugins);
+    pluginButtons->addWidget(cmdSetupPlugin);
+    pluginButtons->addStretch(1);
+    tab4Layout->addLayout(pluginButtons);
+    SSTabSettings->addTab(tab4, Q("Plugin's"));
+
+    auto* okCancel = new QHBoxLayout;
+    okCancel->addStretch(1);
+    OKButton = Named(new QPushButton(Q("OK")), "OKButton");
+    CancelButton = Named(new QPushButton(Q("Avbryt")), "CancelButton");
+    OKButton->setDefault(true);
+    okCancel->addWidget(OKButton);
+    okCancel->addWidget(CancelButton);
+    top->addLayout(okCancel);
+
+    // The load: language, machine list, the copy, the controls, the plug-ins.
+    SetLanguage(texts, Ct, this);
+    LoadSettingsEdit(E, current, machines, Plugins);
+    for (const auto& m : E.Machines) comboMaskin->addItem(Q(m));
+    ShowSettings();
+    for (const auto& row : E.Plugins) {
+        auto* item = new QTreeWidgetItem(lvPluginList);
+        item->setText(0, Q(row.Name));
+        item->setText(1, Q(row.Version));
+        item->setText(2, Q(row.Desc));
+    }
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Browse(SettingsFolder::NC); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Browse(SettingsFolder::GEO); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Browse(SettingsFolder::Post); });
+    connect(txtNC, &QLineEdit::editingFinished, this, [this] { TakeTypedFolders(); });
+    connect(txtGEO, &QLineEdit::editingFinished, this, [this] { TakeTypedFolders(); });
+    connect(txtPost, &QLineEdit::editingFinished, this, [this] { TakeTypedFolders(); });
+    connect(optAutoNone, &QRadioButton::clicked, this, [this] { E.Copy.LoadLastDrawing = 0; });
+    connect(optAutoLast, &QRadioButton::clicked, this, [this] { E.Copy.LoadLastDrawing = 1; });
+    connect(optAutoMall, &QRadioButton::clicked, this, [this] { E.Copy.LoadLastDrawing = 2; });
+    connect(chkUsePPMult, &QCheckBox::clicked, this, [this](bool on) { E.Copy.PPUseMult = on; });
+    connect(optMaskinAsk, &QRadioButton::clicked, this, [this] { SelectMachineOption(E, MachineAtStart::Ask); });
+    connect(optMaskinLast, &QRadioButton::clicked, this, [this] { SelectMachineOption(E, MachineAtStart::Last); });
+    connect(optMaskinAlways, &QRadioButton::clicked, this,
+            [this] { SelectMachineOption(E, MachineAtStart::Always); });
+    connect(comboMaskin, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { SelectComboMachine(E, index); });
+    connect(lvPluginList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        SelectPluginRow(E, Plugins, lvPluginList->indexOfTopLevelItem(item));
+        cmdSetupPlugin->setEnabled(E.SetupEnabled);
+    });
+    connect(cmdSetupPlugin, &QPushButton::clicked, this, [this] {
+        std::string error;
+        if (!RunPluginSetup(E, Plugins, error) && !error.empty() && Services.Box)
+            Services.Box->Show(error, "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+    });
+    connect(cmdRegPlugins, &QPushButton::clicked, this, [this] {
+        std::string message;
+        if (RegisterPlugins(Ct, Plugins, AppPath, message) && Services.Box)
+            Services.Box->Show(message, "Plugin:er", MsgButtons::OK, MsgIcon::Information);
+    });
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (Target) Accept(*Target);
+    });
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        SettingsCancel(E);
+        reject();
+    });
+}
+
+ColorRef frm_Settings::PickColor(ColorRef Colour) {
+    if (!Services.PickColor) return Colour;
+    const std::optional<ColorRef> chosen = Services.PickColor(Colour, this);
+    return chosen ? *chosen : Colour;
+}
+
+void frm_Settings::ShowColor(int i) {
+    const ColorRef c = ColorField(E.Copy, static_cast<SettingsColor>(i));
+    ColorButton[i]->setStyleSheet(QString("background-color: %1;").arg(ColorRefToQColor(c).name()));
+    ColorButton[i]->setProperty("colorRef", static_cast<int>(c));
+}
+
+void frm_Settings::ShowSettings() {
+    for (int i = 0; i < kSettingsColorCount; ++i) ShowColor(i);
+    txtGEO->setText(Q(E.Copy.GEOpath));
+    txtNC->setText(Q(E.Copy.NCpath));
+    txtPost->setText(Q(E.Copy.Postpath));
+    optAutoNone->setChecked(E.Copy.LoadLastDrawing == 0);
+    optAutoLast->setChecked(E.Copy.LoadLastDrawing == 1);
+    optAutoMall->setChecked(E.Copy.LoadLastDrawing == 2);
+    chkUsePPMult->setChecked(E.Copy.PPUseMult);
+    switch (SelectedMachineOption(E.Copy)) {
+        case MachineAtStart::Ask: optMaskinAsk->setChecked(true); break;
+        case MachineAtStart::Last: optMaskinLast->setChecked(true); break;
+        case MachineAtStart::Always: optMaskinAlways->setChecked(true); break;
+    }
+    ::ShowSettings(E);
+    comboMaskin->setCurrentIndex(E.MachineIndex);
+}
+
+QLineEdit* frm_Settings::FolderBox(SettingsFolder f) const {
+    switch (f) {
+        case SettingsFolder::NC: return txtNC;
+        case SettingsFolder::GEO: return txtGEO;
+        case SettingsFolder::Post: return txtPost;
+    }
+    return txtNC;
+}
+
+void frm_Settings::Browse(SettingsFolder f) {
+    TakeTypedFolders();
+    if (Services.BrowseFolder) {
+        const std::optional<std::string> chosen =
+            Services.BrowseFolder(FolderBrowserTitle(f), FolderField(E.Copy, f), this);
+        if (chosen) SetChosenFolder(E, f, *chosen);
+    }
+    FolderBox(f)->setText(Q(FolderField(E.Copy, f)));
+}
+
+void frm_Settings::TakeTypedFolders() {
+    for (SettingsFolder f : {SettingsFolder::NC, SettingsFolder::GEO, SettingsFolder::Post})
+        SetTypedFolder(E, f, FolderBox(f)->text().toStdString());
+}
+
+void frm_Settings::Accept(ProgramSettings& target) {
+    TakeTypedFolders();
+    SettingsOk(E, target);
+    accept();
+}

@@ -1,0 +1,179 @@
+#include "app/services/settings_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/tempdir.h"
+
+using testutil::TempDir;
+
+namespace {
+
+struct FakePlugins : SettingsPlugins {
+  std::vector<SettingsPluginRow> List = {{"Rita", "1.0", "ritar"}, {"Mät", "2.1", "mäter"}};
+  std::vector<bool> Can = {false, true};
+  int SetupCalls = 0;
+  bool ThrowRows = false;
+  bool ThrowSetup = false;
+  std::vector<std::string> Registered;
+  std::vector<SettingsPluginRow> Rows() override {
+    if (ThrowRows) throw std::runtime_error("broken");
+    return List;
+  }
+  bool CanSetup(int i) override { return Can.at(i); }
+  void Setup(int) override {
+    if (ThrowSetup) throw std::runtime_error("setup failed");
+    ++SetupCalls;
+  }
+  std::vector<PluginRegistration> RegisterFiles(const std::vector<std::string>& files) override {
+    std::vector<PluginRegistration> r;
+    for (const auto& f : files) {
+      Registered.push_back(f);
+      const bool ok = f.find("bad") == std::string::npos;
+      r.push_back({f, ok, ok ? "" : "skrivbar för andra"});
+    }
+    return r;
+  }
+};
+
+TEST(SettingsEdit, OkCopiesBackEveryFieldAndCancelChangesNothing) {
+  ProgramSettings current;
+  SettingsEdit e;
+  LoadSettingsEdit(e, current, {}, nullptr);
+  ColorField(e.Copy, SettingsColor::Back) = 0x123456;
+  e.Copy.LoadLastDrawing = 2;
+  SettingsCancel(e);
+  EXPECT_EQ(e.ModalResult, 2);
+  EXPECT_EQ(current.BackColor, ProgramSettings().BackColor);
+  EXPECT_EQ(current.LoadLastDrawing, 1);
+
+  LoadSettingsEdit(e, current, {}, nullptr);
+  ColorField(e.Copy, SettingsColor::Back) = 0x123456;
+  SettingsOk(e, current);
+  EXPECT_EQ(e.ModalResult, 1);
+  EXPECT_EQ(current.BackColor, 0x123456);
+}
+
+TEST(SettingsEdit, EveryColourButtonEditsItsOwnField) {
+  // Each button reaches a different field: setting one leaves the other
+  // thirteen at a value none of the defaults has.
+  for (int i = 0; i < kSettingsColorCount; ++i) {
+    ProgramSettings s;
+    for (int j = 0; j < kSettingsColorCount; ++j) ColorField(s, static_cast<SettingsColor>(j)) = 1;
+    ColorField(s, static_cast<SettingsColor>(i)) = 0x0A0B0C;
+    int changed = 0;
+    for (int j = 0; j < kSettingsColorCount; ++j)
+      if (ColorField(s, static_cast<SettingsColor>(j)) == 0x0A0B0C) ++changed;
+    EXPECT_EQ(changed, 1) << ColorInfo(static_cast<SettingsColor>(i)).Button;
+  }
+  ProgramSettings s;
+  EXPECT_EQ(&ColorField(s, SettingsColor::NCI), &s.NCIColor);
+  EXPECT_EQ(&ColorField(s, SettingsColor::Back), &s.BackColor);
+  EXPECT_STREQ(ColorInfo(SettingsColor::NCI).Button, "cmdVVi");
+  EXPECT_EQ(ColorInfo(SettingsColor::NCI).Tag, 495);
+}
+
+TEST(SettingsEdit, MachineOptionsAreExclusiveAndTheComboKeepsAnUnknownMachine) {
+  SettingsEdit e;
+  ProgramSettings s;
+  s.MaskinDefined = "Okänd";
+  LoadSettingsEdit(e, s, {"Fräs A", "Fräs B"}, nullptr);
+  EXPECT_EQ(e.MachineIndex, -1);
+  EXPECT_EQ(e.Copy.MaskinDefined, "Okänd");
+
+  SelectMachineOption(e, MachineAtStart::Always);
+  EXPECT_TRUE(e.Copy.MaskinUseDefined);
+  EXPECT_FALSE(e.Copy.MaskinAsk || e.Copy.MaskinLast);
+  EXPECT_EQ(SelectedMachineOption(e.Copy), MachineAtStart::Always);
+  SelectMachineOption(e, MachineAtStart::Last);
+  EXPECT_TRUE(e.Copy.MaskinLast);
+  EXPECT_FALSE(e.Copy.MaskinAsk || e.Copy.MaskinUseDefined);
+  SelectMachineOption(e, MachineAtStart::Ask);
+  EXPECT_EQ(SelectedMachineOption(e.Copy), MachineAtStart::Ask);
+
+  SelectComboMachine(e, 1);
+  EXPECT_EQ(e.Copy.MaskinDefined, "Fräs B");
+  SelectComboMachine(e, 7);  // out of range: nothing
+  EXPECT_EQ(e.Copy.MaskinDefined, "Fräs B");
+
+  s.MaskinDefined = "Fräs B";
+  LoadSettingsEdit(e, s, {"Fräs A", "Fräs B", "Fräs B"}, nullptr);
+  EXPECT_EQ(e.MachineIndex, 1);
+}
+
+TEST(SettingsEdit, FoldersChosenGetASeparatorAndTypedOnesAreKept) {
+  struct Row {
+    std::string in, out;
+  } rows[] = {{"/data", "/data/"}, {"/data/", "/data/"}, {"C:\\Data", "C:\\Data/"}, {"C:\\Data\\", "C:\\Data\\"}};
+  for (const auto& r : rows) {
+    std::string p = r.in;
+    EXPECT_EQ(AddBackslash(p), r.out);
+    EXPECT_EQ(p, r.out);
+  }
+  std::string empty;
+  EXPECT_EQ(AddBackslash(empty), "");
+
+  SettingsEdit e;
+  LoadSettingsEdit(e, ProgramSettings(), {}, nullptr);
+  SetChosenFolder(e, SettingsFolder::Post, "/srv/post");
+  EXPECT_EQ(e.Copy.Postpath, "/srv/post/");
+  SetChosenFolder(e, SettingsFolder::Post, "");  // cancelled: unchanged
+  EXPECT_EQ(e.Copy.Postpath, "/srv/post/");
+  SetTypedFolder(e, SettingsFolder::GEO, "  /home/user/ritningar ");
+  EXPECT_EQ(e.Copy.GEOpath, "/home/user/ritningar");
+  EXPECT_STREQ(FolderBrowserTitle(SettingsFolder::NC), "Ange sökväg för NC Program");
+}
+
+TEST(SettingsEdit, PluginRowsSetupAndFailures) {
+  FakePlugins p;
+  SettingsEdit e;
+  LoadSettingsEdit(e, ProgramSettings(), {}, &p);
+  ASSERT_EQ(e.Plugins.size(), 2u);
+  EXPECT_EQ(e.Plugins[1].Version, "2.1");
+
+  std::string error;
+  EXPECT_FALSE(RunPluginSetup(e, &p, error));  // nothing selected
+  SelectPluginRow(e, &p, 0);
+  EXPECT_FALSE(e.SetupEnabled);
+  EXPECT_FALSE(RunPluginSetup(e, &p, error));
+  SelectPluginRow(e, &p, 1);
+  EXPECT_TRUE(e.SetupEnabled);
+  EXPECT_TRUE(RunPluginSetup(e, &p, error));
+  EXPECT_EQ(p.SetupCalls, 1);
+  p.ThrowSetup = true;
+  EXPECT_FALSE(RunPluginSetup(e, &p, error));
+  EXPECT_EQ(error, "setup failed");
+
+  p.ThrowRows = true;
+  LoadSettingsEdit(e, ProgramSettings(), {}, &p);
+  EXPECT_TRUE(e.Plugins.empty());
+}
+
+TEST(SettingsEdit, RegistrationReportsWhatWasRefused) {
+  CallTraceState ct;
+  FakePlugins p;
+  TempDir dir;
+  std::string message;
+  EXPECT_FALSE(RegisterPlugins(ct, &p, dir.Folder(), message));  // no plugins folder: nothing
+  EXPECT_TRUE(message.empty());
+
+  std::filesystem::create_directories(dir.Path("plugins"));
+  EXPECT_TRUE(RegisterPlugins(ct, &p, dir.Folder(), message));
+  EXPECT_EQ(message,
+            "Registrering av plugin:er klar. Omstartning av Quendal32 krävs för att plugin:erna skall fungera.");
+  EXPECT_TRUE(p.Registered.empty());
+
+  dir.Write("plugins/b.so", "x");
+  dir.Write("plugins/a.SO", "x");
+  dir.Write("plugins/bad.so", "x");
+  dir.Write("plugins/readme.txt", "x");
+  EXPECT_TRUE(RegisterPlugins(ct, &p, dir.Folder(), message));
+  ASSERT_EQ(p.Registered.size(), 3u);
+  EXPECT_EQ(p.Registered[0], dir.Folder() + "/plugins/a.SO");
+  EXPECT_NE(message.find("(2 av 3)"), std::string::npos);
+  EXPECT_NE(message.find("bad.so: skrivbar för andra"), std::string::npos);
+}
+
+}  // namespace
