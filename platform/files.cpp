@@ -31,11 +31,14 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 }
 
 // Opens a regular file for reading. Gives the descriptor, or -1 with the
-// status Missing (nothing at path) or Failed and a reason.
+// status Missing (nothing at path) or Failed and a reason. The open itself
+// never waits: a FIFO without a writer or a device would block a plain
+// open, so the file is opened non-blocking and refused unless it is a
+// regular file; only then does it read as usual.
 int OpenForReading(const std::string& path, ReadStatus& status, std::string& error, struct stat& st) {
   status = ReadStatus::Missing;
   if (path.empty()) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) return -1;
@@ -43,12 +46,17 @@ int OpenForReading(const std::string& path, ReadStatus& status, std::string& err
     error = ErrnoText("Cannot open", path, err);
     return -1;
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  auto refuse = [&](std::string why) {
     status = ReadStatus::Failed;
-    error = "Not a file: " + path;
+    error = std::move(why);
     ::close(fd);
     return -1;
-  }
+  };
+  if (::fstat(fd, &st) != 0) return refuse(ErrnoText("Cannot read", path, errno));
+  if (!S_ISREG(st.st_mode)) return refuse("Not a regular file: " + path);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return refuse(ErrnoText("Cannot read", path, errno));
   status = ReadStatus::Ok;
   return fd;
 }

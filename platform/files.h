@@ -24,8 +24,10 @@ struct ReadResult {
   std::string error;   // a readable reason when Failed
 };
 
-// Reads a whole regular file. A path that names nothing is Missing; a
-// folder, an unreadable or oversized file is Failed.
+// Reads a whole regular file. A path that names nothing is Missing;
+// anything else that is not a regular file (a folder, a FIFO, a device),
+// an unreadable or an oversized file is Failed. Opening never waits, also
+// not for a FIFO without a writer.
 ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it and renames
@@ -86,8 +88,9 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Missing when the path names nothing; Failed with Error() for a folder
-  // or a file that cannot be opened.
+  // Missing when the path names nothing; Failed with Error() for anything
+  // that is not a regular file or cannot be opened (without waiting, as
+  // ReadFileBytes).
   ReadStatus Open(const std::string& path);
   // Line: the next line without its end in `line`, valid until the next
   // call. End after the last line. TooLong and Failed (with Error()) end

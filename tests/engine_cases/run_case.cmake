@@ -6,14 +6,30 @@ file(COPY ${ENGINE} DESTINATION ${WORK})
 file(GLOB inputs ${CASE}/*)
 foreach(f ${inputs})
   get_filename_component(n ${f} NAME)
-  if(NOT n STREQUAL "expected.nc" AND NOT n STREQUAL "exit_code")
+  if(NOT n STREQUAL "expected.nc" AND NOT n STREQUAL "exit_code" AND NOT n STREQUAL "fifos")
     file(COPY ${f} DESTINATION ${WORK})
   endif()
 endforeach()
+# An optional fifos file names files that are FIFOs (without a writer) in
+# the program folder instead.
+if(EXISTS ${CASE}/fifos)
+  file(STRINGS ${CASE}/fifos fifos)
+  foreach(n ${fifos})
+    file(REMOVE ${WORK}/${n})
+    execute_process(COMMAND mkfifo ${WORK}/${n} RESULT_VARIABLE made)
+    if(NOT made EQUAL 0)
+      message(FATAL_ERROR "cannot make the FIFO ${n}")
+    endif()
+  endforeach()
+endif()
 get_filename_component(exe ${ENGINE} NAME)
 # Run from another folder: the engine must find its files beside itself.
+# Every case ends within the time: a run that waits or loops fails it.
 execute_process(COMMAND ${WORK}/${exe} WORKING_DIRECTORY ${WORK}/..
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "the run did not end normally: ${rc}; stderr: ${err}")
+endif()
 
 if(MODE STREQUAL "good")
   set(want_rc 0)

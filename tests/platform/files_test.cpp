@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/ini.h"
 #include "platform/tempdir.h"
+#include "support/fifo.h"
 
 using namespace platform;
 using testutil::TempDir;
@@ -19,6 +21,51 @@ TEST(Files, ReadStatus) {
   EXPECT_EQ(r.status, ReadStatus::Ok);
   EXPECT_EQ(r.bytes, std::string("x\0y", 3));
   EXPECT_EQ(ReadFileBytes(p, 2).status, ReadStatus::Failed);
+}
+
+// Every way of opening a file for reading refuses what is not a regular
+// file at once (a FIFO without a writer would block a plain open for ever).
+TEST(Files, ReadersRefuseWhatIsNotARegularFileWithoutWaiting) {
+  TempDir dir;
+  const testutil::Fifo fifo(dir.Path("temp.pp"));
+  ASSERT_TRUE(fifo.Made);
+  std::filesystem::create_symlink(fifo.Path, dir.Path("link.qdp"));
+  struct Reader {
+    const char* name;
+    bool (*read)(const std::string& path, std::string& error);
+  };
+  const Reader readers[] = {
+      {"ReadFileBytes",
+       [](const std::string& p, std::string& e) {
+         ReadResult r = ReadFileBytes(p);
+         e = r.error;
+         return r.status == ReadStatus::Failed;
+       }},
+      {"LineReader",
+       [](const std::string& p, std::string& e) {
+         LineReader reader;
+         const bool failed = reader.Open(p) == ReadStatus::Failed;
+         e = reader.Error();
+         return failed;
+       }},
+      {"IniLoadFile",
+       [](const std::string& p, std::string& e) {
+         IniDoc doc;
+         return IniLoadFile(p, doc, &e) == IniLoadStatus::Failed && doc.Empty();
+       }},
+  };
+  for (const std::string& path : {fifo.Path, dir.Path("link.qdp"), std::string("/dev/zero"), dir.Folder()}) {
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(std::string(r.name) + " " + path);
+      std::string error;
+      bool refused = false;
+      ASSERT_TRUE(testutil::FinishesWithoutWaiting([&] { refused = r.read(path, error); }, fifo));
+      EXPECT_TRUE(refused);
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+  }
+  // A regular file opened the same way still reads to its end.
+  EXPECT_EQ(ReadFileBytes(dir.Write("a.txt", "abc")).bytes, "abc");
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndKeepsMode) {
