@@ -75,29 +75,67 @@ std::int64_t MtimeNs(const struct stat& st) {
 
 }  // namespace
 
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ReadStatus FileReader::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  path_ = path;
+  error_.clear();
+  size_ = 0;
+  ReadStatus status;
+  struct stat st {};
+  fd_ = OpenForReading(path, status, error_, st);
+  if (fd_ >= 0) size_ = static_cast<std::size_t>(st.st_size);
+  return status;
+}
+
+long FileReader::Read(char* to, std::size_t n) {
+  if (fd_ < 0) {
+    error_ = "No file open";
+    return -1;
+  }
+  const ssize_t got = ReadSome(fd_, to, n);
+  if (got < 0) error_ = ErrnoText("Cannot read", path_, errno);
+  return static_cast<long>(got);
+}
+
 ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
   ReadResult r;
-  struct stat st {};
-  const int fd = OpenForReading(path, r.status, r.error, st);
-  if (fd < 0) return r;
+  FileReader f;
+  r.status = f.Open(path);
   auto fail = [&](std::string why) {
     r.status = ReadStatus::Failed;
     r.error = std::move(why);
-    ::close(fd);
     return r;
   };
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail("File too large: " + path);
-  std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ReadSome(fd, buf, sizeof buf);
-    if (n < 0) return fail(ErrnoText("Cannot read", path, errno));
-    if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > maxBytes) return fail("File too large: " + path);
-    data.append(buf, static_cast<std::size_t>(n));
+  if (r.status != ReadStatus::Ok) {
+    r.error = f.Error();
+    return r;
   }
-  ::close(fd);
+  if (f.Size() > maxBytes) return fail("File too large: " + path);
+  // Straight into the text, one piece of the expected size; a file that
+  // grew since it was opened takes further pieces.
+  std::string data(f.Size(), '\0');
+  std::size_t have = 0;
+  for (;;) {
+    if (have == data.size()) {
+      if (data.size() >= maxBytes) {
+        char probe;
+        const long n = f.Read(&probe, 1);
+        if (n < 0) return fail(f.Error());
+        if (n == 0) break;
+        return fail("File too large: " + path);
+      }
+      data.resize(std::min(maxBytes, std::max<std::size_t>(data.size() * 2, 65536)));
+    }
+    const long n = f.Read(data.data() + have, data.size() - have);
+    if (n < 0) return fail(f.Error());
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  data.resize(have);
   r.bytes = std::move(data);
   return r;
 }

@@ -30,6 +30,31 @@ struct ReadResult {
 // not for a FIFO without a writer.
 ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
+// A regular file read from its start to its end in pieces of the caller's
+// choosing, for readers that never hold the whole file.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Missing when the path names nothing; Failed with Error() for a folder
+  // or a file that cannot be opened.
+  ReadStatus Open(const std::string& path);
+  // Reads up to n bytes into `to`: the number read, 0 at the end of the
+  // file, -1 with Error() when the file cannot be read.
+  long Read(char* to, std::size_t n);
+  // The size the file had when it was opened.
+  std::size_t Size() const { return size_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::size_t size_ = 0;
+  std::string path_, error_;
+};
+
 // Writes `bytes` to a temporary file beside `path`, flushes it and renames
 // it over `path`, so the old file stays whole until the new one is
 // complete. When `path` is a symbolic link its target is replaced. False

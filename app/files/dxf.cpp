@@ -42,6 +42,8 @@ std::string FaultText(const DxfParseResult& r)
     case DxfStatus::TooMany:
         return "Filen har fler ritobjekt än ritningen rymmer (högst " + std::to_string(MaxStoreCount) +
                ").";
+    case DxfStatus::Unreadable:
+        return r.errorText;
     case DxfStatus::Ok:
         break;
     }
@@ -75,15 +77,12 @@ bool LoadDXF(Kernel& k, const std::string& FileName)
             OpenErrorTitle, MsgIcon::Critical);
         return false;
     }
-    platform::ReadResult file = platform::ReadFileBytes(FileName);
-    if (file.status != platform::ReadStatus::Ok) {
-        Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + file.error, OpenErrorTitle,
+    DxfParseResult r = ReadDXF(FileName, MaxStoreCount - k.RitObjCount);
+    if (r.status == DxfStatus::Unreadable) {
+        Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + r.errorText, OpenErrorTitle,
             MsgIcon::Critical);
         return false;
     }
-
-    DxfParseResult r = ParseDXF(file.bytes, MaxStoreCount - k.RitObjCount);
-    file.bytes = std::string();
     if (r.status != DxfStatus::Ok) {
         Say(k, "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
                    "\r\n\r\nInget har importerats.",

@@ -1,9 +1,16 @@
 #include "app/files/dxf_parse.h"
 
+#include "platform/files.h"
+#include "platform/memory.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -17,43 +24,229 @@ std::string_view TrimBlanks(std::string_view s)
     return s.substr(b, e - b);
 }
 
-// Lines of a text held in memory; a line ends at CR LF, LF or CR. Nothing
-// is copied: each line is a view into the text.
+enum class Got { Ok, End, Bad };
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Powers of ten that a double holds exactly.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Fills `to` with up to n bytes of the text: the number given, 0 at its
+// end, -1 when it cannot be read.
+using ReadFn = std::function<long(char*, std::size_t)>;
+
+// The lines of a text taken in blocks through one buffer. The buffer holds
+// the bytes not yet read; the lines up to region_ are whole, and a '\n'
+// stands behind the last byte, so a line's end is found without a bound
+// check. A line is a view into the buffer, valid until the buffer is
+// filled again. A NUL byte or a failed read stops the text there.
 class LineScanner {
 public:
-    explicit LineScanner(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    LineScanner(ReadFn read, std::size_t blockBytes, std::size_t totalBytes)
+        : read_(std::move(read)), buf_(std::max<std::size_t>(blockBytes, 1) + 1), total_(totalBytes)
+    {
+        buf_[0] = '\n';
+    }
 
     bool Next(std::string_view& line)
     {
-        if (p_ >= end_) return false;
-        const char* s = p_;
-        while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
-        line = std::string_view(s, static_cast<std::size_t>(p_ - s));
-        if (p_ < end_) {
-            if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n') ++p_;
-            ++p_;
-        }
-        ++lineNo_;
+        if (!Ensure()) return false;
+        const char* s = b() + p_;
+        EndLine(s, FindEnd(s));
+        line = last_;
         return true;
     }
 
-    // 1-based byte position of the next byte to be read.
-    std::size_t Position() const { return static_cast<std::size_t>(p_ - begin_) + 1; }
-    std::size_t LineNo() const { return lineNo_; }
-
-    bool RestIsBlank() const
+    Got SkipLine()
     {
-        for (const char* q = p_; q < end_; ++q)
-            if (!IsBlank(*q) && *q != '\r' && *q != '\n') return false;
-        return true;
+        std::string_view line;
+        return Next(line) ? Got::Ok : Got::End;
     }
+
+    // A group-code line; plain digits between leading blanks and the line
+    // end are read here, anything else as DxfReadInteger reads it.
+    Got NextCode(int& code)
+    {
+        if (!Ensure()) return Got::End;
+        const char* s = b() + p_;
+        const char* q = s;
+        while (*q == ' ') ++q;
+        const char* d = q;
+        unsigned v = 0;
+        while (IsDigit(*q) && q - d < 9) v = v * 10 + static_cast<unsigned>(*q++ - '0');
+        if (q != d && (*q == '\n' || *q == '\r')) {
+            code = static_cast<int>(v);
+            EndLine(s, q);
+            return Got::Ok;
+        }
+        EndLine(s, FindEnd(q));
+        return DxfReadInteger(last_, code) ? Got::Ok : Got::Bad;
+    }
+
+    Got NextInteger(int& value)
+    {
+        std::string_view line;
+        if (!Next(line)) return Got::End;
+        return DxfReadInteger(line, value) ? Got::Ok : Got::Bad;
+    }
+
+    // A number line. A plain decimal of up to 19 digits whose digits make
+    // an integer below 2^53 and that has at most 22 decimals is one exact
+    // division, so correctly rounded as DxfReadNumber rounds it; anything
+    // else goes to DxfReadNumber.
+    Got NextNumber(double& value)
+    {
+        if (!Ensure()) return Got::End;
+        const char* s = b() + p_;
+        const char* q = s;
+        while (IsBlank(*q)) ++q;
+        const bool neg = *q == '-';
+        q += neg;
+        std::uint64_t m = 0;
+        const char* d = q;
+        while (IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+        std::size_t digits = static_cast<std::size_t>(q - d), decimals = 0;
+        if (*q == '.') {
+            const char* f = ++q;
+            while (IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+            decimals = static_cast<std::size_t>(q - f);
+            digits += decimals;
+        }
+        const char* t = q;
+        while (IsBlank(*t)) ++t;
+        if ((*t == '\n' || *t == '\r') && digits > 0 && digits <= 19 && decimals <= 22 &&
+            m <= (std::uint64_t(1) << 53)) {
+            double x = static_cast<double>(m);
+            if (decimals > 0) x /= kPow10[decimals];
+            value = neg ? -x : x;
+            EndLine(s, t);
+            return Got::Ok;
+        }
+        EndLine(s, FindEnd(q));
+        return DxfReadNumber(last_, value) ? Got::Ok : Got::Bad;
+    }
+
+    // The line the last call read.
+    std::string_view LastLine() const { return last_; }
+    // 1-based byte position of the next byte to be read.
+    std::size_t Position() const { return base_ + p_ + 1; }
+    std::size_t LineNo() const { return lineNo_; }
+    // Bytes of the whole text, as far as known before reading it.
+    std::size_t TotalBytes() const { return total_; }
+
+    // True when nothing but blanks and line ends is left. Reads ahead, so
+    // the views of the lines read so far are no longer valid after it.
+    bool RestIsBlank()
+    {
+        std::size_t i = p_;
+        for (;;) {
+            for (; i < len_; ++i) {
+                const char c = b()[i];
+                if (!IsBlank(c) && c != '\r' && c != '\n') return false;
+            }
+            if (eof_ || stopped_) return true;
+            const std::size_t ahead = i - p_;
+            Compact();
+            ReadBlock();
+            i = p_ + ahead;
+        }
+    }
+
+    // Reads the rest of the text, only to see whether it holds a NUL byte.
+    void ReadRest()
+    {
+        while (!eof_ && !stopped_) {
+            p_ = len_;
+            Compact();
+            ReadBlock();
+        }
+    }
+
+    bool SawNul() const { return nul_; }
+    bool Failed() const { return failed_; }
 
 private:
-    const char* begin_;
-    const char* p_;
-    const char* end_;
+    char* b() { return buf_.data(); }
+    const char* b() const { return buf_.data(); }
+
+    static const char* FindEnd(const char* q)
+    {
+        while (*q != '\n' && *q != '\r') ++q;
+        return q;
+    }
+
+    // The line from s ends at q (its CR, LF or the mark behind the text).
+    void EndLine(const char* s, const char* q)
+    {
+        last_ = std::string_view(s, static_cast<std::size_t>(q - s));
+        std::size_t e = static_cast<std::size_t>(q - b());
+        if (e < len_) e += (*q == '\r' && e + 1 < len_ && q[1] == '\n') ? 2 : 1;
+        p_ = e;
+        ++lineNo_;
+    }
+
+    // True when a whole line is ready at p_.
+    bool Ensure()
+    {
+        while (p_ >= region_) {
+            if (eof_ || stopped_) return false;
+            Compact();
+            ReadBlock();
+        }
+        return true;
+    }
+
+    // Drops the bytes before p_.
+    void Compact()
+    {
+        if (p_ == 0) return;
+        std::memmove(b(), b() + p_, len_ - p_);
+        base_ += p_;
+        len_ -= p_;
+        p_ = 0;
+        region_ = 0;
+    }
+
+    // Reads one block behind the bytes held (the buffer grows when they
+    // fill it) and finds the whole lines.
+    void ReadBlock()
+    {
+        if (len_ == buf_.size() - 1) buf_.resize(2 * buf_.size() - 1);
+        const long n = read_(b() + len_, buf_.size() - 1 - len_);
+        if (n < 0) {
+            failed_ = stopped_ = true;
+        } else if (n == 0) {
+            eof_ = true;
+        } else {
+            if (std::memchr(b() + len_, '\0', static_cast<std::size_t>(n)) != nullptr) nul_ = stopped_ = true;
+            len_ += static_cast<std::size_t>(n);
+        }
+        b()[len_] = '\n';
+        if (stopped_) {
+            region_ = p_;
+        } else if (eof_) {
+            region_ = len_;
+        } else {
+            // Behind the last LF, or the last CR whose next byte is known.
+            const void* lf = memrchr(b(), '\n', len_);
+            const void* cr = len_ > 1 ? memrchr(b(), '\r', len_ - 1) : nullptr;
+            const char* end = std::max(lf ? static_cast<const char*>(lf) + 1 : b(),
+                                       cr ? static_cast<const char*>(cr) + 1 : b());
+            region_ = static_cast<std::size_t>(end - b());
+        }
+    }
+
+    ReadFn read_;
+    std::vector<char> buf_;   // the bytes held, then the '\n' mark
+    std::size_t total_;
+    std::size_t base_ = 0;    // offset in the text of buf_[0]
+    std::size_t len_ = 0;     // bytes held
+    std::size_t region_ = 0;  // end of the whole lines held
+    std::size_t p_ = 0;       // next byte to read
     std::size_t lineNo_ = 0;
+    std::string_view last_;
+    bool eof_ = false, stopped_ = false, nul_ = false, failed_ = false;
 };
 
 bool NameIs(std::string_view name, std::string_view upper)
@@ -71,6 +264,7 @@ struct Parser {
     LineScanner sc;
     DxfParseResult& res;
     int maxRecords;
+    std::size_t entitiesAt = 0;  // position just behind the line ENTITIES
 
     void Fail(DxfStatus st, std::string_view line)
     {
@@ -80,20 +274,40 @@ struct Parser {
     }
 
     // Reads the groups of one entity up to and including the code line "0".
-    // onGroup(code, value) returns false when it could not use the value.
+    // onGroup(code) reads or skips the value line and says how it went.
     // False on any fault; the status is set.
     template <class F>
     bool ReadGroups(F&& onGroup)
     {
-        std::string_view line;
         for (;;) {
-            if (!sc.Next(line)) { Fail(DxfStatus::Truncated, {}); return false; }
             int code = 0;
-            if (!DxfReadInteger(line, code)) { Fail(DxfStatus::BadGroupCode, line); return false; }
+            Got g = sc.NextCode(code);
+            if (g == Got::End) { Fail(DxfStatus::Truncated, {}); return false; }
+            if (g == Got::Bad) { Fail(DxfStatus::BadGroupCode, sc.LastLine()); return false; }
             if (code == 0) return true;
-            if (!sc.Next(line)) { Fail(DxfStatus::Truncated, {}); return false; }
-            if (!onGroup(code, line)) { Fail(DxfStatus::BadValue, line); return false; }
+            g = onGroup(code);
+            if (g == Got::End) { Fail(DxfStatus::Truncated, {}); return false; }
+            if (g == Got::Bad) { Fail(DxfStatus::BadValue, sc.LastLine()); return false; }
         }
+    }
+
+    // Room for more items, reserved from the entities found so far: their
+    // number per byte, over the bytes still to come, with a little to
+    // spare; at least a quarter more.
+    void Reserve()
+    {
+        std::vector<ImportItem>& items = res.batch.items;
+        const std::size_t have = items.size();
+        std::size_t want = std::max<std::size_t>(have + have / 4, 256);
+        const std::size_t at = sc.Position(), total = sc.TotalBytes();
+        if (have > 0 && at > entitiesAt && total > at) {
+            const double perByte = static_cast<double>(have) / static_cast<double>(at - entitiesAt);
+            const double more = perByte * static_cast<double>(total - at) * 1.0625 + 64;
+            if (more < 1e12) want = std::max(want, have + static_cast<std::size_t>(more));
+        }
+        want = std::min(want, static_cast<std::size_t>(std::max(maxRecords, 1)));
+        items.reserve(std::max(want, have + 1));
+        platform::AdviseHugePages(items.data(), items.capacity() * sizeof(ImportItem));
     }
 
     bool Add(const ImportItem& item)
@@ -105,6 +319,7 @@ struct Parser {
             return false;
         }
         res.batch.records += need;
+        if (res.batch.items.size() == res.batch.items.capacity()) Reserve();
         res.batch.items.push_back(item);
         return true;
     }
@@ -114,23 +329,23 @@ struct Parser {
     {
         x = DxfMissing;
         y = DxfMissing;
-        return ReadGroups([&](int code, std::string_view v) {
-            if (code == 10) return DxfReadNumber(v, x);
-            if (code == 20) return DxfReadNumber(v, y);
-            return true;
+        return ReadGroups([&](int code) {
+            if (code == 10) return sc.NextNumber(x);
+            if (code == 20) return sc.NextNumber(y);
+            return sc.SkipLine();
         });
     }
 
     bool GetLine(double (&p)[4])
     {
         for (double& c : p) c = DxfMissing;
-        return ReadGroups([&](int code, std::string_view v) {
+        return ReadGroups([&](int code) {
             switch (code) {
-            case 10: return DxfReadNumber(v, p[0]);
-            case 20: return DxfReadNumber(v, p[1]);
-            case 11: return DxfReadNumber(v, p[2]);
-            case 21: return DxfReadNumber(v, p[3]);
-            default: return true;
+            case 10: return sc.NextNumber(p[0]);
+            case 20: return sc.NextNumber(p[1]);
+            case 11: return sc.NextNumber(p[2]);
+            case 21: return sc.NextNumber(p[3]);
+            default: return sc.SkipLine();
             }
         });
     }
@@ -140,14 +355,14 @@ struct Parser {
     {
         cx = cy = r = DxfMissing;
         a1 = a2 = 0;
-        return ReadGroups([&](int code, std::string_view v) {
+        return ReadGroups([&](int code) {
             switch (code) {
-            case 10: return DxfReadNumber(v, cx);
-            case 20: return DxfReadNumber(v, cy);
-            case 40: return DxfReadNumber(v, r);
-            case 50: return DxfReadNumber(v, a1);
-            case 51: return DxfReadNumber(v, a2);
-            default: return true;
+            case 10: return sc.NextNumber(cx);
+            case 20: return sc.NextNumber(cy);
+            case 40: return sc.NextNumber(r);
+            case 50: return sc.NextNumber(a1);
+            case 51: return sc.NextNumber(a2);
+            default: return sc.SkipLine();
             }
         });
     }
@@ -157,17 +372,17 @@ struct Parser {
     bool GetEllipse(double (&p)[5])
     {
         for (double& c : p) c = DxfMissing;
-        return ReadGroups([&](int code, std::string_view v) {
+        return ReadGroups([&](int code) {
             double unused = 0;
             switch (code) {
-            case 10: return DxfReadNumber(v, p[0]);
-            case 20: return DxfReadNumber(v, p[1]);
-            case 11: return DxfReadNumber(v, p[2]);
-            case 21: return DxfReadNumber(v, p[3]);
-            case 40: return DxfReadNumber(v, p[4]);
+            case 10: return sc.NextNumber(p[0]);
+            case 20: return sc.NextNumber(p[1]);
+            case 11: return sc.NextNumber(p[2]);
+            case 21: return sc.NextNumber(p[3]);
+            case 40: return sc.NextNumber(p[4]);
             case 41:
-            case 42: return DxfReadNumber(v, unused);
-            default: return true;
+            case 42: return sc.NextNumber(unused);
+            default: return sc.SkipLine();
             }
         });
     }
@@ -175,15 +390,15 @@ struct Parser {
     bool GetPolyLine(int& flags)
     {
         flags = 0;
-        return ReadGroups([&](int code, std::string_view v) {
-            if (code == 70) return DxfReadInteger(v, flags);
-            return true;
+        return ReadGroups([&](int code) {
+            if (code == 70) return sc.NextInteger(flags);
+            return sc.SkipLine();
         });
     }
 
     bool GetEntity()
     {
-        return ReadGroups([](int, std::string_view) { return true; });
+        return ReadGroups([&](int) { return sc.SkipLine(); });
     }
 
     // A skipped record that may close the file without a following group
@@ -254,6 +469,7 @@ struct Parser {
             if (line == "ENTITIES") { found = true; break; }
         }
         if (!found) { res.status = DxfStatus::NoEntities; return; }
+        entitiesAt = sc.Position();
         sc.Next(line);  // the group code in front of the first entity
 
         // Degrees to radians as a * pi / 180, in that order.
@@ -263,7 +479,13 @@ struct Parser {
         for (;;) {
             if (!haveName && !sc.Next(name)) return;
             haveName = false;
-            if (TrimBlanks(name).empty() && EndsHere()) return;
+            std::string blankName;
+            if (TrimBlanks(name).empty()) {
+                // The look ahead moves the text the name is a view of.
+                blankName = name;
+                if (EndsHere()) return;
+                name = blankName;
+            }
 
             if (NameIs(name, "POINT") || NameIs(name, "VERTEX")) {
                 double x, y;
@@ -339,19 +561,51 @@ bool DxfReadNumber(std::string_view text, double& value)
     return true;
 }
 
-DxfParseResult ParseDXF(std::string_view text, int maxRecords)
+namespace {
+
+DxfParseResult Parse(ReadFn read, std::size_t totalBytes, int maxRecords, std::size_t blockBytes,
+                     const std::function<std::string()>& readError)
 {
     DxfParseResult res;
-    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
-        res.status = DxfStatus::Binary;
-        return res;
-    }
-    // An entity takes some 60 bytes of text at the least.
-    std::size_t guess = text.size() / 64 + 16;
-    if (maxRecords >= 0 && guess > static_cast<std::size_t>(maxRecords)) guess = static_cast<std::size_t>(maxRecords);
-    res.batch.items.reserve(guess);
-    Parser p{LineScanner(text), res, maxRecords};
+    Parser p{LineScanner(std::move(read), blockBytes, totalBytes), res, maxRecords};
     p.Run();
+    // A NUL byte anywhere makes the file binary, whatever came before it.
+    if (!p.sc.SawNul() && !p.sc.Failed()) p.sc.ReadRest();
+    if (p.sc.SawNul()) {
+        res = DxfParseResult{};
+        res.status = DxfStatus::Binary;
+    } else if (p.sc.Failed()) {
+        res = DxfParseResult{};
+        res.status = DxfStatus::Unreadable;
+        res.errorText = readError();
+    }
     if (res.status != DxfStatus::Ok) res.batch = ImportBatch{};
     return res;
+}
+
+}  // namespace
+
+DxfParseResult ParseDXF(std::string_view text, int maxRecords, std::size_t blockBytes)
+{
+    std::size_t at = 0;
+    auto read = [text, &at](char* to, std::size_t n) -> long {
+        n = std::min(n, text.size() - at);
+        std::memcpy(to, text.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+    };
+    return Parse(read, text.size(), maxRecords, blockBytes, [] { return std::string(); });
+}
+
+DxfParseResult ReadDXF(const std::string& path, int maxRecords, std::size_t blockBytes)
+{
+    platform::FileReader file;
+    if (file.Open(path) != platform::ReadStatus::Ok) {
+        DxfParseResult res;
+        res.status = DxfStatus::Unreadable;
+        res.errorText = file.Error().empty() ? "Filen finns inte: " + path : file.Error();
+        return res;
+    }
+    auto read = [&file](char* to, std::size_t n) { return file.Read(to, n); };
+    return Parse(read, file.Size(), maxRecords, blockBytes, [&file] { return file.Error(); });
 }

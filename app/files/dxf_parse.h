@@ -17,6 +17,7 @@ enum class DxfStatus {
     BadGroupCode,  // a group-code line that is not an integer
     BadValue,      // a value line of a group the reader uses holds no finite number
     TooMany,       // more store records than maxRecords
+    Unreadable,    // the file could not be read to its end (errorText says why)
 };
 
 struct DxfParseResult {
@@ -28,7 +29,8 @@ struct DxfParseResult {
     std::string skipList;
     int skipped = 0;
     std::size_t errorLine = 0;   // 1-based line of the fault
-    std::string errorText;       // that line as read, cut to 40 characters
+    std::string errorText;       // that line as read, cut to 40 characters;
+                                 // for Unreadable, why the file could not be read
 };
 
 inline constexpr int DxfSkipListMax = 10000;
@@ -36,13 +38,22 @@ inline constexpr int DxfSkipListMax = 10000;
 // The missing-value marker of the entity readers' coordinates.
 inline constexpr double DxfMissing = -9999999.0;
 
+// The reader takes its text in blocks of this size; a line longer than a
+// block makes the block grow to hold it.
+inline constexpr std::size_t DxfBlockBytes = 1u << 20;
+
 // Parses the groups of an ASCII DXF text. Line ends may be CR LF, LF or CR.
 // Reading starts after the line "ENTITIES" and goes on entity after entity
 // until the entity name EOF or the end of the text. maxRecords bounds the
 // store records the batch may need (an ellipse takes 36); passing it gives
-// TooMany, and the parse stops there. On any status but Ok the batch is to
-// be thrown away.
-DxfParseResult ParseDXF(std::string_view text, int maxRecords);
+// TooMany, and the parse stops there. A text holding a NUL byte anywhere
+// is Binary. On any status but Ok the batch is to be thrown away.
+DxfParseResult ParseDXF(std::string_view text, int maxRecords, std::size_t blockBytes = DxfBlockBytes);
+
+// The same for a file, read block by block: the whole file is never held,
+// and the items are reserved from the entities found in the first blocks.
+// A file that cannot be opened or read is Unreadable.
+DxfParseResult ReadDXF(const std::string& path, int maxRecords, std::size_t blockBytes = DxfBlockBytes);
 
 // Reads a DXF group value: blanks around it are ignored, then a decimal
 // number with "." as decimal mark and an optional exponent; reading stops

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -305,3 +308,125 @@ TEST(DxfParse, NumberText)
 }
 
 }  // namespace
+
+namespace {
+
+void ExpectSameResult(const DxfParseResult& got, const DxfParseResult& want)
+{
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.errorLine, want.errorLine);
+    EXPECT_EQ(got.errorText, want.errorText);
+    EXPECT_EQ(got.skipList, want.skipList);
+    EXPECT_EQ(got.skipped, want.skipped);
+    EXPECT_EQ(got.batch.entities, want.batch.entities);
+    EXPECT_EQ(got.batch.records, want.batch.records);
+    ASSERT_EQ(got.batch.items.size(), want.batch.items.size());
+    for (std::size_t i = 0; i < got.batch.items.size(); ++i) {
+        const ImportItem &a = got.batch.items[i], &b = want.batch.items[i];
+        EXPECT_TRUE(a.kind == b.kind && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.e == b.e)
+            << "item " << i;
+    }
+}
+
+// Texts whose lines, CR LF pairs, blank tails and look-aheads fall across
+// block ends at every place when read in blocks of a few bytes.
+std::vector<std::pair<std::string, std::string>> BlockCases()
+{
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const char* name : {"all_crlf.dxf", "all_lf.dxf", "bad_code.dxf", "bad_value.dxf", "later_section.dxf",
+                             "no_entities.dxf", "no_eof.dxf", "polyline_closed.dxf", "spline.dxf",
+                             "trailing_blank.dxf", "truncated.dxf"})
+        cases.emplace_back(name, Fixture(name));
+    std::string cr = Fixture("all_lf.dxf");
+    for (char& c : cr)
+        if (c == '\n') c = '\r';
+    cases.emplace_back("CR line ends", cr);
+    cases.emplace_back("blank tail after an entity",
+                       "ENTITIES\r\n  0\r\nPOINT\r\n 10\r\n1\r\n 20\r\n2\r\n  0\r\n \r\n\r\n  \r\n");
+    cases.emplace_back("blank name, then more", "ENTITIES\n  0\nPOINT\n 10\n1\n 20\n2\n  0\n  \n 10\n1\n  0\nEOF\n");
+    cases.emplace_back("SEQEND at the end",
+                       "ENTITIES\n  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n1\n 20\n0\n"
+                       "  0\nVERTEX\n 10\n1\n 20\n1\n  0\nSEQEND\n\n\n");
+    cases.emplace_back("no line end at the end", "ENTITIES\n  0\nPOINT\n 10\n1.5\n 20\n-2\n  0\nEOF");
+    cases.emplace_back("numbers of every form",
+                       "ENTITIES\n  0\nLINE\n 10\n +1.5e2 \n 20\n\t-.25\t\n 11\n12abc\n 21\n1,5\n  0\n"
+                       "ARC\n 10\n0000000000000000000000001.5\n 20\n9007199254740993\n 40\n"
+                       "0.1000000000000000000000001\n 50\n90.\n 51\n-0\n  0\nEOF\n");
+    return cases;
+}
+
+}  // namespace
+
+TEST(DxfParse, ReadInSmallBlocksAsInOne)
+{
+    for (const auto& [name, text] : BlockCases()) {
+        SCOPED_TRACE(name);
+        const DxfParseResult whole = ParseDXF(text, 32767, text.size() + 1);
+        for (std::size_t block : {1, 2, 3, 4, 5, 7, 11, 64}) {
+            SCOPED_TRACE(block);
+            ExpectSameResult(ParseDXF(text, 32767, block), whole);
+        }
+    }
+}
+
+TEST(DxfParse, FileReadAsItsText)
+{
+    TestFolder dir("qd_dxf_read_");
+    for (const auto& [name, text] : BlockCases()) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Write("f.dxf", text);
+        ExpectSameResult(ReadDXF(path, 32767, 5), ParseDXF(text, 32767));
+    }
+    EXPECT_EQ(ReadDXF(dir.Path("missing.dxf"), 32767).status, DxfStatus::Unreadable);
+    DxfParseResult folder = ReadDXF(dir.dir.string(), 32767);
+    EXPECT_EQ(folder.status, DxfStatus::Unreadable);
+    EXPECT_FALSE(folder.errorText.empty());
+}
+
+TEST(DxfParse, NulAnywhereMakesTheFileBinary)
+{
+    const std::string good = Fixture("line.dxf");
+    std::string afterEof = good + std::string(1, '\0');
+    std::string beforeFault = Fixture("bad_code.dxf") + std::string("\0", 1);
+    std::string bigTail = good + std::string(3 << 20, ' ') + std::string("\0", 1);  // far past the first block
+    for (const std::string* text : {&afterEof, &beforeFault, &bigTail}) {
+        DxfParseResult r = ParseDXF(*text, 32767);
+        EXPECT_EQ(r.status, DxfStatus::Binary);
+        EXPECT_TRUE(r.batch.items.empty());
+    }
+    // So is a file stopped early for holding too much.
+    std::string many = "ENTITIES\n";
+    for (int i = 0; i < 40; ++i) many += "  0\nPOINT\n 10\n1\n 20\n2\n";
+    many += "  0\nEOF\n";
+    EXPECT_EQ(ParseDXF(many, 10).status, DxfStatus::TooMany);
+    EXPECT_EQ(ParseDXF(many + std::string(1, '\0'), 10).status, DxfStatus::Binary);
+}
+
+TEST(DxfParse, NumbersReadByTheLineAsByDxfReadNumber)
+{
+    // Random decimals of up to 20 digits with up to 24 decimals, in both
+    // the short forms the reader takes itself and the others.
+    std::mt19937_64 rng(12345);
+    std::string text = "ENTITIES\n";
+    std::vector<std::string> values;
+    for (int i = 0; i < 20000; ++i) {
+        std::string v = (rng() & 1) ? "-" : "";
+        const int intDigits = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 25);
+        for (int d = 0; d < intDigits; ++d) v += static_cast<char>('0' + rng() % 10);
+        if (decimals > 0 || intDigits == 0) v += '.';
+        for (int d = 0; d < decimals; ++d) v += static_cast<char>('0' + rng() % 10);
+        if (intDigits == 0 && decimals == 0) v += '0';
+        if (rng() % 16 == 0) v += "e" + std::to_string(static_cast<int>(rng() % 40) - 20);
+        values.push_back(v);
+        text += "  0\nPOINT\n 10\n" + v + "\n 20\n0\n";
+    }
+    text += "  0\nEOF\n";
+    DxfParseResult r = ParseDXF(text, 32767, 4096);
+    ASSERT_EQ(r.status, DxfStatus::Ok);
+    ASSERT_EQ(r.batch.items.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double want = 0;
+        ASSERT_TRUE(DxfReadNumber(values[i], want)) << values[i];
+        ASSERT_EQ(std::memcmp(&r.batch.items[i].a, &want, sizeof want), 0) << values[i];
+    }
+}
