@@ -14,69 +14,57 @@
 #include <QVBoxLayout>
 
 #include "app/ui/setlanguage.h"
+#include "app/ui/widget_names.h"
 #include "platform/msgbox.h"
 #include "platform/qt/printer_qt.h"
-
-namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* Named(W* w, const char* name, const char* tag = nullptr) {
-    w->setObjectName(name);
-    if (tag) w->setProperty(kTagProperty, QString(tag));
-    return w;
-}
-
-}  // namespace
 
 frm_print::frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& printer, MsgBox* box,
                      QWidget* owner)
     : QDialog(owner), Ct(ct), Printer(printer), Box(box) {
     Named(this, "frm_print", "460");
-    setWindowTitle(Q("Skriv ut"));
+    setWindowTitle(Utf8("Skriv ut"));
     setModal(true);
     auto* top = new QVBoxLayout(this);
 
-    auto* frame2 = Named(new QGroupBox(Q("Skrivare")), "Frame2", "461");
+    auto* frame2 = Named(new QGroupBox(Utf8("Skrivare")), "Frame2", "461");
     auto* printerRow = new QHBoxLayout(frame2);
     cbPrinter = Named(new QComboBox, "cbPrinter");
     cbPrinter->setMinimumWidth(240);
-    btnPrinterSetup = Named(new QPushButton(Q("Inställningar...")), "btnPrinterSetup", "462");
+    btnPrinterSetup = Named(new QPushButton(Utf8("Inställningar...")), "btnPrinterSetup", "462");
     btnPrinterSetup->setAutoDefault(false);
     printerRow->addWidget(cbPrinter, 1);
     printerRow->addWidget(btnPrinterSetup);
     top->addWidget(frame2);
 
     auto* middle = new QHBoxLayout;
-    auto* frame3 = Named(new QGroupBox(Q("Orientering")), "Frame3", "464");
+    auto* frame3 = Named(new QGroupBox(Utf8("Orientering")), "Frame3", "464");
     auto* orient = new QVBoxLayout(frame3);
-    obPortrait = Named(new QRadioButton(Q("Stående")), "obPortrait", "467");
-    obLandscape = Named(new QRadioButton(Q("Liggande")), "obLandscape", "468");
+    obPortrait = Named(new QRadioButton(Utf8("Stående")), "obPortrait", "467");
+    obLandscape = Named(new QRadioButton(Utf8("Liggande")), "obLandscape", "468");
     orient->addWidget(obPortrait);
     orient->addWidget(obLandscape);
     middle->addWidget(frame3);
-    auto* frame4 = Named(new QGroupBox(Q("Kopior")), "Frame4", "463");
+    auto* frame4 = Named(new QGroupBox(Utf8("Kopior")), "Frame4", "463");
     auto* copies = new QHBoxLayout(frame4);
-    copies->addWidget(Named(new QLabel(Q("Antal kopior:")), "Label3", "466"));
+    copies->addWidget(Named(new QLabel(Utf8("Antal kopior:")), "Label3", "466"));
     txtCopies = Named(new QSpinBox, "txtCopies");
     txtCopies->setRange(1, kMaxCopies);
     copies->addWidget(txtCopies);
     middle->addWidget(frame4);
     top->addLayout(middle);
 
-    frame_NC = Named(new QGroupBox(Q("Inställningar")), "frame_NC", "465");
+    frame_NC = Named(new QGroupBox(Utf8("Inställningar")), "frame_NC", "465");
     top->addWidget(frame_NC);
-    frame_Ritning = Named(new QGroupBox(Q("Inställningar")), "frame_Ritning", "469");
+    frame_Ritning = Named(new QGroupBox(Utf8("Inställningar")), "frame_Ritning", "469");
     auto* drawing = new QGridLayout(frame_Ritning);
-    drawing->addWidget(Named(new QLabel(Q("Skriv ut:")), "Label2", "472"), 0, 0);
-    cbPoints = Named(new QCheckBox(Q("Punkter")), "cbPoints", "473");
-    cbLines = Named(new QCheckBox(Q("Linjer")), "cbLines", "474");
-    cbCircles = Named(new QCheckBox(Q("Cirklar")), "cbCircles", "475");
-    cbEndpoints = Named(new QCheckBox(Q("Ändpunkter")), "cbEndpoints", "476");
-    cbIntersecPoints = Named(new QCheckBox(Q("Skärningspunkter")), "cbIntersecPoints", "477");
-    cbNC = Named(new QCheckBox(Q("Verktygsvägar")), "cbNC", "478");
-    cbColor = Named(new QCheckBox(Q("Skriv ut i färg")), "cbColor", "471");
+    drawing->addWidget(Named(new QLabel(Utf8("Skriv ut:")), "Label2", "472"), 0, 0);
+    cbPoints = Named(new QCheckBox(Utf8("Punkter")), "cbPoints", "473");
+    cbLines = Named(new QCheckBox(Utf8("Linjer")), "cbLines", "474");
+    cbCircles = Named(new QCheckBox(Utf8("Cirklar")), "cbCircles", "475");
+    cbEndpoints = Named(new QCheckBox(Utf8("Ändpunkter")), "cbEndpoints", "476");
+    cbIntersecPoints = Named(new QCheckBox(Utf8("Skärningspunkter")), "cbIntersecPoints", "477");
+    cbNC = Named(new QCheckBox(Utf8("Verktygsvägar")), "cbNC", "478");
+    cbColor = Named(new QCheckBox(Utf8("Skriv ut i färg")), "cbColor", "471");
     drawing->addWidget(cbPoints, 1, 0);
     drawing->addWidget(cbLines, 2, 0);
     drawing->addWidget(cbCircles, 3, 0);
@@ -85,7 +73,7 @@ frm_print::frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& 
     drawing->addWidget(cbNC, 3, 1);
     drawing->addWidget(cbColor, 4, 0);
     auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(Named(new QLabel(Q("Linjebredd:")), "Label1", "470"));
+    widthRow->addWidget(Named(new QLabel(Utf8("Linjebredd:")), "Label1", "470"));
     cbLinjeBredd = Named(new QComboBox, "cbLinjeBredd");
     for (int w : LineWidthItems()) cbLinjeBredd->addItem(QString::number(w));
     widthRow->addWidget(cbLinjeBredd);
@@ -95,8 +83,8 @@ frm_print::frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    OKButton = Named(new QPushButton(Q("Skriv ut")), "OKButton");
-    CancelButton = Named(new QPushButton(Q("Avbryt")), "CancelButton");
+    OKButton = Named(new QPushButton(Utf8("Skriv ut")), "OKButton");
+    CancelButton = Named(new QPushButton(Utf8("Avbryt")), "CancelButton");
     OKButton->setDefault(true);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);

@@ -17,19 +17,12 @@
 
 #include "app/ui/helpers_qt.h"
 #include "app/ui/setlanguage.h"
+#include "app/ui/widget_names.h"
 #include "platform/msgbox.h"
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-template <class W>
-W* Named(W* w, const char* name, const char* tag = nullptr) {
-    w->setObjectName(name);
-    if (tag) w->setProperty(kTagProperty, QString(tag));
-    return w;
-}
 
 }  // namespace
 
@@ -67,7 +60,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
                            SettingsDialogServices services, QWidget* owner)
     : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(std::move(appPath)), Services(std::move(services)) {
     Named(this, "frm_Settings", "2310");
-    setWindowTitle(Q("Inställningar"));
+    setWindowTitle(Utf8("Inställningar"));
     setModal(true);
 
     auto* top = new QVBoxLayout(this);
@@ -77,7 +70,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     // Tab 0: folders, accurate circles, what to load at start.
     auto* tab1 = new QWidget;
     auto* tab1Layout = new QVBoxLayout(tab1);
-    auto* frameTab1 = Named(new QGroupBox(Q("Sökvägar")), "frame_tab1", "481");
+    auto* frameTab1 = Named(new QGroupBox(Utf8("Sökvägar")), "frame_tab1", "481");
     auto* folders = new QGridLayout(frameTab1);
     struct FolderRow {
         const char* label;
@@ -92,11 +85,11 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     QLineEdit* boxes[3];
     QPushButton* buttons[3];
     for (int r = 0; r < 3; ++r) {
-        folders->addWidget(Named(new QLabel(Q(rows[r].label)), rows[r].labelName, rows[r].tag), r, 0);
+        folders->addWidget(Named(new QLabel(Utf8(rows[r].label)), rows[r].labelName, rows[r].tag), r, 0);
         boxes[r] = Named(new QLineEdit, rows[r].box);
         boxes[r]->setMinimumWidth(260);
         folders->addWidget(boxes[r], r, 1);
-        buttons[r] = Named(new QPushButton(Q("...")), rows[r].button);
+        buttons[r] = Named(new QPushButton(Utf8("...")), rows[r].button);
         buttons[r]->setFixedWidth(32);
         buttons[r]->setAutoDefault(false);
         folders->addWidget(buttons[r], r, 2);
@@ -108,29 +101,29 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     Command2 = buttons[1];
     Command3 = buttons[2];
     tab1Layout->addWidget(frameTab1);
-    chkHPArcs = Named(new QCheckBox(Q("Rita noggranna cirklar")), "chkHPArcs");
+    chkHPArcs = Named(new QCheckBox(Utf8("Rita noggranna cirklar")), "chkHPArcs");
     tab1Layout->addWidget(chkHPArcs);
-    auto* frame1 = Named(new QGroupBox(Q("Ladda vid uppstart ")), "Frame1", "2323");
+    auto* frame1 = Named(new QGroupBox(Utf8("Ladda vid uppstart ")), "Frame1", "2323");
     auto* frame1Layout = new QVBoxLayout(frame1);
-    optAutoNone = Named(new QRadioButton(Q("Inget")), "optAutoNone", "2320");
-    optAutoLast = Named(new QRadioButton(Q("Senste geometri")), "optAutoLast", "2321");
-    optAutoMall = Named(new QRadioButton(Q("Mall")), "optAutoMall", "2322");
+    optAutoNone = Named(new QRadioButton(Utf8("Inget")), "optAutoNone", "2320");
+    optAutoLast = Named(new QRadioButton(Utf8("Senste geometri")), "optAutoLast", "2321");
+    optAutoMall = Named(new QRadioButton(Utf8("Mall")), "optAutoMall", "2322");
     frame1Layout->addWidget(optAutoNone);
     frame1Layout->addWidget(optAutoLast);
     frame1Layout->addWidget(optAutoMall);
     tab1Layout->addWidget(frame1);
     tab1Layout->addStretch(1);
-    SSTabSettings->addTab(tab1, Q("Program"));
+    SSTabSettings->addTab(tab1, Utf8("Program"));
 
     // Tab 1: the fourteen colours.
     auto* tab2 = new QWidget;
     auto* tab2Layout = new QVBoxLayout(tab2);
-    auto* frameTab2 = Named(new QGroupBox(Q("Färger")), "frame_tab2", "486");
+    auto* frameTab2 = Named(new QGroupBox(Utf8("Färger")), "frame_tab2", "486");
     auto* colors = new QGridLayout(frameTab2);
     for (int i = 0; i < kSettingsColorCount; ++i) {
         const SettingsColorInfo& info = ColorInfo(static_cast<SettingsColor>(i));
         const std::string labelName = std::string("lbl") + info.Button;
-        auto* label = new QLabel(Q(info.Label));
+        auto* label = new QLabel(Utf8(info.Label));
         label->setObjectName(Q(labelName));
         label->setProperty(kTagProperty, QString::number(info.Tag));
         ColorButton[i] = Named(new QPushButton, info.Button);
@@ -148,21 +141,21 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     }
     tab2Layout->addWidget(frameTab2);
     tab2Layout->addStretch(1);
-    SSTabSettings->addTab(tab2, Q("Färger"));
+    SSTabSettings->addTab(tab2, Utf8("Färger"));
 
     // Tab 2: diameter values and the machine at start.
     auto* tab3 = new QWidget;
     auto* tab3Layout = new QVBoxLayout(tab3);
-    auto* frame3 = Named(new QGroupBox(Q("Inmatning av värden")), "Frame3", "2328");
+    auto* frame3 = Named(new QGroupBox(Utf8("Inmatning av värden")), "Frame3", "2328");
     auto* frame3Layout = new QVBoxLayout(frame3);
-    chkUsePPMult = Named(new QCheckBox(Q("Använd Diametermått (Om tillgängligt)")), "chkUsePPMult", "2329");
+    chkUsePPMult = Named(new QCheckBox(Utf8("Använd Diametermått (Om tillgängligt)")), "chkUsePPMult", "2329");
     frame3Layout->addWidget(chkUsePPMult);
     tab3Layout->addWidget(frame3);
-    auto* frame2 = Named(new QGroupBox(Q("Maskin vid uppstart ")), "Frame2", "2324");
+    auto* frame2 = Named(new QGroupBox(Utf8("Maskin vid uppstart ")), "Frame2", "2324");
     auto* frame2Layout = new QGridLayout(frame2);
-    optMaskinAsk = Named(new QRadioButton(Q("Fråga")), "optMaskinAsk", "2325");
-    optMaskinLast = Named(new QRadioButton(Q("Senste maskin")), "optMaskinLast", "2326");
-    optMaskinAlways = Named(new QRadioButton(Q("Alltid denna:")), "optMaskinAlways", "2327");
+    optMaskinAsk = Named(new QRadioButton(Utf8("Fråga")), "optMaskinAsk", "2325");
+    optMaskinLast = Named(new QRadioButton(Utf8("Senste maskin")), "optMaskinLast", "2326");
+    optMaskinAlways = Named(new QRadioButton(Utf8("Alltid denna:")), "optMaskinAlways", "2327");
     comboMaskin = Named(new QComboBox, "comboMaskin");
     comboMaskin->setMinimumWidth(200);
     frame2Layout->addWidget(optMaskinAsk, 0, 0);
@@ -171,31 +164,31 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     frame2Layout->addWidget(comboMaskin, 2, 1);
     tab3Layout->addWidget(frame2);
     tab3Layout->addStretch(1);
-    SSTabSettings->addTab(tab3, Q("CNC Inställningar"));
+    SSTabSettings->addTab(tab3, Utf8("CNC Inställningar"));
 
     // Tab 3: the plug-ins.
     auto* tab4 = new QWidget;
     auto* tab4Layout = new QVBoxLayout(tab4);
     lvPluginList = Named(new QTreeWidget, "lvPluginList");
-    lvPluginList->setHeaderLabels({Q("Namn"), Q("Version"), Q("Beskrivning")});
+    lvPluginList->setHeaderLabels({Utf8("Namn"), Utf8("Version"), Utf8("Beskrivning")});
     lvPluginList->setRootIsDecorated(false);
     lvPluginList->header()->setStretchLastSection(true);
     tab4Layout->addWidget(lvPluginList);
     auto* pluginButtons = new QHBoxLayout;
-    cmdRegPlugins = Named(new QPushButton(Q("Registrera plugin:er")), "cmdRegPlugins");
-    cmdSetupPlugin = Named(new QPushButton(Q("Inställningar")), "cmdSetupPlugin");
+    cmdRegPlugins = Named(new QPushButton(Utf8("Registrera plugin:er")), "cmdRegPlugins");
+    cmdSetupPlugin = Named(new QPushButton(Utf8("Inställningar")), "cmdSetupPlugin");
     cmdRegPlugins->setAutoDefault(false);
     cmdSetupPlugin->setAutoDefault(false);
     pluginButtons->addWidget(cmdRegPlugins);
     pluginButtons->addWidget(cmdSetupPlugin);
     pluginButtons->addStretch(1);
     tab4Layout->addLayout(pluginButtons);
-    SSTabSettings->addTab(tab4, Q("Plugin's"));
+    SSTabSettings->addTab(tab4, Utf8("Plugin's"));
 
     auto* okCancel = new QHBoxLayout;
     okCancel->addStretch(1);
-    OKButton = Named(new QPushButton(Q("OK")), "OKButton");
-    CancelButton = Named(new QPushButton(Q("Avbryt")), "CancelButton");
+    OKButton = Named(new QPushButton(Utf8("OK")), "OKButton");
+    CancelButton = Named(new QPushButton(Utf8("Avbryt")), "CancelButton");
     OKButton->setDefault(true);
     okCancel->addWidget(OKButton);
     okCancel->addWidget(CancelButton);
