@@ -82,6 +82,9 @@ void ReadMachineSettings(Engine& e) {
   cfg.POSITIVECHAR = CutChars(text("POSITIVECHAR", ""), kCharLen);
   cfg.NEGATIVECHAR = CutChars(text("NEGATIVECHAR", "-"), kCharLen);
   cfg.SPACES = ReadMachineInt(e, M, "SPACES", 0);
+  if (cfg.SPACES > kMaxFormatWidth)
+    throw EngineError(MachinePlace(e, M, "SPACES") + ": " + std::to_string(cfg.SPACES) +
+                      " blanks are more than " + std::to_string(kMaxFormatWidth));
   cfg.SEQNO = ReadMachineInt(e, M, "SEQNO", 10);
   cfg.SEQINC = ReadMachineInt(e, M, "SEQINC", 10);
   cfg.SeqNo = cfg.SEQNO;

@@ -77,12 +77,19 @@ TNumFmt ParseFormatDef(std::string_view text) {
   };
   f.Decimals = intField(0, 3);
   if (fields.size() > 1) f.Factor = StrToNumChecked(fields[1], "factor");
+  auto widthField = [&](std::size_t i, const char* name) {
+    const int w = intField(i, 0);
+    if (w > kMaxFormatWidth)
+      throw EngineError(std::string(name) + " " + std::to_string(w) + " is more than " +
+                        std::to_string(kMaxFormatWidth));
+    return w;
+  };
   f.SignMode = intField(2, 0);
-  f.ZeroWidth = intField(3, 0);
-  f.SpaceWidth = intField(4, 0);
+  f.ZeroWidth = widthField(3, "zero width");
+  f.SpaceWidth = widthField(4, "space width");
   f.Style = intField(5, 0);
   f.ForcePoint = intField(6, 0);
-  f.TrailBlanks = intField(7, 0);
+  f.TrailBlanks = widthField(7, "trailing blanks");
   return f;
 }
 

@@ -35,9 +35,16 @@ struct SignFlags {
 // The default value of format 0.
 inline constexpr std::string_view kDefaultFormat0 = "3,1,0,0,0,1,0,0";
 
+// The widest padding a format or the word separator may ask for: a zero
+// width, space width, trailing blanks or SPACES beyond it is refused (such
+// a value would write megabytes of blanks or zeros into every word).
+inline constexpr int kMaxFormatWidth = 255;
+
 // Parses one FORMATDEFS value: eight comma-separated fields, missing fields 0.
 // Decimals that are no integer give 3, the other integer fields 0. A factor
-// that is not a number throws EngineError.
+// that is not a number, or a zero width, space width or trailing blank
+// count above kMaxFormatWidth, throws EngineError naming the field and its
+// value.
 TNumFmt ParseFormatDef(std::string_view text);
 
 // Writes the value text with the format, the token's sign flags and

@@ -211,6 +211,42 @@ TEST(EngineMachine, FormatWithAFactorThatIsNoNumberIsAnError) {
   }
 }
 
+// A width that would write gigabytes per word is refused on reading, with
+// its key and value; the largest width allowed still reads.
+TEST(EngineMachine, WidthsBeyondTheLimitAreRefused) {
+  struct Case {
+    const char* text;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"[MACHINE]\nSPACES=2000000000\n", "[MACHINE] SPACES", "2000000000"},
+      {"[MACHINE]\nSPACES=256\n", "[MACHINE] SPACES", "256"},
+      {"[FORMATDEFS]\n3=3,1,0,2000000000,0,1,0,0\n", "[FORMATDEFS] 3", "zero width 2000000000"},
+      {"[FORMATDEFS]\n0=3,1,0,0,256,1,0,0\n", "[FORMATDEFS] 0", "space width 256"},
+      {"[FORMATDEFS]\n99=3,1,0,0,0,1,0,2147483647\n", "[FORMATDEFS] 99", "trailing blanks 2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Engine e;
+    e.Job.MachinePath = WriteMachine(c.text);
+    try {
+      ReadMachineSettings(e);
+      ReadFormats(e);
+      ADD_FAILURE() << "no error";
+    } catch (const EngineError& err) {
+      const std::string msg = err.what();
+      EXPECT_NE(msg.find(c.key), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.value), std::string::npos) << msg;
+    }
+  }
+  Engine widest = ReadMachineText("[MACHINE]\nSPACES=255\n[FORMATDEFS]\n1=3,1,0,255,255,1,0,255\n");
+  EXPECT_EQ(widest.EngineCfg.SPACES, 255);
+  EXPECT_EQ(widest.FormatDefs[1].ZeroWidth, 255);
+  EXPECT_EQ(widest.FormatDefs[1].SpaceWidth, 255);
+  EXPECT_EQ(widest.FormatDefs[1].TrailBlanks, 255);
+}
+
 TEST(EngineMachine, WindowsAndLinuxFilesReadAlike) {
   Engine lin = ReadMachine(kData + "linux_utf8.qdp");
   Engine win = ReadMachine(kData + "windows_1252.qdp");
