@@ -6,11 +6,12 @@
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/geom.h"
+#include "geometry/commands.h"
 #include "geometry/store.h"
 
 namespace {
 
-constexpr int InfoDistance = 163, InfoPoint = 162, InfoLine = 160, InfoCircle = 161;
+using namespace Cmd;
 const std::string CR = "\r\n";
 const std::string Deg = "°";
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/commands.h"
 #include "geometry/cmd_families.h"
 #include "geometry/construct.h"
 #include "geometry/lineconstruct.h"
@@ -15,16 +16,7 @@
 
 namespace {
 
-constexpr int CircleCentrePoint = 32;
-constexpr int CircleTwoPointsRadius = 33;
-constexpr int CircleDiameter = 34;
-constexpr int CircleThreePoints = 35;
-constexpr int CircleCentreRadius = 36;
-constexpr int CircleTwoLines = 37;
-constexpr int CircleLineCircle = 38;
-constexpr int CircleTwoCircles = 39;
-constexpr int CirclePointLine = 40;
-constexpr int CirclePointCircle = 41;
+using namespace Cmd;
 
 // The value-dialog layout of a lone radius ("R = ").
 constexpr int InputModeRadius = 5;

@@ -6,11 +6,12 @@
 #include "geometry/command.h"
 #include "geometry/geom.h"
 #include "geometry/hittest.h"
+#include "geometry/commands.h"
 #include "geometry/store.h"
 
 namespace {
 
-constexpr int DeletePoint = 82, DeleteLine = 80, DeleteCircle = 81, DeleteWindow = 83;
+using namespace Cmd;
 
 void MarkDeleted(Kernel& k, int kind, int i) {
   AddUndo(k, kind, i);

@@ -5,12 +5,13 @@
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/snap.h"
+#include "geometry/commands.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
 
 namespace {
 
-constexpr int MoveEndPoint = 65, MoveOrigin = 64;
+using namespace Cmd;
 
 void MoveLineEnd(Kernel& k, double X, double Y) {
   CommandState& c = k.cmd;

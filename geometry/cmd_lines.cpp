@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/commands.h"
 #include "geometry/cmd_families.h"
 #include "geometry/command.h"
 #include "geometry/construct.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-constexpr int LineTwoPoints = 16;
-constexpr int LineAngleLength = 17;
-constexpr int LineParallels = 18;
-constexpr int LineTangentTwoCircles = 19;
-constexpr int LineTangentPointCircle = 20;
-constexpr int LineTangentAngle = 21;
-constexpr int LineRectangle = 22;
-constexpr int LineWidthHeightAngle = 23;
+using namespace Cmd;
 
 // Value layouts of the line commands' value steps.
 constexpr int ModeAngleLength = 6;

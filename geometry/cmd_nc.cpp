@@ -7,13 +7,13 @@
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/geom.h"
+#include "geometry/commands.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
 
 namespace {
 
-constexpr int NCRapid = 112, NCFeed = 113, NCArc1 = 114, NCArc2 = 115, NCPointCmd = 116, NCTextCmd = 117,
-              NCContour = 118;
+using namespace Cmd;
 constexpr int DirectionMode = 13;  // value dialog: the two direction buttons
 
 bool Incremental(Kernel& k) { return !Surface(k).NCAbsoluteChecked(); }
@@ -131,12 +131,12 @@ void CheckVV(Kernel& k, double X, double Y, double, double, double, const std::s
   TrapErrors(k.ct, [&] {
     CommandState& c = k.cmd;
     const int action = c.Action;
-    if (action == NCPointCmd) {
+    if (action == NCPoint) {
       GetPoint(k, X, Y, 1, false);
       if (c.Action != action || c.ActionStep != 2) return;
       AddVV(k, VVPoint, c.InputPoints[1].X, c.InputPoints[1].Y, 0, 0, 0, 0, 0, Incremental(k));
       Appended(k);
-    } else if (action == NCTextCmd) {
+    } else if (action == NCText) {
       const GeoPoint at = LastEnd(k);
       AddVV(k, VVText, at.X, at.Y);
       k.VVList[k.VVCount].Text = Txt;
@@ -150,7 +150,7 @@ void CheckVV(Kernel& k, double X, double Y, double, double, double, const std::s
       if (c.Action != action || c.ActionStep != 2) return;
       AddVV(k, action - NCRapid, c.InputPoints[1].X, c.InputPoints[1].Y, 0, 0, 0, 0, 0, Incremental(k));
       Appended(k);
-    } else if (action == NCArc1 || action == NCArc2) {
+    } else if (action == NCArc || action == NCArc2) {
       CircularMove(k, X, Y);
     }
   });

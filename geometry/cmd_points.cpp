@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/commands.h"
 #include "geometry/cmd_families.h"
 #include "geometry/command.h"
 #include "geometry/geom.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-constexpr int PointSnapped = 48;
-constexpr int PointFree = 49;
-constexpr int PointOnCircle = 50;
-constexpr int PointsAlongLine = 51;
-constexpr int PointSeries = 52;
-constexpr int PointsOnCircle = 53;
+using namespace Cmd;
 
 // Value layouts of the point commands' value steps.
 constexpr int ModeAngle = 8;
