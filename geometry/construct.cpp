@@ -256,13 +256,17 @@ RitObjekt TanArc2LinPt(Kernel& k, double px, double py, double r, double x1, dou
 RitObjekt Arc3pt(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3) {
   AddCallTrace(k.ct, "Arc3pt()");
   k.NoSolution = false;
-  if ((IsEqual(x1, x2) && IsEqual(x2, x3)) || (IsEqual(y1, y2) && IsEqual(y2, y3))) return None(k);
   // Circumcentre relative to P1, from the two chords as vectors.
   double bx = x2 - x1, by = y2 - y1, qx = x3 - x1, qy = y3 - y1;
-  double D = 2 * (bx * qy - by * qx);
+  double cross = bx * qy - by * qx;
   double bb = bx * bx + by * by, qq = qx * qx + qy * qy;
-  // Points on one line, within rounding of the cross product.
-  if (!Finite(D) || std::fabs(D) <= 1e-12 * std::sqrt(bb * qq)) return None(k);
+  double ex = qx - bx, ey = qy - by;
+  double longest = std::sqrt(std::fmax(std::fmax(bb, qq), ex * ex + ey * ey));
+  // On one line when the triangle's height on its longest side is below the
+  // tolerance of that side: the same test for a large and a small circle.
+  if (!Finite(cross) || !Finite(longest) || !(std::fabs(cross) / longest >= 1e-5 * longest))
+    return None(k);
+  double D = 2 * cross;
   double ux = (qy * bb - by * qq) / D, uy = (bx * qq - qx * bb) / D;
   return CircleResult(k, x1 + ux, y1 + uy, std::hypot(ux, uy));
 }

@@ -64,7 +64,8 @@ RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, doub
 // +|r| (ParallellLine) and circle rc + |r|; 3, 4: +|r| and rc - |r|; 5, 6:
 // -|r| and rc + |r|; 7, 8: -|r| and rc - |r|. Odd n take Lin2ArcIntersec's
 // Pt[1], even n its Pt[2]. NoSolution: the offset line misses the offset
-// circle (or the offset radius is 0); even n also when it only touches.
+// circle (or the offset radius is 0); even n also when it only touches (its
+// distance from the centre within 1e-5 of the offset radius).
 RitObjekt TanArc2LinArc(Kernel& k, double x1, double y1, double x2, double y2, double cx,
                         double cy, double rc, double r, int n);
 
@@ -99,7 +100,8 @@ RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, do
 RitObjekt TanArc2LinPt(Kernel& k, double px, double py, double r, double x1, double y1, double x2,
                        double y2, int n);
 
-// Circle through three points: CX, CY, R. NoSolution: the three X, or the
-// three Y, pairwise equal within 1e-5 (x1 with x2, x2 with x3), or the points
-// on one line.
+// Circle through three points: CX, CY, R. NoSolution: the points on one
+// line, that is the triangle's height on its longest side below 1e-5 of that
+// side (two equal points included). Points with nearly equal X, or Y, that
+// are not on one line still give their circle.
 RitObjekt Arc3pt(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3);

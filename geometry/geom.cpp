@@ -9,6 +9,22 @@ bool Finite(double v) { return std::isfinite(v); }
 // Atn of a quotient in degrees (the table of LineLen).
 double AtnDeg(double num, double den) { return std::atan(num / den) / RadPerDeg; }
 
+// sqrt(dx^2 + dy^2), through std::hypot only where the squares would leave
+// the range of doubles (it is several times slower).
+double Length(double dx, double dy) {
+  double q = dx * dx + dy * dy;
+  return q > 1e-290 && q < 1e290 ? std::sqrt(q) : std::hypot(dx, dy);
+}
+
+// The unit vector of (dx, dy); false for a zero or overflowing vector.
+bool UnitDirection(double dx, double dy, double& ux, double& uy) {
+  double len = Length(dx, dy);
+  if (!(len > 0) || !Finite(len)) return false;
+  ux = dx / len;
+  uy = dy / len;
+  return true;
+}
+
 }  // namespace
 
 bool IsEqual(double a, double b) { return std::fabs(a - b) < 1e-5; }
@@ -96,11 +112,22 @@ GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, 
   GeoPoint p;
   double dx1 = x2 - x1, dy1 = y2 - y1, dx2 = x4 - x3, dy2 = y4 - y3;
   double det = dx1 * dy2 - dy1 * dx2;
-  if (!Finite(det) || IsEqual(det, 0)) {
+  // Parallel when the sine of the angle between the lines (det over the
+  // lengths) is within the tolerance of 0, whatever the segments' lengths;
+  // compared in squares where they stay in range.
+  double q1 = dx1 * dx1 + dy1 * dy1, q2 = dx2 * dx2 + dy2 * dy2;
+  bool parallel;
+  if (q1 > 1e-140 && q1 < 1e140 && q2 > 1e-140 && q2 < 1e140) {
+    parallel = det * det < 1e-10 * q1 * q2;
+  } else {
+    double l = Length(dx1, dy1) * Length(dx2, dy2);
+    parallel = !(l > 0) || !Finite(l) || !Finite(det) || IsEqual(det / l, 0);
+  }
+  if (parallel) {
     k.NoSolution = true;
     return p;
   }
-  double t = ((y1 - y3) * dx2 - (x1 - x3) * dy2) / det;
+  double t = ((x3 - x1) * dy2 - (y3 - y1) * dx2) / det;
   double x = x1 + t * dx1, y = y1 + t * dy1;
   if (!Finite(x) || !Finite(y)) {
     k.NoSolution = true;
@@ -116,47 +143,43 @@ IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, doubl
   AddCallTrace(k.ct, "Lin2ArcIntersec()");
   k.NoSolution = false;
   IntersectResult res;
-  if ((x1 == x2 && y1 == y2) || r == 0) {
+  auto fail = [&] {
     k.NoSolution = true;
-    return res;
-  }
+    return IntersectResult{};
+  };
+  double ux, uy;
+  if ((x1 == x2 && y1 == y2) || r == 0 || !UnitDirection(x2 - x1, y2 - y1, ux, uy)) return fail();
+  // Point the direction so that Pt[1] lies ahead along +X, or along +Y for
+  // a line whose ends are within 1e-6 in X.
   bool vertical = std::fabs(x1 - x2) < 1e-6;
-  // In the vertical case x and y change places: u is the free coordinate.
-  double u1 = vertical ? y1 : x1, w1 = vertical ? x1 : y1;
-  double u2 = vertical ? y2 : x2, w2 = vertical ? x2 : y2;
-  double cu = vertical ? cy : cx, cw = vertical ? cx : cy;
-  double m = (w2 - w1) / (u2 - u1);
-  double b = w1 - m * u1;
-  double A = m * m + 1;
-  double B = 2 * (m * b - m * cw - cu);
-  double C = cu * cu + (b - cw) * (b - cw) - r * r;
-  double disc = B * B - 4 * A * C;
-  if (!Finite(disc)) {
-    k.NoSolution = true;
+  double lead = vertical ? uy : ux, other = vertical ? ux : uy;
+  if (lead < 0 || (lead == 0 && other < 0)) {
+    ux = -ux;
+    uy = -uy;
+  }
+  // Foot of the perpendicular from the centre, and the centre's distance
+  // from the line.
+  double wx = cx - x1, wy = cy - y1;
+  double t = wx * ux + wy * uy;
+  double fx = x1 + t * ux, fy = y1 + t * uy;
+  double dist = std::fabs(wx * uy - wy * ux), ar = std::fabs(r);
+  if (!Finite(fx) || !Finite(fy) || !Finite(dist) || !Finite(ar)) return fail();
+  if (IsEqual(dist, ar)) {
+    res.Pt[1].X = fx;
+    res.Pt[1].Y = fy;
+    res.Count = 1;
     return res;
   }
-  double roots[2];
-  int n = 0;
-  if (IsEqual(disc, 0)) {
-    roots[n++] = -B / (2 * A);
-  } else if (disc > 0) {
-    double sq = std::sqrt(disc);
-    roots[n++] = (-B + sq) / (2 * A);
-    roots[n++] = (-B - sq) / (2 * A);
-  } else {
-    k.NoSolution = true;
-    return res;
-  }
-  for (int i = 0; i < n; ++i) {
-    double u = roots[i], w = m * u + b;
-    if (!Finite(u) || !Finite(w)) {
-      k.NoSolution = true;
-      return IntersectResult{};
-    }
-    res.Pt[i + 1].X = vertical ? w : u;
-    res.Pt[i + 1].Y = vertical ? u : w;
-  }
-  res.Count = n;
+  if (dist > ar) return fail();
+  // Half the chord, with the difference of the squares factored.
+  double s = std::sqrt((ar - dist) * (ar + dist));
+  res.Pt[1].X = fx + s * ux;
+  res.Pt[1].Y = fy + s * uy;
+  res.Pt[2].X = fx - s * ux;
+  res.Pt[2].Y = fy - s * uy;
+  for (int i = 1; i <= 2; ++i)
+    if (!Finite(res.Pt[i].X) || !Finite(res.Pt[i].Y)) return fail();
+  res.Count = 2;
   return res;
 }
 
@@ -175,38 +198,44 @@ IntersectResult Arc2ArcIntersect(Kernel& k, double x1, double y1, double r1, dou
     ax = x2, ay = y2, ra = r2;
     bx = x1, by = y1, rb = r1;
   }
-  double d = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-  double phi;
-  if (IsEqual(bx, ax)) {
-    double s = by - ay;
-    phi = (s > 0 ? 1 : s < 0 ? -1 : 0) * HalfPi;
-  } else {
-    phi = std::atan((by - ay) / (bx - ax));
-  }
-  if (!Finite(d) || !Finite(phi) || 2 * ra * d == 0) return fail();
+  // Unit vector from A's centre to B's, as it is: no snapping to the axes.
+  double dx = bx - ax, dy = by - ay;
+  double d = Length(dx, dy);
+  if (!Finite(d) || 2 * ra * d == 0) return fail();
+  double ex = dx / d, ey = dy / d;
   double S = ra + rb, D = std::fabs(ra - rb);
-  double cosa = (d * d + ra * ra - rb * rb) / (2 * ra * d);
-  if (!Finite(cosa)) return fail();
-  auto onB = [&](double theta) {
-    res.Pt[1].X = bx + rb * std::cos(theta);
-    res.Pt[1].Y = by + rb * std::sin(theta);
+  // Distance from A's centre to the common chord along the centre line,
+  // ra * cos(alpha) by the law of cosines.
+  double a = (d + (ra - rb) * (ra + rb) / d) / 2;
+  if (!Finite(a) || !Finite(S)) return fail();
+  double cosSign = ra < 0 ? -a : a;  // the sign of cos(alpha)
+  auto onB = [&](bool towardsA) {
+    double s = towardsA ? -rb : rb;
+    res.Pt[1].X = bx + s * ex;
+    res.Pt[1].Y = by + s * ey;
     res.Count = 1;
   };
   if (IsEqual(d, S)) {
-    onB(cosa > 0 ? phi + Pi : phi);
+    onB(cosSign > 0);
   } else if (S < d) {
     return fail();
   } else if (IsEqual(d, D)) {
-    onB(cosa < 0 ? phi + Pi : phi);
+    onB(cosSign < 0);
   } else if (d < D) {
     return fail();
   } else {
-    if (!(cosa >= -1 && cosa <= 1)) return fail();
-    double alpha = std::acos(cosa);
-    res.Pt[1].X = ax + ra * std::cos(phi + alpha);
-    res.Pt[1].Y = ay + ra * std::sin(phi + alpha);
-    res.Pt[2].X = ax + ra * std::cos(phi - alpha);
-    res.Pt[2].Y = ay + ra * std::sin(phi - alpha);
+    // Half the common chord from Heron's formula: each factor is a sum of
+    // the given lengths, so circles that almost touch keep their precision.
+    double pa = std::fabs(ra), pb = std::fabs(rb);
+    double q = (pa + pb - d) * (d - pa + pb) * (d + pa - pb) * (d + pa + pb);
+    if (!(q >= 0) || !Finite(q)) return fail();
+    double h = std::sqrt(q) / (2 * d);
+    if (ra < 0) h = -h;
+    double mx = ax + a * ex, my = ay + a * ey;
+    res.Pt[1].X = mx - h * ey;
+    res.Pt[1].Y = my + h * ex;
+    res.Pt[2].X = mx + h * ey;
+    res.Pt[2].Y = my - h * ex;
     res.Count = 2;
   }
   for (int i = 1; i <= res.Count; ++i)

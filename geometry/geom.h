@@ -48,24 +48,30 @@ RitObjekt OffsetArc(double cx, double cy, double r, double d);
 SegmentInfo LineLen(Kernel& k, double x1, double y1, double x2, double y2);
 
 // Intersection of the infinite lines through (x1,y1)-(x2,y2) and
-// (x3,y3)-(x4,y4): one point. Parallel (IsEqual(cross product, 0)) or
-// degenerate lines: NoSolution True and (0, 0).
+// (x3,y3)-(x4,y4): one point. Parallel lines (the sine of the angle between
+// them, the cross product of their unit directions, within 1e-5 of 0,
+// whatever the segments' lengths) or a line of two equal points:
+// NoSolution True and (0, 0).
 GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3,
                          double x4, double y4);
 
 // Intersections of the circle (cx, cy, |r|) with the infinite line through
-// (x1,y1) and (x2,y2). Count 2: Pt[1] has the larger root in X (for a line
-// with |x1 - x2| < 1e-6: in Y), Pt[2] the smaller. Count 1: tangent
-// (IsEqual(discriminant, 0)). Count 0 and NoSolution True: no meeting,
-// equal points, or r = 0.
+// (x1,y1) and (x2,y2), found from the foot of the perpendicular from the
+// centre along the line's unit direction. Count 2: Pt[1] the point farther
+// along +X (for a line with |x1 - x2| < 1e-6: along +Y), Pt[2] the other.
+// Count 1: tangent, the centre's distance from the line within 1e-5 of |r|
+// (in drawing units); Pt[1] is the foot of the perpendicular. Count 0 and
+// NoSolution True: the line passes farther off, equal points, or r = 0.
 IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, double x1, double y1,
                                 double x2, double y2);
 
 // Intersections of the circles (x1, y1, r1) and (x2, y2, r2). Count 2:
 // Pt[1] left of the direction from the left circle's centre (smaller X) to
-// the other's, Pt[2] right of it. Count 1: touching from outside or inside
-// (IsEqual on the centre distance). Count 0 and NoSolution True: apart, one
-// inside the other, equal centres, a zero radius, or arithmetic failure.
+// the other's, Pt[2] right of it; the direction is taken as it is, also for
+// centres on nearly the same X. Count 1: touching from outside or inside
+// (IsEqual on the centre distance), the point on the second of the ordered
+// circles. Count 0 and NoSolution True: apart, one inside the other, equal
+// centres, a zero radius, or arithmetic failure.
 IntersectResult Arc2ArcIntersect(Kernel& k, double x1, double y1, double r1, double x2, double y2,
                                  double r2);
 

@@ -83,7 +83,7 @@ TEST_F(Geom, Lin2LinNoSolutionCases) {
       {"same line", {0, 0, 1, 1, 2, 2, 3, 3}},
       {"degenerate first", {1, 1, 1, 1, 0, 0, 0, 5}},
       {"cross product just under 1e-5", {0, 0, 1, 0, 0, 0, 1, 0.99e-5}},
-      {"overflowing solution", {0, 0, 1, 0, 0, 1e305, 1e300, 1e305 + 1e290}},
+      {"overflowing solution", {0, 0, 1, 0, 0, 1e305, 1e305, 1e305 - 1e301}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,13 +146,20 @@ TEST_F(Geom, Lin2ArcTangentAndMisses) {
   ASSERT_EQ(tv.Count, 1);
   EXPECT_DOUBLE_EQ(tv.Pt[1].X, -5);
   EXPECT_DOUBLE_EQ(tv.Pt[1].Y, 0);
-  // The discriminant -4(c^2 - 25): within 1e-5 of 0 it is one point.
-  IntersectResult nearT = Lin2ArcIntersec(k, 0, 0, 5, 0, std::sqrt(25 + 2e-6), 1, std::sqrt(25 + 2e-6));
-  EXPECT_EQ(nearT.Count, 1);
+  // Tangent while the centre's distance from the line is within 1e-5 of the
+  // radius, in drawing units: one point, the foot of the perpendicular.
+  IntersectResult nearT = Lin2ArcIntersec(k, 0, 0, 5, 0, 5 + 0.99e-5, 1, 5 + 0.99e-5);
+  ASSERT_EQ(nearT.Count, 1);
   EXPECT_FALSE(k.NoSolution);
-  IntersectResult past = Lin2ArcIntersec(k, 0, 0, 5, 0, std::sqrt(25 + 4e-6), 1, std::sqrt(25 + 4e-6));
+  EXPECT_EQ(nearT.Pt[1].X, 0);
+  EXPECT_EQ(nearT.Pt[1].Y, 5 + 0.99e-5);
+  IntersectResult past = Lin2ArcIntersec(k, 0, 0, 5, 0, 5 + 1.01e-5, 1, 5 + 1.01e-5);
   EXPECT_EQ(past.Count, 0);
   EXPECT_TRUE(k.NoSolution);
+  // The same band for a large circle, where a test on the discriminant is
+  // thousands of times narrower.
+  IntersectResult big = Lin2ArcIntersec(k, 0, 0, 1000, -1, 1000 - 0.99e-5, 1, 1000 - 0.99e-5);
+  EXPECT_EQ(big.Count, 1);
   struct C {
     const char* name;
     double cx, cy, r, x1, y1, x2, y2;
@@ -160,7 +167,7 @@ TEST_F(Geom, Lin2ArcTangentAndMisses) {
       {"apart", 0, 0, 5, 0, 6, 1, 6},
       {"equal points", 0, 0, 5, 1, 1, 1, 1},
       {"zero radius", 0, 0, 0, -1, 0, 1, 0},
-      {"overflow", 0, 0, 5, 0, 0, 1, 1e300},
+      {"overflow", 0, 0, 5, -1.7e308, 0, 1.7e308, 1},
   };
   for (const auto& c : misses) {
     SCOPED_TRACE(c.name);
