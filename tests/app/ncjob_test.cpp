@@ -13,6 +13,7 @@
 #include "geometry/store.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
+#include "nc_env.h"
 
 namespace {
 
@@ -29,22 +30,11 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-struct NcEnv : ::testing::Test {
-  testutil::TempDir dir;
-  HeadlessMsgBox box;
-  CallTraceState ct;
-  Kernel k{ct};
-  ProgramSettings s;
-  NCJob nc{ct, s};
+struct NcEnv : NcFolder {
   void SetUp() override {
-    ct.AppPath = dir.Folder();
-    ct.Box = &box;
-    ct.EndProgram = [] {};
-    nc.AppPath = dir.Folder();
-    s.Postpath = dir.Folder() + "/POST/";
+    NcFolder::SetUp();
     s.BlockNumbers = false;
     s.Comments = false;
-    std::filesystem::create_directories(s.Postpath);
   }
   void AddMachine(const std::string& file) {
     std::filesystem::copy_file(std::string(QD_TEST_DATA) + "/ncjob/" + file, s.Postpath + file);
@@ -181,7 +171,7 @@ TEST_F(NcEnv, MachineListOfAMissingFolderIsEmptyAndAHundredAndFirstIsReported) {
 }
 
 TEST_F(NcEnv, RealEngineMakesTheProgram) {
-  std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path("qdengine"));
+  InstallEngine();
   SelectOne();
   AddVV(k, 1, 10, 10);
   AddVV(k, 1, 15, 10, 0, 0, 0, 0, 0, true);
