@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/files/drawingfile.h"
+#include "app/files/nccode.h"
 #include "app/files/ncjob.h"
 #include "app/services/calltrace.h"
 #include "app/services/settings.h"
@@ -18,16 +19,6 @@
 #include "geometry/surface.h"
 
 struct MsgBox;
-
-// The axis letters and factors of the selected machine (X, Y, Z and 1.0
-// until a machine definition names others).
-struct AxisInfo {
-  std::string AxisName1 = "X";
-  std::string AxisName2 = "Y";
-  std::string AxisName3 = "Z";
-  double AxisFactor1 = 1.0;
-  double AxisFactor2 = 1.0;
-};
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
