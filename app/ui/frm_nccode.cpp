@@ -1,0 +1,270 @@
+#include "app/ui/frm_nccode.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/services/settings.h"
+#include "app/ui/nctextbox.h"
+#include "app/ui/setlanguage.h"
+
+namespace {
+
+// Twips (1/1440 inch) to pixels of the widget's screen.
+int Px(const QWidget* w, int twips) { return (twips * w->logicalDpiX() + 720) / 1440; }
+
+char UserDecimalMark() {
+  const QString d = QLocale().decimalPoint();
+  return (d.size() == 1 && d[0].unicode() < 128) ? static_cast<char>(d[0].unicode()) : '.';
+}
+
+enum class Glyph { Clipboard, Save, Print };
+
+// The buttons' pictures, drawn here on a 16 x 16 grid.
+QIcon DrawGlyph(Glyph g) {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(2, 2);
+  p.setPen(QPen(QColor(40, 40, 40), 1));
+  switch (g) {
+    case Glyph::Clipboard:
+      p.setBrush(QColor(190, 140, 80));
+      p.drawRoundedRect(QRectF(2.5, 2.5, 11, 12.5), 1, 1);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(4.5, 4.5, 7, 9));
+      p.setBrush(QColor(150, 150, 150));
+      p.drawRoundedRect(QRectF(5.5, 1.5, 5, 3), 1, 1);
+      p.drawLine(QPointF(6, 7.5), QPointF(10, 7.5));
+      p.drawLine(QPointF(6, 9.5), QPointF(10, 9.5));
+      p.drawLine(QPointF(6, 11.5), QPointF(9, 11.5));
+      break;
+    case Glyph::Save:
+      p.setBrush(QColor(60, 90, 160));
+      p.drawRect(QRectF(1.5, 1.5, 13, 13));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(4.5, 1.5, 7, 5));
+      p.setBrush(QColor(200, 200, 200));
+      p.drawRect(QRectF(3.5, 9.5, 9, 5));
+      break;
+    case Glyph::Print:
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(4.5, 1.5, 7, 5));
+      p.setBrush(QColor(150, 150, 150));
+      p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(4.5, 10.5, 7, 4));
+      break;
+  }
+  p.end();
+  return QIcon(pm);
+}
+
+QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const char* tip) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(name);
+  b->setIcon(DrawGlyph(g));
+  b->setIconSize(QSize(16, 16));
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, QWidget* owner)
+    : QDialog(owner), Nc(nc), K(k), Commands(commands) {
+  setObjectName("frm_nccode");
+  setProperty("Tag", QString("450"));
+  setWindowTitle("NC kod");
+  setModal(false);
+  setSizeGripEnabled(true);
+  resize(Px(this, 7200), Px(this, 6600));
+
+  SSTabNC = new QTabWidget(this);
+  SSTabNC->setObjectName("SSTabNC");
+  SSTabNC->setProperty("Tag", QString("455"));
+
+  // First tab: machine, buttons and the NC text.
+  auto* tabProgram = new QWidget;
+  frameTop = new QWidget(tabProgram);
+  frameTop->setObjectName("frameTop");
+  frameTop->setFixedHeight(Px(this, 855));
+  lbl_maskin = new QLabel("Maskin:", frameTop);
+  lbl_maskin->setObjectName("lbl_maskin");
+  lbl_maskin->setProperty("Tag", QString("454"));
+  combo_Maskin = new QComboBox(frameTop);
+  combo_Maskin->setObjectName("combo_Maskin");
+  combo_Maskin->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  combo_Maskin->setMinimumContentsLength(16);
+  cmdClipboard = PictureButton(frameTop, "cmdClipboard", Glyph::Clipboard, "Kopiera till Klippbordet");
+  cmdSaveNC = PictureButton(frameTop, "cmdSaveNC", Glyph::Save, "Spara NC kod som fil");
+  cmdPrintNC = PictureButton(frameTop, "cmdPrintNC", Glyph::Print, "Skriv ut NC kod");
+  auto* top = new QHBoxLayout(frameTop);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->addWidget(lbl_maskin);
+  top->addWidget(combo_Maskin);
+  top->addSpacing(Px(this, 200));
+  top->addWidget(cmdClipboard);
+  top->addWidget(cmdSaveNC);
+  top->addWidget(cmdPrintNC);
+  top->addStretch(1);
+
+  txtNCCode = new NCTextBox(tabProgram);
+  txtNCCode->setObjectName("txtNCCode");
+  QFont mono("Courier New");
+  mono.setStyleHint(QFont::TypeWriter);
+  mono.setFixedPitch(true);
+  if (!QFontInfo(mono).fixedPitch()) mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  txtNCCode->setFont(mono);
+  auto* programLayout = new QVBoxLayout(tabProgram);
+  const int m = Px(this, 100);
+  programLayout->setContentsMargins(m, m, m, m);
+  programLayout->addWidget(frameTop);
+  programLayout->addWidget(txtNCCode, 1);
+  SSTabNC->addTab(tabProgram, "NC Program");
+
+  // Second tab: the operations.
+  auto* tabOps = new QWidget;
+  lvOps = new QTreeWidget(tabOps);
+  lvOps->setObjectName("lvOps");
+  lvOps->setRootIsDecorated(false);
+  lvOps->setUniformRowHeights(true);
+  lvOps->setHeaderLabels({"Nummer", "Operation", "Koordinater"});
+  auto* opsLayout = new QVBoxLayout(tabOps);
+  opsLayout->setContentsMargins(m, m, m, m);
+  opsLayout->addWidget(lvOps);
+  SSTabNC->addTab(tabOps, "Operationer");
+
+  // Third tab: the switches of the job file.
+  auto* tabSettings = new QWidget;
+  auto* settingsBox = new QGroupBox(QString::fromUtf8("Inställningar"), tabSettings);
+  settingsBox->setObjectName("frameSettings");
+  settingsBox->setProperty("Tag", QString("456"));
+  frameSettings = settingsBox;
+  cbBlockNummer = new QCheckBox("Blocknummer", settingsBox);
+  cbBlockNummer->setObjectName("cbBlockNummer");
+  cbBlockNummer->setProperty("Tag", QString("451"));
+  cbComments = new QCheckBox("Kommentarer (P1...)", settingsBox);
+  cbComments->setObjectName("cbComments");
+  cbComments->setProperty("Tag", QString("452"));
+  auto* boxLayout = new QVBoxLayout(settingsBox);
+  boxLayout->addWidget(cbBlockNummer);
+  boxLayout->addWidget(cbComments);
+  boxLayout->addStretch(1);
+  auto* settingsLayout = new QVBoxLayout(tabSettings);
+  settingsLayout->setContentsMargins(m, m, m, m);
+  settingsLayout->addWidget(settingsBox);
+  SSTabNC->addTab(tabSettings, QString::fromUtf8("Inställningar"));
+
+  StatusBar = new QLabel(this);
+  StatusBar->setObjectName("StatusBar");
+  StatusBar->setFrameShape(QFrame::StyledPanel);
+  StatusBar->setFrameShadow(QFrame::Sunken);
+  StatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(SSTabNC, 1);
+  layout->addWidget(StatusBar);
+
+  connect(combo_Maskin, &QComboBox::activated, this, [this](int index) { SelectMachine(Nc.Window, index); });
+  connect(cbBlockNummer, &QCheckBox::toggled, this, [this](bool on) { Nc.Settings.BlockNumbers = on; });
+  connect(cbComments, &QCheckBox::toggled, this, [this](bool on) { Nc.Settings.Comments = on; });
+  connect(SSTabNC, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == 0) GenNCCode(Nc, K);
+  });
+  connect(cmdClipboard, &QPushButton::clicked, this, [this] { CopyToClipboard(); });
+  connect(cmdSaveNC, &QPushButton::clicked, this, [this] { Commands.SaveNCCode(); });
+  connect(cmdPrintNC, &QPushButton::clicked, this, [this] { Commands.PrintNCCode(); });
+
+  SetLanguage(texts, Nc.ct, this);
+  ShowState();
+}
+
+void frm_nccode::ShowState() {
+  const NCCodeState& w = Nc.Window;
+  {
+    const QSignalBlocker block(combo_Maskin);
+    bool same = combo_Maskin->count() == int(w.MachineNames.size());
+    for (int i = 0; same && i < combo_Maskin->count(); ++i)
+      same = combo_Maskin->itemText(i).toStdString() == w.MachineNames[std::size_t(i)];
+    if (!same) {
+      combo_Maskin->clear();
+      for (const std::string& name : w.MachineNames) combo_Maskin->addItem(QString::fromStdString(name));
+    }
+    combo_Maskin->setCurrentIndex(w.ListIndex);
+  }
+  if (!HaveShownText || ShownText != w.Text) {
+    txtNCCode->setText(w.Text);
+    ShownText = w.Text;
+    HaveShownText = true;
+  }
+  // A run that made no program says why where the program would be.
+  txtNCCode->setPlaceholderText(w.Failure.empty() ? QString() : QString::fromStdString(w.Status));
+  StatusBar->setText(QString::fromStdString(w.Status));
+  {
+    const QSignalBlocker b1(cbBlockNummer), b2(cbComments);
+    cbBlockNummer->setChecked(Nc.Settings.BlockNumbers);
+    cbComments->setChecked(Nc.Settings.Comments);
+  }
+}
+
+void frm_nccode::FillOperations() {
+  lvOps->clear();
+  QList<QTreeWidgetItem*> items;
+  for (const NCOperationRow& r : NCOperations(K, UserDecimalMark()))
+    items.append(new QTreeWidgetItem(QStringList{QString::fromStdString(r.Nummer), QString::fromStdString(r.Operation),
+                                                 QString::fromStdString(r.Koordinater)}));
+  lvOps->addTopLevelItems(items);
+}
+
+void frm_nccode::ShowWindow() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void frm_nccode::HideWindow() { hide(); }
+
+void frm_nccode::ProcessEvents() { QApplication::processEvents(); }
+
+bool frm_nccode::event(QEvent* ev) {
+  if (ev->type() == QEvent::WindowActivate) FillOperations();
+  return QDialog::event(ev);
+}
+
+void frm_nccode::showEvent(QShowEvent* ev) {
+  K.NCCodeShown = true;
+  ShowState();
+  FillOperations();
+  QDialog::showEvent(ev);
+}
+
+void frm_nccode::hideEvent(QHideEvent* ev) {
+  if (!ev->spontaneous()) K.NCCodeShown = false;
+  QDialog::hideEvent(ev);
+}
+
+void frm_nccode::CopyToClipboard() {
+  QClipboard* cb = QGuiApplication::clipboard();
+  cb->clear();
+  cb->setText(QString::fromStdString(Nc.Window.Text));
+}

@@ -1,0 +1,66 @@
+// The read-only NC text box: line index, selection by mouse and keys, copy.
+#include "app/ui/nctextbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+TEST(NCTextBox, LinesOfTheText) {
+  NCTextBox b;
+  EXPECT_EQ(b.lineCount(), 0);
+  b.setText("N10 G0 X1.\r\nN20 G1 Y2.\r\n\r\nÅÄÖ (P1)\r\n");
+  EXPECT_EQ(b.lineCount(), 4);
+  EXPECT_EQ(b.lineText(0).toStdString(), "N10 G0 X1.");
+  EXPECT_EQ(b.lineText(2).toStdString(), "");
+  EXPECT_EQ(b.lineText(3).toStdString(), "ÅÄÖ (P1)");
+  EXPECT_EQ(b.text().toStdString(), "N10 G0 X1.\nN20 G1 Y2.\n\nÅÄÖ (P1)");
+  EXPECT_EQ(b.lineText(4).toStdString(), "");
+  b.setText("no line end");
+  EXPECT_EQ(b.lineCount(), 1);
+  EXPECT_EQ(b.selectedText().toStdString(), "");
+  b.selectAll();
+  EXPECT_EQ(b.selectedText().toStdString(), "no line end");
+  b.setText("");  // a new text drops the selection
+  EXPECT_EQ(b.lineCount(), 0);
+  EXPECT_EQ(b.selectedText().toStdString(), "");
+}
+
+TEST(NCTextBox, SelectsWithMouseAndKeysAndCopies) {
+  NCTextBox b;
+  b.resize(300, 200);
+  b.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+  std::string text;
+  for (int i = 1; i <= 1000; ++i) text += "N" + std::to_string(i * 10) + " G1 X" + std::to_string(i) + ".\r\n";
+  b.setText(text);
+  EXPECT_EQ(b.lineCount(), 1000);
+
+  // A drag from the start of line 1 to after "N20" on line 2.
+  const QFontMetrics fm(b.font());
+  const int lh = fm.lineSpacing();
+  QWidget* vp = b.viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(1, lh / 2));
+  QTest::mouseMove(vp, QPoint(4 + fm.horizontalAdvance("N20"), lh + lh / 2));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(4 + fm.horizontalAdvance("N20"), lh + lh / 2));
+  EXPECT_EQ(b.selectedText().toStdString(), "N10 G1 X1.\nN20");
+
+  // Shift+End extends to the end of the line; Ctrl+C copies.
+  QTest::keyClick(&b, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(&b, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "N10 G1 X1.\nN20 G1 X2.");
+
+  // Ctrl+End goes to the last line and scrolls it into view.
+  QTest::keyClick(&b, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_GT(b.firstVisibleLine(), 900);
+  EXPECT_EQ(b.verticalScrollBar()->value(), b.verticalScrollBar()->maximum());
+  QTest::keyClick(&b, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(b.selectedText().size(), b.text().size());
+}
+
+}  // namespace
