@@ -8,26 +8,19 @@
 
 #include "app/services/settings.h"
 #include "app/ui/setlanguage.h"
+#include "app/ui/widget_names.h"
 
 frm_ChooseMachine::frm_ChooseMachine(NCJob& nc, const TextState& texts, QWidget* owner)
     : QDialog(owner), Nc(nc) {
-  setObjectName("frm_ChooseMachine");
-  setProperty("Tag", QString("2410"));
-  setWindowTitle(QString::fromUtf8("Välj maskin"));
+  Named(this, "frm_ChooseMachine", "2410");
+  setWindowTitle(Utf8("Välj maskin"));
   setModal(true);
 
-  lblChooseMachine = new QLabel(QString::fromUtf8("Välj maskin:"), this);
-  lblChooseMachine->setObjectName("lblChooseMachine");
-  lblChooseMachine->setProperty("Tag", QString("2411"));
-  comboMaskin = new QComboBox(this);
-  comboMaskin->setObjectName("comboMaskin");
+  lblChooseMachine = Named(new QLabel(Utf8("Välj maskin:"), this), "lblChooseMachine", "2411");
+  comboMaskin = Named(new QComboBox(this), "comboMaskin");
   comboMaskin->setMinimumContentsLength(20);
-  cmdOk = new QPushButton(QString::fromUtf8("Välj"), this);
-  cmdOk->setObjectName("cmdOk");
-  cmdOk->setProperty("Tag", QString("2412"));
-  cmdCancel = new QPushButton("Avbryt", this);
-  cmdCancel->setObjectName("cmdCancel");
-  cmdCancel->setProperty("Tag", QString("2413"));
+  cmdOk = Named(new QPushButton(Utf8("Välj"), this), "cmdOk", "2412");
+  cmdCancel = Named(new QPushButton("Avbryt", this), "cmdCancel", "2413");
   cmdCancel->setAutoDefault(false);
 
   auto* buttons = new QHBoxLayout;

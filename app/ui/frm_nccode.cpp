@@ -22,6 +22,7 @@
 #include "app/services/settings.h"
 #include "app/ui/nctextbox.h"
 #include "app/ui/setlanguage.h"
+#include "app/ui/widget_names.h"
 
 namespace {
 
@@ -77,11 +78,10 @@ QIcon DrawGlyph(Glyph g) {
 }
 
 QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const char* tip) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(name);
+  auto* b = Named(new QPushButton(parent), name);
   b->setIcon(DrawGlyph(g));
   b->setIconSize(QSize(16, 16));
-  b->setToolTip(QString::fromUtf8(tip));
+  b->setToolTip(Utf8(tip));
   b->setAutoDefault(false);
   return b;
 }
@@ -90,27 +90,20 @@ QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const cha
 
 frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, QWidget* owner)
     : QDialog(owner), Nc(nc), K(k), Commands(commands) {
-  setObjectName("frm_nccode");
-  setProperty("Tag", QString("450"));
+  Named(this, "frm_nccode", "450");
   setWindowTitle("NC kod");
   setModal(false);
   setSizeGripEnabled(true);
   resize(Px(this, 7200), Px(this, 6600));
 
-  SSTabNC = new QTabWidget(this);
-  SSTabNC->setObjectName("SSTabNC");
-  SSTabNC->setProperty("Tag", QString("455"));
+  SSTabNC = Named(new QTabWidget(this), "SSTabNC", "455");
 
   // First tab: machine, buttons and the NC text.
   auto* tabProgram = new QWidget;
-  frameTop = new QWidget(tabProgram);
-  frameTop->setObjectName("frameTop");
+  frameTop = Named(new QWidget(tabProgram), "frameTop");
   frameTop->setFixedHeight(Px(this, 855));
-  lbl_maskin = new QLabel("Maskin:", frameTop);
-  lbl_maskin->setObjectName("lbl_maskin");
-  lbl_maskin->setProperty("Tag", QString("454"));
-  combo_Maskin = new QComboBox(frameTop);
-  combo_Maskin->setObjectName("combo_Maskin");
+  lbl_maskin = Named(new QLabel("Maskin:", frameTop), "lbl_maskin", "454");
+  combo_Maskin = Named(new QComboBox(frameTop), "combo_Maskin");
   combo_Maskin->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   combo_Maskin->setMinimumContentsLength(16);
   cmdClipboard = PictureButton(frameTop, "cmdClipboard", Glyph::Clipboard, "Kopiera till Klippbordet");
@@ -126,8 +119,7 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   top->addWidget(cmdPrintNC);
   top->addStretch(1);
 
-  txtNCCode = new NCTextBox(tabProgram);
-  txtNCCode->setObjectName("txtNCCode");
+  txtNCCode = Named(new NCTextBox(tabProgram), "txtNCCode");
   QFont mono("Courier New");
   mono.setStyleHint(QFont::TypeWriter);
   mono.setFixedPitch(true);
@@ -142,8 +134,7 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
 
   // Second tab: the operations.
   auto* tabOps = new QWidget;
-  lvOps = new QTreeWidget(tabOps);
-  lvOps->setObjectName("lvOps");
+  lvOps = Named(new QTreeWidget(tabOps), "lvOps");
   lvOps->setRootIsDecorated(false);
   lvOps->setUniformRowHeights(true);
   lvOps->setHeaderLabels({"Nummer", "Operation", "Koordinater"});
@@ -154,16 +145,10 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
 
   // Third tab: the switches of the job file.
   auto* tabSettings = new QWidget;
-  auto* settingsBox = new QGroupBox(QString::fromUtf8("Inställningar"), tabSettings);
-  settingsBox->setObjectName("frameSettings");
-  settingsBox->setProperty("Tag", QString("456"));
+  auto* settingsBox = Named(new QGroupBox(Utf8("Inställningar"), tabSettings), "frameSettings", "456");
   frameSettings = settingsBox;
-  cbBlockNummer = new QCheckBox("Blocknummer", settingsBox);
-  cbBlockNummer->setObjectName("cbBlockNummer");
-  cbBlockNummer->setProperty("Tag", QString("451"));
-  cbComments = new QCheckBox("Kommentarer (P1...)", settingsBox);
-  cbComments->setObjectName("cbComments");
-  cbComments->setProperty("Tag", QString("452"));
+  cbBlockNummer = Named(new QCheckBox("Blocknummer", settingsBox), "cbBlockNummer", "451");
+  cbComments = Named(new QCheckBox("Kommentarer (P1...)", settingsBox), "cbComments", "452");
   auto* boxLayout = new QVBoxLayout(settingsBox);
   boxLayout->addWidget(cbBlockNummer);
   boxLayout->addWidget(cbComments);
@@ -171,10 +156,9 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   auto* settingsLayout = new QVBoxLayout(tabSettings);
   settingsLayout->setContentsMargins(m, m, m, m);
   settingsLayout->addWidget(settingsBox);
-  SSTabNC->addTab(tabSettings, QString::fromUtf8("Inställningar"));
+  SSTabNC->addTab(tabSettings, Utf8("Inställningar"));
 
-  StatusBar = new QLabel(this);
-  StatusBar->setObjectName("StatusBar");
+  StatusBar = Named(new QLabel(this), "StatusBar");
   StatusBar->setFrameShape(QFrame::StyledPanel);
   StatusBar->setFrameShadow(QFrame::Sunken);
   StatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
