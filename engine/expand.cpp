@@ -462,8 +462,25 @@ std::string RunTemplateLine(EngineRun& r, const CompiledLine& line) {
         sep();
         break;
     }
+    if (out.size() > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
   }
   return out;
+}
+
+namespace {
+[[noreturn]] void ThrowOverBudget(const EngineRun& r, const std::string& what) {
+  const std::string block = r.Budget.Block.empty() ? "a template line" : "block " + std::string(r.Budget.Block);
+  throw EngineError(block + ": its expansion " + what);
+}
+}  // namespace
+
+void ThrowExpansionTextTooLarge(const EngineRun& r) {
+  ThrowOverBudget(r, "builds more than " + std::to_string(kMaxExpansionBytes) + " bytes of NC text");
+}
+
+void ThrowTooManyInclusions(const EngineRun& r, std::string_view block) {
+  ThrowOverBudget(r, "includes more than " + std::to_string(kMaxInclusions) + " blocks (the last " +
+                         std::string(block) + ")");
 }
 
 std::string ExpandTemplateLine(EngineRun& r, std::string_view line) {

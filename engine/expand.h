@@ -23,6 +23,13 @@ namespace engine {
 // the run with an error instead of recursing without end.
 inline constexpr int kMaxBlockDepth = 32;
 
+// Bounds on the expansion of one element (its tool-change blocks included)
+// or one fixed block: the depth cap alone lets a block that includes ten
+// others per level run for hours. Beyond either bound the run ends with an
+// error naming the block.
+inline constexpr int kMaxInclusions = 4096;
+inline constexpr std::size_t kMaxExpansionBytes = std::size_t(1) << 20;  // NC text built
+
 // What a token does; fixed by its text when the line is compiled.
 enum class TokKind : unsigned char {
   None,       // matches nothing (still sets the force flag when a word token)
@@ -71,16 +78,30 @@ struct CachedBlock {
   std::vector<CompiledLine> Lines;
 };
 
+// The expansion under way, counted against the bounds above.
+struct ExpansionBudget {
+  std::string_view Block;  // the element's section or the fixed block; empty: none
+  int Depth = 0;           // nested expansions (only the outermost counts)
+  int Inclusions = 0;
+  std::size_t Bytes = 0;   // NC text added since the outermost one began
+};
+
 // One engine run: the records, the evaluator and the expander's caches.
 struct EngineRun {
   Engine E;
   Evaluator Eval;
   int BlockDepth = 0;  // inclusions being expanded
+  ExpansionBudget Budget;
   std::unordered_map<std::string, CachedBlock> Blocks;  // by upper-case name
   // When set, finished NC lines are appended here, each followed by CR LF,
   // instead of to E.NcLines (the program text is then built as it grows).
   std::string* ProgramSink = nullptr;
 };
+
+// End the run when the expansion of r.Budget.Block goes past a bound: its
+// text past kMaxExpansionBytes, or one inclusion (of `block`) too many.
+[[noreturn]] void ThrowExpansionTextTooLarge(const EngineRun& r);
+[[noreturn]] void ThrowTooManyInclusions(const EngineRun& r, std::string_view block);
 
 // The cache key of a section name: upper-case ASCII (names are compared
 // without regard to case).
@@ -92,8 +113,9 @@ std::string RunTemplateLine(EngineRun& r, const CompiledLine& line);
 // Compiles and runs one line. Lines of included blocks go to r.E.NcLines
 // (before the returned line, which the caller adds when it is not empty).
 // Throws EngineError for an expression the evaluator rejects, a sign token
-// on a value that is not a number, a block inclusion nested too deep, or a
-// sequence number that no longer fits.
+// on a value that is not a number, a block inclusion nested too deep, an
+// expansion past kMaxInclusions or kMaxExpansionBytes, or a sequence number
+// that no longer fits.
 std::string ExpandTemplateLine(EngineRun& r, std::string_view line);
 
 // The N letter and the current sequence number in format N; then the number

@@ -25,8 +25,24 @@ const CachedBlock& Block(EngineRun& r, std::string_view section, bool freeText) 
   return r.Blocks.emplace(std::move(key), std::move(b)).first->second;
 }
 
+// Counts the expansion of one element or fixed block from its outermost
+// start; nested ones add to it.
+struct ExpansionScope {
+  ExpansionBudget& b;
+  ExpansionScope(EngineRun& r, std::string_view block) : b(r.Budget) {
+    if (b.Depth++ == 0) b = ExpansionBudget{block, 1, 0, 0};
+  }
+  ~ExpansionScope() {
+    if (--b.Depth == 0) b = ExpansionBudget{};
+  }
+  ExpansionScope(const ExpansionScope&) = delete;
+  ExpansionScope& operator=(const ExpansionScope&) = delete;
+};
+
 void AddLine(EngineRun& r, std::string&& text) {
   if (text.empty()) return;
+  if (text.size() + 2 > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
+  r.Budget.Bytes += text.size() + 2;
   if (r.ProgramSink) {
     r.ProgramSink->append(text);
     r.ProgramSink->append("\r\n");
@@ -120,6 +136,8 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
 
 void OutputElement(EngineRun& r, int type, TPathElem& el) {
   Engine& e = r.E;
+  std::string_view section = SectionOfType(type);
+  const ExpansionScope scope(r, section);
   LoadElement(r, type, el);
   if (e.Job.ToolChangeOn) {
     if (e.LastTool.empty())
@@ -127,7 +145,6 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
     else if (e.LastTool != e.CurVals.TOOL)
       OutputBlock(r, 3);
   }
-  std::string_view section = SectionOfType(type);
   if (!section.empty()) {
     const CachedBlock& b = Block(r, section, type == 255);
     const char* pointMotion = type == -1 ? "LP" : type == 5 ? "ILP" : nullptr;
@@ -145,6 +162,8 @@ void OutputBlock(EngineRun& r, int kind, std::string_view name) {
   if (r.BlockDepth >= kMaxBlockDepth)
     throw EngineError("block " + std::string(section) + ": inclusions nested deeper than " +
                       std::to_string(kMaxBlockDepth));
+  const ExpansionScope scope(r, section);
+  if (kind == -1 && ++r.Budget.Inclusions > kMaxInclusions) ThrowTooManyInclusions(r, section);
   ++r.BlockDepth;
   struct Leave {
     int& depth;

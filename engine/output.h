@@ -26,12 +26,14 @@ bool IsArcType(int type);
 void LoadElement(EngineRun& r, int type, TPathElem& elem);
 
 // Loads the element, writes the tool-change block when the switch is on and
-// the tool changed, then the lines of the type's section.
+// the tool changed, then the lines of the type's section. Throws EngineError
+// when all of that together passes kMaxInclusions or kMaxExpansionBytes.
 void OutputElement(EngineRun& r, int type, TPathElem& elem);
 
 // Expands a fixed block: kind 0 PRGSTART, 1 PRGEND, 2 TOOLCHG1, 3 TOOLCHG,
 // -1 the named section (inclusion). Throws EngineError when inclusions nest
-// deeper than kMaxBlockDepth.
+// deeper than kMaxBlockDepth, or when the block (or the element it is part
+// of) passes kMaxInclusions or kMaxExpansionBytes.
 void OutputBlock(EngineRun& r, int kind, std::string_view name = {});
 
 }  // namespace engine

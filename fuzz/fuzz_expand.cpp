@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 2; ++i) {
     try {
       std::string out = engine::ExpandTemplateLine(r, line);
-      FUZZ_CHECK(r.BlockDepth == 0);
+      FUZZ_CHECK(r.BlockDepth == 0 && r.Budget.Depth == 0);
       (void)out;
     } catch (const engine::EngineError&) {
     }

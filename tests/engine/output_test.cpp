@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_fixture.h"
 
 namespace engine {
@@ -162,6 +164,62 @@ TEST(OutputBlock, SectionNamesWithoutRegardToCase) {
   OutputBlock(f.R, 0);
   const std::vector<std::string> expected = {"%", "O1"};
   EXPECT_EQ(f.R.E.NcLines, expected);
+}
+
+// Block H includes C 300 times; one LF element includes H ten times, 3010
+// inclusions in all, under the bound, and so does the program start block.
+std::string FanOutMachine(const std::string& toolChange) {
+  std::string m = "[MACHINE]\nTOOL=T\n[LF]\nR1=@H,@H,@H,@H,@H,@H,@H,@H,@H,@H\n[PRGSTART]\nR1=@LF\n[H]\n";
+  for (int n = 1; n <= 10; ++n) {
+    m += "R" + std::to_string(n) + "=@C";
+    for (int i = 1; i < 30; ++i) m += ",@C";
+    m += "\n";
+  }
+  return m + "[C]\nR1=<c>\n[TOOLCHG1]\nR1=" + toolChange + "\n";
+}
+
+void ExpectOverBudget(const std::function<void()>& run, const std::string& what, const RunFixture& f) {
+  try {
+    run();
+    ADD_FAILURE() << "no error";
+  } catch (const EngineError& ex) {
+    EXPECT_NE(std::string(ex.what()).find(what), std::string::npos) << ex.what();
+  }
+  EXPECT_EQ(f.R.BlockDepth, 0);
+  EXPECT_EQ(f.R.Budget.Depth, 0);
+}
+
+TEST(ExpansionBounds, CountEachElementAndFixedBlockOnItsOwn) {
+  RunFixture f(FanOutMachine("<first>"));
+  TPathElem a = Elem(1, 1, 0), b = Elem(1, 2, 0);
+  OutputBlock(f.R, 0);
+  OutputElement(f.R, 1, a);
+  OutputElement(f.R, 1, b);
+  EXPECT_EQ(f.R.E.NcLines.size(), 3u * 3000u);
+}
+
+TEST(ExpansionBounds, ToolChangeBlocksCountWithTheirElement) {
+  RunFixture f(FanOutMachine("@H,@H,@H,@H"), 0, false, false, false, true);
+  TPathElem a = Elem(1, 1, 0);
+  ExpectOverBudget([&] { OutputElement(f.R, 1, a); }, "block LF: its expansion includes more than 4096 blocks", f);
+  // The next element starts afresh.
+  f.R.E.Job.ToolChangeOn = false;
+  f.R.E.NcLines.clear();
+  OutputElement(f.R, 1, a);
+  EXPECT_EQ(f.R.E.NcLines.size(), 3000u);
+}
+
+TEST(ExpansionBounds, TextOfOneLineWithoutInclusions) {
+  // 5000 TXT tokens of 255 characters: 1.27 MB in one line.
+  std::string line = "TXT";
+  for (int i = 1; i < 5000; ++i) line += ",TXT";
+  RunFixture f("[FREEBLOCK]\nR1=" + line + "\n");
+  TPathElem t = Elem(255, 0, 0);
+  t.Txt = std::string(255, 'x');
+  ExpectOverBudget([&] { OutputElement(f.R, 255, t); }, "block FREEBLOCK: its expansion builds more than 1048576 bytes",
+                   f);
+  ExpectOverBudget([&] { f.Expand(line); }, "a template line: its expansion builds more than", f);
+  EXPECT_TRUE(f.R.E.NcLines.empty());
 }
 
 TEST(SectionOfType, Table) {
