@@ -17,6 +17,7 @@
 #include "app/services/texts.h"
 #include "geometry/kernel.h"
 #include "geometry/surface.h"
+#include "mainwindow/core/scene.h"
 
 struct MsgBox;
 
@@ -34,6 +35,11 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // Status bar panel 1..16: text, and bevel (inset true, raised false).
   virtual void SetPanelText(int panel, const std::string& text) { (void)panel; (void)text; }
   virtual void SetPanelInset(int panel, bool inset) { (void)panel; (void)inset; }
+  // The drawing area of the current printer's page in page units; false
+  // when there is no printer.
+  virtual bool PrinterPage(double& w, double& h) { (void)w; (void)h; return false; }
+  // The overlay of the drawing surface (Program::Scene) changed: show it.
+  virtual void UpdateOverlay() {}
 };
 
 // A main window that shows nothing: every check mark reads unchecked
@@ -86,6 +92,9 @@ struct Program {
   SilentMainWindow Silent;
   // Message boxes (unset: none are shown; the report is only logged).
   MsgBox* Box = nullptr;
+
+  // The drawing surface's picture: overlay marks and paint bookkeeping.
+  SceneState Scene;
 };
 
 // The port the program talks to (the window, or a silent stand-in).
