@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -156,9 +158,62 @@ bool AtomicFileWriter::Fail(const std::string& message, std::string* error) {
 void AtomicFileWriter::Abort() {
   if (fd_ < 0) return;
   ::close(fd_);
-  ::unlink(tmp_.c_str());
+  if (!tmp_.empty()) ::unlink(tmp_.c_str());
   fd_ = -1;
   tmp_.clear();
+}
+
+namespace {
+
+constexpr std::string_view kTempInfix = ".tmp";
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A fresh temporary name beside the target: <target>.tmpNNNNNN.
+std::string TempName(const std::string& target, std::random_device& rd) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06u", unsigned(rd() % 1000000u));
+  return target + std::string(kTempInfix) + digits;
+}
+
+// Whether `name` is a temporary name of the file `base`.
+bool IsTempNameOf(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() + kTempInfix.size() || name.substr(0, base.size()) != base) return false;
+  name.remove_prefix(base.size());
+  if (name.substr(0, kTempInfix.size()) != kTempInfix) return false;
+  name.remove_prefix(kTempInfix.size());
+  return name.size() <= 6 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  int removed = 0;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(folder), ec);
+  if (ec) return 0;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (!IsTempNameOf(name, base)) continue;
+    const std::string path = it->path().string();
+    // A living writer holds its file locked; a killed one no longer does.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
@@ -178,15 +233,54 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
     mode_ = st.st_mode & 07777;
     keepMode_ = true;
   }
+  RemoveStaleTemporaries(target_);
+  // An unnamed file is linked in place through /proc/self/fd at Commit.
+  if (allowUnnamed_ && IsDirectory("/proc/self/fd")) {
+    fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      (void)::flock(fd_, LOCK_EX | LOCK_NB);  // keeps its name, once linked, from the stale cleanup
+      return true;
+    }
+  }
+  return OpenNamed(error);
+}
+
+bool AtomicFileWriter::OpenNamed(std::string* error) {
   std::random_device rd;
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-    std::string tmp = target_ + ".tmp" + std::to_string(rd() % 1000000u);
-    fd_ = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) return Fail(ErrnoText("Cannot create", tmp, errno), error);
-    if (fd_ >= 0) tmp_ = std::move(tmp);
+    std::string tmp = TempName(target_, rd);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno != EEXIST) return Fail(ErrnoText("Cannot create", tmp, errno), error);
+      continue;
+    }
+    // Locked for as long as the writer lives. Another writer's stale
+    // cleanup may have taken the file between its creation and the lock:
+    // then it has no name any more, and another one is made.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    fd_ = fd;
+    tmp_ = std::move(tmp);
   }
   if (fd_ < 0) return Fail("Cannot create a temporary file beside " + target_, error);
   return true;
+}
+
+bool AtomicFileWriter::LinkUnnamed(std::string* error) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string tmp = TempName(target_, rd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tmp_ = std::move(tmp);
+      return true;
+    }
+    if (errno != EEXIST) return Fail(ErrnoText("Cannot create", tmp, errno), error);
+  }
+  return Fail("Cannot create a temporary file beside " + target_, error);
 }
 
 bool AtomicFileWriter::Append(std::string_view bytes, std::string* error) {
@@ -196,7 +290,7 @@ bool AtomicFileWriter::Append(std::string_view bytes, std::string* error) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(ErrnoText("Cannot write", tmp_, errno), error);
+      return Fail(ErrnoText("Cannot write", tmp_.empty() ? target_ + " (temporary file)" : tmp_, errno), error);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -206,22 +300,31 @@ bool AtomicFileWriter::Append(std::string_view bytes, std::string* error) {
 bool AtomicFileWriter::Commit(std::string* error) {
   if (fd_ < 0) return Fail("Not open for writing: " + target_, error);
   if (keepMode_) (void)::fchmod(fd_, mode_);
-  if (::fsync(fd_) != 0) return Fail(ErrnoText("Cannot write", tmp_, errno), error);
+  const std::string what = tmp_.empty() ? target_ + " (temporary file)" : tmp_;
+  if (::fsync(fd_) != 0) return Fail(ErrnoText("Cannot write", what, errno), error);
+  if (tmp_.empty() && !LinkUnnamed(error)) return false;
+  // The lock stays on a second descriptor until the rename: the temporary
+  // file is never taken for a stale one meanwhile.
+  const int lock = ::dup(fd_);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
-    const std::string why = ErrnoText("Cannot write", tmp_, errno);
+  auto failAfterClose = [&](const std::string& why) {
     ::unlink(tmp_.c_str());
     tmp_.clear();
+    if (lock >= 0) ::close(lock);
     return Fail(why, error);
-  }
-  if (::rename(tmp_.c_str(), target_.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp_.c_str());
-    tmp_.clear();
-    return Fail(ErrnoText("Cannot replace", target_, err), error);
-  }
+  };
+  if (::close(fd) != 0) return failAfterClose(ErrnoText("Cannot write", tmp_, errno));
+  if (::rename(tmp_.c_str(), target_.c_str()) != 0)
+    return failAfterClose(ErrnoText("Cannot replace", target_, errno));
   tmp_.clear();
+  if (lock >= 0) ::close(lock);
+  // The new name itself reaches the disk with its folder.
+  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
 

@@ -62,16 +62,25 @@ class FileReader {
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // A file written piece by piece that replaces its target only when it is
-// complete: Open creates a temporary file beside the target (beside the
+// complete: Open makes a temporary file beside the target (beside the
 // target of a symbolic link), Append adds bytes to it, Commit flushes it to
 // the disk and renames it over the target, keeping the permissions of an
 // existing target. Until Commit succeeds the target is untouched; a writer
 // destroyed or aborted before that removes its temporary file. Every
 // failure gives false with a reason in *error, and the writer then accepts
 // nothing more.
+//
+// Where the file system allows it the temporary file has no name until
+// Commit links it in place, so a process killed while writing (or a power
+// cut) leaves nothing behind. Otherwise it is named <target>.tmpNNNNNN and
+// locked while its writer lives; Open removes the temporaries of the same
+// target that no living writer holds, left by an earlier writer that was
+// killed.
 class AtomicFileWriter {
  public:
-  AtomicFileWriter() = default;
+  // `allowUnnamed` false: always a named temporary file (for tests of the
+  // fallback).
+  explicit AtomicFileWriter(bool allowUnnamed = true) : allowUnnamed_(allowUnnamed) {}
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -83,17 +92,25 @@ class AtomicFileWriter {
   void Abort();
 
   bool IsOpen() const { return fd_ >= 0; }
-  // The temporary file while open ("" otherwise).
+  // The named temporary file while open; "" when it has no name.
   const std::string& TempPath() const { return tmp_; }
 
  private:
   bool Fail(const std::string& message, std::string* error);
+  bool OpenNamed(std::string* error);
+  bool LinkUnnamed(std::string* error);
 
+  bool allowUnnamed_;
   int fd_ = -1;
   std::string target_, tmp_;
   mode_t mode_ = 0;
   bool keepMode_ = false;
 };
+
+// Removes the temporary files of AtomicFileWriter for `target` (the name
+// <target>.tmp followed by one to six digits) that are regular files of
+// this user and that no living writer holds. Gives the number removed.
+int RemoveStaleTemporaries(const std::string& target);
 
 // Buffer and line limits of LineReader.
 inline constexpr std::size_t kLineBufferBytes = 1u << 20;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -119,18 +123,33 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 }  // namespace
 
-TEST(AtomicFileWriter, TargetChangesOnlyOnCommit) {
+// Each test runs with the unnamed temporary file this file system allows
+// and with the named one other file systems get.
+class AtomicFileWriterKinds : public ::testing::TestWithParam<bool> {
+ protected:
+  bool Unnamed() const { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Temporary, AtomicFileWriterKinds, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
+
+TEST_P(AtomicFileWriterKinds, TargetChangesOnlyOnCommit) {
   TempDir dir;
   const std::string p = dir.Write("a.nc", "old");
   {
-    AtomicFileWriter w;
+    AtomicFileWriter w(Unnamed());
     ASSERT_TRUE(w.Open(p));
     ASSERT_TRUE(w.Append("first "));
     ASSERT_TRUE(w.Append(""));
     ASSERT_TRUE(w.Append("second"));
-    // The pieces wait in a file beside the target.
-    EXPECT_EQ(std::filesystem::path(w.TempPath()).parent_path(), std::filesystem::path(dir.Folder()));
-    EXPECT_EQ(TempDir::Read(w.TempPath()), "first second");
+    if (Unnamed()) {
+      // The pieces wait in a file without a name.
+      EXPECT_EQ(w.TempPath(), "");
+      EXPECT_EQ(Names(dir.Folder()), std::vector<std::string>{"a.nc"});
+    } else {
+      // The pieces wait in a file beside the target.
+      EXPECT_EQ(std::filesystem::path(w.TempPath()).parent_path(), std::filesystem::path(dir.Folder()));
+      EXPECT_EQ(TempDir::Read(w.TempPath()), "first second");
+    }
     EXPECT_EQ(TempDir::Read(p), "old");
     ASSERT_TRUE(w.Commit());
     EXPECT_FALSE(w.IsOpen());
@@ -142,15 +161,15 @@ TEST(AtomicFileWriter, TargetChangesOnlyOnCommit) {
   EXPECT_EQ(Names(dir.Folder()), std::vector<std::string>{"a.nc"});
 }
 
-TEST(AtomicFileWriter, UncommittedWriterLeavesNothingBehind) {
+TEST_P(AtomicFileWriterKinds, UncommittedWriterLeavesNothingBehind) {
   for (bool abort : {false, true}) {
     TempDir dir;
     const std::string p = dir.Write("a.nc", "old");
     {
-      AtomicFileWriter w;
+      AtomicFileWriter w(Unnamed());
       ASSERT_TRUE(w.Open(p));
       ASSERT_TRUE(w.Append("new"));
-      EXPECT_EQ(Names(dir.Folder()).size(), 2u);
+      EXPECT_EQ(Names(dir.Folder()).size(), Unnamed() ? 1u : 2u);
       if (abort) {
         w.Abort();
         EXPECT_FALSE(w.Commit()) << "nothing left to commit";
@@ -162,9 +181,53 @@ TEST(AtomicFileWriter, UncommittedWriterLeavesNothingBehind) {
   // A new target that was never committed does not appear.
   TempDir dir;
   {
-    AtomicFileWriter w;
+    AtomicFileWriter w(Unnamed());
     ASSERT_TRUE(w.Open(dir.Path("new.nc")));
     ASSERT_TRUE(w.Append("x"));
   }
   EXPECT_TRUE(Names(dir.Folder()).empty());
+}
+
+// A writer killed in the middle (as the editor's time limit ends the
+// engine) leaves no temporary file, or one that the next writer of the same
+// target removes. Other files, and the temporary file of a living writer,
+// stay.
+TEST_P(AtomicFileWriterKinds, KilledWriterLeavesNothingForTheNextOne) {
+  TempDir dir;
+  const std::string p = dir.Write("pp.nc", "old");
+  for (const char* other : {"pp.nc.tmpx", "pp.nc.tmp1234567", "b.nc.tmp123456", "pp.nc.tmp"}) dir.Write(other, "");
+  std::filesystem::create_directory(dir.Path("pp.nc.tmp654321"));
+  const std::vector<std::string> before = Names(dir.Folder());
+  dir.Write("pp.nc.tmp42", "left by an old writer");
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtomicFileWriter w(Unnamed());
+    if (w.Open(p) && w.Append(std::string(100000, 'x'))) (void)!::write(ready[1], "1", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // The child's Open already removed the old writer's file.
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("pp.nc.tmp42")));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(Names(dir.Folder()).size(), before.size() + (Unnamed() ? 0 : 1));
+
+  AtomicFileWriter living(false), next(Unnamed());
+  ASSERT_TRUE(living.Open(dir.Path("pp.nc")));
+  ASSERT_TRUE(next.Open(p));
+  EXPECT_TRUE(std::filesystem::exists(living.TempPath()));
+  living.Abort();
+  ASSERT_TRUE(next.Append("new"));
+  ASSERT_TRUE(next.Commit());
+  EXPECT_EQ(TempDir::Read(p), "new");
+  EXPECT_EQ(Names(dir.Folder()), before);
 }
