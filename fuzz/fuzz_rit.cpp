@@ -1,4 +1,5 @@
-// .rit import: a file that is not whole and sound adds nothing.
+// .rit import: a refused file adds nothing; an imported one only whole,
+// sound objects.
 #include "app/files/rit.h"
 #include "fuzz/fuzz_support.h"
 

@@ -1,5 +1,6 @@
 #include "app/files/dxf.h"
 
+#include "app/files/drawingfile.h"
 #include "app/files/dxf_parse.h"
 #include "app/files/import_batch.h"
 #include "app/services/calltrace.h"
@@ -69,7 +70,9 @@ std::string DxfSkipListPath()
     return (dir / "dbg.txt").string();
 }
 
-bool LoadDXF(Kernel& k, const std::string& FileName)
+namespace {
+
+bool Import(Kernel& k, DocumentState* replace, const std::string& FileName)
 {
     AddCallTrace(k.ct, "LoadDXF()");
     if (!FileExists(k.ct, FileName)) {
@@ -77,19 +80,20 @@ bool LoadDXF(Kernel& k, const std::string& FileName)
             OpenErrorTitle, MsgIcon::Critical);
         return false;
     }
-    DxfParseResult r = ReadDXF(FileName, MaxStoreCount - k.RitObjCount);
+    DxfParseResult r = ReadDXF(FileName, MaxStoreCount - (replace ? 0 : k.RitObjCount));
     if (r.status == DxfStatus::Unreadable) {
         Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + r.errorText, OpenErrorTitle,
             MsgIcon::Critical);
         return false;
     }
-    if (r.status != DxfStatus::Ok) {
+    const bool cut = r.status == DxfStatus::Truncated && !r.batch.items.empty();
+    if (r.status != DxfStatus::Ok && !cut) {
         Say(k, "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
                    "\r\n\r\nInget har importerats.",
             OpenErrorTitle, MsgIcon::Critical);
         return false;
     }
-    ImportOutcome out = AppendImport(k, r.batch);
+    ImportOutcome out = AppendImport(k, replace, r.batch);
     if (!out.appended) {
         r.status = DxfStatus::TooMany;
         Say(k, "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
@@ -98,22 +102,32 @@ bool LoadDXF(Kernel& k, const std::string& FileName)
         return false;
     }
 
-    std::string skipPath = DxfSkipListPath();
+    const std::string skipPath = DxfSkipListPath();
     std::string skipList = r.skipList;
     if (r.skipped > DxfSkipListMax)
         skipList += "... och " + std::to_string(r.skipped - DxfSkipListMax) + " till\r\n";
-    bool listed = WriteSkipList(skipPath, skipList);
+    const bool listed = WriteSkipList(skipPath, skipList);
 
     UpdatePoints(k);
     Repaint(k);
     ReportRefusedArcs(k, out.refusedArcs);
+    if (!listed)
+        Say(k, "Listan över okända ritobjekt kunde inte skrivas till filen " + skipPath + ".", "Quendal32",
+            MsgIcon::Exclamation);
 
-    std::string text = "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + std::to_string(out.entities);
-    if (r.skipped > 0) {
-        text += "\r\n\r\n" + std::to_string(r.skipped) + " okända objekt hoppades över";
-        text += listed ? "; de finns listade i filen " + skipPath + "."
-                       : ". Listan kunde inte skrivas till filen " + skipPath + ".";
+    const std::string count = std::to_string(out.entities);
+    if (cut) {
+        ShowFileWarning(k, KernelBox(k), FileName,
+                        {FaultText(r), "De " + count + " ritobjekt som lästes hela före slutet har importerats."});
+    } else {
+        Say(k, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + count, "Quendal32",
+            MsgIcon::Information);
     }
-    Say(k, text, "Quendal32", MsgIcon::Information);
     return true;
 }
+
+}  // namespace
+
+bool LoadDXF(Kernel& k, const std::string& FileName) { return Import(k, nullptr, FileName); }
+
+bool LoadDXF(Kernel& k, DocumentState& doc, const std::string& FileName) { return Import(k, &doc, FileName); }

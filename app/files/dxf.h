@@ -4,6 +4,7 @@
 #include <string>
 
 struct Kernel;
+struct DocumentState;
 
 // The file the names of entities that were not recognised go to, one line
 // each (name, "(", byte position behind the name line, ")"): dbg.txt in
@@ -12,9 +13,20 @@ std::string DxfSkipListPath();
 
 // Reads the points, lines, arcs, circles, ellipses (as 36 lines) and
 // polylines (as lines) of the file's entities into the drawing, then
-// rebuilds the snap points, repaints and says how many objects came in.
-// The file is read block by block, never held whole. A file that cannot be
-// read as a whole (missing, binary, truncated, unreadable values, more
-// objects than the drawing holds) is refused with a message and the
-// drawing stays as it was. True when the file was imported.
+// rebuilds the snap points, repaints and says how many objects came in
+// ("Importering av DXF fil klar." and the count). The names of entities
+// that were not recognised go to the skip list only. The file is read
+// block by block, never held whole.
+//
+// A file cut short inside an entity gives every entity read whole before
+// the cut (the one cut short is left out) and one warning in place of the
+// count. A file that cannot be read (missing, binary, unreadable values,
+// more objects than the drawing holds, nothing whole before a cut) is
+// refused with a message and the drawing stays as it was. True when the
+// file was imported.
 bool LoadDXF(Kernel& k, const std::string& FileName);
+
+// The same into a new drawing: once the file is accepted, NewGEO(k, doc)
+// empties the drawing right before the objects are appended, so a refused
+// file leaves the current drawing and its file name as they were.
+bool LoadDXF(Kernel& k, DocumentState& doc, const std::string& FileName);

@@ -518,10 +518,19 @@ struct Parser {
                     ++res.batch.entities;
                 }
             } else if (NameIs(name, "POLYLINE")) {
+                // A polyline cut short is one object cut short: its lines go.
+                const std::size_t itemsBefore = res.batch.items.size();
+                const int recordsBefore = res.batch.records;
+                const int entitiesBefore = res.batch.entities;
                 int flags;
                 if (!GetPolyLine(flags)) return;
                 bool atEnd = false;
-                if (!PolylineRun(flags, name, haveName, atEnd)) return;
+                if (!PolylineRun(flags, name, haveName, atEnd)) {
+                    res.batch.items.resize(itemsBefore);
+                    res.batch.records = recordsBefore;
+                    res.batch.entities = entitiesBefore;
+                    return;
+                }
                 if (atEnd) return;
             } else if (NameIs(name, "EOF")) {
                 return;
@@ -579,7 +588,8 @@ DxfParseResult Parse(ReadFn read, std::size_t totalBytes, int maxRecords, std::s
         res.status = DxfStatus::Unreadable;
         res.errorText = readError();
     }
-    if (res.status != DxfStatus::Ok) res.batch = ImportBatch{};
+    // A file cut short keeps the entities read whole before the cut.
+    if (res.status != DxfStatus::Ok && res.status != DxfStatus::Truncated) res.batch = ImportBatch{};
     return res;
 }
 

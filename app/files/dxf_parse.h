@@ -47,7 +47,9 @@ inline constexpr std::size_t DxfBlockBytes = 1u << 20;
 // until the entity name EOF or the end of the text. maxRecords bounds the
 // store records the batch may need (an ellipse takes 36); passing it gives
 // TooMany, and the parse stops there. A text holding a NUL byte anywhere
-// is Binary. On any status but Ok the batch is to be thrown away.
+// is Binary. A text cut short (Truncated) keeps in the batch every entity
+// read whole before the cut (a polyline whose run is cut goes whole); on
+// any other status but Ok the batch is empty.
 DxfParseResult ParseDXF(std::string_view text, int maxRecords, std::size_t blockBytes = DxfBlockBytes);
 
 // The same for a file, read block by block: the whole file is never held,

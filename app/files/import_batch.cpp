@@ -1,5 +1,6 @@
 #include "app/files/import_batch.h"
 
+#include "app/files/drawingfile.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "geometry/store.h"
@@ -20,7 +21,7 @@ bool ImportArcAccepted(const ImportItem& item, double minRadius, double maxValue
     return !(r < minRadius || r > maxValue || std::fabs(item.a) > maxValue || std::fabs(item.b) > maxValue);
 }
 
-ImportOutcome AppendImport(Kernel& k, const ImportBatch& batch)
+ImportOutcome AppendImport(Kernel& k, DocumentState* replace, const ImportBatch& batch)
 {
     ImportOutcome out;
     long long records = 0;
@@ -31,10 +32,11 @@ ImportOutcome AppendImport(Kernel& k, const ImportBatch& batch)
         }
         records += ImportRecordCount(it);
     }
-    if (k.RitObjCount + records > MaxStoreCount) {
+    if ((replace ? 0 : k.RitObjCount) + records > MaxStoreCount) {
         out.refusedArcs = 0;
         return out;
     }
+    if (replace) NewGEO(k, *replace);
     for (const ImportItem& it : batch.items) {
         switch (it.kind) {
         case ImportItem::Kind::Point:

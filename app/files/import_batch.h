@@ -33,6 +33,7 @@ int ImportRecordCount(const ImportItem& item);
 bool ImportArcAccepted(const ImportItem& item, double minRadius, double maxValue);
 
 struct Kernel;
+struct DocumentState;
 
 struct ImportOutcome {
     bool appended = false;  // false: the store could not take the batch; nothing was added
@@ -44,7 +45,11 @@ struct ImportOutcome {
 // snap points once. Arcs outside the store's bounds are left out and
 // counted instead of being refused one message box each. When the drawing
 // cannot hold every record nothing is appended.
-ImportOutcome AppendImport(Kernel& k, const ImportBatch& batch);
+//
+// With replace the batch goes into a new drawing instead: NewGEO(k,
+// *replace) runs once the batch is known to fit an empty one, so a batch
+// that is refused leaves the current drawing as it was.
+ImportOutcome AppendImport(Kernel& k, DocumentState* replace, const ImportBatch& batch);
 
 // One message for every arc an import left out (nothing when n is 0).
 void ReportRefusedArcs(Kernel& k, int n);

@@ -1,5 +1,6 @@
 #include "app/files/rit.h"
 
+#include "app/files/drawingfile.h"
 #include "app/files/import_batch.h"
 #include "app/files/rit_format.h"
 #include "geometry/geom.h"
@@ -102,7 +103,9 @@ bool WriteRit(Kernel& k, const std::string& FileName)
     return false;
 }
 
-bool ReadRit(Kernel& k, const std::string& FileName)
+namespace {
+
+bool Import(Kernel& k, DocumentState* replace, const std::string& FileName)
 {
     platform::ReadResult file = platform::ReadFileBytes(FileName);
     if (file.status == platform::ReadStatus::Missing) {
@@ -114,11 +117,14 @@ bool ReadRit(Kernel& k, const std::string& FileName)
         Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + file.error, "Fel vid öppning");
         return false;
     }
-    RitParseResult r = ParseRit(file.bytes, MaxStoreCount - k.RitObjCount);
+    RitParseResult r = ParseRit(file.bytes, MaxStoreCount - (replace ? 0 : k.RitObjCount));
+    const bool cut = r.status == RitStatus::Truncated && !r.batch.items.empty();
     ImportOutcome out;
-    if (r.status == RitStatus::Ok) out = AppendImport(k, r.batch);
-    if (r.status == RitStatus::Ok && !out.appended) r.status = RitStatus::TooMany;
-    if (r.status != RitStatus::Ok) {
+    if (r.status == RitStatus::Ok || cut) {
+        out = AppendImport(k, replace, r.batch);
+        if (!out.appended) r.status = RitStatus::TooMany;
+    }
+    if (!out.appended) {
         Say(k, "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
                    "\r\n\r\nInget har importerats.",
             "Fel vid öppning");
@@ -126,5 +132,15 @@ bool ReadRit(Kernel& k, const std::string& FileName)
     }
     UpdatePoints(k);
     ReportRefusedArcs(k, out.refusedArcs);
+    if (cut)
+        ShowFileWarning(k, KernelBox(k), FileName,
+                        {FaultText(r), "De " + std::to_string(out.entities) +
+                                           " ritobjekt som lästes hela före slutet har importerats."});
     return true;
 }
+
+}  // namespace
+
+bool ReadRit(Kernel& k, const std::string& FileName) { return Import(k, nullptr, FileName); }
+
+bool ReadRit(Kernel& k, DocumentState& doc, const std::string& FileName) { return Import(k, &doc, FileName); }

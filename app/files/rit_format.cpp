@@ -54,10 +54,12 @@ RitParseResult ParseRit(std::string_view bytes, int maxRecords)
     RitParseResult res;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    // A file cut short keeps the objects whose groups ended before the cut;
+    // every other fault keeps nothing.
     auto fail = [&](RitStatus st, std::size_t at) {
         res.status = st;
         res.errorOffset = at;
-        res.batch = ImportBatch{};
+        if (st != RitStatus::Truncated) res.batch = ImportBatch{};
         return res;
     };
 

@@ -44,8 +44,9 @@ struct RitParseResult {
 // 5 (point), 6 (line) or 7 (circle) gives an object at its end when it
 // holds the values that object needs, unless its tag 11 is 8 or its tag 9
 // has bit 0x200 set. Reading stops at the end of the file, at an item with
-// tag 0 and flags 0, or at a group end with no group open. On any status
-// but Ok the batch is to be thrown away.
+// tag 0 and flags 0, or at a group end with no group open. A file cut
+// short (Truncated) keeps in the batch every object whose group ended
+// before the cut; on any other status but Ok the batch is empty.
 RitParseResult ParseRit(std::string_view bytes, int maxRecords);
 
 // Little-endian item writer for the exchange stream.

@@ -1,5 +1,6 @@
 #include "app/files/dxf.h"
 
+#include "app/files/drawingfile.h"
 #include "app/files/dxf_parse.h"
 #include "geometry/kernel.h"
 #include "geometry/store.h"
@@ -122,9 +123,9 @@ TEST_F(DxfLoad, SkipListGoesToTheTemporaryFolderAndIsNamed)
     std::string list = (tmp / "dbg.txt").string();
     EXPECT_EQ(DxfSkipListPath(), list);
     EXPECT_EQ(Slurp(list), "SPLINE(" + std::to_string(behind + 1) + ")\r\n\r\n");
+    // The end message is the count alone; the kinds skipped are in the list.
     ASSERT_EQ(box.Calls.size(), 1u);
-    EXPECT_NE(box.Calls[0].Text.find("Importerade ritbojekt: 1"), std::string::npos);
-    EXPECT_NE(box.Calls[0].Text.find(list), std::string::npos);
+    EXPECT_EQ(box.Calls[0].Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1");
 }
 
 TEST_F(DxfLoad, SkipListIsNotWrittenThroughASymlink)
@@ -134,7 +135,9 @@ TEST_F(DxfLoad, SkipListIsNotWrittenThroughASymlink)
     fs::create_symlink(victim, tmp / "dbg.txt");
     ASSERT_TRUE(LoadDXF(k, DataFile("spline.dxf")));
     EXPECT_EQ(Slurp(victim), "keep");
-    EXPECT_NE(box.Calls.back().Text.find("kunde inte skrivas"), std::string::npos);
+    ASSERT_EQ(box.Calls.size(), 2u);
+    EXPECT_NE(box.Calls[0].Text.find("kunde inte skrivas"), std::string::npos);
+    EXPECT_EQ(box.Calls[1].Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1");
 }
 
 TEST_F(DxfLoad, MissingFile)
@@ -163,7 +166,8 @@ TEST_F(DxfLoad, BadFilesLeaveTheDrawingAsItWas)
         const char* says;
     };
     const Case cases[] = {
-        {"truncated", DataFile("truncated.dxf"), "avkortad"},
+        {"cut short before its first whole entity", Write("cut.dxf", "ENTITIES\n  0\nLINE\n 10\n1\n"),
+         "avkortad"},
         {"bad group code", DataFile("bad_code.dxf"), "Rad 41 ska vara en gruppkod men är \" 4x\""},
         {"bad value", DataFile("bad_value.dxf"), "Rad 42 ska vara ett tal men är \"fem\""},
         {"no ENTITIES", DataFile("no_entities.dxf"), "ENTITIES"},
@@ -189,6 +193,39 @@ TEST_F(DxfLoad, BadFilesLeaveTheDrawingAsItWas)
         EXPECT_NE(box2.Calls[0].Text.find(c.says), std::string::npos) << box2.Calls[0].Text;
         EXPECT_NE(box2.Calls[0].Text.find("Inget har importerats."), std::string::npos);
     }
+}
+
+TEST_F(DxfLoad, CutShortImportsTheWholeEntitiesAndWarnsOnce)
+{
+    Prefill();
+    ASSERT_TRUE(LoadDXF(k, DataFile("truncated.dxf")));
+    // The line before the cut comes in beside the one drawn; the circle cut
+    // short does not.
+    ASSERT_EQ(k.RitObjCount, 2);
+    EXPECT_EQ(k.RitObj[2].Typ, 1);
+    EXPECT_EQ(k.RitObj[2].X2, 100);
+    EXPECT_TRUE(k.Modified);
+    ASSERT_EQ(box.Calls.size(), 1u);
+    EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
+    EXPECT_NE(box.Calls[0].Text.find("avkortad"), std::string::npos) << box.Calls[0].Text;
+    EXPECT_NE(box.Calls[0].Text.find("De 1 ritobjekt"), std::string::npos) << box.Calls[0].Text;
+}
+
+TEST_F(DxfLoad, ReplacingLoadEmptiesTheDrawingOnlyForAFileItTakes)
+{
+    DocumentState doc;
+    doc.HasFileName = true;
+    doc.GeoFileName = "/work/old.wge";
+    Prefill();
+    EXPECT_FALSE(LoadDXF(k, doc, DataFile("bad_code.dxf")));
+    ExpectUntouched();
+    EXPECT_TRUE(doc.HasFileName);
+
+    ASSERT_TRUE(LoadDXF(k, doc, DataFile("truncated.dxf")));
+    ASSERT_EQ(k.RitObjCount, 1);
+    EXPECT_EQ(k.RitObj[1].X2, 100);
+    EXPECT_FALSE(doc.HasFileName);
+    EXPECT_EQ(doc.GeoFileName, "");
 }
 
 TEST_F(DxfLoad, RefusedCirclesGiveOneMessage)

@@ -191,17 +191,10 @@ TEST(DxfParse, BadInputKeepsNothing)
     };
     std::string binary("AutoCAD Binary DXF\r\n\x1a\0\0\x02SECTION\0", 32);
     const Case cases[] = {
-        {"cut inside the second entity", Fixture("truncated.dxf"), DxfStatus::Truncated, 0},
         {"group code 4x", Fixture("bad_code.dxf"), DxfStatus::BadGroupCode, 41},
         {"radius 'fem'", Fixture("bad_value.dxf"), DxfStatus::BadValue, 42},
         {"binary DXF", binary, DxfStatus::Binary, 0},
         {"garbage text", "\x7f\x45LF garbage\nno sections at all\n", DxfStatus::NoEntities, 0},
-        {"cut after an entity name", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", DxfStatus::Truncated, 0},
-        {"cut between code and value", "ENTITIES\n  0\nLINE\n 10\n", DxfStatus::Truncated, 0},
-        {"polyline without end", "ENTITIES\n  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 10\n1\n 20\n2\n  0\n",
-         DxfStatus::Truncated, 0},
-        {"unknown entity cut off", "ENTITIES\n  0\nLINE\n 10\n1\n 20\n1\n 11\n2\n 21\n2\n  0\nSPLINE\n 70\n",
-         DxfStatus::Truncated, 0},
         {"flags not an integer", "ENTITIES\n  0\nPOLYLINE\n 70\n1.5\n  0\nSEQEND\n  0\nEOF\n",
          DxfStatus::BadValue, 5},
         {"NaN coordinate", "ENTITIES\n  0\nPOINT\n 10\nnan\n 20\n1\n  0\nEOF\n", DxfStatus::BadValue, 5},
@@ -216,6 +209,47 @@ TEST(DxfParse, BadInputKeepsNothing)
             EXPECT_EQ(r.errorLine, c.line);
         }
     }
+}
+
+// A file cut short keeps what was read whole before the cut and drops the
+// entity cut short, a polyline with all the lines of its run.
+TEST(DxfParse, CutShortKeepsTheWholeEntitiesBeforeTheCut)
+{
+    const std::string line = "  0\nLINE\n 10\n1\n 20\n1\n 11\n2\n 21\n2\n";
+    const std::string polyline =
+        "  0\nPOLYLINE\n 70\n1\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n5\n 20\n0\n"
+        "  0\nVERTEX\n 10\n5\n 20\n5\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t items;
+    };
+    const Case cases[] = {
+        {"cut inside the second entity", Fixture("truncated.dxf"), 1},
+        {"cut after an entity name", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n", 0},
+        {"cut between code and value", "ENTITIES\n  0\nLINE\n 10\n", 0},
+        {"point without its closing code", "ENTITIES\n  0\nPOINT\n 10\n1\n 20\n2\n", 0},
+        {"unknown entity cut off", "ENTITIES\n" + line + "  0\nSPLINE\n 70\n", 1},
+        {"polyline run cut after its third vertex", "ENTITIES\n" + line + polyline + "  0\n", 1},
+        {"polyline run cut inside a vertex", "ENTITIES\n" + line + polyline + " 10\n", 1},
+        {"polyline cut before SEQEND's groups end",
+         "ENTITIES\n" + polyline + "  0\nSEQEND\n  8\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = ParseDXF(c.text, 32767);
+        EXPECT_EQ(r.status, DxfStatus::Truncated);
+        ASSERT_EQ(r.batch.items.size(), c.items);
+        EXPECT_EQ(r.batch.records, static_cast<int>(c.items));
+        EXPECT_EQ(r.batch.entities, static_cast<int>(c.items));
+        if (c.items == 1) {
+            EXPECT_EQ(r.batch.items[0].kind, K::Line);
+        }
+    }
+    // The same cut in a file read in small blocks.
+    auto blocks = ParseDXF("ENTITIES\n" + line + polyline + "  0\n", 32767, 16);
+    EXPECT_EQ(blocks.status, DxfStatus::Truncated);
+    EXPECT_EQ(blocks.batch.items.size(), 1u);
 }
 
 TEST(DxfParse, PolylineVertexWithoutCoordinatesIsLeftOut)

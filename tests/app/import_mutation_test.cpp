@@ -1,5 +1,6 @@
 // Damaged copies of good files: every reader ends with a status, in
-// bounded time, and keeps nothing from a file it refuses.
+// bounded time, and keeps nothing from a file it refuses (a file cut short
+// keeps what was whole before the cut).
 #include "app/files/dxf_parse.h"
 #include "app/files/rit_format.h"
 #include "import_test_support.h"
@@ -37,7 +38,7 @@ TEST(ImportMutation, DxfReaderSurvivesDamage)
     for (int i = 0; i < 3000; ++i) {
         std::string bad = Damaged(good, rng);
         DxfParseResult r = ParseDXF(bad, 32767);
-        if (r.status != DxfStatus::Ok) {
+        if (r.status != DxfStatus::Ok && r.status != DxfStatus::Truncated) {
             ASSERT_TRUE(r.batch.items.empty()) << i;
         }
         ASSERT_LE(r.batch.records, 32767);
@@ -67,7 +68,7 @@ TEST(ImportMutation, RitReaderSurvivesDamage)
     for (int i = 0; i < 3000; ++i) {
         std::string bad = Damaged(good, rng);
         RitParseResult r = ParseRit(bad, 32767);
-        if (r.status != RitStatus::Ok) {
+        if (r.status != RitStatus::Ok && r.status != RitStatus::Truncated) {
             ASSERT_TRUE(r.batch.items.empty()) << i;
         }
         for (const ImportItem& it : r.batch.items) {

@@ -137,12 +137,14 @@ TEST_F(RitFile, WrittenFileReadsBack)
     EXPECT_TRUE(box.Calls.empty());
 }
 
-TEST_F(RitFile, EveryTruncationLeavesTheDrawingAsItWas)
+TEST_F(RitFile, EveryTruncationKeepsTheWholeObjectsAndWarnsOnce)
 {
     CallTraceState src;
     Kernel w(src);
     AddRitPoint(w, 1, 2);
+    const std::size_t pointEnd = RitFileBytes(w).size() - 4;  // before group 4's end
     AddLine(w, 0, 0, 3, 4);
+    const std::size_t lineEnd = RitFileBytes(w).size() - 4;
     AddArc(w, 5, 5, 0, 0, 1.0);
     const std::string full = RitFileBytes(w);
     for (std::size_t n = 0; n < full.size(); ++n) {
@@ -154,13 +156,30 @@ TEST_F(RitFile, EveryTruncationLeavesTheDrawingAsItWas)
         AddLine(k2, 9, 9, 9, 9);
         k2.Modified = false;
         std::string p = Write("cut.rit", full.substr(0, n));
-        ReadRit(k2, p);
-        EXPECT_EQ(k2.RitObjCount, 1);
-        EXPECT_FALSE(k2.Modified);
+        const int whole = n >= full.size() - 4 ? 3 : n >= lineEnd ? 2 : n >= pointEnd ? 1 : 0;
+        EXPECT_EQ(ReadRit(k2, p), whole > 0 || n == 21 || n == Start.size());
+        ASSERT_EQ(k2.RitObjCount, 1 + whole);
+        EXPECT_EQ(k2.Modified, whole > 0);
+        if (whole >= 1) {
+            EXPECT_EQ(k2.RitObj[2].Typ, 3);
+        }
+        if (whole >= 2) {
+            EXPECT_EQ(k2.RitObj[3].Typ, 1);
+        }
+        if (whole >= 3) {
+            EXPECT_EQ(k2.RitObj[4].Typ, 2);
+        }
         // Cut at the end of the header or of group 1 the file is whole but
-        // empty; anywhere else the cut is said.
+        // empty; anywhere else the cut is said, once.
         bool clean = n == 21 || n == Start.size();
-        EXPECT_EQ(box2.Calls.size(), clean ? 0u : 1u);
+        ASSERT_EQ(box2.Calls.size(), clean ? 0u : 1u);
+        if (!clean) {
+            EXPECT_NE(box2.Calls[0].Text.find("avkortad"), std::string::npos);
+            EXPECT_EQ(box2.Calls[0].Icon, whole > 0 ? MsgIcon::Exclamation : MsgIcon::Critical);
+            if (whole > 0) {
+                EXPECT_NE(box2.Calls[0].Text.find("De " + std::to_string(whole) + " ritobjekt"), std::string::npos);
+            }
+        }
     }
 }
 

@@ -202,7 +202,8 @@ TEST(RitParse, BadItemsRefuseTheFile)
         auto r = ParseRit(s, 32767);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.errorOffset, at);
-        EXPECT_TRUE(r.batch.items.empty());
+        // A cut keeps the object that ended before it; other faults nothing.
+        EXPECT_EQ(r.batch.items.size(), c.status == RitStatus::Truncated ? 1u : 0u);
     }
     // Exactly at the range bound is accepted.
     std::string s = base.Bytes();
@@ -211,15 +212,17 @@ TEST(RitParse, BadItemsRefuseTheFile)
     EXPECT_EQ(ParseRit(s, 32767).batch.items.size(), 2u);
 }
 
-TEST(RitParse, EveryTruncationAddsNothing)
+TEST(RitParse, EveryTruncationKeepsTheObjectsThatEndedBeforeIt)
 {
     RitWriter w = Started();
     w.Begin(4);
     PointGroup(w, 1, 2);
+    const std::size_t pointEnd = w.Bytes().size();
     w.Begin(6);
     w.Point(13, 0, 0);
     w.Point(14, 1, 1);
     w.End();
+    const std::size_t lineEnd = w.Bytes().size();
     w.End();
     const std::string& full = w.Bytes();
     ASSERT_EQ(ParseRit(full, 32767).batch.items.size(), 2u);
@@ -228,7 +231,15 @@ TEST(RitParse, EveryTruncationAddsNothing)
     for (std::size_t n = 0; n < full.size(); ++n) {
         SCOPED_TRACE(n);
         auto r = ParseRit(std::string_view(full).substr(0, n), 32767);
-        EXPECT_TRUE(r.batch.items.empty());
+        const std::size_t whole = n >= lineEnd ? 2 : n >= pointEnd ? 1 : 0;
+        ASSERT_EQ(r.batch.items.size(), whole);
+        EXPECT_EQ(r.batch.records, static_cast<int>(whole));
+        if (whole >= 1) {
+            EXPECT_EQ(r.batch.items[0].kind, K::Point);
+        }
+        if (whole == 2) {
+            EXPECT_EQ(r.batch.items[1].kind, K::Line);
+        }
         // Only the ends of the header and of group 1 are clean ends.
         bool clean = n == RitHeaderSize || n == group4;
         EXPECT_EQ(r.status, clean ? RitStatus::Ok : RitStatus::Truncated);
