@@ -1,15 +1,463 @@
 #include "mainwindow/core/program.h"
 
+#include <chrono>
+#include <filesystem>
 #include <utility>
 
+#include "app/services/helpers.h"
+#include "geometry/command.h"
+#include "geometry/snap.h"
+#include "geometry/store.h"
+#include "geometry/valueinput.h"
+#include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/view_ops.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+
+#ifndef QD_VERSION_MAJOR
+#define QD_VERSION_MAJOR 0
+#endif
+#ifndef QD_VERSION_MINOR
+#define QD_VERSION_MINOR 0
+#endif
+#ifndef QD_VERSION_PATCH
+#define QD_VERSION_PATCH 0
+#endif
+
+namespace {
+
+std::string InProgramFolder(const Program& p, const std::string& name) {
+  std::string folder = NativePath(p.AppPath);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+std::string Text(const Program& p, int id) { return GetText(p.Texts, id); }
+
+// The extension of a path's file name in lower case, without the dot.
+std::string LowerExtension(const std::string& path) {
+  const std::string native = NativePath(path);
+  const std::size_t slash = native.find_last_of('/');
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return ext;
+}
+
+// Selects the machine named DefaultMachine in the NC window's combo, else
+// its first entry; the selection runs the combo's click handler. An empty
+// combo selects nothing.
+void SetDefault(Program& p) {
+  NCCodeState& w = p.nc.Window;
+  if (w.MachineNames.empty()) return;
+  int found = 0;
+  for (int i = 0; i < int(w.MachineNames.size()); ++i)
+    if (w.MachineNames[std::size_t(i)] == p.Settings.DefaultMachine) {
+      found = i;
+      break;
+    }
+  SelectMachine(w, found);
+}
+
+// Settings keys the loader could not use: it took their defaults.
+void ReportBadSettings(Program& p, const std::vector<std::string>& keys) {
+  if (!p.Box) return;
+  std::string list;
+  for (const std::string& key : keys) list += "\n" + key;
+  p.Box->Show("Inställningsfilen " + SettingsFilePath(p.AppPath) +
+                  " har värden som inte kunde läsas. Standardvärdena används för:" + list,
+              "Quendal32", MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+// The start drawing of load step 22.
+void OpenStartDrawing(Program& p, const std::string& commandLine) {
+  if (!commandLine.empty()) {
+    std::string file = commandLine;
+    const GeoLoad result = LoadGEO(p.k, p.doc, file);  // drops the double quotes from `file`
+    // Only a drawing that loaded whole becomes the current file: a refused
+    // file leaves the program untitled, and a drawing read with losses
+    // must not be saved over the file that holds more.
+    if (result == GeoLoad::Loaded && LowerExtension(file) != "qdm") {
+      std::error_code ec;
+      const std::filesystem::path abs = std::filesystem::absolute(file, ec);
+      p.doc.HasFileName = true;
+      p.k.Modified = false;
+      p.doc.GeoFileName = ec ? file : abs.lexically_normal().string();
+    }
+    SetMainCaption(p);
+    return;
+  }
+  std::string file;
+  if (p.Settings.LoadLastDrawing == 1)
+    file = InProgramFolder(p, "last.dat");
+  else if (p.Settings.LoadLastDrawing == 2)
+    file = InProgramFolder(p, "autoload.qdm");
+  if (file.empty() || !platform::IsRegularFile(file)) return;
+  LoadGEO(p.k, p.doc, file);
+}
+
+// The settings switch behind each snap menu item and its status panel.
+struct SnapItem {
+  const char* Menu;
+  bool ProgramSettings::*Field;
+  int Panel;  // 0: none
+};
+constexpr SnapItem kSnapItems[] = {
+    {"mnuShowPointsOnDemand", &ProgramSettings::POD, 0},
+    {"mnuIntersectionLL", &ProgramSettings::LL, 7},
+    {"mnuIntersectionLC", &ProgramSettings::LC, 9},
+    {"mnuIntersectionCC", &ProgramSettings::CC, 8},
+    {"mnuShowCenterPoints", &ProgramSettings::CP, 12},
+    {"mnuShowEndpoints", &ProgramSettings::EP, 11},
+    {"mnuShowMiddlepoints", &ProgramSettings::MP, 10},
+    {"mnuShowQuadrantPoints", &ProgramSettings::QP, 13},
+};
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += char(c);
+  } else if (c < 0x800) {
+    s += char(0xC0 | (c >> 6));
+    s += char(0x80 | (c & 0x3F));
+  } else {
+    s += char(0xE0 | (c >> 12));
+    s += char(0x80 | ((c >> 6) & 0x3F));
+    s += char(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// The arrow keys: the view moves 50 pixels their way.
+void PanBy(Program& p, double dx, double dy) {
+  const double w = p.k.view.Width, h = p.k.view.Height;
+  PanTo(p, w / 2 + dx, h / 2 + dy, true);
+  Repaint(p.k);
+}
+
+}  // namespace
 
 Program::Program(std::string appPath) : AppPath(std::move(appPath)) {
   ct.AppPath = AppPath;
   Texts = MakeTextState(AppPath);
   Settings = DefaultSettings(AppPath);
   nc.AppPath = AppPath;
+  ConnectModules(*this);
 }
 
 MainWindowPort& Port(Program& p) {
   return p.Window ? *p.Window : p.Silent;
+}
+
+void ConnectModules(Program& p) {
+  MainWindowPort& w = Port(p);
+  p.k.cmd.Surface = &w;
+  p.doc.View = &w;
+  p.nc.Window.View = &w;
+  p.ct.Box = p.Box;
+  p.k.vi.ExprParser.SetMessageBox(p.Box);
+  p.k.vi.Dialog = p.ValueDialog;
+  p.k.GetText = [&p](int id) { return GetText(p.Texts, id); };
+  p.k.GenNCCode = [&p] { GenNCCode(p.nc, p.k); };
+  p.ct.SetPaintAbort = [&p] { p.k.view.PaintAbort = true; };
+  p.k.vi.GetAxes = [&p] {
+    geometry::ValueInputAxes a;
+    a.Name1 = p.Axes.AxisName1;
+    a.Name2 = p.Axes.AxisName2;
+    a.Factor1 = p.Axes.AxisFactor1;
+    a.Factor2 = p.Axes.AxisFactor2;
+    const AxisMarkState marks{p.Settings.PPUseMult, p.Axes.AxisFactor1, p.Axes.AxisFactor2};
+    a.Mark1 = AxisMark1(marks);
+    a.Mark2 = AxisMark2(marks);
+    return a;
+  };
+}
+
+void ApplySettings(Program& p) {
+  const ProgramSettings& s = p.Settings;
+  p.k.MinRadius = s.MinRadius;
+  p.k.MaxValue = s.MaxValue;
+  p.k.cmd.TempColor = s.TempColor;
+  p.k.snap.EndpointColor = s.EndpointColor;
+  p.k.snap.MidpointColor = s.MidpointColor;
+  p.k.snap.CenterColor = s.CenterColor;
+  p.k.snap.QuadrantColor = s.QuadrantColor;
+  p.k.snap.IntersecColor = s.IntersecColor;
+  p.k.snap.POD = s.POD;
+  p.k.snap.MoreIntersectionPoints = s.MoreIntersectionPoints ? 1 : 0;
+}
+
+std::string VersionText() {
+  return "v" + std::to_string(QD_VERSION_MAJOR) + "." + std::to_string(QD_VERSION_MINOR) + "." +
+         std::to_string(QD_VERSION_PATCH);
+}
+
+void Form_Load(Program& p, const std::string& commandLine) {
+  MainWindowPort& w = Port(p);
+  p.Activated = false;
+  w.ApplyLanguage();
+  AddCallTrace(p.ct, "Load()");
+  TrapErrors(p.ct, [&] {
+    p.HelpFile = InProgramFolder(p, "Quendal32.chm");
+    w.SetVersionText(VersionText());
+    p.doc.GeoHeaderOld = kGeoHeaderOld;
+    p.doc.GeoHeader = kGeoHeader;
+    p.k.cmd.ActionStep = 1;
+    p.k.cmd.Action = ActionIdle;
+    p.k.cmd.LastAction = ActionIdle;
+
+    const std::vector<std::string> bad = LoadSettings(p.ct, p.Settings, p.History, p.AppPath);
+    CopyInputValues(p.History, p.k.vi.InputValues);
+    ApplySettings(p);
+    if (!bad.empty()) ReportBadSettings(p, bad);
+
+    p.k.Modified = false;
+    p.doc.HasFileName = false;
+    p.Axes.AxisName1 = "X";
+    p.Axes.AxisName2 = "Y";
+    p.Axes.AxisName3 = "Z";
+    SetMainCaption(p);
+
+    LoadMaskiner(p.nc);
+    FillMachineList(p.nc);
+    if (!p.Settings.DefaultMachine.empty() && p.Settings.MaskinLast) SetDefault(p);
+    if (p.Settings.MaskinUseDefined) {
+      p.Settings.DefaultMachine = p.Settings.MaskinDefined;
+      SetDefault(p);
+    }
+
+    // The drawing surface hands its wheel events to MouseWheel itself.
+
+    p.k.cmd.LookForPoints = p.k.cmd.LookForLines = p.k.cmd.LookForArcs = false;
+    p.k.view.PanActive = false;
+    EmptyStore(p.k);
+    p.k.view.Skala = 1.0;
+    p.k.view.OffsetX = p.k.view.OffsetY = 0;
+    SizePoints(p.k, p.Settings.MaxPoints);
+
+    EnableUndo(p.k, false);
+
+    for (const SnapItem& item : kSnapItems) {
+      const bool on = p.Settings.*item.Field;
+      w.SetMenuChecked(item.Menu, on);
+      if (item.Panel != 0 && on) w.SetPanelInset(item.Panel, true);
+    }
+    w.SetSurfaceBackColor(p.Settings.BackColor);
+
+    OpenStartDrawing(p, commandLine);
+    w.LookForPlugins();
+  });
+}
+
+void Form_Activate(Program& p) {
+  if (p.Activated) return;
+  if (p.Settings.MaskinAsk) {
+    MainWindowPort& w = Port(p);
+    w.ChooseMachine();
+    w.ReadPPInfo();
+    SetMainCaption(p);
+  }
+  p.Activated = true;
+}
+
+std::string MainCaption(const Program& p) {
+  const std::string title = "Quendal32 - [ " + p.nc.Window.ComboText() + " ]";
+  return p.doc.HasFileName ? title + " - " + p.doc.GeoFileName : title;
+}
+
+void SetMainCaption(Program& p) { Port(p).SetCaptionText(MainCaption(p)); }
+
+std::optional<ShellLayout> Form_Resize(int W, int H, int L, int R, int T, int S, int F, bool minimized) {
+  if (minimized || H < MinLayoutHeight || W < MinLayoutWidth) return std::nullopt;
+  ShellLayout out;
+  out.RitYta = {L, T, W - L - R, H - S - F - T};
+  const int bottom = T + out.RitYta.Height;
+  out.InfoFrame = {L, bottom, W / 2 - L, F};
+  out.InfoTextLeft = 5;
+  out.InfoTextWidth = out.InfoFrame.Width - 10;
+  out.InputFrame = {W / 2, bottom, W / 2, F};
+  out.txt_Analys = {5, 5, out.InputFrame.Width - 10, F - 10};
+  return out;
+}
+
+void Form_KeyDown(Program& p, ShellKey key, bool scrollLock) {
+  switch (key) {
+    case ShellKey::F11:
+      if (p.Box)
+        p.Box->Show("Punkter: " + std::to_string(p.k.snap.PointCount) + "\nRitobjekt: " +
+                        std::to_string(p.k.RitObjCount),
+                    "Statistik", MsgButtons::OK, MsgIcon::Question);
+      break;
+    case ShellKey::F12:
+      p.SketchMode = !p.SketchMode;
+      Port(p).SetPanelText(1, Panel1Text(p));
+      break;
+    case ShellKey::Left:
+      PanBy(p, -50, 0);
+      break;
+    case ShellKey::Right:
+      PanBy(p, 50, 0);
+      break;
+    case ShellKey::Up:
+      PanBy(p, 0, -50);
+      break;
+    case ShellKey::Down:
+      PanBy(p, 0, 50);
+      break;
+    case ShellKey::PageDown:
+      ZoomIn(p, false);
+      break;
+    case ShellKey::PageUp:
+      mnuZoomut_Click(p);
+      break;
+    case ShellKey::F9:
+      if (scrollLock) Port(p).ToggleScreenTestButton();
+      break;
+    case ShellKey::F8:
+    case ShellKey::F10:
+      if (scrollLock) p.PaintDebug = !p.PaintDebug;
+      break;
+    case ShellKey::Other:
+      break;
+  }
+}
+
+void Form_KeyPress(Program& p, char32_t ch) {
+  std::string none1, none2, none3;
+  switch (ch) {
+    case KeyEnter:
+      if (p.k.cmd.InputMode == 1) geometry::ValueInput(p.k, none1, none2, none3, 0);
+      return;
+    case KeyEscape:
+      AvbrytButton_Click(p);
+      return;
+    case U' ':
+      ResetAction(p.k);
+      RunAction(p, p.k.cmd.LastAction);
+      return;
+    case U'n':
+    case U'N':
+      MenuCommand(p, "mnuZoomScreen");
+      return;
+    case U'o':
+    case U'O':
+      PanTo(p, 0, 0, false);
+      Repaint(p.k);
+      return;
+    case U'p':
+    case U'P':
+      MenuCommand(p, "mnuPanorera");
+      return;
+    case U'u':
+    case U'U':
+      mnuZoomut_Click(p);
+      return;
+    case U'z':
+    case U'Z':
+      ZoomIn(p, true);
+      return;
+    case U'å':
+    case U'Å':
+      MenuCommand(p, "mnuNCundolast");
+      return;
+    default:
+      break;
+  }
+  if ((ch >= U'0' && ch <= U'9') || ch == U'-') {
+    if (p.k.cmd.InputMode != 0) {
+      std::string first = Utf8(ch);
+      geometry::ValueInput(p.k, first, none2, none3, 0);
+    } else if (ch >= U'0' && ch <= U'3') {
+      StartCommand(p, 112 + int(ch - U'0'));
+    }
+  }
+}
+
+std::string Panel1Text(Program& p) {
+  if (p.SketchMode) return "SKISSA";
+  if (!Port(p).NCAbsoluteChecked()) return "INKR.";
+  return {};
+}
+
+void AvbrytButton_Click(Program& p) { ResetAction(p.k); }
+
+void cmdScreenTest_Click(Program& p, int64_t (*clockMs)()) {
+  if (!clockMs) clockMs = SteadyMs;
+  const int64_t start = clockMs();
+  for (int i = 0; i < 10; ++i) Repaint(p.k);
+  const int64_t elapsed = clockMs() - start;
+  MainWindowPort& w = Port(p);
+  w.ShowAnalysFrame(true);
+  w.SetAnalysText(std::to_string(elapsed));
+}
+
+std::string PanelMenuItem(int panel) {
+  switch (panel) {
+    case 7: return "mnuIntersectionLL";
+    case 8: return "mnuIntersectionCC";
+    case 9: return "mnuIntersectionLC";
+    case 10: return "mnuShowMiddlepoints";
+    case 11: return "mnuShowEndpoints";
+    case 12: return "mnuShowCenterPoints";
+    case 13: return "mnuShowQuadrantPoints";
+    case 16: return "mnuIntersecMore";
+    default: return {};
+  }
+}
+
+void StatusBar1_PanelClick(Program& p, int panel) {
+  if (panel == 15) {
+    p.InfoMode = !p.InfoMode;
+    Port(p).SetPanelInset(15, p.InfoMode);
+    return;
+  }
+  const std::string item = PanelMenuItem(panel);
+  if (!item.empty()) MenuCommand(p, item);
+}
+
+bool SaveBeforeClosing(Program& p) {
+  if (!p.doc.HasFileName) return false;
+  if (!SaveGEO(p.k, p.doc, p.doc.GeoFileName)) return false;
+  p.k.Modified = false;
+  return true;
+}
+
+bool ConfirmClose(Program& p) {
+  // Without a box nobody can answer: the answer of a box closed unanswered.
+  auto ask = [&](int text, MsgButtons buttons) {
+    if (!p.Box) return MsgClosedResult(buttons);
+    return p.Box->Show(Text(p, text), Text(p, 1050), buttons, MsgIcon::Question);
+  };
+  if (p.k.Modified) {
+    const MsgResult r = ask(1052, MsgButtons::YesNoCancel);
+    if (r == MsgResult::Cancel) return false;
+    if (r == MsgResult::Yes) {
+      SaveBeforeClosing(p);
+      // Still changed: the save was cancelled or failed, and closing now
+      // would lose the drawing.
+      if (p.k.Modified) return false;
+    }
+  }
+  return ask(1051, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+void Form_Unload(Program& p) {
+  AddCallTrace(p.ct, "Form_Unload()");
+  MainWindowPort& w = Port(p);
+  TrapErrors(p.ct, [&] {
+    w.CloseNCWindow();
+    if (p.Settings.LoadLastDrawing == 1) SaveGEO(p.k, p.doc, InProgramFolder(p, "last.dat"));
+    SaveSettings(p.ct, p.Settings, p.AppPath);
+    w.SaveWindowPlacement();
+    w.CloseOtherWindows();
+  });
+  p.Closing = true;
 }

@@ -6,7 +6,20 @@
 // No Qt here. The main window implements MainWindowPort and forwards its
 // events; a test creates a Program with a headless port and drives it
 // through start-up, commands, saves and NC runs.
+//
+// The main window's life cycle as window-free steps, in the order the
+// window runs them:
+//
+//     Program p(appPath);
+//     p.Window = &window; p.Box = &box; ConnectModules(p);
+//     Form_Load(p, commandLine);      // load steps; the window then sizes,
+//                                     // places and fits itself
+//     Form_Activate(p);               // first activation: machine question
+//     ... Form_KeyDown / Form_KeyPress / StatusBar1_PanelClick ...
+//     if (ConfirmClose(p)) Form_Unload(p);
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/files/drawingfile.h"
@@ -40,6 +53,36 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   virtual bool PrinterPage(double& w, double& h) { (void)w; (void)h; return false; }
   // The overlay of the drawing surface (Program::Scene) changed: show it.
   virtual void UpdateOverlay() {}
+
+  // ---- load steps on the window ----
+  // Relabels the window from the language file (SetLanguage).
+  virtual void ApplyLanguage() {}
+  // The version label lblVersion of LogoFrame.
+  virtual void SetVersionText(const std::string& text) { (void)text; }
+  // The check mark of menu item `item` (its object name, "mnuShowEndpoints").
+  virtual void SetMenuChecked(const std::string& item, bool checked) { (void)item; (void)checked; }
+  // The drawing surface's background colour (0x00BBGGRR).
+  virtual void SetSurfaceBackColor(ColorRef colour) { (void)colour; }
+  // Loads the plug-ins of the plugins folder (the last load step).
+  virtual void LookForPlugins() {}
+
+  // ---- the NC code window and the machine choice ----
+  // Shows the machine choice dialog modally over the main window.
+  virtual void ChooseMachine() {}
+  // Reads the axis letters and factors of the selected machine.
+  virtual void ReadPPInfo() {}
+  // Hides the NC code window (the closing sequence).
+  virtual void CloseNCWindow() {}
+
+  // ---- the rest of the window ----
+  // Shows or hides the redraw test button cmdScreenTest.
+  virtual void ToggleScreenTestButton() {}
+  // Stores the main window's placement in the settings file.
+  virtual void SaveWindowPlacement() {}
+  // Closes every open window but the main window.
+  virtual void CloseOtherWindows() {}
+  // Asks the main window to close (it then runs its closing sequence).
+  virtual void CloseMainWindow() {}
 };
 
 // A main window that shows nothing: every check mark reads unchecked
@@ -81,11 +124,14 @@ struct Program {
   AxisInfo Axes;
 
   // Window-level flags.
-  bool SketchMode = false;  // F12
+  bool& SketchMode = k.cmd.SketchMode;  // F12 (the command engine reads it)
   bool InfoMode = false;    // status panel 15
   bool PaintDebug = false;  // Scroll Lock with F8 or F10
   bool Closing = false;     // the main window has closed
   bool Activated = false;   // first activation done
+
+  // The help file Quendal32.chm in the program folder (set at load).
+  std::string HelpFile;
 
   // The main window; unset: Silent.
   MainWindowPort* Window = nullptr;
@@ -95,7 +141,129 @@ struct Program {
 
   // The drawing surface's picture: overlay marks and paint bookkeeping.
   SceneState Scene;
+  // The value-input dialog's window (unset: the dialog cannot be shown).
+  geometry::ValueInputDialog* ValueDialog = nullptr;
 };
 
 // The port the program talks to (the window, or a silent stand-in).
 MainWindowPort& Port(Program& p);
+
+// Links every module to the program and its window: the command engine's
+// surface, the document and machine-list views, the message boxes, the
+// value-input dialog, and the kernel's hooks (texts, NC regeneration,
+// value-input axes, PaintAbort from the error report). The one place that
+// sets them; run again after Window, Box or ValueDialog changes.
+void ConnectModules(Program& p);
+
+// Copies the settings into the modules that keep their own copy: the
+// store's limits, the snap-point colours and switches, the candidate
+// marker colour. The snap-point table is sized by the load step.
+void ApplySettings(Program& p);
+
+// "v" and the program's major, minor and revision numbers ("v1.0.0").
+std::string VersionText();
+
+// ---- load and activation ----
+
+// The load steps of the main window, in their order: texts, settings,
+// document state, caption, machine list and default machine, the emptied
+// and sized store, menu check marks and panels from the settings, the
+// start drawing (commandLine, else last.dat or autoload.qdm as the
+// settings say) and the plug-ins. From the call trace entry "Load()" on, a
+// failure is reported and ends the steps.
+//
+// The command-line file becomes the current file only when it loaded
+// whole; a template (.qdm) leaves the drawing untitled.
+void Form_Load(Program& p, const std::string& commandLine);
+
+// The first activation: the machine question when MaskinAsk is on, then
+// the axis letters and the caption. Later activations do nothing.
+void Form_Activate(Program& p);
+
+// The caption: "Quendal32 - [ <machine> ]", and " - <file>" when the
+// drawing has a file.
+std::string MainCaption(const Program& p);
+// Shows MainCaption in the window's title bar.
+void SetMainCaption(Program& p);
+
+// ---- layout ----
+
+struct LayoutRect {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const LayoutRect&) const = default;
+};
+
+// Where the window's parts go, in the window's inner coordinates.
+struct ShellLayout {
+  LayoutRect RitYta;
+  LayoutRect InfoFrame;    // LogoFrame lies in the same place
+  LayoutRect InputFrame;   // AnalysFrame lies in the same place
+  int InfoTextLeft = 5;    // FunctionText and InfoText inside InfoFrame
+  int InfoTextWidth = 0;
+  LayoutRect txt_Analys;   // inside AnalysFrame
+  bool operator==(const ShellLayout&) const = default;
+};
+
+// The smallest inner size the window is laid out at.
+constexpr int MinLayoutWidth = 150;
+constexpr int MinLayoutHeight = 300;
+// The height of the four bottom frames.
+constexpr int BottomFrameHeight = 100;
+
+// The layout for an inner size W x H with the left, right and top tool bar
+// areas L, R, T wide or high, the status bar S and the bottom frames F
+// high. None while minimised or below MinLayoutWidth x MinLayoutHeight:
+// the parts keep their places.
+std::optional<ShellLayout> Form_Resize(int W, int H, int L, int R, int T, int S, int F, bool minimized);
+
+// ---- keys ----
+
+// The keys of the first pass (by key code); every other key is Other.
+enum class ShellKey { Other, F8, F9, F10, F11, F12, Left, Right, Up, Down, PageUp, PageDown };
+
+// The first pass of a key press. scrollLock: Scroll Lock is down or was
+// pressed since the last key (the test switches F8, F9, F10 need it).
+void Form_KeyDown(Program& p, ShellKey key, bool scrollLock);
+
+// The characters of the second pass.
+constexpr char32_t KeyEnter = U'\r';
+constexpr char32_t KeyEscape = 27;
+
+// The second pass: a typed character (Enter, Esc, Space, letters, digits).
+void Form_KeyPress(Program& p, char32_t ch);
+
+// The text of status panel 1: "SKISSA" in sketch mode, else "INKR." while
+// incremental NC programming is on, else empty.
+std::string Panel1Text(Program& p);
+
+// ---- buttons, panels and the statistics box ----
+
+// "Avbryt (Esc)": ends the running command.
+void AvbrytButton_Click(Program& p);
+
+// The redraw test: ten full repaints, their milliseconds in txt_Analys.
+// clockMs: a millisecond clock (unset: the steady clock).
+void cmdScreenTest_Click(Program& p, int64_t (*clockMs)() = nullptr);
+
+// A click on status panel 1..16: the snap switches (7-13, 16) run their
+// menu items, 15 toggles InfoMode; the others do nothing.
+void StatusBar1_PanelClick(Program& p, int panel);
+
+// The menu item behind status panel `panel` ("" for none).
+std::string PanelMenuItem(int panel);
+
+// ---- closing ----
+
+// The prompts of the closing sequence: save a changed drawing (Yes saves;
+// when the drawing is still changed after that, nothing was saved and the
+// window stays open), then confirm the exit. True when the window closes.
+bool ConfirmClose(Program& p);
+
+// The rest of the closing sequence, once nothing can stop it: the NC
+// window closes, last.dat (when the settings say so), the settings and the
+// window placement are saved, the other windows close, Closing is set.
+void Form_Unload(Program& p);
+
+// The save of the closing sequence: the drawing to its own file. False when
+// it has none or the save failed (Modified then stays set).
+bool SaveBeforeClosing(Program& p);

@@ -1,0 +1,771 @@
+#include "mainwindow/frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFile>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+
+#include "app/services/settings.h"
+#include "app/ui/placement_qt.h"
+#include "app/ui/setlanguage.h"
+#include "geometry/command.h"
+#include "geometry/ui/frm_input.h"
+#include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/view_ops.h"
+#include "platform/qt/msgbox_qt.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QColor FromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The drawing surface until the painting surface takes its place: it keeps
+// the view's size and shows the background colour.
+class SurfacePlaceholder : public QWidget {
+ public:
+  SurfacePlaceholder(Program& prog, QWidget* parent) : QWidget(parent), p(prog) {
+    setObjectName("RitYta");
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* ev) override {
+    QWidget::resizeEvent(ev);
+    p.k.view.Width = width();
+    p.k.view.Height = height();
+  }
+
+ private:
+  Program& p;
+};
+
+// A status panel: its natural width when there is room, but it gives way
+// to any window width (the bar never holds the window wider).
+class PanelLabel : public QLabel {
+ public:
+  PanelLabel(int hintWidth, QWidget* parent) : QLabel(parent), HintWidth(hintWidth) {}
+  QSize sizeHint() const override {
+    const QSize s = QLabel::sizeHint();
+    return {std::max(s.width() + 8, HintWidth), s.height()};
+  }
+  QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+
+ private:
+  int HintWidth;
+};
+
+// One toolbar button: its text id and built-in tooltip; no tooltip: a
+// separator.
+struct ButtonDef {
+  const char* Tag;
+  const char* Tip;
+};
+struct ToolbarDef {
+  const char* Name;
+  bool Movable;
+  std::vector<ButtonDef> Buttons;
+};
+
+// In band order; tbr_File begins the second row.
+const std::vector<ToolbarDef>& ToolbarTable() {
+  static const std::vector<ToolbarDef> table = {
+      {"tbr_Circle",
+       true,
+       {{"500", "Cirkel med centrumpunkt/koordinat och radie"},
+        {"501", "Cirkel med centrumpunkt/koordinat och punkt"},
+        {"502", "Cirkel med 2 punkter utan radie"},
+        {"503", "Cirkel med 2 punkter med radie"},
+        {"504", "Cirkel med 3 punkter"},
+        {"505", "Cirkel tangent till 2 linjer med radie"},
+        {"506", "Cirkel tangent till linje och cirkel med radie"},
+        {"507", "Cirkel tangent till 2 cirklar med radie"},
+        {"508", "Cirkel tangent till linje och genom punkt med radie"},
+        {"509", "Cirkel tangent till cirkel och genom punkt med radie"}}},
+      {"tbr_Lines",
+       true,
+       {{"510", "Linje genom punkt med vinkel och längd"},
+        {"511", "Linje genom 2 punkter"},
+        {"512", "Linje tangent till cirkel med vinkel"},
+        {"513", "Linje tangent till cirkel genom punkt"},
+        {"514", "Linje tangent till 2 cirklar"},
+        {"515", "Linje parallell till linje med avstånd och antal"},
+        {"516", "Linje rektangel med 2 punkter"}}},
+      {"tbr_points",
+       true,
+       {{"520", "Punkt med koordinater/origo"},
+        {"521", "Punkt på cirkel vid vinkel"},
+        {"522", "Punkt på linje med avstånd"},
+        {"523", "Punkter Vinkel, avstånd och antal"},
+        {"524", "Punkter Startvinkel, inkrement och antal på cirkel"},
+        {"525", "Punkt vid muspekaren (skissa)"}}},
+      {"tbr_File", false, {{"530", "Ny ritning"}, {"531", "Öppna ritning"}, {"532", "Spara ritning"}}},
+      {"tbr_zoom",
+       false,
+       {{"540", "Panorera"}, {"541", "Zooma in"}, {"542", "Zooma ut"}, {"543", "Zooma anpassa"},
+        {"544", "Zooma fönster"}}},
+      {"tbr_delete",
+       false,
+       {{"550", "Radera Punkter"},
+        {"551", "Radera Linjer"},
+        {"552", "Radera Cirklar"},
+        {"554", "Radera med fönster"},
+        {"553", "Ångra Sista radering"}}},
+      {"tbr_NC",
+       false,
+       {{"560", "NC Snabbmatning (G0)"},
+        {"561", "NC Arbetsmatning (G1)"},
+        {"562", "NC Cirkulär (G2/G3)"},
+        {"563", nullptr},
+        {"565", "Konturlängd"},
+        {"566", nullptr},
+        {"567", "Visa/Dölj NC kod"},
+        {"568", nullptr},
+        {"569", "Punkt"},
+        {"570", "Manuell inmatning"},
+        {"572", "Ångra sista NC operation"}}},
+      {"tbr_analys",
+       false,
+       {{"564", "Avstånd mellan 2 punkter"}, {"535", "Punkt info"}, {"536", "Linje info"}, {"537", "Cirkel info"}}},
+  };
+  return table;
+}
+
+// Status panels: design text and tooltip (panels 7-13, 15, 16).
+struct PanelDef {
+  const char* Text;
+  const char* Tip;
+};
+const PanelDef kPanels[17] = {
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {"LL", "Skärningspunkter Linje mot Linje"},
+    {"CC", "Skärningspunkter Cirkel mot Cirkel"},
+    {"LC", "Skärningspunkter Linje mot Cirkel"},
+    {"MP", "Mittpunkter"},
+    {"EP", "Ändpunkter"},
+    {"CP", "Centrum punkter"},
+    {"QP", "Kvadrant punkter"},
+    {},
+    {"OT", "Analys"},
+    {"FP", "Fler/Färre skärningspunkter"},
+};
+
+const char* SnapItemName(SnapSwitch which) {
+  switch (which) {
+    case SnapSwitch::Endpoints: return "mnuShowEndpoints";
+    case SnapSwitch::Middlepoints: return "mnuShowMiddlepoints";
+    case SnapSwitch::CenterPoints: return "mnuShowCenterPoints";
+    case SnapSwitch::QuadrantPoints: return "mnuShowQuadrantPoints";
+    case SnapSwitch::IntersectionLL: return "mnuIntersectionLL";
+    case SnapSwitch::IntersectionCC: return "mnuIntersectionCC";
+    case SnapSwitch::IntersectionLC: return "mnuIntersectionLC";
+  }
+  return "";
+}
+
+// The four-headed move pointer of the pan command.
+constexpr int PointerSizeAll = 15;
+
+QCursor CursorFor(int shape) {
+  if (shape >= PointerPoints && shape <= PointerLines) {
+    const QPixmap pix(QString(":/cursors/%1.svg").arg(shape));
+    if (!pix.isNull()) return QCursor(pix, pix.width() / 2, pix.height() / 2);
+    return QCursor(Qt::CrossCursor);
+  }
+  if (shape == PointerSizeAll) return QCursor(Qt::SizeAllCursor);
+  if (shape == PointerHourglass) return QCursor(Qt::WaitCursor);
+  if (shape == PointerCross) return QCursor(Qt::CrossCursor);
+  return QCursor(Qt::ArrowCursor);
+}
+
+ShellKey KeyOf(int key) {
+  switch (key) {
+    case Qt::Key_F8: return ShellKey::F8;
+    case Qt::Key_F9: return ShellKey::F9;
+    case Qt::Key_F10: return ShellKey::F10;
+    case Qt::Key_F11: return ShellKey::F11;
+    case Qt::Key_F12: return ShellKey::F12;
+    case Qt::Key_Left: return ShellKey::Left;
+    case Qt::Key_Right: return ShellKey::Right;
+    case Qt::Key_Up: return ShellKey::Up;
+    case Qt::Key_Down: return ShellKey::Down;
+    case Qt::Key_PageUp: return ShellKey::PageUp;
+    case Qt::Key_PageDown: return ShellKey::PageDown;
+    default: return ShellKey::Other;
+  }
+}
+
+// The characters the second key pass acts on.
+bool IsTableChar(char32_t c) {
+  switch (c) {
+    case KeyEnter:
+    case KeyEscape:
+    case U' ':
+    case U'n': case U'N': case U'o': case U'O': case U'p': case U'P':
+    case U'u': case U'U': case U'z': case U'Z': case U'å': case U'Å':
+    case U'-':
+      return true;
+    default:
+      return c >= U'0' && c <= U'9';
+  }
+}
+
+}  // namespace
+
+frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog) {
+  setObjectName("frm_main");
+  setProperty(kTagProperty, "100");
+  if (QFile::exists(":/images/appicon.svg")) setWindowIcon(QIcon(":/images/appicon.svg"));
+  setWindowTitle("Quendal32");
+
+  Box = std::make_unique<QtMsgBox>(this);
+  Central = new QWidget(this);
+  Central->setObjectName("Central");
+  setCentralWidget(Central);
+  RitYta = new SurfacePlaceholder(p, Central);
+  BuildBottomFrames(Central);
+  BuildMenus();
+  BuildToolbars();
+  BuildStatusBar();
+
+  ValueDialog = new geometry::frm_input(p.k.vi, this);
+  ValueDialog->SetPlacementAnchor(InputFrame);
+
+  tmr_paint.setSingleShot(true);
+  tmr_paint.setInterval(20);
+  connect(&tmr_paint, &QTimer::timeout, this, [this] { RefreshSurface(); });
+
+  Central->installEventFilter(this);
+  qApp->installEventFilter(this);
+
+  p.Window = this;
+  p.Box = Box.get();
+  p.ValueDialog = ValueDialog;
+  ConnectModules(p);
+}
+
+frm_main::~frm_main() {
+  qApp->removeEventFilter(this);
+  // The end of the window object: the plug-in waits end.
+  p.Closing = true;
+  if (p.Window == this) {
+    p.Window = nullptr;
+    p.Box = nullptr;
+    p.ValueDialog = nullptr;
+    ConnectModules(p);
+  }
+}
+
+// ---- building ----
+
+QMenu* frm_main::AddMenu(QMenu* parent, const char* name, const char* caption) {
+  QMenu* m = parent ? parent->addMenu(QString::fromUtf8(caption)) : menuBar()->addMenu(QString::fromUtf8(caption));
+  m->setObjectName(name);
+  return m;
+}
+
+QAction* frm_main::AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut) {
+  QAction* a = menu->addAction(QString::fromUtf8(caption));
+  a->setObjectName(name);
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  const std::string item = name;
+  connect(a, &QAction::triggered, this, [this, a, item](bool checked) {
+    // The command sets the check mark itself (SetMenuChecked).
+    if (a->isCheckable()) a->setChecked(!checked);
+    MenuCommand(p, item);
+  });
+  return a;
+}
+
+void frm_main::AddPluginPlaceholder(QMenu* menu, const char* name, bool visible) {
+  QAction* sep = menu->addSeparator();
+  sep->setObjectName(name);
+  sep->setVisible(visible);
+}
+
+void frm_main::BuildMenus() {
+  menuBar()->setObjectName("MenuBar");
+
+  QMenu* file = AddMenu(nullptr, "mnuFile", "&Arkiv");
+  AddItem(file, "mnuNy", "Ny (&Radera)", QKeySequence(Qt::CTRL | Qt::Key_N));
+  AddItem(file, "mnuOppna", "&Öppna...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  AddItem(file, "mnuSpara", "&Spara", QKeySequence(Qt::CTRL | Qt::Key_S));
+  AddItem(file, "mnuSparasom", "Spara so&m...");
+  QMenu* imp = AddMenu(file, "mnuImport", "&Importera");
+  AddItem(imp, "mnuImportDxf", "DXF (AutoCad kompatibel)");
+  AddItem(imp, "mnuImportRit", "RIT (Brimsoll)");
+  QMenu* exp = AddMenu(file, "mnuExport", "&Exportera");
+  AddItem(exp, "mnuExportRit", "RIT (Brimsoll)");
+  file->addSeparator();
+  AddItem(file, "mnuSparaNCkod", "Spara &Nckod...");
+  file->addSeparator();
+  AddItem(file, "mnuSkirvNCkod", "Skriv u&t NC program...");
+  AddItem(file, "mnuPrint", "Skriv &ut ritning...", QKeySequence(Qt::CTRL | Qt::Key_P));
+  AddPluginPlaceholder(file, "mnuFilePlugins");
+  file->addSeparator();
+  AddItem(file, "mnuSettings", "Inst&ällningar...");
+  file->addSeparator();
+  AddItem(file, "mnuQuit", "&Avsluta", QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  QMenu* arc = AddMenu(nullptr, "mnuCirkel", "&Cirkel");
+  AddItem(arc, "mnuCirkeloor", "Origo/Centrumpunkt och Radie");
+  AddItem(arc, "mnuCirkecoppc", "Centrumpunkt och Punkt på Cirkel");
+  AddItem(arc, "mnuCirkelg2pur", "Genom 2 Punkter utan radie");
+  AddItem(arc, "mnuCirkelg2pmr", "Genom 2 Punkter med radie");
+  AddItem(arc, "mnuCirkelg3p", "Genom 3 Punkter");
+  AddItem(arc, "mnuCirkelt2l", "Tangent 2 Linjer");
+  AddItem(arc, "mnuCirkelttloc", "Tangent till Linje och Cirkel");
+  AddItem(arc, "mnuCirkelt2c", "Tangent 2 Cirklar");
+  AddItem(arc, "mnuArcttlogp", "Tangent till Linje och genom Punkt");
+  AddItem(arc, "mnuArcttcogp", "Tangent till Cirkel och genom Punkt");
+  AddPluginPlaceholder(arc, "mnuArcPlugins");
+  arc->addSeparator();
+  AddItem(arc, "mnuCirkelInfo", "&Cirkel info");
+  arc->addSeparator();
+  AddItem(arc, "mnuRaderaCirkel", "&Radera cirkel");
+
+  QMenu* line = AddMenu(nullptr, "mnuLinje", "&Linje");
+  AddItem(line, "mnuLinegpmvol", "Genom Punkt med vinkel och längd");
+  AddItem(line, "mnuLinjelm2a", "Skapa Linje med 2 ändpunkter");
+  AddItem(line, "mnuLinjettcvv", "Tangent till Cirkel vid vinkel");
+  AddItem(line, "mnuTangenttcgp", "Tangent till Cirkel genom Punkt");
+  AddItem(line, "mnuLinjet2c", "Tangent 2 Cirklar");
+  AddItem(line, "mnuLinjepmaoa", "Parallell med avstånd och antal");
+  AddItem(line, "mnuLinjeR2pt", "Skapa Rektangel med 2 hörnpunkter");
+  AddItem(line, "mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel");
+  AddPluginPlaceholder(line, "mnuLinePlugins");
+  line->addSeparator();
+  AddItem(line, "mnuLinjeInfo", "&Linje info");
+  line->addSeparator();
+  AddItem(line, "mnuRaderaLinje", "&Radera Linje");
+
+  QMenu* point = AddMenu(nullptr, "mnuPunkt", "&Punkt");
+  AddItem(point, "mnuPointP", "Koordinater för Punkt");
+  AddItem(point, "mnuPunktppcvv", "Punkt på Cirkel vid vinkel");
+  AddItem(point, "mnuPunktpplma", "Punkt på Linje med avstånd");
+  AddItem(point, "mnuPunktvaa", "vinkel, avstånd, antal");
+  AddItem(point, "mnuPunktsia", "startv, inkrement, antal på Cirkel");
+  AddPluginPlaceholder(point, "mnuPointPlugins");
+  point->addSeparator();
+  AddItem(point, "mnuPunktmm", "Punkt med mus (skissa)");
+  point->addSeparator();
+  AddItem(point, "mnuPunktInfo", "Punkt info");
+  point->addSeparator();
+  AddItem(point, "mnuRaderaPunkt", "Radera Punkt");
+  point->addSeparator();
+  auto check = [](QAction* a, bool on) {
+    a->setCheckable(true);
+    a->setChecked(on);
+  };
+  check(AddItem(point, "mnuShowPointsOnDemand", "Visa endast punkter när de behövs"), false);
+  check(AddItem(point, "mnuShowEndpoints", "Visa ändpunkter"), true);
+  check(AddItem(point, "mnuShowCenterPoints", "Visa centrumpunkter"), true);
+  QMenu* inter = AddMenu(point, "mnuShowIntersection", "Visa skärningspunkter");
+  check(AddItem(inter, "mnuIntersectionLL", "Linje - Linje"), true);
+  check(AddItem(inter, "mnuIntersectionLC", "Linje - Cirkel"), true);
+  check(AddItem(inter, "mnuIntersectionCC", "Cirkel - Cirkel"), true);
+  check(AddItem(inter, "mnuIntersecMore", "Fler punkter"), false);
+  check(AddItem(point, "mnuShowMiddlepoints", "Visa mittpunkter"), false);
+  check(AddItem(point, "mnuShowQuadrantPoints", "Visa kvadrantpunkter"), false);
+
+  QMenu* modify = AddMenu(nullptr, "mnuModifiera", "&Modifiera");
+  AddItem(modify, "mnuGeoMoveOrigo", "Flytta nollpunkt");
+  AddItem(modify, "mnuGeoMoveEndpoint", "Flytta ändpunkt på linje");
+  AddPluginPlaceholder(modify, "mnuModifyPlugins");
+  modify->addSeparator();
+  AddItem(modify, "mnuRaderaL", "Radera Linje");
+  AddItem(modify, "mnuRaderaC", "Radera Cirkel");
+  AddItem(modify, "mnuRaderaP", "Radera Punkt");
+  AddItem(modify, "mnuRaderaWin", "Radera Fönster");
+  AddItem(modify, "mnuUndo", "Ångra radera", QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+  QMenu* nc = AddMenu(nullptr, "mnuNCData", "&NC Data");
+  AddItem(nc, "mnuNCGPunkt", "Punkt");
+  AddItem(nc, "mnuNCG0", "Punkt med G0");
+  AddItem(nc, "mnuNCg1", "Punkt med G1");
+  AddItem(nc, "mnuNCG2", "Punkt med G2/G3");
+  AddItem(nc, "mnuNCG3", "Punkt med G3")->setVisible(false);
+  AddItem(nc, "mnuNCAutoKontur", "Följ kontur")->setVisible(false);
+  AddPluginPlaceholder(nc, "mnuNCPlugins");
+  nc->addSeparator();
+  check(AddItem(nc, "mnuNCIncAbs", "&Absolut programmering"), true);
+  AddItem(nc, "mnuNCKonturL", "Konturlängd");
+  AddItem(nc, "mnuNCDistance", "Avstånd");
+  nc->addSeparator();
+  AddItem(nc, "mnuNCmanuell", "Manuell inmatn.");
+  AddItem(nc, "mnuNCVisaNC", "Visa NC-Kod", QKeySequence(Qt::Key_F5));
+  QMenu* machine = AddMenu(nc, "mnuNCMachine", "Välj maskin");
+  AddItem(machine, "mnuNCMachines", "<ingen>");
+  nc->addSeparator();
+  AddItem(nc, "mnuNCClearAll", "Rensa alla operationer");
+  AddItem(nc, "mnuNCundolast", "Ångra sista");
+
+  QMenu* zoom = AddMenu(nullptr, "mnuZoom", "&Zoom");
+  AddItem(zoom, "mnuPanorera", "Panorera");
+  AddItem(zoom, "mnuZoomin", "Zoom in", QKeySequence(Qt::Key_F2));
+  AddItem(zoom, "mnuZoomut", "Zoom ut", QKeySequence(Qt::Key_F3));
+  AddItem(zoom, "mnuZoomScreen", "Zoom Anpassa", QKeySequence(Qt::Key_F4));
+  AddItem(zoom, "mnuZoomFonster", "Zoom Fönster", QKeySequence(Qt::CTRL | Qt::Key_F1));
+  AddPluginPlaceholder(zoom, "mnuZoomPlugins");
+
+  // Nothing shows this menu: entries registered there cannot be reached.
+  QMenu* plugins = AddMenu(nullptr, "mnuPlugins", "Plugins");
+  AddPluginPlaceholder(plugins, "mnuPluginsPlugins", true);
+  plugins->menuAction()->setVisible(false);
+
+  QMenu* help = AddMenu(nullptr, "mnuHelp", "Hjälp");
+  AddItem(help, "mnuHelpIndex", "Hjälp...");
+  AddItem(help, "mnuHelpInternet", "Hjälp på internet");
+  AddItem(help, "mnuHelpAbout", "Om...");
+}
+
+void frm_main::BuildToolbars() {
+  for (const ToolbarDef& def : ToolbarTable()) {
+    auto* tb = new QToolBar(this);
+    tb->setObjectName(def.Name);
+    tb->setWindowTitle(def.Name);
+    tb->setIconSize(QSize(24, 24));
+    tb->setFloatable(false);
+    tb->setMovable(def.Movable);
+    tb->setAllowedAreas(def.Movable ? (Qt::TopToolBarArea | Qt::LeftToolBarArea | Qt::RightToolBarArea)
+                                    : Qt::TopToolBarArea);
+    int number = 0;
+    for (const ButtonDef& b : def.Buttons) {
+      ++number;
+      QAction* a = nullptr;
+      if (!b.Tip) {
+        a = tb->addSeparator();
+      } else {
+        const QString icon = QString(":/icons/%1/%2.svg").arg(def.Name).arg(number);
+        const QString tip = QString::fromUtf8(b.Tip);
+        // Without its icon a button shows its number, so it can still be used.
+        a = QFile::exists(icon) ? tb->addAction(QIcon(icon), tip) : tb->addAction(QString::number(number));
+        a->setToolTip(tip);
+        const std::string name = def.Name;
+        connect(a, &QAction::triggered, this, [this, name, number] { ToolbarCommand(p, name, number); });
+      }
+      a->setProperty(kTagProperty, b.Tag);
+    }
+    if (std::string(def.Name) == "tbr_File") addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, tb);
+    Toolbars.push_back(tb);
+  }
+}
+
+void frm_main::BuildBottomFrames(QWidget* central) {
+  auto frame = [&](const char* name) {
+    auto* f = new QFrame(central);
+    f->setObjectName(name);
+    f->setGeometry(0, 0, 300, BottomFrameHeight);
+    return f;
+  };
+  InfoFrame = frame("InfoFrame");
+  FunctionText = new QLabel(InfoFrame);
+  FunctionText->setObjectName("FunctionText");
+  FunctionText->setGeometry(8, 8, 280, 16);
+  InfoText = new QLabel(InfoFrame);
+  InfoText->setObjectName("InfoText");
+  InfoText->setGeometry(8, 24, 280, 43);
+  InfoText->setWordWrap(true);
+  InfoText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  LogoFrame = frame("LogoFrame");
+  picLogo = new QLabel(LogoFrame);
+  picLogo->setObjectName("picLogo");
+  picLogo->setGeometry(8, 8, 84, 84);
+  if (QFile::exists(":/images/logo.svg")) picLogo->setPixmap(QIcon(":/images/logo.svg").pixmap(84, 84));
+  lblVersion = new QLabel(LogoFrame);
+  lblVersion->setObjectName("lblVersion");
+  lblVersion->setGeometry(100, 70, 180, 20);
+  cmdScreenTest = new QPushButton("Test  knapp", LogoFrame);
+  cmdScreenTest->setObjectName("cmdScreenTest");
+  cmdScreenTest->setGeometry(100, 8, 81, 25);
+  cmdScreenTest->hide();
+  connect(cmdScreenTest, &QPushButton::clicked, this, [this] { cmdScreenTest_Click(p); });
+
+  InputFrame = frame("InputFrame");
+  ValuesButton = new QPushButton("Värden...", InputFrame);
+  ValuesButton->setObjectName("ValuesButton");
+  ValuesButton->setGeometry(8, 8, 81, 25);
+  AvbrytButton = new QPushButton("Avbryt (Esc)", InputFrame);
+  AvbrytButton->setObjectName("AvbrytButton");
+  AvbrytButton->setGeometry(8, 40, 81, 25);
+  connect(ValuesButton, &QPushButton::clicked, this, [this] { ValuesButton_Click(p); });
+  connect(AvbrytButton, &QPushButton::clicked, this, [this] { AvbrytButton_Click(p); });
+  InputFrame->hide();
+
+  AnalysFrame = frame("AnalysFrame");
+  txt_Analys = new QPlainTextEdit(AnalysFrame);
+  txt_Analys->setObjectName("txt_Analys");
+  txt_Analys->setReadOnly(true);
+  txt_Analys->setGeometry(5, 5, 290, BottomFrameHeight - 10);
+  AnalysFrame->hide();
+
+  LogoFrame->raise();
+}
+
+void frm_main::BuildStatusBar() {
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(false);
+  setStatusBar(StatusBar1);
+  for (int i = 1; i <= 16; ++i) {
+    auto* l = new PanelLabel(kPanels[i].Text ? 28 : (i == 1 || i == 14 ? 48 : 96), StatusBar1);
+    l->setObjectName(QString("Panel%1").arg(i));
+    l->setAlignment(Qt::AlignCenter);
+    if (kPanels[i].Text) {
+      l->setText(kPanels[i].Text);
+      l->setToolTip(QString::fromUtf8(kPanels[i].Tip));
+    }
+    l->installEventFilter(this);
+    Panel[i] = l;
+    // Panels 2 to 6 share what room is left.
+    StatusBar1->addWidget(l, i >= 2 && i <= 6 ? 1 : 0);
+    const bool designInset = i <= 6 || i == 14;
+    SetPanelInset(i, designInset);
+  }
+}
+
+// ---- load, layout, events ----
+
+QString frm_main::SettingsFile() const { return Q(SettingsFilePath(p.AppPath)); }
+
+void frm_main::Load(const std::string& commandLine) {
+  Form_Load(p, commandLine);
+  resize(780, 560);
+  if (const QScreen* s = screen()) {
+    const QRect area = s->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+  LoadFormPlacement(p.ct, this, SettingsFile().toStdString());
+  // The parts get their places now, so the fit sees the surface's size.
+  if (layout()) layout()->activate();
+  Form_Resize();
+  ZoomScreen(p, false);
+}
+
+void frm_main::Form_Resize() {
+  AddCallTrace(p.ct, "Form_Resize()");
+  const int menuHeight = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+  const int top = Central->y() - menuHeight;
+  const int W = width();
+  const int H = height() - menuHeight;
+  const int L = Central->x();
+  const int R = W - Central->x() - Central->width();
+  const int S = StatusBar1->isHidden() ? 0 : StatusBar1->height();
+  const std::optional<ShellLayout> lay =
+      ::Form_Resize(W, H, L, R, top, S, InfoFrame->height(), isMinimized());
+  if (!lay) return;
+  // The layout is in the window's inner coordinates; the parts sit in the
+  // central area, whose corner is (L, top).
+  auto place = [&](QWidget* w, const LayoutRect& r) { w->setGeometry(r.Left - L, r.Top - top, r.Width, r.Height); };
+  place(RitYta, lay->RitYta);
+  place(InfoFrame, lay->InfoFrame);
+  place(LogoFrame, lay->InfoFrame);
+  place(InputFrame, lay->InputFrame);
+  place(AnalysFrame, lay->InputFrame);
+  FunctionText->setGeometry(lay->InfoTextLeft, FunctionText->y(), lay->InfoTextWidth, FunctionText->height());
+  InfoText->setGeometry(lay->InfoTextLeft, InfoText->y(), lay->InfoTextWidth, InfoText->height());
+  const LayoutRect& t = lay->txt_Analys;
+  txt_Analys->setGeometry(t.Left, t.Top, t.Width, t.Height);
+  p.k.view.Width = lay->RitYta.Width;
+  p.k.view.Height = lay->RitYta.Height;
+}
+
+bool frm_main::event(QEvent* ev) {
+  if (ev->type() == QEvent::WindowActivate) Form_Activate(p);
+  return QMainWindow::event(ev);
+}
+
+bool frm_main::eventFilter(QObject* obj, QEvent* ev) {
+  if (obj == Central && ev->type() == QEvent::Resize) {
+    Form_Resize();
+    return false;
+  }
+  if (ev->type() == QEvent::MouseButtonPress) {
+    for (int i = 1; i <= 16; ++i)
+      if (obj == Panel[i]) {
+        StatusBar1_PanelClick(p, i);
+        return true;
+      }
+    return false;
+  }
+  if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) return KeyEvent(obj, static_cast<QKeyEvent*>(ev));
+  return false;
+}
+
+// Every key of this window passes here before the control with the focus
+// sees it (arrows and Space included, before focus navigation takes them).
+bool frm_main::KeyEvent(QObject* obj, QKeyEvent* ev) {
+  auto* target = qobject_cast<QWidget*>(obj);
+  if (!target || target->window() != this) return false;
+  if (ev->key() == Qt::Key_ScrollLock) {
+    ScrollLockDown = ev->type() == QEvent::KeyPress;
+    if (ScrollLockDown) ScrollLockPressed = true;
+    return false;
+  }
+  if (ev->type() != QEvent::KeyPress) return false;
+  if (ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+
+  const ShellKey key = KeyOf(ev->key());
+  if (key != ShellKey::Other) {
+    bool scroll = false;
+    if (key == ShellKey::F8 || key == ShellKey::F9 || key == ShellKey::F10) {
+      scroll = ScrollLockDown || ScrollLockPressed;
+      ScrollLockPressed = false;
+    }
+    Form_KeyDown(p, key, scroll);
+    return true;
+  }
+  char32_t ch = 0;
+  if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+    ch = KeyEnter;
+  } else if (ev->key() == Qt::Key_Escape) {
+    ch = KeyEscape;
+  } else {
+    const QList<uint> text = ev->text().toUcs4();
+    if (text.size() == 1) ch = char32_t(text.front());
+  }
+  if (!IsTableChar(ch)) return false;
+  Form_KeyPress(p, ch);
+  return true;
+}
+
+void frm_main::closeEvent(QCloseEvent* ev) {
+  if (!p.Closing) {
+    if (!ConfirmClose(p)) {
+      ev->ignore();
+      return;
+    }
+    Form_Unload(p);
+  }
+  ev->accept();
+}
+
+bool frm_main::DockToolbar(const std::string& name, Qt::ToolBarArea area) {
+  QToolBar* tb = Toolbar(name);
+  if (!tb || !tb->isMovable() || !(tb->allowedAreas() & area)) return false;
+  const char* trace = area == Qt::LeftToolBarArea    ? "clb_left_DragDrop()"
+                      : area == Qt::RightToolBarArea ? "clb_right_DragDrop()"
+                                                     : "clb_top_DragDrop()";
+  AddCallTrace(p.ct, trace);
+  addToolBar(area, tb);
+  tb->show();
+  return true;
+}
+
+// ---- lookups ----
+
+QAction* frm_main::MenuItem(const std::string& name) const {
+  const QString n = Q(name);
+  if (auto* a = findChild<QAction*>(n)) return a;
+  if (auto* m = findChild<QMenu*>(n)) return m->menuAction();
+  return nullptr;
+}
+
+QToolBar* frm_main::Toolbar(const std::string& name) const { return findChild<QToolBar*>(Q(name)); }
+
+QAction* frm_main::ToolbarButton(const std::string& name, int button) const {
+  QToolBar* tb = Toolbar(name);
+  if (!tb || button < 1 || button > tb->actions().size()) return nullptr;
+  return tb->actions().at(button - 1);
+}
+
+bool frm_main::PanelInset(int panel) const {
+  return panel >= 1 && panel <= 16 && Panel[panel]->frameShadow() == QFrame::Sunken;
+}
+
+// ---- MainWindowPort ----
+
+void frm_main::SetInfoText(const std::string& text) { InfoText->setText(Q(text)); }
+void frm_main::SetFunctionText(const std::string& text) { FunctionText->setText(Q(text)); }
+void frm_main::ShowInputFrame(bool visible) { InputFrame->setVisible(visible); }
+void frm_main::ShowAnalysFrame(bool visible) {
+  AnalysFrame->setVisible(visible);
+  if (visible) AnalysFrame->raise();
+}
+std::string frm_main::AnalysText() const { return txt_Analys->toPlainText().toStdString(); }
+void frm_main::SetAnalysText(const std::string& text) { txt_Analys->setPlainText(Q(text)); }
+void frm_main::ShowLogoFrame(bool visible) {
+  LogoFrame->setVisible(visible);
+  if (visible) LogoFrame->raise();
+}
+void frm_main::SetSurfacePointer(int shape) { RitYta->setCursor(CursorFor(shape)); }
+void frm_main::RefreshSurface() { RitYta->repaint(); }
+void frm_main::SetMainPointer(int shape) {
+  if (shape == PointerDefault)
+    unsetCursor();
+  else
+    setCursor(CursorFor(shape));
+}
+void frm_main::EnableUndo(bool enabled) {
+  if (QAction* a = MenuItem("mnuUndo")) a->setEnabled(enabled);
+  if (QAction* b = ToolbarButton("tbr_delete", 5)) b->setEnabled(enabled);
+}
+bool frm_main::SnapChecked(SnapSwitch which) const {
+  const QAction* a = MenuItem(SnapItemName(which));
+  return a && a->isChecked();
+}
+bool frm_main::NCAbsoluteChecked() const {
+  const QAction* a = MenuItem("mnuNCIncAbs");
+  return !a || a->isChecked();
+}
+void frm_main::LookFor(int what) { SetSurfacePointer(ApplyLookFor(p.k, what)); }
+void frm_main::DrawPoint(double, double, int32_t) {}
+
+void frm_main::SetMainCaption() { ::SetMainCaption(p); }
+void frm_main::RefreshDrawing() {
+  p.k.view.RepaintNeeded = true;
+  RefreshSurface();
+}
+
+void frm_main::StartPaintTimer() { tmr_paint.start(); }
+void frm_main::MovePointerBy(double dx, double dy) {
+  QCursor::setPos(QCursor::pos() + QPoint(qRound(dx), qRound(dy)));
+}
+void frm_main::SetCaptionText(const std::string& text) { setWindowTitle(Q(text)); }
+void frm_main::SetPanelText(int panel, const std::string& text) {
+  if (panel >= 1 && panel <= 16) Panel[panel]->setText(Q(text));
+}
+void frm_main::SetPanelInset(int panel, bool inset) {
+  if (panel >= 1 && panel <= 16) Panel[panel]->setFrameStyle(QFrame::Panel | (inset ? QFrame::Sunken : QFrame::Raised));
+}
+void frm_main::ApplyLanguage() { SetLanguage(p.Texts, p.ct, this); }
+void frm_main::SetVersionText(const std::string& text) { lblVersion->setText(Q(text)); }
+void frm_main::SetMenuChecked(const std::string& item, bool checked) {
+  if (QAction* a = MenuItem(item)) a->setChecked(checked);
+}
+void frm_main::SetSurfaceBackColor(ColorRef colour) {
+  QPalette pal = RitYta->palette();
+  pal.setColor(QPalette::Window, FromColorRef(colour));
+  RitYta->setPalette(pal);
+}
+void frm_main::ToggleScreenTestButton() { cmdScreenTest->setVisible(cmdScreenTest->isHidden()); }
+void frm_main::SaveWindowPlacement() { SaveFormPlacement(p.ct, this, SettingsFile().toStdString()); }
+void frm_main::CloseOtherWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible()) w->close();
+}
+void frm_main::CloseMainWindow() { close(); }

@@ -1,0 +1,142 @@
+#pragma once
+// The main window: the menu tree, the eight toolbars in the top, left and
+// right tool bar areas, the drawing surface RitYta, the four bottom frames
+// and the 16 status panels. It implements MainWindowPort and hands every
+// event to the window-free program (mainwindow/core/program.h): menu items
+// and toolbar buttons go to MenuCommand / ToolbarCommand, keys to the key
+// tables, panel clicks to StatusBar1_PanelClick, closing to ConfirmClose
+// and Form_Unload.
+//
+// Every menu item is a QAction named after its menu control ("mnuOppna"),
+// every submenu a QMenu so named; toolbar buttons carry their text id in
+// the "Tag" property. Check marks belong to the program: a checkable item
+// that is triggered keeps its mark until its command sets it.
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/core/program.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+struct QtMsgBox;
+
+namespace geometry {
+class frm_input;
+}
+
+class frm_main : public QMainWindow, public MainWindowPort {
+  Q_OBJECT
+ public:
+  explicit frm_main(Program& p, QWidget* parent = nullptr);
+  ~frm_main() override;
+
+  // The load steps, then 780 x 560 pixels, centred, the saved placement and
+  // the drawing fitted into the view. The caller shows the window.
+  void Load(const std::string& commandLine);
+
+  // The named parts.
+  QWidget* RitYta = nullptr;
+  QFrame* InfoFrame = nullptr;
+  QFrame* LogoFrame = nullptr;
+  QFrame* InputFrame = nullptr;
+  QFrame* AnalysFrame = nullptr;
+  QLabel* FunctionText = nullptr;
+  QLabel* InfoText = nullptr;
+  QLabel* picLogo = nullptr;
+  QLabel* lblVersion = nullptr;
+  QPushButton* cmdScreenTest = nullptr;
+  QPushButton* ValuesButton = nullptr;
+  QPushButton* AvbrytButton = nullptr;
+  QPlainTextEdit* txt_Analys = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* Panel[17] = {};  // 1..16
+  geometry::frm_input* ValueDialog = nullptr;
+
+  // The menu item or submenu named `name` (nullptr when there is none).
+  QAction* MenuItem(const std::string& name) const;
+  // The toolbar named `name`, and its button `button` (1-based).
+  QToolBar* Toolbar(const std::string& name) const;
+  QAction* ToolbarButton(const std::string& name, int button) const;
+
+  // Moves toolbar `name` to the top, left or right tool bar area (a drop on
+  // clb_top, clb_left or clb_right). Only tbr_Circle, tbr_Lines and
+  // tbr_points move; false for the others.
+  bool DockToolbar(const std::string& name, Qt::ToolBarArea area);
+
+  // Lays the window's parts out for its current size (also on every
+  // resize of the central area).
+  void Form_Resize();
+
+  // ---- MainWindowPort ----
+  void SetInfoText(const std::string& text) override;
+  void SetFunctionText(const std::string& text) override;
+  void ShowInputFrame(bool visible) override;
+  void ShowAnalysFrame(bool visible) override;
+  std::string AnalysText() const override;
+  void SetAnalysText(const std::string& text) override;
+  void ShowLogoFrame(bool visible) override;
+  void SetSurfacePointer(int shape) override;
+  void RefreshSurface() override;
+  void SetMainPointer(int shape) override;
+  void EnableUndo(bool enabled) override;
+  bool SnapChecked(SnapSwitch which) const override;
+  bool NCAbsoluteChecked() const override;
+  void LookFor(int what) override;
+  void DrawPoint(double x, double y, int32_t colour) override;
+
+  void SetMainCaption() override;
+  void RefreshDrawing() override;
+
+  void StartPaintTimer() override;
+  void MovePointerBy(double dx, double dy) override;
+  void SetCaptionText(const std::string& text) override;
+  void SetPanelText(int panel, const std::string& text) override;
+  void SetPanelInset(int panel, bool inset) override;
+  void ApplyLanguage() override;
+  void SetVersionText(const std::string& text) override;
+  void SetMenuChecked(const std::string& item, bool checked) override;
+  void SetSurfaceBackColor(ColorRef colour) override;
+  void ToggleScreenTestButton() override;
+  void SaveWindowPlacement() override;
+  void CloseOtherWindows() override;
+  void CloseMainWindow() override;
+
+  // Whether panel `panel` shows inset (on).
+  bool PanelInset(int panel) const;
+
+ protected:
+  bool event(QEvent* ev) override;
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+  void closeEvent(QCloseEvent* ev) override;
+  // No tool bar visibility menu: every toolbar stays shown.
+  QMenu* createPopupMenu() override { return nullptr; }
+
+ private:
+  void BuildMenus();
+  void BuildToolbars();
+  void BuildBottomFrames(QWidget* central);
+  void BuildStatusBar();
+  QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
+  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
+  void AddPluginPlaceholder(QMenu* menu, const char* name, bool visible = false);
+  bool KeyEvent(QObject* obj, QKeyEvent* ev);
+  QString SettingsFile() const;
+
+  Program& p;
+  std::unique_ptr<QtMsgBox> Box;
+  QWidget* Central = nullptr;
+  std::vector<QToolBar*> Toolbars;
+  QTimer tmr_paint;
+  // Scroll Lock is held down, or was pressed since the last F8/F9/F10.
+  bool ScrollLockDown = false;
+  bool ScrollLockPressed = false;
+};

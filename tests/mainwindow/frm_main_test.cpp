@@ -1,0 +1,481 @@
+// The real main window under the offscreen platform: its menu tree,
+// toolbars, status panels, frames, load, layout, caption, keys and closing.
+#include "mainwindow/frm_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+#include <memory>
+
+#include "app/files/drawingfile.h"
+#include "app/services/settings.h"
+#include "geometry/command.h"
+#include "geometry/store.h"
+#include "geometry/valueinput_fake.h"
+#include "mainwindow/core/program.h"
+#include "platform/msgbox.h"
+#include "platform/tempdir.h"
+
+namespace {
+
+using testutil::TempDir;
+
+struct MainWindow : ::testing::Test {
+  TempDir dir;
+  HeadlessMsgBox box;
+  geometry::test::FakeDialog dialog;
+  std::unique_ptr<Program> p;
+  std::unique_ptr<frm_main> w;
+
+  // A window on a program of its own folder; files written before count.
+  frm_main& Make() {
+    w.reset();
+    p = std::make_unique<Program>(dir.Folder());
+    p->ct.EndProgram = [] {};
+    w = std::make_unique<frm_main>(*p);
+    // Scripted boxes and a value dialog that answers by itself.
+    p->Box = &box;
+    dialog.St = &p->k.vi;
+    p->ValueDialog = &dialog;
+    ConnectModules(*p);
+    return *w;
+  }
+  frm_main& Loaded(const std::string& commandLine = "") {
+    Make().Load(commandLine);
+    return *w;
+  }
+  frm_main& Shown(const std::string& commandLine = "") {
+    Loaded(commandLine);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    return *w;
+  }
+  void TearDown() override {
+    if (w) {
+      p->Closing = true;  // no questions while the test ends
+      w->close();
+    }
+    w.reset();
+  }
+  // The inner height the layout works with (the menu bar is outside it).
+  int Inner() const { return w->height() - w->menuBar()->height(); }
+};
+
+TEST_F(MainWindow, MenuTreeNamesCaptionsAndShortcuts) {
+  frm_main& m = Make();
+  struct Item {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    const char* menu;
+  } items[] = {
+      {"mnuNy", "Ny (&Radera)", "Ctrl+N", "mnuFile"},
+      {"mnuOppna", "&Öppna...", "Ctrl+O", "mnuFile"},
+      {"mnuSpara", "&Spara", "Ctrl+S", "mnuFile"},
+      {"mnuImportDxf", "DXF (AutoCad kompatibel)", "", "mnuImport"},
+      {"mnuExportRit", "RIT (Brimsoll)", "", "mnuExport"},
+      {"mnuPrint", "Skriv &ut ritning...", "Ctrl+P", "mnuFile"},
+      {"mnuQuit", "&Avsluta", "Ctrl+Q", "mnuFile"},
+      {"mnuCirkeloor", "Origo/Centrumpunkt och Radie", "", "mnuCirkel"},
+      {"mnuArcttcogp", "Tangent till Cirkel och genom Punkt", "", "mnuCirkel"},
+      {"mnuLinjelm2a", "Skapa Linje med 2 ändpunkter", "", "mnuLinje"},
+      {"mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel", "", "mnuLinje"},
+      {"mnuPunktmm", "Punkt med mus (skissa)", "", "mnuPunkt"},
+      {"mnuIntersectionCC", "Cirkel - Cirkel", "", "mnuShowIntersection"},
+      {"mnuIntersecMore", "Fler punkter", "", "mnuShowIntersection"},
+      {"mnuUndo", "Ångra radera", "Ctrl+Z", "mnuModifiera"},
+      {"mnuNCIncAbs", "&Absolut programmering", "", "mnuNCData"},
+      {"mnuNCVisaNC", "Visa NC-Kod", "F5", "mnuNCData"},
+      {"mnuNCMachines", "<ingen>", "", "mnuNCMachine"},
+      {"mnuNCundolast", "Ångra sista", "", "mnuNCData"},
+      {"mnuZoomin", "Zoom in", "F2", "mnuZoom"},
+      {"mnuZoomut", "Zoom ut", "F3", "mnuZoom"},
+      {"mnuZoomScreen", "Zoom Anpassa", "F4", "mnuZoom"},
+      {"mnuZoomFonster", "Zoom Fönster", "Ctrl+F1", "mnuZoom"},
+      {"mnuHelpAbout", "Om...", "", "mnuHelp"},
+  };
+  for (const Item& it : items) {
+    SCOPED_TRACE(it.name);
+    QAction* a = m.MenuItem(it.name);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text(), QString::fromUtf8(it.caption));
+    EXPECT_EQ(a->shortcut().toString(), QString(it.shortcut));
+    auto* menu = qobject_cast<QMenu*>(a->parent());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), QString(it.menu));
+  }
+  // The top-level menus in their order; "Plugins" is hidden.
+  QStringList top;
+  for (QAction* a : m.menuBar()->actions()) top << a->menu()->objectName() + (a->isVisible() ? "" : "(hidden)");
+  EXPECT_EQ(top, QStringList({"mnuFile", "mnuCirkel", "mnuLinje", "mnuPunkt", "mnuModifiera", "mnuNCData", "mnuZoom",
+                              "mnuPlugins(hidden)", "mnuHelp"}));
+  EXPECT_FALSE(m.MenuItem("mnuNCG3")->isVisible());
+  EXPECT_FALSE(m.MenuItem("mnuNCAutoKontur")->isVisible());
+  for (const char* placeholder : {"mnuFilePlugins", "mnuArcPlugins", "mnuLinePlugins", "mnuPointPlugins",
+                                  "mnuModifyPlugins", "mnuNCPlugins", "mnuZoomPlugins"}) {
+    ASSERT_TRUE(m.MenuItem(placeholder)) << placeholder;
+    EXPECT_TRUE(m.MenuItem(placeholder)->isSeparator());
+    EXPECT_FALSE(m.MenuItem(placeholder)->isVisible()) << placeholder;
+  }
+  EXPECT_TRUE(m.MenuItem("mnuPluginsPlugins")->isVisible());
+  // Design check marks.
+  for (const char* on : {"mnuShowEndpoints", "mnuShowCenterPoints", "mnuIntersectionLL", "mnuIntersectionLC",
+                         "mnuIntersectionCC", "mnuNCIncAbs"})
+    EXPECT_TRUE(m.MenuItem(on)->isChecked()) << on;
+  for (const char* off :
+       {"mnuShowPointsOnDemand", "mnuIntersecMore", "mnuShowMiddlepoints", "mnuShowQuadrantPoints"})
+    EXPECT_FALSE(m.MenuItem(off)->isChecked()) << off;
+  const auto file = m.findChild<QMenu*>("mnuFile")->actions();
+  EXPECT_EQ(file.size(), 16);
+  EXPECT_EQ(m.findChild<QMenu*>("mnuCirkel")->actions().size(), 15);
+}
+
+TEST_F(MainWindow, EightToolbarsInTwoRowsWithTagsAndTips) {
+  frm_main& m = Shown();
+  struct Bar {
+    const char* name;
+    int buttons;
+    bool movable;
+    const char* firstTag;
+    const char* lastTip;
+  } bars[] = {
+      {"tbr_Circle", 10, true, "500", "Cirkel tangent till cirkel och genom punkt med radie"},
+      {"tbr_Lines", 7, true, "510", "Linje rektangel med 2 punkter"},
+      {"tbr_points", 6, true, "520", "Punkt vid muspekaren (skissa)"},
+      {"tbr_File", 3, false, "530", "Spara ritning"},
+      {"tbr_zoom", 5, false, "540", "Zooma fönster"},
+      {"tbr_delete", 5, false, "550", "Ångra Sista radering"},
+      {"tbr_NC", 11, false, "560", "Ångra sista NC operation"},
+      {"tbr_analys", 4, false, "564", "Cirkel info"},
+  };
+  QToolBar* previous = nullptr;
+  for (const Bar& b : bars) {
+    SCOPED_TRACE(b.name);
+    QToolBar* tb = m.Toolbar(b.name);
+    ASSERT_TRUE(tb);
+    EXPECT_EQ(m.toolBarArea(tb), Qt::TopToolBarArea);
+    EXPECT_EQ(tb->actions().size(), b.buttons);
+    EXPECT_EQ(tb->isMovable(), b.movable);
+    EXPECT_EQ(m.toolBarBreak(tb), std::string(b.name) == "tbr_File");
+    EXPECT_EQ(tb->actions().front()->property("Tag").toString(), QString(b.firstTag));
+    EXPECT_EQ(tb->actions().back()->toolTip(), QString::fromUtf8(b.lastTip));
+    if (previous && !m.toolBarBreak(tb)) {
+      EXPECT_LT(previous->x(), tb->x());
+      EXPECT_EQ(previous->y(), tb->y());
+    } else if (previous) {
+      EXPECT_GT(tb->y(), previous->y());
+    }
+    previous = tb;
+  }
+  // The NC bar's separators keep their places and tags.
+  for (int i : {4, 6, 8}) {
+    EXPECT_TRUE(m.ToolbarButton("tbr_NC", i)->isSeparator()) << i;
+  }
+  EXPECT_EQ(m.ToolbarButton("tbr_NC", 6)->property("Tag").toString(), "566");
+  EXPECT_EQ(m.ToolbarButton("tbr_delete", 4)->property("Tag").toString(), "554");
+  EXPECT_EQ(m.ToolbarButton("tbr_delete", 5)->property("Tag").toString(), "553");
+}
+
+TEST_F(MainWindow, ToolbarsDockOnTheSidesAndBack) {
+  frm_main& m = Shown();
+  EXPECT_TRUE(m.DockToolbar("tbr_points", Qt::LeftToolBarArea));
+  EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_points")), Qt::LeftToolBarArea);
+  EXPECT_EQ(m.Toolbar("tbr_points")->orientation(), Qt::Vertical);
+  EXPECT_TRUE(m.DockToolbar("tbr_Circle", Qt::RightToolBarArea));
+  EXPECT_FALSE(m.DockToolbar("tbr_File", Qt::LeftToolBarArea));
+  EXPECT_FALSE(m.DockToolbar("tbr_zoom", Qt::RightToolBarArea));
+  for (const char* other : {"tbr_Lines", "tbr_File", "tbr_zoom", "tbr_delete", "tbr_NC", "tbr_analys"})
+    EXPECT_EQ(m.toolBarArea(m.Toolbar(other)), Qt::TopToolBarArea) << other;
+  EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
+  // The drawing surface gave way to the side bars.
+  QApplication::processEvents();
+  EXPECT_GT(m.centralWidget()->x(), 0);
+  EXPECT_EQ(p->k.view.Width, m.RitYta->width());
+  EXPECT_TRUE(m.DockToolbar("tbr_points", Qt::TopToolBarArea));
+  EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_points")), Qt::TopToolBarArea);
+  EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
+  EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_Lines")), Qt::TopToolBarArea);
+}
+
+TEST_F(MainWindow, StatusPanelsTextsTipsAndBevels) {
+  dir.Write("quendal32.ini", "[Program]\nLL=False\nQP=True\n");
+  frm_main& m = Loaded();
+  const char* texts[17] = {"", "", "", "", "", "", "", "LL", "CC", "LC", "MP", "EP", "CP", "QP", "", "OT", "FP"};
+  for (int i = 1; i <= 16; ++i) EXPECT_EQ(m.Panel[i]->text(), QString(texts[i])) << i;
+  EXPECT_EQ(m.Panel[8]->toolTip(), QString::fromUtf8("Skärningspunkter Cirkel mot Cirkel"));
+  EXPECT_EQ(m.Panel[16]->toolTip(), QString::fromUtf8("Fler/Färre skärningspunkter"));
+  // 1-6 and 14 inset by design; 7-13 from the settings; 15 and 16 raised.
+  const bool inset[17] = {false, true, true, true, true, true, true, false, true,
+                          true,  false, true, true, true, true, false, false};
+  for (int i = 1; i <= 16; ++i) EXPECT_EQ(m.PanelInset(i), inset[i]) << i;
+  EXPECT_EQ(m.MenuItem("mnuIntersectionLL")->isChecked(), false);
+  EXPECT_EQ(m.MenuItem("mnuShowQuadrantPoints")->isChecked(), true);
+}
+
+TEST_F(MainWindow, ClickOnTheInfoPanelTogglesInfoMode) {
+  frm_main& m = Shown();
+  QTest::mouseClick(m.Panel[15], Qt::LeftButton);
+  EXPECT_TRUE(p->InfoMode);
+  EXPECT_TRUE(m.PanelInset(15));
+  QTest::mouseClick(m.Panel[15], Qt::LeftButton);
+  EXPECT_FALSE(p->InfoMode);
+  EXPECT_FALSE(m.PanelInset(15));
+  QTest::mouseClick(m.Panel[3], Qt::LeftButton);
+  EXPECT_FALSE(p->InfoMode);
+}
+
+TEST_F(MainWindow, LoadSizesCentresAndStartsIdle) {
+  frm_main& m = Loaded();
+  EXPECT_EQ(m.size(), QSize(780, 560));
+  const QRect screen = m.screen()->geometry();
+  EXPECT_EQ(m.x(), screen.x() + (screen.width() - 780) / 2);
+  EXPECT_EQ(m.y(), screen.y() + (screen.height() - 560) / 2);
+  EXPECT_EQ(m.windowTitle(), "Quendal32 - [  ]");
+  EXPECT_EQ(m.lblVersion->text(), QString::fromStdString(VersionText()));
+  EXPECT_FALSE(m.MenuItem("mnuUndo")->isEnabled());
+  EXPECT_FALSE(m.ToolbarButton("tbr_delete", 5)->isEnabled());
+  EXPECT_TRUE(m.ToolbarButton("tbr_delete", 4)->isEnabled());
+  EXPECT_FALSE(m.LogoFrame->isHidden());
+  EXPECT_TRUE(m.InputFrame->isHidden());
+  EXPECT_TRUE(m.AnalysFrame->isHidden());
+  EXPECT_TRUE(m.cmdScreenTest->isHidden());
+  EXPECT_EQ(m.cmdScreenTest->text(), "Test  knapp");
+  EXPECT_EQ(m.ValuesButton->text(), QString::fromUtf8("Värden..."));
+  EXPECT_EQ(m.AvbrytButton->text(), "Avbryt (Esc)");
+  EXPECT_EQ(m.RitYta->objectName(), "RitYta");
+  // The surface already has its size for the fit.
+  EXPECT_GT(p->k.view.Width, 0);
+  EXPECT_GT(p->k.view.Height, 0);
+  EXPECT_EQ(m.RitYta->palette().color(QPalette::Window), QColor(0, 0, 173));
+}
+
+TEST_F(MainWindow, StartDrawingIsShownFitted) {
+  std::vector<RitObjekt> objs(2);
+  objs[1].Typ = 1;
+  objs[1].X2 = 200;
+  objs[1].Y2 = 100;
+  const std::string file =
+      dir.Write("part.wge", WriteGeoText(objs, 1, std::vector<VVElement>(1), 0, kGeoHeader));
+  frm_main& m = Loaded(file);
+  EXPECT_EQ(m.windowTitle().toStdString(), "Quendal32 - [  ] - " + file);
+  const double sx = 200.0 / p->k.view.Width, sy = 100.0 / p->k.view.Height;
+  EXPECT_NEAR(p->k.view.Skala, std::max(sx, sy) * 1.1, 1e-12);
+}
+
+TEST_F(MainWindow, SavedPlacementIsApplied) {
+  dir.Write("quendal32.ini", "[frm_main]\nMaximized=False\nX=1500\nY=3000\nW=9000\nH=7500\n");
+  frm_main& m = Loaded();
+  EXPECT_EQ(m.pos(), QPoint(100, 200));
+  EXPECT_EQ(m.size(), QSize(600, 500));
+
+  dir.Write("quendal32.ini", "[frm_main]\nMaximized=True\nX=1500\nY=3000\nW=9000\nH=7500\n");
+  frm_main& n = Loaded();
+  EXPECT_TRUE(n.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindow, LayoutAtThePartsSizes) {
+  frm_main& m = Shown();
+  const int menu = m.menuBar()->height();
+  m.resize(500, 400 + menu);
+  QApplication::processEvents();
+  ASSERT_EQ(m.size(), QSize(500, 400 + menu));
+  const QRect rit = m.RitYta->geometry();
+  const int T = m.centralWidget()->y() - menu, S = m.statusBar()->height();
+  EXPECT_EQ(rit, QRect(0, 0, 500, 400 - S - 100 - T));
+  EXPECT_EQ(m.InfoFrame->geometry(), QRect(0, rit.height(), 250, 100));
+  EXPECT_EQ(m.LogoFrame->geometry(), m.InfoFrame->geometry());
+  EXPECT_EQ(m.InputFrame->geometry(), QRect(250, rit.height(), 250, 100));
+  EXPECT_EQ(m.AnalysFrame->geometry(), m.InputFrame->geometry());
+  EXPECT_EQ(m.txt_Analys->geometry(), QRect(5, 5, 240, 90));
+  EXPECT_EQ(m.InfoText->geometry().left(), 5);
+  EXPECT_EQ(m.InfoText->width(), 240);
+  EXPECT_EQ(p->k.view.Width, 500);
+  EXPECT_EQ(p->k.view.Height, rit.height());
+
+  // Below 300 inner pixels high the parts keep their places; at 300 they
+  // follow again.
+  m.resize(500, 299 + menu);
+  QApplication::processEvents();
+  ASSERT_EQ(Inner(), 299);
+  EXPECT_EQ(m.RitYta->geometry(), rit);
+  m.resize(500, 300 + menu);
+  QApplication::processEvents();
+  ASSERT_EQ(Inner(), 300);
+  EXPECT_EQ(m.RitYta->height(), 300 - S - 100 - T);
+  EXPECT_EQ(m.InfoFrame->y(), m.RitYta->height());
+  // The toolbar rows keep the window wider than 150 pixels; the width
+  // threshold is tested on the layout itself (ProgramLayout).
+}
+
+TEST_F(MainWindow, KeysReachTheProgramWhereverTheFocusIs) {
+  frm_main& m = Shown();
+  m.AvbrytButton->setFocus();
+  QTest::keyClick(&m, Qt::Key_F12);
+  EXPECT_TRUE(p->SketchMode);
+  EXPECT_EQ(m.Panel[1]->text(), "SKISSA");
+
+  // Arrows pan instead of moving the focus.
+  p->k.view.OffsetX = 0;
+  QTest::keyClick(m.txt_Analys, Qt::Key_Left);
+  EXPECT_EQ(p->k.view.OffsetX, 50);
+
+  // Escape ends the command; Space with nothing to repeat does too.
+  p->k.cmd.Action = 16;
+  QTest::keyClick(m.txt_Analys, Qt::Key_Escape);
+  EXPECT_EQ(p->k.cmd.Action, ActionIdle);
+  p->k.cmd.Action = 16;
+  QTest::keyClick(m.ValuesButton, Qt::Key_Space);
+  EXPECT_EQ(p->k.cmd.Action, ActionIdle);
+
+  // Enter in input mode 1 opens the value dialog.
+  p->k.cmd.Action = 16;
+  p->k.cmd.InputMode = 1;
+  QTest::keyClick(&m, Qt::Key_Return);
+  EXPECT_EQ(dialog.Shown, 1);
+
+  // Page Down zooms in; "u" zooms out.
+  p->k.view.Skala = 1;
+  QTest::keyClick(&m, Qt::Key_PageDown);
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
+  QTest::keyClick(&m, Qt::Key_U);
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
+
+  // The test switches only with Scroll Lock.
+  QTest::keyClick(&m, Qt::Key_F9);
+  EXPECT_TRUE(m.cmdScreenTest->isHidden());
+  QTest::keyClick(&m, Qt::Key_ScrollLock);
+  QTest::keyClick(&m, Qt::Key_F9);
+  EXPECT_FALSE(m.cmdScreenTest->isHidden());
+  QTest::keyClick(&m, Qt::Key_F10);
+  EXPECT_FALSE(p->PaintDebug);  // the press was used up by F9
+  QTest::keyPress(&m, Qt::Key_ScrollLock);
+  QTest::keyClick(&m, Qt::Key_F10);
+  EXPECT_TRUE(p->PaintDebug);
+  QTest::keyRelease(&m, Qt::Key_ScrollLock);
+
+  // F11: the statistics box.
+  QTest::keyClick(&m, Qt::Key_F11);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Title, "Statistik");
+}
+
+TEST_F(MainWindow, ShortcutsAndButtonsGoThroughTheirCommands) {
+  frm_main& m = Shown();
+  QApplication::setActiveWindow(&m);
+  p->k.view.Skala = 1;
+  m.MenuItem("mnuZoomin")->trigger();
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
+  m.ToolbarButton("tbr_zoom", 3)->trigger();
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
+  // A checkable item keeps its mark until its command sets it.
+  m.MenuItem("mnuShowEndpoints")->trigger();
+  EXPECT_TRUE(m.MenuItem("mnuShowEndpoints")->isChecked());
+
+  // The undo item and button follow the undo stack.
+  AddLine(p->k, 0, 0, 1, 1);
+  AddUndo(p->k, 80, 1);
+  EXPECT_TRUE(m.MenuItem("mnuUndo")->isEnabled());
+  EXPECT_TRUE(m.ToolbarButton("tbr_delete", 5)->isEnabled());
+
+  // Cancel ends a command.
+  p->k.cmd.Action = 20;
+  QTest::mouseClick(m.AvbrytButton, Qt::LeftButton);
+  EXPECT_EQ(p->k.cmd.Action, ActionIdle);
+  EXPECT_FALSE(m.LogoFrame->isHidden());
+
+  // The redraw test reports into the analysis frame.
+  QTest::keyPress(&m, Qt::Key_ScrollLock);
+  QTest::keyClick(&m, Qt::Key_F9);
+  QTest::keyRelease(&m, Qt::Key_ScrollLock);
+  QTest::mouseClick(m.cmdScreenTest, Qt::LeftButton);
+  EXPECT_FALSE(m.AnalysFrame->isHidden());
+  bool number = false;
+  m.txt_Analys->toPlainText().toInt(&number);
+  EXPECT_TRUE(number);
+}
+
+TEST_F(MainWindow, ActivationAsksForTheMachineOnlyFirstTime) {
+  frm_main& m = Shown();
+  QApplication::setActiveWindow(&m);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
+  EXPECT_TRUE(p->Activated);
+}
+
+// ---- closing ----
+
+TEST_F(MainWindow, QuitAsksAndKeepsAChangedDrawing) {
+  struct Case {
+    const char* name;
+    std::vector<MsgResult> answers;
+    bool closes;
+  } cases[] = {
+      {"cancel", {MsgResult::Cancel}, false},
+      {"don't save, don't quit", {MsgResult::No, MsgResult::No}, false},
+      {"untitled: the save did not happen", {MsgResult::Yes}, false},
+      {"don't save, quit", {MsgResult::No, MsgResult::Yes}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.Path("quendal32.ini"));
+    frm_main& m = Shown();
+    AddLine(p->k, 0, 0, 5, 5);
+    ASSERT_TRUE(p->k.Modified);
+    box.Calls.clear();
+    box.Script.assign(c.answers.begin(), c.answers.end());
+    m.MenuItem("mnuQuit")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(m.isVisible(), !c.closes);
+    EXPECT_EQ(p->Closing, c.closes);
+    EXPECT_EQ(box.Calls.size(), c.answers.size());
+    // Settings and placement are written only by a closing that happened.
+    const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
+    EXPECT_EQ(ini.find("[frm_main]") != std::string::npos, c.closes);
+    EXPECT_EQ(ini.find("LoadLastDrawing=1") != std::string::npos, c.closes);
+  }
+}
+
+TEST_F(MainWindow, ClosingSavesTheDrawingSettingsAndPlacement) {
+  frm_main& m = Shown();
+  m.move(120, 90);
+  m.resize(640, 480);
+  QApplication::processEvents();
+  AddLine(p->k, 0, 0, 5, 5);
+  p->doc.HasFileName = true;
+  p->doc.GeoFileName = dir.Path("mine.wge");
+  box.Script = {MsgResult::Yes, MsgResult::Yes};
+  EXPECT_TRUE(m.close());
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("mine.wge")));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("last.dat")));
+  const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
+  EXPECT_NE(ini.find("[frm_main]"), std::string::npos);
+  EXPECT_NE(ini.find("W=" + std::to_string(640 * 15)), std::string::npos);
+  EXPECT_NE(ini.find("H=" + std::to_string(480 * 15)), std::string::npos);
+
+  // The next window comes back where this one was.
+  frm_main& n = Loaded();
+  EXPECT_EQ(n.size(), QSize(640, 480));
+}
+
+TEST_F(MainWindow, LanguageFileRelabelsMenusAndButtons) {
+  dir.Write("Quendal32.LNG", "[LANGUAGE]\n302=&Open...\n531=Open drawing\n100=Main\n");
+  frm_main& m = Loaded();
+  EXPECT_EQ(m.MenuItem("mnuOppna")->text(), "&Open...");
+  EXPECT_EQ(m.ToolbarButton("tbr_File", 2)->toolTip(), "Open drawing");
+  // The caption is the program's own after the load.
+  EXPECT_EQ(m.windowTitle(), "Quendal32 - [  ]");
+  EXPECT_TRUE(box.Calls.empty());
+}
+
+}  // namespace
