@@ -26,7 +26,7 @@
 #include "geometry/command.h"
 #include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
-#include "mainwindow/core/view_ops.h"
+#include "mainwindow/core/view_calls.h"
 #include "platform/qt/msgbox_qt.h"
 
 namespace {

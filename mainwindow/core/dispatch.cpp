@@ -5,7 +5,7 @@
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "mainwindow/core/program.h"
-#include "mainwindow/core/view_ops.h"
+#include "mainwindow/core/view_calls.h"
 
 bool MenuCommand(Program& p, std::string_view name) {
   if (name == "mnuQuit") {
