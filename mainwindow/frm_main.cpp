@@ -24,6 +24,7 @@
 #include "app/ui/placement_qt.h"
 #include "app/ui/setlanguage.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/view_calls.h"
@@ -71,82 +72,6 @@ class PanelLabel : public QLabel {
   int HintWidth;
 };
 
-// One toolbar button: its text id and built-in tooltip; no tooltip: a
-// separator.
-struct ButtonDef {
-  const char* Tag;
-  const char* Tip;
-};
-struct ToolbarDef {
-  const char* Name;
-  bool Movable;
-  std::vector<ButtonDef> Buttons;
-};
-
-// In band order; tbr_File begins the second row.
-const std::vector<ToolbarDef>& ToolbarTable() {
-  static const std::vector<ToolbarDef> table = {
-      {"tbr_Circle",
-       true,
-       {{"500", "Cirkel med centrumpunkt/koordinat och radie"},
-        {"501", "Cirkel med centrumpunkt/koordinat och punkt"},
-        {"502", "Cirkel med 2 punkter utan radie"},
-        {"503", "Cirkel med 2 punkter med radie"},
-        {"504", "Cirkel med 3 punkter"},
-        {"505", "Cirkel tangent till 2 linjer med radie"},
-        {"506", "Cirkel tangent till linje och cirkel med radie"},
-        {"507", "Cirkel tangent till 2 cirklar med radie"},
-        {"508", "Cirkel tangent till linje och genom punkt med radie"},
-        {"509", "Cirkel tangent till cirkel och genom punkt med radie"}}},
-      {"tbr_Lines",
-       true,
-       {{"510", "Linje genom punkt med vinkel och längd"},
-        {"511", "Linje genom 2 punkter"},
-        {"512", "Linje tangent till cirkel med vinkel"},
-        {"513", "Linje tangent till cirkel genom punkt"},
-        {"514", "Linje tangent till 2 cirklar"},
-        {"515", "Linje parallell till linje med avstånd och antal"},
-        {"516", "Linje rektangel med 2 punkter"}}},
-      {"tbr_points",
-       true,
-       {{"520", "Punkt med koordinater/origo"},
-        {"521", "Punkt på cirkel vid vinkel"},
-        {"522", "Punkt på linje med avstånd"},
-        {"523", "Punkter Vinkel, avstånd och antal"},
-        {"524", "Punkter Startvinkel, inkrement och antal på cirkel"},
-        {"525", "Punkt vid muspekaren (skissa)"}}},
-      {"tbr_File", false, {{"530", "Ny ritning"}, {"531", "Öppna ritning"}, {"532", "Spara ritning"}}},
-      {"tbr_zoom",
-       false,
-       {{"540", "Panorera"}, {"541", "Zooma in"}, {"542", "Zooma ut"}, {"543", "Zooma anpassa"},
-        {"544", "Zooma fönster"}}},
-      {"tbr_delete",
-       false,
-       {{"550", "Radera Punkter"},
-        {"551", "Radera Linjer"},
-        {"552", "Radera Cirklar"},
-        {"554", "Radera med fönster"},
-        {"553", "Ångra Sista radering"}}},
-      {"tbr_NC",
-       false,
-       {{"560", "NC Snabbmatning (G0)"},
-        {"561", "NC Arbetsmatning (G1)"},
-        {"562", "NC Cirkulär (G2/G3)"},
-        {"563", nullptr},
-        {"565", "Konturlängd"},
-        {"566", nullptr},
-        {"567", "Visa/Dölj NC kod"},
-        {"568", nullptr},
-        {"569", "Punkt"},
-        {"570", "Manuell inmatning"},
-        {"572", "Ångra sista NC operation"}}},
-      {"tbr_analys",
-       false,
-       {{"564", "Avstånd mellan 2 punkter"}, {"535", "Punkt info"}, {"536", "Linje info"}, {"537", "Cirkel info"}}},
-  };
-  return table;
-}
-
 // Status panels: design text and tooltip (panels 7-13, 15, 16).
 struct PanelDef {
   const char* Text;
@@ -185,16 +110,13 @@ const char* SnapItemName(SnapSwitch which) {
   return "";
 }
 
-// The four-headed move pointer of the pan command.
-constexpr int PointerSizeAll = 15;
-
 QCursor CursorFor(int shape) {
   if (shape >= PointerPoints && shape <= PointerLines) {
     const QPixmap pix(QString(":/cursors/%1.svg").arg(shape));
     if (!pix.isNull()) return QCursor(pix, pix.width() / 2, pix.height() / 2);
     return QCursor(Qt::CrossCursor);
   }
-  if (shape == PointerSizeAll) return QCursor(Qt::SizeAllCursor);
+  if (shape == PointerMove) return QCursor(Qt::SizeAllCursor);
   if (shape == PointerHourglass) return QCursor(Qt::WaitCursor);
   if (shape == PointerCross) return QCursor(Qt::CrossCursor);
   return QCursor(Qt::ArrowCursor);
@@ -442,33 +364,36 @@ void frm_main::BuildMenus() {
 }
 
 void frm_main::BuildToolbars() {
-  for (const ToolbarDef& def : ToolbarTable()) {
+  for (std::string_view name : ToolbarNames()) {
+    const QString qname = QString::fromUtf8(name.data(), int(name.size()));
+    // Only the construction bars move, among the top, left and right areas.
+    const bool movable = name == "tbr_Circle" || name == "tbr_Lines" || name == "tbr_points";
     auto* tb = new QToolBar(this);
-    tb->setObjectName(def.Name);
-    tb->setWindowTitle(def.Name);
+    tb->setObjectName(qname);
+    tb->setWindowTitle(qname);
     tb->setIconSize(QSize(24, 24));
     tb->setFloatable(false);
-    tb->setMovable(def.Movable);
-    tb->setAllowedAreas(def.Movable ? (Qt::TopToolBarArea | Qt::LeftToolBarArea | Qt::RightToolBarArea)
-                                    : Qt::TopToolBarArea);
-    int number = 0;
-    for (const ButtonDef& b : def.Buttons) {
-      ++number;
+    tb->setMovable(movable);
+    tb->setAllowedAreas(movable ? (Qt::TopToolBarArea | Qt::LeftToolBarArea | Qt::RightToolBarArea)
+                                : Qt::TopToolBarArea);
+    for (const ToolbarButtonDef& b : ToolbarButtons()) {
+      if (b.Toolbar != name) continue;
       QAction* a = nullptr;
-      if (!b.Tip) {
+      if (b.Op == ButtonOp::Separator) {
         a = tb->addSeparator();
       } else {
-        const QString icon = QString(":/icons/%1/%2.svg").arg(def.Name).arg(number);
-        const QString tip = QString::fromUtf8(b.Tip);
+        const QString icon = QString(":/icons/%1/%2.svg").arg(qname).arg(b.Index);
+        const QString tip = QString::fromUtf8(b.ToolTip.data(), int(b.ToolTip.size()));
         // Without its icon a button shows its number, so it can still be used.
-        a = QFile::exists(icon) ? tb->addAction(QIcon(icon), tip) : tb->addAction(QString::number(number));
+        a = QFile::exists(icon) ? tb->addAction(QIcon(icon), tip) : tb->addAction(QString::number(b.Index));
         a->setToolTip(tip);
-        const std::string name = def.Name;
-        connect(a, &QAction::triggered, this, [this, name, number] { ToolbarCommand(p, name, number); });
+        const std::string bar(name);
+        const int index = b.Index;
+        connect(a, &QAction::triggered, this, [this, bar, index] { ToolbarCommand(p, bar, index); });
       }
-      a->setProperty(kTagProperty, b.Tag);
+      a->setProperty(kTagProperty, QString::number(b.Tag));
     }
-    if (std::string(def.Name) == "tbr_File") addToolBarBreak(Qt::TopToolBarArea);
+    if (name == "tbr_File") addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, tb);
     Toolbars.push_back(tb);
   }
@@ -512,7 +437,7 @@ void frm_main::BuildBottomFrames(QWidget* central) {
   AvbrytButton = new QPushButton("Avbryt (Esc)", InputFrame);
   AvbrytButton->setObjectName("AvbrytButton");
   AvbrytButton->setGeometry(8, 40, 81, 25);
-  connect(ValuesButton, &QPushButton::clicked, this, [this] { ValuesButton_Click(p); });
+  connect(ValuesButton, &QPushButton::clicked, this, [this] { ValuesButton_Click(p.k); });
   connect(AvbrytButton, &QPushButton::clicked, this, [this] { AvbrytButton_Click(p); });
   InputFrame->hide();
 

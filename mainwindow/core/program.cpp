@@ -6,6 +6,7 @@
 
 #include "app/services/helpers.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
@@ -341,7 +342,7 @@ void Form_KeyPress(Program& p, char32_t ch) {
       return;
     case U' ':
       ResetAction(p.k);
-      RunAction(p, p.k.cmd.LastAction);
+      RunAction(p.k, p.k.cmd.LastAction);
       return;
     case U'n':
     case U'N':
@@ -376,7 +377,7 @@ void Form_KeyPress(Program& p, char32_t ch) {
       std::string first = Utf8(ch);
       geometry::ValueInput(p.k, first, none2, none3, 0);
     } else if (ch >= U'0' && ch <= U'3') {
-      StartCommand(p, 112 + int(ch - U'0'));
+      StartCommand(p.k, Cmd::NCRapid + int(ch - U'0'));
     }
   }
 }

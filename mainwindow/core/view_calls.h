@@ -14,5 +14,4 @@ inline void mnuZoomut_Click(Program&) {}
 inline void ZoomScreen(Program&, bool) {}
 inline void mnuZoomScreen_Click(Program&) {}
 inline void PanTo(Program&, double, double, bool) {}
-inline void mnuZoomFonster_Click(Program&) {}
 #endif

@@ -428,14 +428,31 @@ TEST_F(ProgramKeys, EscapeAndSpaceEndTheCommand) {
   Form_KeyPress(*p, U' ');
   EXPECT_EQ(p->k.cmd.Action, ActionIdle);
 
-  // Space repeats the zoom window.
-  if (QD_HAVE_VIEW_OPS) {
-    Running(2, 0);
-    Form_KeyPress(*p, U' ');
-    EXPECT_EQ(p->k.cmd.Action, 2);
+  // Space repeats the zoom window, and only ends a command without repeat.
+  Running(2, 0);
+  p->k.cmd.ActionStep = 2;
+  Form_KeyPress(*p, U' ');
+  EXPECT_EQ(p->k.cmd.Action, 2);
+  EXPECT_EQ(p->k.cmd.ActionStep, 1);
+  EXPECT_TRUE(p->k.cmd.RectDrawMode);
+  Running(23, 1);
+  Form_KeyPress(*p, U' ');
+  EXPECT_EQ(p->k.cmd.Action, ActionIdle);
+}
+
+TEST_F(ProgramKeys, KeysStartCommandsInInputModeZero) {
+  struct Case {
+    char32_t key;
+    int action;
+  } cases[] = {{U'0', 112}, {U'1', 113}, {U'2', 114}, {U'3', 115}, {U'p', 0}, {U'P', 0}};
+  for (const Case& c : cases) {
+    Running(18, 0);
+    Form_KeyPress(*p, c.key);
+    EXPECT_EQ(p->k.cmd.Action, c.action) << char(c.key);
     EXPECT_EQ(p->k.cmd.ActionStep, 1);
-    EXPECT_TRUE(p->k.cmd.RectDrawMode);
   }
+  EXPECT_EQ(win->SurfacePointer, PointerMove);
+  EXPECT_EQ(dialog.Shown, 0);
 }
 
 TEST_F(ProgramKeys, ScrollLockSwitchesAndStatistics) {
@@ -499,15 +516,36 @@ TEST_F(ProgramKeys, RedrawTestShowsTheMilliseconds) {
   EXPECT_EQ(win->Analys, "21");
 }
 
-TEST_F(ProgramKeys, MenuItemsWiredHere) {
-  if (!QD_HAVE_VIEW_OPS) GTEST_SKIP() << "the view operations are not built yet";
-  Running(16, 1);
-  EXPECT_TRUE(MenuCommand(*p, "mnuZoomin"));
-  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
-  EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 3));
-  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
+TEST_F(ProgramKeys, MenuItemsAndButtonsStartTheirCommands) {
+  EXPECT_TRUE(MenuCommand(*p, "mnuLinjelm2a"));
+  EXPECT_EQ(p->k.cmd.Action, 16);
+  EXPECT_FALSE(win->LogoFrame);
+  EXPECT_TRUE(win->InputFrame);
+  EXPECT_TRUE(MenuCommand(*p, "mnuRaderaCirkel"));
+  EXPECT_EQ(p->k.cmd.Action, 81);
+  EXPECT_TRUE(ToolbarCommand(*p, "tbr_Circle", 1));
+  EXPECT_EQ(p->k.cmd.Action, 36);
+  EXPECT_TRUE(ToolbarCommand(*p, "tbr_analys", 1));
+  EXPECT_EQ(p->k.cmd.Action, 163);
+  EXPECT_TRUE(win->AnalysFrame);
   EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 5));
   EXPECT_EQ(p->k.cmd.Action, 2);
+  EXPECT_TRUE(MenuCommand(*p, "mnuZoomFonster"));
+  EXPECT_TRUE(p->k.cmd.RectDrawMode);
+  // Undo from the menu and from button 5 of the delete bar.
+  AddLine(p->k, 0, 0, 1, 1);
+  AddUndo(p->k, 80, 1);
+  EXPECT_TRUE(ToolbarCommand(*p, "tbr_delete", 5));
+  EXPECT_EQ(p->k.RitObjCount, 2);
+  EXPECT_FALSE(win->UndoEnabled);
+
+  if (QD_HAVE_VIEW_OPS) {
+    p->k.view.Skala = 1;
+    EXPECT_TRUE(MenuCommand(*p, "mnuZoomin"));
+    EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
+    EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 3));
+    EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
+  }
   EXPECT_TRUE(MenuCommand(*p, "mnuQuit"));
   EXPECT_EQ(win->Calls.back(), "CloseMainWindow");
   // Quitting asks the window to close; the NC window stays until the

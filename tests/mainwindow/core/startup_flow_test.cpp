@@ -11,6 +11,7 @@
 #include "geometry/command.h"
 #include "geometry/valueinput.h"
 #include "geometry/valueinput_fake.h"
+#include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/program_fixture.h"
 
@@ -53,16 +54,6 @@ struct StartupFlow : ProgramFixture {
     return p;
   }
 
-  // What a command's starter does (the command table's row).
-  void Begin(Program& p, int id, int inputMode, int lookFor) {
-    ResetAction(p.k);
-    p.k.cmd.Action = id;
-    p.k.cmd.LastAction = id;
-    p.k.cmd.ActionStep = 1;
-    p.k.cmd.InputMode = inputMode;
-    for (int i = 1; i <= 4; ++i) p.k.cmd.StepPrompt[i] = "steg " + std::to_string(i);
-    Port(p).LookFor(lookFor);
-  }
 };
 
 TEST_F(StartupFlow, LineToolpathSaveQuitAndOpenAgain) {
@@ -72,7 +63,7 @@ TEST_F(StartupFlow, LineToolpathSaveQuitAndOpenAgain) {
   EXPECT_TRUE(box.Calls.empty());
 
   // A line by two end points, both typed: Enter opens the value dialog.
-  Begin(p, 16, 1, 3);
+  ASSERT_TRUE(MenuCommand(p, "mnuLinjelm2a"));
   typed = {{"10", "20"}, {"110", "70"}};
   Form_KeyPress(p, KeyEnter);
   Form_KeyPress(p, KeyEnter);
@@ -87,7 +78,7 @@ TEST_F(StartupFlow, LineToolpathSaveQuitAndOpenAgain) {
   // With the NC window shown, every toolpath change runs the engine: feed
   // moves clicked onto the line's end points (snap points).
   p.k.NCCodeShown = true;
-  Begin(p, 113, 0, 3);
+  ASSERT_TRUE(ToolbarCommand(p, "tbr_NC", 2));
   CheckInput(p.k, 11, 19, 0, 0, 0, "");
   EXPECT_EQ(p.nc.Window.Text, "G1 X10 Y20 \r\n");
   CheckInput(p.k, 108, 72, 0, 0, 0, "");
