@@ -48,21 +48,6 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// Selects the machine named DefaultMachine in the NC window's combo, else
-// its first entry; the selection runs the combo's click handler. An empty
-// combo selects nothing.
-void SetDefault(Program& p) {
-  NCCodeState& w = p.nc.Window;
-  if (w.MachineNames.empty()) return;
-  int found = 0;
-  for (int i = 0; i < int(w.MachineNames.size()); ++i)
-    if (w.MachineNames[std::size_t(i)] == p.Settings.DefaultMachine) {
-      found = i;
-      break;
-    }
-  SelectMachine(w, found);
-}
-
 // Settings keys the loader could not use: it took their defaults.
 void ReportBadSettings(Program& p, const std::vector<std::string>& keys) {
   if (!p.Box) return;
@@ -229,10 +214,10 @@ void Form_Load(Program& p, const std::string& commandLine) {
 
     LoadMaskiner(p.nc);
     FillMachineList(p.nc);
-    if (!p.Settings.DefaultMachine.empty() && p.Settings.MaskinLast) SetDefault(p);
+    if (!p.Settings.DefaultMachine.empty() && p.Settings.MaskinLast) SetDefault(p.nc);
     if (p.Settings.MaskinUseDefined) {
       p.Settings.DefaultMachine = p.Settings.MaskinDefined;
-      SetDefault(p);
+      SetDefault(p.nc);
     }
 
     // The drawing surface hands its wheel events to MouseWheel itself.
@@ -263,7 +248,7 @@ void Form_Activate(Program& p) {
   if (p.Settings.MaskinAsk) {
     MainWindowPort& w = Port(p);
     w.ChooseMachine();
-    w.ReadPPInfo();
+    ReadPPInfo(p.nc, p.Axes);
     SetMainCaption(p);
   }
   p.Activated = true;

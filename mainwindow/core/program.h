@@ -69,8 +69,6 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // ---- the NC code window and the machine choice ----
   // Shows the machine choice dialog modally over the main window.
   virtual void ChooseMachine() {}
-  // Reads the axis letters and factors of the selected machine.
-  virtual void ReadPPInfo() {}
   // Hides the NC code window (the closing sequence).
   virtual void CloseNCWindow() {}
 

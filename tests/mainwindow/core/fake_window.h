@@ -86,7 +86,6 @@ struct FakeMainWindow : MainWindowPort {
   }
   void LookForPlugins() override { Calls.push_back("LookForPlugins"); }
   void ChooseMachine() override { Calls.push_back("ChooseMachine"); }
-  void ReadPPInfo() override { Calls.push_back("ReadPPInfo"); }
   void CloseNCWindow() override { Calls.push_back("CloseNCWindow"); }
   void ToggleScreenTestButton() override { Calls.push_back("ToggleScreenTestButton"); }
   void SaveWindowPlacement() override { Calls.push_back("SaveWindowPlacement"); }

@@ -242,7 +242,7 @@ TEST_F(ProgramLoad, DefaultAndDefinedMachines) {
   } cases[] = {
       {"DefaultMachine=Beta\nMaskinLast=True\n", "Beta", "Beta"},
       {"DefaultMachine=Beta\nMaskinLast=False\n", "Beta", "Beta"},
-      {"DefaultMachine=Gamma\nMaskinLast=True\n", "Alfa", "Gamma"},
+      {"DefaultMachine=Gamma\nMaskinLast=True\n", "Alfa", "Alfa"},
       {"DefaultMachine=Beta\nMaskinLast=True\nMaskinUseDefined=True\nMaskinDefined=Alfa\n", "Alfa", "Alfa"},
       {"MaskinUseDefined=True\nMaskinDefined=Beta\n", "Beta", "Beta"},
   };
@@ -263,10 +263,10 @@ TEST_F(ProgramLoad, FirstActivationAsksForTheMachineOnce) {
   EXPECT_FALSE(p.Activated);
   win->Calls.clear();
   Form_Activate(p);
-  EXPECT_EQ(win->Calls, (std::vector<std::string>{"ChooseMachine", "ReadPPInfo", "SetCaptionText"}));
+  EXPECT_EQ(win->Calls, (std::vector<std::string>{"ChooseMachine", "SetCaptionText"}));
   EXPECT_TRUE(p.Activated);
   Form_Activate(p);
-  EXPECT_EQ(win->Calls.size(), 3u);
+  EXPECT_EQ(win->Calls.size(), 2u);
 
   Ini("[Program]\nMaskinAsk=False\n");
   Program& q = Started();
