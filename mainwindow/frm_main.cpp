@@ -27,35 +27,14 @@
 #include "geometry/commands.h"
 #include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
-#include "mainwindow/core/view_calls.h"
+#include "mainwindow/core/scene.h"
+#include "mainwindow/core/view_ops.h"
+#include "mainwindow/rityta.h"
 #include "platform/qt/msgbox_qt.h"
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QColor FromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-// The drawing surface until the painting surface takes its place: it keeps
-// the view's size and shows the background colour.
-class SurfacePlaceholder : public QWidget {
- public:
-  SurfacePlaceholder(Program& prog, QWidget* parent) : QWidget(parent), p(prog) {
-    setObjectName("RitYta");
-    setAutoFillBackground(true);
-    setMouseTracking(true);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* ev) override {
-    QWidget::resizeEvent(ev);
-    p.k.view.Width = width();
-    p.k.view.Height = height();
-  }
-
- private:
-  Program& p;
-};
 
 // A status panel: its natural width when there is room, but it gives way
 // to any window width (the bar never holds the window wider).
@@ -110,18 +89,6 @@ const char* SnapItemName(SnapSwitch which) {
   return "";
 }
 
-QCursor CursorFor(int shape) {
-  if (shape >= PointerPoints && shape <= PointerLines) {
-    const QPixmap pix(QString(":/cursors/%1.svg").arg(shape));
-    if (!pix.isNull()) return QCursor(pix, pix.width() / 2, pix.height() / 2);
-    return QCursor(Qt::CrossCursor);
-  }
-  if (shape == PointerMove) return QCursor(Qt::SizeAllCursor);
-  if (shape == PointerHourglass) return QCursor(Qt::WaitCursor);
-  if (shape == PointerCross) return QCursor(Qt::CrossCursor);
-  return QCursor(Qt::ArrowCursor);
-}
-
 ShellKey KeyOf(int key) {
   switch (key) {
     case Qt::Key_F8: return ShellKey::F8;
@@ -166,7 +133,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   Central = new QWidget(this);
   Central->setObjectName("Central");
   setCentralWidget(Central);
-  RitYta = new SurfacePlaceholder(p, Central);
+  RitYta = new ::RitYta(p, Central);
   BuildBottomFrames(Central);
   BuildMenus();
   BuildToolbars();
@@ -174,10 +141,6 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
 
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
-
-  tmr_paint.setSingleShot(true);
-  tmr_paint.setInterval(20);
-  connect(&tmr_paint, &QTimer::timeout, this, [this] { RefreshSurface(); });
 
   Central->installEventFilter(this);
   qApp->installEventFilter(this);
@@ -637,13 +600,13 @@ void frm_main::ShowLogoFrame(bool visible) {
   LogoFrame->setVisible(visible);
   if (visible) LogoFrame->raise();
 }
-void frm_main::SetSurfacePointer(int shape) { RitYta->setCursor(CursorFor(shape)); }
-void frm_main::RefreshSurface() { RitYta->repaint(); }
+void frm_main::SetSurfacePointer(int shape) { RitYta->SetPointer(shape); }
+void frm_main::RefreshSurface() { RitYta->Refresh(); }
 void frm_main::SetMainPointer(int shape) {
-  if (shape == PointerDefault)
-    unsetCursor();
+  if (shape == PointerHourglass)
+    setCursor(Qt::WaitCursor);
   else
-    setCursor(CursorFor(shape));
+    unsetCursor();
 }
 void frm_main::EnableUndo(bool enabled) {
   if (QAction* a = MenuItem("mnuUndo")) a->setEnabled(enabled);
@@ -658,7 +621,7 @@ bool frm_main::NCAbsoluteChecked() const {
   return !a || a->isChecked();
 }
 void frm_main::LookFor(int what) { SetSurfacePointer(ApplyLookFor(p.k, what)); }
-void frm_main::DrawPoint(double, double, int32_t) {}
+void frm_main::DrawPoint(double x, double y, int32_t colour) { AddMark(p, PointMark(x, y, colour)); }
 
 void frm_main::SetMainCaption() { ::SetMainCaption(p); }
 void frm_main::RefreshDrawing() {
@@ -666,7 +629,8 @@ void frm_main::RefreshDrawing() {
   RefreshSurface();
 }
 
-void frm_main::StartPaintTimer() { tmr_paint.start(); }
+void frm_main::StartPaintTimer() { RitYta->StartPaintTimer(); }
+void frm_main::UpdateOverlay() { RitYta->UpdateOverlay(); }
 void frm_main::MovePointerBy(double dx, double dy) {
   QCursor::setPos(QCursor::pos() + QPoint(qRound(dx), qRound(dy)));
 }
@@ -682,11 +646,8 @@ void frm_main::SetVersionText(const std::string& text) { lblVersion->setText(Q(t
 void frm_main::SetMenuChecked(const std::string& item, bool checked) {
   if (QAction* a = MenuItem(item)) a->setChecked(checked);
 }
-void frm_main::SetSurfaceBackColor(ColorRef colour) {
-  QPalette pal = RitYta->palette();
-  pal.setColor(QPalette::Window, FromColorRef(colour));
-  RitYta->setPalette(pal);
-}
+// The surface takes the colour from the settings itself.
+void frm_main::SetSurfaceBackColor(ColorRef) { RitYta->ApplyBackColor(); }
 void frm_main::ToggleScreenTestButton() { cmdScreenTest->setVisible(cmdScreenTest->isHidden()); }
 void frm_main::SaveWindowPlacement() { SaveFormPlacement(p.ct, this, SettingsFile().toStdString()); }
 void frm_main::CloseOtherWindows() {

@@ -12,7 +12,6 @@
 // the "Tag" property. Check marks belong to the program: a checkable item
 // that is triggered keeps its mark until its command sets it.
 #include <QMainWindow>
-#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
+class RitYta;
 struct QtMsgBox;
 
 namespace geometry {
@@ -44,7 +44,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void Load(const std::string& commandLine);
 
   // The named parts.
-  QWidget* RitYta = nullptr;
+  ::RitYta* RitYta = nullptr;
   QFrame* InfoFrame = nullptr;
   QFrame* LogoFrame = nullptr;
   QFrame* InputFrame = nullptr;
@@ -97,6 +97,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void RefreshDrawing() override;
 
   void StartPaintTimer() override;
+  void UpdateOverlay() override;
   void MovePointerBy(double dx, double dy) override;
   void SetCaptionText(const std::string& text) override;
   void SetPanelText(int panel, const std::string& text) override;
@@ -135,7 +136,6 @@ class frm_main : public QMainWindow, public MainWindowPort {
   std::unique_ptr<QtMsgBox> Box;
   QWidget* Central = nullptr;
   std::vector<QToolBar*> Toolbars;
-  QTimer tmr_paint;
   // Scroll Lock is held down, or was pressed since the last F8/F9/F10.
   bool ScrollLockDown = false;
   bool ScrollLockPressed = false;

@@ -3,7 +3,7 @@
 #include "geometry/commands.h"
 #include "geometry/store.h"
 #include "mainwindow/core/program.h"
-#include "mainwindow/core/view_calls.h"
+#include "mainwindow/core/view_ops.h"
 
 bool MenuCommand(Program& p, std::string_view name) {
   if (name == "mnuQuit") {

@@ -11,7 +11,7 @@
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "mainwindow/core/dispatch.h"
-#include "mainwindow/core/view_calls.h"
+#include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 

@@ -25,7 +25,7 @@
 #include "geometry/store.h"
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/program.h"
-#include "mainwindow/core/view_calls.h"
+#include "mainwindow/rityta.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
@@ -263,7 +263,6 @@ TEST_F(MainWindow, LoadSizesCentresAndStartsIdle) {
 }
 
 TEST_F(MainWindow, StartDrawingIsShownFitted) {
-  if (!QD_HAVE_VIEW_OPS) GTEST_SKIP() << "the view operations are not built yet";
   std::vector<RitObjekt> objs(2);
   objs[1].Typ = 1;
   objs[1].X2 = 200;
@@ -331,9 +330,7 @@ TEST_F(MainWindow, KeysReachTheProgramWhereverTheFocusIs) {
   // Arrows pan instead of moving the focus.
   p->k.view.OffsetX = 0;
   QTest::keyClick(m.txt_Analys, Qt::Key_Left);
-  if (QD_HAVE_VIEW_OPS) {
-    EXPECT_EQ(p->k.view.OffsetX, 50);
-  }
+  EXPECT_EQ(p->k.view.OffsetX, 50);
 
   // Escape ends the command; Space with nothing to repeat does too.
   p->k.cmd.Action = 16;
@@ -353,9 +350,7 @@ TEST_F(MainWindow, KeysReachTheProgramWhereverTheFocusIs) {
   p->k.view.Skala = 1;
   QTest::keyClick(&m, Qt::Key_PageDown);
   QTest::keyClick(&m, Qt::Key_U);
-  if (QD_HAVE_VIEW_OPS) {
-    EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
-  }
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
 
   // The test switches only with Scroll Lock.
   QTest::keyClick(&m, Qt::Key_F9);
@@ -382,9 +377,7 @@ TEST_F(MainWindow, ShortcutsAndButtonsGoThroughTheirCommands) {
   p->k.view.Skala = 1;
   m.MenuItem("mnuZoomin")->trigger();
   m.ToolbarButton("tbr_zoom", 3)->trigger();
-  if (QD_HAVE_VIEW_OPS) {
-    EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
-  }
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
   // A checkable item keeps its mark until its command sets it.
   m.MenuItem("mnuShowEndpoints")->trigger();
   EXPECT_TRUE(m.MenuItem("mnuShowEndpoints")->isChecked());

@@ -11,7 +11,6 @@
 #include "geometry/store.h"
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/dispatch.h"
-#include "mainwindow/core/view_calls.h"
 #include "mainwindow/core/program_fixture.h"
 
 namespace {
@@ -342,7 +341,6 @@ struct ProgramKeys : ProgramFixture {
 };
 
 TEST_F(ProgramKeys, ArrowsPanFiftyPixelsAndRepaint) {
-  if (!QD_HAVE_VIEW_OPS) GTEST_SKIP() << "the view operations are not built yet";
   struct Case {
     ShellKey key;
     double dx, dy;
@@ -358,7 +356,6 @@ TEST_F(ProgramKeys, ArrowsPanFiftyPixelsAndRepaint) {
 }
 
 TEST_F(ProgramKeys, ZoomKeys) {
-  if (!QD_HAVE_VIEW_OPS) GTEST_SKIP() << "the view operations are not built yet";
   Form_KeyDown(*p, ShellKey::PageDown, false);
   EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
   Form_KeyDown(*p, ShellKey::PageUp, false);
@@ -383,7 +380,6 @@ TEST_F(ProgramKeys, ZoomKeys) {
 }
 
 TEST_F(ProgramKeys, PanToTheMouseMovesThePointerAlong) {
-  if (!QD_HAVE_VIEW_OPS) GTEST_SKIP() << "the view operations are not built yet";
   p->k.view.MousePixX = 210;
   p->k.view.MousePixY = -140;
   Form_KeyPress(*p, U'o');
@@ -539,13 +535,11 @@ TEST_F(ProgramKeys, MenuItemsAndButtonsStartTheirCommands) {
   EXPECT_EQ(p->k.RitObjCount, 2);
   EXPECT_FALSE(win->UndoEnabled);
 
-  if (QD_HAVE_VIEW_OPS) {
-    p->k.view.Skala = 1;
-    EXPECT_TRUE(MenuCommand(*p, "mnuZoomin"));
-    EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
-    EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 3));
-    EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
-  }
+  p->k.view.Skala = 1;
+  EXPECT_TRUE(MenuCommand(*p, "mnuZoomin"));
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
+  EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 3));
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
   EXPECT_TRUE(MenuCommand(*p, "mnuQuit"));
   EXPECT_EQ(win->Calls.back(), "CloseMainWindow");
   // Quitting asks the window to close; the NC window stays until the
