@@ -139,8 +139,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   int st = 0;
   bool done = false;
   for (;;) {
-    const pid_t w = ::waitpid(pid, &st, WNOHANG);
-    if (w == pid) {
+    // The child is seen to end without being reaped: until it is, its
+    // process group id cannot be given to another group.
+    siginfo_t info{};
+    const int w = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (w == 0 && info.si_pid == pid) {
       done = true;
       break;
     }
@@ -174,7 +177,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
   }
 
-  if (result.timedOut && options.killOnTimeout) {
+  // What the child started and left running in its group ends with it, at
+  // its normal end as at the time limit.
+  if (done || (result.timedOut && options.killOnTimeout)) {
     ::kill(-pid, SIGKILL);
     while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }

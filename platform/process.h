@@ -34,7 +34,9 @@ struct ProcessResult {
 };
 
 // Runs `program` with `args` (argv[1..]; argv[0] is the program). A program
-// name without '/' is looked up in PATH. Standard input is /dev/null.
+// name without '/' is looked up in PATH. Standard input is /dev/null. The
+// child leads a process group of its own; when it ends, whatever it started
+// that still runs in that group is ended too.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 

@@ -53,6 +53,19 @@ TEST(Process, TimeoutEndsTheChild) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+TEST(Process, WhatTheChildLeftRunningEndsWithIt) {
+  testutil::TempDir dir;
+  const std::string marker = dir.Path("late");
+  ProcessOptions opt;
+  opt.timeoutMs = 5000;
+  opt.captureStderr = true;
+  // The background job keeps the shell's group (and its standard error).
+  const auto r = RunProcess("sh", {"-c", "(sleep 0.5; touch \"$1\") & exit 0", "sh", marker}, opt);
+  EXPECT_TRUE(r.Succeeded()) << r.error;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 TEST(Process, TimeoutCanLeaveTheChildRunning) {
   testutil::TempDir dir;
   const std::string marker = dir.Path("done");
