@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/folderdialog.h"
 #include "platform/ini.h"
 #include "platform/numtext.h"
 #include "platform/process.h"
@@ -314,6 +315,10 @@ bool ShellAndWait(const std::string& Program, const std::vector<std::string>& Ar
   const auto r = platform::RunProcess(NativePath(Program), Args, opt);
   if (!r.started) throw RunError(ErrFileNotFound, r.error);
   return !r.timedOut;
+}
+
+std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, const std::string& StartFolder) {
+  return hwndOwner.Browse(Title, NativePath(StartFolder)).value_or(std::string());
 }
 
 // ---- Folders --------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include "app/services/calltrace.h"
 
+struct FolderDialog;
+
 namespace platform {
 class IniDoc;
 }
@@ -154,6 +156,11 @@ inline bool IsCompiled() { return true; }
 // still running then is ended. True when it ended within the time. A
 // program that cannot be started throws RunError(ErrFileNotFound).
 bool ShellAndWait(const std::string& Program, const std::vector<std::string>& Args, int TimeoutMs);
+
+// The folder browser hwndOwner (folders only), titled Title and opening at
+// StartFolder (backslashes read as '/'). The chosen folder's path, or "" when the
+// user cancels.
+std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, const std::string& StartFolder);
 
 // ---- Folders --------------------------------------------------------------
 

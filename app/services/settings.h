@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "app/services/calltrace.h"
-
-// A colour: red in the lowest byte, then green, then blue, top byte 0.
-using ColorRef = int32_t;
+#include "platform/color.h"
 
 struct ProgramSettings {
   std::string Postpath;  // folder of the machine definition files

@@ -1,10 +1,10 @@
 #include "app/ui/helpers_qt.h"
 
-#include <QFileDialog>
 #include <QPainter>
 
 #include "app/services/helpers.h"
 #include "platform/numtext.h"
+#include "platform/qt/folderdialog_qt.h"
 
 namespace {
 
@@ -17,11 +17,8 @@ int Pixel(double v) {
 }  // namespace
 
 std::string BrowseForFolder(const std::string& Title, QWidget* hwndOwner, const std::string& StartFolder) {
-  const QString chosen =
-      QFileDialog::getExistingDirectory(hwndOwner, QString::fromStdString(Title),
-                                        QString::fromStdString(NativePath(StartFolder)),
-                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  return chosen.toStdString();
+  QtFolderDialog browser(hwndOwner);
+  return BrowseForFolder(Title, browser, StartFolder);
 }
 
 void DrawLineAPI(QPainter& hDC, double x1, double y1, double x2, double y2) {

@@ -1,0 +1,29 @@
+#include "platform/qt/filedialog_qt.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+std::optional<FileChoice> QtFileDialog::Show(const FileDialogRequest& request) {
+  QFileDialog dlg(Parent, QString::fromStdString(request.Title), QString::fromStdString(request.StartFolder));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(request.Mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
+  QStringList filters;
+  for (const std::string& f : request.Filters) filters << QString::fromStdString(f);
+  if (!filters.isEmpty()) {
+    dlg.setNameFilters(filters);
+    const int index = request.FilterIndex >= 1 && request.FilterIndex <= filters.size() ? request.FilterIndex : 1;
+    dlg.selectNameFilter(filters[index - 1]);
+  }
+  dlg.setDefaultSuffix(QString::fromStdString(request.DefaultSuffix));
+  if (!request.FileName.empty()) dlg.selectFile(QString::fromStdString(request.FileName));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dlg.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  FileChoice choice;
+  choice.Path = chosen.front().toStdString();
+  const qsizetype shown = filters.indexOf(dlg.selectedNameFilter());
+  choice.FilterIndex = shown >= 0 ? int(shown) + 1 : 1;
+  return choice;
+}
