@@ -2,6 +2,12 @@
 // elements in the own format, through the file system. The store holds at
 // most 32767 of each, so the format's text writer and reader run on plain
 // record arrays here; LoadGEO and SaveGEO add only the store swap.
+//
+// Beside its time each run gives its ratio to the raw I/O of the same
+// bytes, timed in the same iteration: for a save, the same text written
+// through the same temporary file, flush and rename; for a load, a plain
+// read of the whole file into memory. The first-in-process load runs in a
+// fresh process each iteration, as the first load after a program start.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -13,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/files/drawingfile.h"
+#include "bench/file_bench.h"
 #include "platform/files.h"
 
 namespace {
@@ -70,41 +77,114 @@ Drawing MakeDrawing() {
   return d;
 }
 
-std::string BenchFile() {
-  return (std::filesystem::temp_directory_path() / ("qd_bench_" + std::to_string(::getpid()) + ".wge")).string();
+std::string BenchFile(const char* what) {
+  return (std::filesystem::temp_directory_path() /
+          ("qd_bench_" + std::to_string(::getpid()) + "_" + what + ".wge"))
+      .string();
 }
 
-void BM_SaveDrawing(benchmark::State& state) {
+// Beside the time: the file's size, the raw I/O time and the ratio.
+void SetRatio(benchmark::State& state, double seconds, double rawSeconds, std::size_t bytes) {
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["raw_io_ms"] = rawSeconds * 1e3 / static_cast<double>(state.iterations());
+  state.counters["x_raw_io"] = seconds / rawSeconds;
+}
+
+void BM_SaveDrawingToDisk(benchmark::State& state) {
   const Drawing d = MakeDrawing();
-  const std::string path = BenchFile();
-  size_t bytes = 0;
+  const std::string path = BenchFile("save");
+  const std::string same = WriteGeoText(d.RitObj, kCount, d.VVList, kCount, kGeoHeader);
+  double seconds = 0, rawSeconds = 0;
   for (auto _ : state) {
-    const std::string text = WriteGeoText(d.RitObj, kCount, d.VVList, kCount, kGeoHeader);
-    if (!platform::WriteFileAtomic(path, text)) state.SkipWithError("write failed");
-    bytes = text.size();
+    rawSeconds += filebench::Seconds([&] {
+      if (!platform::WriteFileAtomic(path, same)) state.SkipWithError("raw write failed");
+    });
+    const double t = filebench::Seconds([&] {
+      const std::string text = WriteGeoText(d.RitObj, kCount, d.VVList, kCount, kGeoHeader);
+      if (!platform::WriteFileAtomic(path, text)) state.SkipWithError("write failed");
+    });
+    seconds += t;
+    state.SetIterationTime(t);
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  SetRatio(state, seconds, rawSeconds, same.size());
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_SaveDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDrawingToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_LoadDrawing(benchmark::State& state) {
-  const Drawing d = MakeDrawing();
-  const std::string path = BenchFile();
-  platform::WriteFileAtomic(path, WriteGeoText(d.RitObj, kCount, d.VVList, kCount, kGeoHeader));
+// What LoadGEO does before the store swap: the file read, decoded and
+// parsed into records.
+bool LoadFile(const std::string& path, GeoReadResult& r) {
   GeoLimits limits;
   limits.MaxCount = INT_MAX;
-  for (auto _ : state) {
-    platform::ReadResult file = platform::ReadFileBytes(path);
-    GeoReadResult r = ReadGeoText(DecodeDrawingBytes(std::move(file.bytes)), kGeoHeader, kGeoHeaderOld, limits);
-    if (r.Status != GeoReadStatus::Loaded || r.RitObj.size() != kCount + 1u || r.VVList.size() != kCount + 1u)
-      state.SkipWithError("load incomplete");
-    benchmark::DoNotOptimize(r);
-  }
-  std::filesystem::remove(path);
+  platform::ReadResult file = platform::ReadFileBytes(path);
+  if (file.status != platform::ReadStatus::Ok) return false;
+  r = ReadGeoText(DecodeDrawingBytes(std::move(file.bytes)), kGeoHeader, kGeoHeaderOld, limits);
+  return r.Status == GeoReadStatus::Loaded && r.RitObj.size() == kCount + 1u && r.VVList.size() == kCount + 1u;
 }
-BENCHMARK(BM_LoadDrawing)->Unit(benchmark::kMillisecond);
+
+struct SavedDrawing {
+  std::string Path = BenchFile("load");
+  std::size_t Bytes = 0;
+  SavedDrawing() {
+    const Drawing d = MakeDrawing();
+    const std::string text = WriteGeoText(d.RitObj, kCount, d.VVList, kCount, kGeoHeader);
+    platform::WriteFileAtomic(Path, text);
+    Bytes = text.size();
+  }
+  ~SavedDrawing() { std::filesystem::remove(Path); }
+};
+
+void BM_LoadDrawingFromDisk(benchmark::State& state) {
+  const SavedDrawing file;
+  double seconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    rawSeconds += filebench::Seconds([&] {
+      platform::ReadResult raw = platform::ReadFileBytes(file.Path);
+      benchmark::DoNotOptimize(raw.bytes.data());
+    });
+    GeoReadResult r;
+    bool ok = false;
+    const double t = filebench::Seconds([&] { ok = LoadFile(file.Path, r); });
+    if (!ok) state.SkipWithError("load incomplete");
+    seconds += t;
+    state.SetIterationTime(t);
+  }
+  SetRatio(state, seconds, rawSeconds, file.Bytes);
+}
+BENCHMARK(BM_LoadDrawingFromDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadDrawingFirstInProcess(benchmark::State& state) {
+  const SavedDrawing file;
+  double seconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    const filebench::FreshRun raw = filebench::RunFresh("raw", file.Path);
+    const filebench::FreshRun load = filebench::RunFresh("load", file.Path);
+    if (raw.seconds < 0 || load.seconds < 0) {
+      state.SkipWithError("the fresh run failed");
+      return;
+    }
+    rawSeconds += raw.seconds;
+    seconds += load.seconds;
+    state.SetIterationTime(load.seconds);
+  }
+  SetRatio(state, seconds, rawSeconds, file.Bytes);
+}
+BENCHMARK(BM_LoadDrawingFirstInProcess)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+long long FreshJob(const std::string& job, const std::string& path) {
+  if (job == "raw") {
+    platform::ReadResult raw = platform::ReadFileBytes(path);
+    return raw.status == platform::ReadStatus::Ok ? static_cast<long long>(raw.bytes.size()) : -1;
+  }
+  if (job == "load") {
+    GeoReadResult r;
+    return LoadFile(path, r) ? static_cast<long long>(r.RitObj.capacity() * sizeof(RitObjekt) +
+                                                      r.VVList.capacity() * sizeof(VVElement))
+                             : -1;
+  }
+  return -1;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return filebench::Main(argc, argv, FreshJob); }

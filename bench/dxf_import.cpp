@@ -190,13 +190,4 @@ long long FreshJob(const std::string& job, const std::string& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    int rc = 0;
-    if (filebench::FreshChild(argc, argv, FreshJob, &rc)) return rc;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return filebench::Main(argc, argv, FreshJob); }

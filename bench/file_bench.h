@@ -2,6 +2,7 @@
 // the same bytes cannot do without, timing, and the process's memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,17 @@ inline FreshRun RunFresh(const std::string& job, const std::string& path) {
     out.keptBytes = kept;
   }
   return out;
+}
+
+// The main of a benchmark program with fresh runs.
+inline int Main(int argc, char** argv, const FreshJob& job) {
+  int rc = 0;
+  if (FreshChild(argc, argv, job, &rc)) return rc;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace filebench

@@ -12,6 +12,7 @@
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/msgbox.h"
 #include "platform/textcodec.h"
 
@@ -19,33 +20,10 @@ namespace {
 
 // ---- writing ----
 
-void AppendNumber(std::string& out, double v) {
-  if (v == 0 || !std::isfinite(v)) {
-    out += '0';
-    return;
-  }
-  // Whole numbers below 10^15 are exact as integers and the most common
-  // value in a drawing; they need no rounding.
-  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-    out.append(buf, r.ptr);
-    return;
-  }
-  // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]xx
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-  std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
-  const size_t epos = sci.find('e');
-  char digits[16];
-  int nd = 0;
-  for (size_t i = 0; i < epos; ++i)
-    if (sci[i] != '.') digits[nd++] = sci[i];
-  while (nd > 1 && digits[nd - 1] == '0') --nd;
-  int exp = 0;
-  std::from_chars(sci.data() + epos + (sci[epos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
-
-  if (v < 0) out += '-';
+// Writes the significant digits digits[0..nd) of a value with the decimal
+// exponent exp (the first digit's place) in the format's layout.
+void AppendDigits(std::string& out, bool negative, const char* digits, int nd, int exp) {
+  if (negative) out += '-';
   if (exp >= 15 || exp < -4) {
     out += digits[0];
     if (nd > 1) {
@@ -71,6 +49,101 @@ void AppendNumber(std::string& out, double v) {
     out.append(static_cast<size_t>(-exp - 1), '0');
     out.append(digits, static_cast<size_t>(nd));
   }
+}
+
+constexpr uint64_t kPow10U64[] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull,
+                                  1000000000000000000ull,
+                                  10000000000000000000ull};
+
+// The 15 significant digits of a in [1e-5, 1e15), rounded from its exact
+// binary value with ties to even, as an integer q in [1e14, 1e15) and the
+// decimal exponent of its first digit. a = m * 2^-s exactly, so
+// a * 10^k = m * 10^k / 2^s is an integer division with a remainder.
+// False when the value is outside that range.
+bool FifteenDigits(double a, uint64_t& q, int& exp) {
+  if (!(a >= 1e-5 && a < 1e15)) return false;
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int s = 1075 - static_cast<int>(bits >> 52);  // 3..69 in this range
+  exp = static_cast<int>(std::floor(std::log10(a)));
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = 14 - exp;
+    if (k < 0 || k > 19) return false;
+    const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10U64[k];
+    const uint64_t whole = static_cast<uint64_t>(p >> s);
+    if (whole < kPow10U64[14]) {
+      --exp;
+      continue;
+    }
+    if (whole >= kPow10U64[15]) {
+      ++exp;
+      continue;
+    }
+    const unsigned __int128 rest = p & ((static_cast<unsigned __int128>(1) << s) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+    q = whole + ((rest > half || (rest == half && (whole & 1))) ? 1 : 0);
+    if (q == kPow10U64[15]) {
+      q = kPow10U64[14];
+      ++exp;
+    }
+    return true;
+  }
+  return false;
+}
+
+void AppendNumber(std::string& out, double v) {
+  if (v == 0 || !std::isfinite(v)) {
+    out += '0';
+    return;
+  }
+  // Whole numbers below 10^15 are exact as integers and the most common
+  // value in a drawing; they need no rounding.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    out.append(buf, r.ptr);
+    return;
+  }
+  char digits[16];
+  int nd = 0;
+  int exp = 0;
+  uint64_t q = 0;
+  if (FifteenDigits(std::fabs(v), q, exp)) {
+    for (int i = 14; i >= 0; --i) {
+      digits[i] = static_cast<char>('0' + q % 10);
+      q /= 10;
+    }
+    nd = 15;
+  } else {
+    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]xx
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t epos = sci.find('e');
+    for (size_t i = 0; i < epos; ++i)
+      if (sci[i] != '.') digits[nd++] = sci[i];
+    std::from_chars(sci.data() + epos + (sci[epos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+  }
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  AppendDigits(out, v < 0, digits, nd, exp);
 }
 
 void AppendText(std::string& out, std::string_view text) {
@@ -158,6 +231,9 @@ class FieldReader {
   // Decimal text with '.', an optional sign and exponent ("-.25",
   // "2.5E-07", "+3"); nothing else (no "inf", no "nan", no hex).
   std::optional<double> Number() {
+    if (AtEnd()) return std::nullopt;
+    double fast;
+    if (PlainNumber(fast)) return fast;
     auto raw = Raw();
     if (!raw || raw->empty()) return std::nullopt;
     std::string_view f = *raw;
@@ -173,6 +249,21 @@ class FieldReader {
   }
 
   std::optional<long long> Integer() {
+    if (AtEnd()) return std::nullopt;
+    // Plain digits up to the separator are read here.
+    {
+      size_t q = p_;
+      const bool neg = s_[q] == '-';
+      q += neg;
+      const size_t d = q;
+      long long v = 0;
+      while (q < s_.size() && q - d < 18 && IsDigit(s_[q])) v = v * 10 + (s_[q++] - '0');
+      if (q > d && q < s_.size() && IsSeparator(s_[q])) {
+        p_ = q;
+        EndField();
+        return neg ? -v : v;
+      }
+    }
     auto raw = Raw();
     if (!raw || raw->empty()) return std::nullopt;
     std::string_view s = *raw;
@@ -184,6 +275,58 @@ class FieldReader {
   }
 
  private:
+  static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+  static bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
+
+  // A number as the writer writes it, read where it stands: an optional
+  // sign, up to 19 digits with a point among them, an optional exponent,
+  // then a separator. When its digits make an integer below 2^53 and its
+  // power of ten is at most 22 either way, one exact multiplication or
+  // division gives the correctly rounded value, as from_chars would. False
+  // (nothing taken) for anything else.
+  bool PlainNumber(double& value) {
+    const size_t n = s_.size();
+    size_t q = p_;
+    const bool neg = s_[q] == '-';
+    if (neg || s_[q] == '+') ++q;
+    uint64_t m = 0;
+    int digits = 0, decimals = 0;
+    while (q < n && IsDigit(s_[q])) {
+      m = m * 10 + static_cast<unsigned>(s_[q++] - '0');
+      ++digits;
+    }
+    if (q < n && s_[q] == '.') {
+      ++q;
+      while (q < n && IsDigit(s_[q])) {
+        m = m * 10 + static_cast<unsigned>(s_[q++] - '0');
+        ++digits;
+        ++decimals;
+      }
+    }
+    if (digits == 0 || digits > 19 || m > (uint64_t(1) << 53)) return false;
+    int exp = -decimals;
+    if (q < n && (s_[q] == 'E' || s_[q] == 'e')) {
+      ++q;
+      const bool eneg = q < n && s_[q] == '-';
+      if (q < n && (s_[q] == '-' || s_[q] == '+')) ++q;
+      const size_t d = q;
+      int e = 0;
+      while (q < n && q - d < 4 && IsDigit(s_[q])) e = e * 10 + (s_[q++] - '0');
+      if (q == d) return false;
+      exp += eneg ? -e : e;
+    }
+    if (q >= n || !IsSeparator(s_[q]) || exp < -22 || exp > 22) return false;
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double v = static_cast<double>(m);
+    v = exp < 0 ? v / kPow10[-exp] : v * kPow10[exp];
+    value = neg ? -v : v;
+    p_ = q;
+    EndField();
+    return true;
+  }
+
   void SkipBlank() {
     while (p_ < s_.size() && (IsSpace(s_[p_]) || IsLineEnd(s_[p_]))) ++p_;
   }
@@ -375,6 +518,7 @@ std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
                          const std::vector<VVElement>& VVList, int vvCount, const std::string& header) {
   std::string out;
   out.reserve(64 + static_cast<size_t>(objCount) * 64 + static_cast<size_t>(vvCount) * 96);
+  platform::AdviseHugePages(out.data(), out.capacity());
   AppendText(out, header);
   out += ",1\r\n";
   for (int i = 0; i < 5; ++i) out += "\"\"\r\n";
@@ -438,6 +582,7 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
   res.ObjectsInFile = *objCount;
   // Every object record takes at least 18 characters.
   res.RitObj.reserve(1 + std::min<size_t>(static_cast<size_t>(*objCount), text.size() / 18));
+  platform::AdviseHugePages(res.RitObj.data(), res.RitObj.capacity() * sizeof(RitObjekt));
   for (int i = 1; i <= *objCount; ++i) {
     RitObjekt o;
     if (!ReadObject(in, o)) {
@@ -463,6 +608,7 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
   }
   res.ElementsInFile = *vvCount;
   res.VVList.reserve(1 + std::min<size_t>(static_cast<size_t>(*vvCount), text.size() / 28));
+  platform::AdviseHugePages(res.VVList.data(), res.VVList.capacity() * sizeof(VVElement));
   for (int i = 1; i <= *vvCount; ++i) {
     VVElement e;
     if (!ReadElement(in, e)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -65,6 +66,66 @@ TEST(GeoNumber, WrittenAsTheFormatSays) {
       {1e8, "100000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatGeoNumber(c.v), c.text) << c.v;
+}
+
+// The format's number from printf's 15 correctly rounded digits.
+std::string ReferenceNumber(double v) {
+  if (v == 0) return "0";
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) return std::to_string(static_cast<long long>(v));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  std::string sci = buf, digits;
+  const size_t e = sci.find('e');
+  for (size_t i = 0; i < e; ++i)
+    if (sci[i] != '.') digits += sci[i];
+  const int exp = std::stoi(sci.substr(e + 1));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = v < 0 ? "-" : "";
+  if (exp >= 15 || exp < -4) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char eb[16];
+    std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    return out + eb;
+  }
+  if (exp >= 0) {
+    const size_t intDigits = static_cast<size_t>(exp) + 1;
+    std::string d = digits;
+    if (d.size() < intDigits) d.append(intDigits - d.size(), '0');
+    out += d.substr(0, intDigits);
+    if (d.size() > intDigits) out += "." + d.substr(intDigits);
+    return out;
+  }
+  return out + "." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+}
+
+TEST(GeoNumber, RoundedAsTheExactValueIs) {
+  std::vector<double> values = {
+      1234567890123.625,  // a tie: to the even digit
+      1234567890123.375, 1234567890123.875, 999999999999999.5, 99999999999999.95, 0.000099999999999999995,
+      0.00001, 0.0000100000000000001, 9.999999999999999e14, 0.1, 0.7, 73.10000000000001};
+  std::mt19937_64 rng(2026);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 200000; ++i) {
+    // Magnitudes across the fixed and exponent forms, and full-precision
+    // values as constructions leave them.
+    const double mag = std::pow(10.0, static_cast<int>(rng() % 30) - 10);
+    double v = unit(rng) * mag;
+    if (rng() & 1) v = -v;
+    values.push_back(v);
+    values.push_back(std::nextafter(std::round(v * 1e6) / 1e6, 0.0));
+  }
+  for (int p = -8; p <= 16; ++p) {
+    const double t = std::pow(10.0, p);
+    values.push_back(std::nextafter(t, 0.0));
+    values.push_back(std::nextafter(t, 1e300));
+  }
+  int wrong = 0;
+  for (double v : values) {
+    if (FormatGeoNumber(v) != ReferenceNumber(v) && ++wrong < 10)
+      ADD_FAILURE() << std::hexfloat << v << ": " << FormatGeoNumber(v) << " != " << ReferenceNumber(v);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(GeoNumber, EveryWrittenFormReadsBack) {
