@@ -111,15 +111,15 @@ void BM_SaveDrawingToDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDrawingToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// What LoadGEO does before the store swap: the file read, decoded and
-// parsed into records.
+// What LoadGEO does before the store swap: the file read and parsed into
+// records.
 bool LoadFile(const std::string& path, GeoReadResult& r) {
   GeoLimits limits;
   limits.MaxCount = INT_MAX;
-  platform::ReadResult file = platform::ReadFileBytes(path);
-  if (file.status != platform::ReadStatus::Ok) return false;
-  r = ReadGeoText(DecodeDrawingBytes(std::move(file.bytes)), kGeoHeader, kGeoHeaderOld, limits);
-  return r.Status == GeoReadStatus::Loaded && r.RitObj.size() == kCount + 1u && r.VVList.size() == kCount + 1u;
+  GeoFileRead file = ReadGeoFile(path, kGeoHeader, kGeoHeaderOld, limits);
+  r = std::move(file.Geo);
+  return file.Status == platform::ReadStatus::Ok && r.Status == GeoReadStatus::Loaded &&
+         r.RitObj.size() == kCount + 1u && r.VVList.size() == kCount + 1u;
 }
 
 struct SavedDrawing {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/services/calltrace.h"
 #include "geometry/snap.h"
@@ -172,16 +174,35 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Fills `to` with up to n bytes of the input: the number given, 0 at its
+// end, -1 when it cannot be read.
+using ReadFn = std::function<long(char*, size_t)>;
+
 // Takes the fields one after another. A field ends at a comma or a line
-// end; blank lines between fields are passed over.
+// end; blank lines between fields are passed over. The input comes in
+// blocks through one buffer: a field that runs past the bytes held is read
+// again once more are there (the buffer grows for a field longer than
+// itself), so the fields are what they would be in the whole text.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view s) : s_(s) {}
+  FieldReader(ReadFn read, size_t blockBytes) : FieldReader(std::move(read), std::vector<char>(std::max<size_t>(blockBytes, 1))) {}
+  // Over a buffer the caller had.
+  FieldReader(ReadFn read, std::vector<char> buffer) : read_(std::move(read)), buf_(std::move(buffer)) {
+    if (buf_.empty()) buf_.resize(1);
+  }
+
+  // Texts come from the input as Windows-1252 and are given as UTF-8.
+  bool Cp1252 = false;
+  // True when the input could not be read to its end.
+  bool Failed() const { return failed_; }
 
   // True when only blanks and line ends are left.
   bool AtEnd() {
-    SkipBlank();
-    return p_ >= s_.size();
+    for (;;) {
+      SkipBlank();
+      if (p_ < len_ || eof_) return p_ >= len_;
+      Fill();
+    }
   }
 
   // A text field: quoted (a doubled quote inside is one quote; whatever
@@ -189,94 +210,160 @@ class FieldReader {
   // Like every field it must be followed by a separator or a line end.
   // Nothing at the end of the input or an unclosed quote: nullopt.
   std::optional<std::string> Text() {
-    if (AtEnd()) return std::nullopt;
-    std::string out;
-    if (s_[p_] == '"') {
-      ++p_;
-      for (;;) {
-        const size_t q = s_.find('"', p_);
-        if (q == std::string_view::npos) return std::nullopt;
-        out.append(s_.data() + p_, q - p_);
-        p_ = q + 1;
-        if (p_ < s_.size() && s_[p_] == '"') {
-          out += '"';
-          ++p_;
-          continue;
-        }
-        break;
-      }
-      while (p_ < s_.size() && s_[p_] != ',' && !IsLineEnd(s_[p_])) ++p_;
-      // Cut by the end of the input, the closing quote may be the first
-      // half of a doubled one.
-      if (p_ >= s_.size()) return std::nullopt;
-      EndField();
-      return out;
-    }
-    out = std::string(Bare());
-    if (cutByEnd_) return std::nullopt;
-    return out;
-  }
-
-  // A number field's text; nullopt at the end, when a text stands there,
-  // or when the input stops right after it: every record the writer makes
-  // ends with a line end, so a field cut by the end of the file may be
-  // missing characters.
-  std::optional<std::string_view> Raw() {
-    if (AtEnd() || s_[p_] == '"') return std::nullopt;
-    std::string_view f = Bare();
-    if (cutByEnd_) return std::nullopt;
-    return f;
+    std::optional<std::string> t;
+    if (!Take([&] { return (t = TextHere()).has_value(); })) return std::nullopt;
+    if (Cp1252) *t = platform::Cp1252ToUtf8(*t);
+    return t;
   }
 
   // Decimal text with '.', an optional sign and exponent ("-.25",
   // "2.5E-07", "+3"); nothing else (no "inf", no "nan", no hex).
-  std::optional<double> Number() {
-    if (AtEnd()) return std::nullopt;
-    double fast;
-    if (PlainNumber(fast)) return fast;
-    auto raw = Raw();
-    if (!raw || raw->empty()) return std::nullopt;
-    std::string_view f = *raw;
-    if (f.front() == '+') f.remove_prefix(1);
-    // from_chars reads the rest; a digit or point after the sign keeps
-    // out its "inf" and "nan".
-    const size_t lead = !f.empty() && f.front() == '-' ? 1 : 0;
-    if (f.size() <= lead || !((f[lead] >= '0' && f[lead] <= '9') || f[lead] == '.')) return std::nullopt;
-    double v = 0;
-    auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+  // (Numbers come back through a reference: an optional returned through
+  // memory costs a stalled load of its flag in this hot loop.)
+  bool Number(double& v) {
+    return Take([&] { return NumberHere(v); });
   }
 
-  std::optional<long long> Integer() {
-    if (AtEnd()) return std::nullopt;
-    // Plain digits up to the separator are read here.
-    {
-      size_t q = p_;
-      const bool neg = s_[q] == '-';
-      q += neg;
-      const size_t d = q;
-      long long v = 0;
-      while (q < s_.size() && q - d < 18 && IsDigit(s_[q])) v = v * 10 + (s_[q++] - '0');
-      if (q > d && q < s_.size() && IsSeparator(s_[q])) {
-        p_ = q;
-        EndField();
-        return neg ? -v : v;
-      }
-    }
-    auto raw = Raw();
-    if (!raw || raw->empty()) return std::nullopt;
-    std::string_view s = *raw;
-    if (s.front() == '+') s.remove_prefix(1);
-    long long v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
+  bool Integer(long long& v) {
+    return Take([&] { return IntegerHere(v); });
   }
 
  private:
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   static bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
+
+  // Reads one field with f (true: read); when f ran into the end of the
+  // bytes held before the end of the input, reads it again with more.
+  template <class F>
+  bool Take(F&& f) {
+    for (;;) {
+      if (AtEnd()) return false;
+      const size_t start = p_;
+      more_ = false;
+      const bool ok = f();
+      if (!more_) return ok;
+      p_ = start;
+      Fill();
+    }
+  }
+
+  // True when q is past the bytes held; before the end of the input that
+  // means the field must be read again with more.
+  bool Past(size_t q) {
+    if (q < len_) return false;
+    if (!eof_) more_ = true;
+    return true;
+  }
+
+  // Keeps the bytes from p_ on and reads a block behind them.
+  void Fill() {
+    if (p_ > 0) {
+      std::memmove(buf_.data(), buf_.data() + p_, len_ - p_);
+      len_ -= p_;
+      p_ = 0;
+    }
+    if (len_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    const long n = read_(buf_.data() + len_, buf_.size() - len_);
+    if (n <= 0) {
+      eof_ = true;
+      failed_ = n < 0;
+      return;
+    }
+    len_ += static_cast<size_t>(n);
+  }
+
+  char At(size_t q) const { return buf_[q]; }
+
+  std::optional<std::string> TextHere() {
+    std::string out;
+    if (At(p_) == '"') {
+      ++p_;
+      for (;;) {
+        const void* qp = std::memchr(buf_.data() + p_, '"', len_ - p_);
+        if (qp == nullptr) {
+          Past(len_);
+          return std::nullopt;
+        }
+        const size_t q = static_cast<size_t>(static_cast<const char*>(qp) - buf_.data());
+        out.append(buf_.data() + p_, q - p_);
+        p_ = q + 1;
+        if (!Past(p_) && At(p_) == '"') {
+          out += '"';
+          ++p_;
+          continue;
+        }
+        if (more_) return std::nullopt;
+        break;
+      }
+      while (!Past(p_) && At(p_) != ',' && !IsLineEnd(At(p_))) ++p_;
+      // Cut by the end of the input, the closing quote may be the first
+      // half of a doubled one.
+      if (p_ >= len_) return std::nullopt;
+      EndField();
+      return out;
+    }
+    std::string_view bare = Bare();
+    if (cutByEnd_) return std::nullopt;
+    return std::string(bare);
+  }
+
+  // A number field's text; nullopt when a text stands there or when the
+  // input stops right after it: every record the writer makes ends with a
+  // line end, so a field cut by the end of the file may be missing
+  // characters.
+  std::optional<std::string_view> Raw() {
+    if (At(p_) == '"') return std::nullopt;
+    std::string_view f = Bare();
+    if (cutByEnd_) return std::nullopt;
+    return f;
+  }
+
+  bool NumberHere(double& value) {
+    if (PlainNumber(value)) return true;
+    if (more_) return false;
+    auto raw = Raw();
+    if (!raw || raw->empty()) return false;
+    std::string_view f = *raw;
+    if (f.front() == '+') f.remove_prefix(1);
+    // from_chars reads the rest; a digit or point after the sign keeps
+    // out its "inf" and "nan".
+    const size_t lead = !f.empty() && f.front() == '-' ? 1 : 0;
+    if (f.size() <= lead || !((f[lead] >= '0' && f[lead] <= '9') || f[lead] == '.')) return false;
+    double v = 0;
+    auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+  }
+
+  bool IntegerHere(long long& value) {
+    // Plain digits up to the separator are read here.
+    {
+      size_t q = p_;
+      const bool neg = At(q) == '-';
+      q += neg;
+      const size_t d = q;
+      long long v = 0;
+      while (!Past(q) && q - d < 18 && IsDigit(At(q))) v = v * 10 + (At(q++) - '0');
+      if (more_) return false;
+      if (q > d && !Past(q) && IsSeparator(At(q))) {
+        p_ = q;
+        EndField();
+        value = neg ? -v : v;
+        return true;
+      }
+      if (more_) return false;
+    }
+    auto raw = Raw();
+    if (!raw || raw->empty()) return false;
+    std::string_view s = *raw;
+    if (s.front() == '+') s.remove_prefix(1);
+    long long v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    value = v;
+    return true;
+  }
 
   // A number as the writer writes it, read where it stands: an optional
   // sign, up to 19 digits with a point among them, an optional exponent,
@@ -285,37 +372,31 @@ class FieldReader {
   // division gives the correctly rounded value, as from_chars would. False
   // (nothing taken) for anything else.
   bool PlainNumber(double& value) {
-    const size_t n = s_.size();
     size_t q = p_;
-    const bool neg = s_[q] == '-';
-    if (neg || s_[q] == '+') ++q;
+    const bool neg = At(q) == '-';
+    if (neg || At(q) == '+') ++q;
     uint64_t m = 0;
     int digits = 0, decimals = 0;
-    while (q < n && IsDigit(s_[q])) {
-      m = m * 10 + static_cast<unsigned>(s_[q++] - '0');
-      ++digits;
-    }
-    if (q < n && s_[q] == '.') {
+    Digits(q, m, digits);
+    if (!Past(q) && At(q) == '.') {
       ++q;
-      while (q < n && IsDigit(s_[q])) {
-        m = m * 10 + static_cast<unsigned>(s_[q++] - '0');
-        ++digits;
-        ++decimals;
-      }
+      const int before = digits;
+      Digits(q, m, digits);
+      decimals = digits - before;
     }
-    if (digits == 0 || digits > 19 || m > (uint64_t(1) << 53)) return false;
+    if (more_ || digits == 0 || digits > 19 || m > (uint64_t(1) << 53)) return false;
     int exp = -decimals;
-    if (q < n && (s_[q] == 'E' || s_[q] == 'e')) {
+    if (!Past(q) && (At(q) == 'E' || At(q) == 'e')) {
       ++q;
-      const bool eneg = q < n && s_[q] == '-';
-      if (q < n && (s_[q] == '-' || s_[q] == '+')) ++q;
+      const bool eneg = !Past(q) && At(q) == '-';
+      if (!Past(q) && (At(q) == '-' || At(q) == '+')) ++q;
       const size_t d = q;
       int e = 0;
-      while (q < n && q - d < 4 && IsDigit(s_[q])) e = e * 10 + (s_[q++] - '0');
+      while (!Past(q) && q - d < 4 && IsDigit(At(q))) e = e * 10 + (At(q++) - '0');
       if (q == d) return false;
       exp += eneg ? -e : e;
     }
-    if (q >= n || !IsSeparator(s_[q]) || exp < -22 || exp > 22) return false;
+    if (Past(q) || !IsSeparator(At(q)) || exp < -22 || exp > 22) return false;
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -327,31 +408,69 @@ class FieldReader {
     return true;
   }
 
+  // Reads the digits from q on into m (which wraps past 19 of them),
+  // eight at a time where it can.
+  void Digits(size_t& q, uint64_t& m, int& digits) {
+    uint32_t eight;
+    while (q + 8 <= len_ && EightDigits(buf_.data() + q, eight)) {
+      m = m * 100000000u + eight;
+      digits += 8;
+      q += 8;
+    }
+    while (!Past(q) && IsDigit(At(q))) {
+      m = m * 10 + static_cast<unsigned>(At(q++) - '0');
+      ++digits;
+    }
+  }
+
+  // The eight characters at p as a number, when they are all digits.
+  static bool EightDigits(const char* p, uint32_t& value) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if (((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+        0x3333333333333333u)
+      return false;
+    // Pairs, then fours, then all eight, the first character the highest.
+    v -= 0x3030303030303030u;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    value = static_cast<uint32_t>(v);
+    return true;
+  }
+
   void SkipBlank() {
-    while (p_ < s_.size() && (IsSpace(s_[p_]) || IsLineEnd(s_[p_]))) ++p_;
+    while (p_ < len_ && (IsSpace(At(p_)) || IsLineEnd(At(p_)))) ++p_;
   }
   std::string_view Bare() {
     const size_t start = p_;
-    while (p_ < s_.size() && s_[p_] != ',' && !IsLineEnd(s_[p_])) ++p_;
-    std::string_view f = Trim(s_.substr(start, p_ - start));
-    cutByEnd_ = p_ >= s_.size();
+    while (!Past(p_) && At(p_) != ',' && !IsLineEnd(At(p_))) ++p_;
+    std::string_view f = Trim(std::string_view(buf_.data() + start, p_ - start));
+    cutByEnd_ = p_ >= len_;
     EndField();
     return f;
   }
+  // A CR ending the bytes held leaves its LF behind: the next field
+  // passes it over as a blank line end.
   void EndField() {
-    if (p_ >= s_.size()) return;
-    if (s_[p_] == ',') {
+    if (p_ >= len_) return;
+    if (At(p_) == ',') {
       ++p_;
-    } else if (s_[p_] == '\r') {
+    } else if (At(p_) == '\r') {
       ++p_;
-      if (p_ < s_.size() && s_[p_] == '\n') ++p_;
-    } else if (s_[p_] == '\n') {
+      if (p_ < len_ && At(p_) == '\n') ++p_;
+    } else if (At(p_) == '\n') {
       ++p_;
     }
   }
 
-  std::string_view s_;
-  size_t p_ = 0;
+  ReadFn read_;
+  std::vector<char> buf_;
+  size_t len_ = 0;  // bytes held
+  size_t p_ = 0;    // next byte
+  bool eof_ = false, failed_ = false;
+  bool more_ = false;      // the field ran past the bytes held
   bool cutByEnd_ = false;  // the last bare field ran into the end of the input
 };
 
@@ -387,26 +506,20 @@ bool ValidElement(const VVElement& e, const GeoLimits& lim) {
 
 // Reads one object record; false when a field is missing or not a number.
 bool ReadObject(FieldReader& in, RitObjekt& o) {
-  auto typ = in.Integer();
-  if (!typ || *typ < -32768 || *typ > 32767) return false;
-  o.Typ = static_cast<int>(*typ);
-  for (double* f : {&o.CX, &o.CY, &o.R, &o.V, &o.X1, &o.Y1, &o.X2, &o.Y2}) {
-    auto v = in.Number();
-    if (!v) return false;
-    *f = *v;
-  }
+  long long typ = 0;
+  if (!in.Integer(typ) || typ < -32768 || typ > 32767) return false;
+  o.Typ = static_cast<int>(typ);
+  for (double* f : {&o.CX, &o.CY, &o.R, &o.V, &o.X1, &o.Y1, &o.X2, &o.Y2})
+    if (!in.Number(*f)) return false;
   return true;
 }
 
 bool ReadElement(FieldReader& in, VVElement& e) {
-  auto typ = in.Integer();
-  if (!typ || *typ < -32768 || *typ > 32767) return false;
-  e.Typ = static_cast<int>(*typ);
-  for (double* f : {&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2}) {
-    auto v = in.Number();
-    if (!v) return false;
-    *f = *v;
-  }
+  long long typ = 0;
+  if (!in.Integer(typ) || typ < -32768 || typ > 32767) return false;
+  e.Typ = static_cast<int>(typ);
+  for (double* f : {&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2})
+    if (!in.Number(*f)) return false;
   auto name = in.Text();
   if (!name) return false;
   auto text = in.Text();
@@ -420,7 +533,8 @@ bool ReadElement(FieldReader& in, VVElement& e) {
 // input's size so a false count cannot ask for a huge block.
 std::optional<int> ReadCount(FieldReader& in, const GeoLimits& lim, std::string& problem,
                              const char* what) {
-  auto n = in.Integer();
+  std::optional<long long> n;
+  if (long long v = 0; in.Integer(v)) n = v;
   if (!n) {
     problem = std::string("antalet ") + what + " saknas eller är inget heltal";
     return std::nullopt;
@@ -551,10 +665,12 @@ std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
   return out;
 }
 
-GeoReadResult ReadGeoText(std::string_view text, const std::string& header, const std::string& headerOld,
-                          const GeoLimits& limits) {
+namespace {
+
+// The format from a field reader over `bytes` bytes of input.
+GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, const std::string& headerOld,
+                      const GeoLimits& limits) {
   GeoReadResult res;
-  FieldReader in(text);
   if (in.AtEnd()) {
     res.Status = GeoReadStatus::Empty;
     return res;
@@ -566,7 +682,8 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
     return res;
   }
   res.OldHeader = *first == headerOld;
-  bool headOk = in.Integer().has_value();
+  long long ignored = 0;
+  bool headOk = in.Integer(ignored);
   for (int i = 0; i < 5 && headOk; ++i) headOk = in.Text().has_value();
   if (!headOk) {
     res.Status = GeoReadStatus::Unreadable;
@@ -581,7 +698,7 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
   }
   res.ObjectsInFile = *objCount;
   // Every object record takes at least 18 characters.
-  res.RitObj.reserve(1 + std::min<size_t>(static_cast<size_t>(*objCount), text.size() / 18));
+  res.RitObj.reserve(1 + std::min<size_t>(static_cast<size_t>(*objCount), bytes / 18));
   platform::AdviseHugePages(res.RitObj.data(), res.RitObj.capacity() * sizeof(RitObjekt));
   for (int i = 1; i <= *objCount; ++i) {
     RitObjekt o;
@@ -607,7 +724,7 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
     return res;
   }
   res.ElementsInFile = *vvCount;
-  res.VVList.reserve(1 + std::min<size_t>(static_cast<size_t>(*vvCount), text.size() / 28));
+  res.VVList.reserve(1 + std::min<size_t>(static_cast<size_t>(*vvCount), bytes / 28));
   platform::AdviseHugePages(res.VVList.data(), res.VVList.capacity() * sizeof(VVElement));
   for (int i = 1; i <= *vvCount; ++i) {
     VVElement e;
@@ -624,6 +741,107 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
       ++res.SkippedElements;
   }
   return res;
+}
+
+// Length of a UTF-8 sequence by its first byte; 1 for anything else.
+size_t SequenceLength(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+// The first pass over a file: whether it starts with a UTF-8 byte-order
+// mark and whether the bytes after it are valid UTF-8, read block by
+// block (a sequence cut by a block's end waits for the next block). False
+// when the file cannot be read.
+bool ScanEncoding(platform::FileReader& f, std::vector<char>& buf, bool& bom, bool& utf8) {
+  bom = false;
+  utf8 = true;
+  size_t held = 0;
+  bool first = true;
+  for (;;) {
+    const long n = f.Read(buf.data() + held, buf.size() - held);
+    if (n < 0) return false;
+    size_t len = held + static_cast<size_t>(n);
+    size_t from = 0;
+    if (first && len >= 3 && std::memcmp(buf.data(), "\xEF\xBB\xBF", 3) == 0) {
+      bom = true;
+      from = 3;
+    }
+    if (first && (len >= 3 || n == 0)) first = false;
+    if (first) {  // fewer than 3 bytes so far: wait for more
+      held = len;
+      continue;
+    }
+    // Leave out a sequence the block's end cuts, unless the file ends here.
+    size_t cut = len;
+    if (n > 0) {
+      for (size_t back = 1; back <= 3 && back <= len - from; ++back) {
+        const unsigned char c = static_cast<unsigned char>(buf[len - back]);
+        if (c >= 0xC0) {
+          if (SequenceLength(c) > back) cut = len - back;
+          break;
+        }
+        if (c < 0x80) break;
+      }
+    }
+    if (!platform::IsValidUtf8(std::string_view(buf.data() + from, cut - from))) {
+      utf8 = false;
+      return true;
+    }
+    if (n == 0) return true;
+    held = len - cut;
+    std::memmove(buf.data(), buf.data() + cut, held);
+  }
+}
+
+}  // namespace
+
+GeoReadResult ReadGeoText(std::string_view text, const std::string& header, const std::string& headerOld,
+                          const GeoLimits& limits, size_t blockBytes) {
+  size_t at = 0;
+  FieldReader in(
+      [text, &at](char* to, size_t n) -> long {
+        n = std::min(n, text.size() - at);
+        std::memcpy(to, text.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+      },
+      blockBytes);
+  return ReadGeo(in, text.size(), header, headerOld, limits);
+}
+
+GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, const std::string& headerOld,
+                        const GeoLimits& limits, size_t blockBytes) {
+  GeoFileRead out;
+  platform::FileReader f;
+  auto failed = [&](std::string why) {
+    out.Status = platform::ReadStatus::Failed;
+    out.Error = std::move(why);
+    out.Geo = GeoReadResult{};
+    return std::move(out);
+  };
+  out.Status = f.Open(path);
+  if (out.Status != platform::ReadStatus::Ok) {
+    out.Error = f.Error();
+    return out;
+  }
+  if (f.Size() > platform::kMaxReadBytes) return failed("File too large: " + path);
+  std::vector<char> buf(std::max<size_t>(blockBytes, 4));
+  bool bom = false, utf8 = true;
+  if (!ScanEncoding(f, buf, bom, utf8)) return failed(f.Error());
+
+  // The second pass reads the fields; texts of a file that is not UTF-8
+  // are Windows-1252.
+  if (f.Open(path) != platform::ReadStatus::Ok) return failed(f.Error().empty() ? "Cannot open " + path : f.Error());
+  char mark[3];
+  if (bom && f.Read(mark, 3) != 3) return failed(f.Error());
+  FieldReader in([&f](char* to, size_t n) { return f.Read(to, n); }, std::move(buf));
+  in.Cp1252 = !utf8;
+  out.Geo = ReadGeo(in, f.Size(), header, headerOld, limits);
+  if (in.Failed()) return failed(f.Error());
+  return out;
 }
 
 void NewGEO(Kernel& k, DocumentState& doc) {
@@ -656,9 +874,16 @@ GeoLoad LoadGEO(Kernel& k, DocumentState& doc, std::string& FileName) {
   FileName.erase(std::remove(FileName.begin(), FileName.end(), '"'), FileName.end());
   MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
 
-  std::optional<std::string> text = ReadDrawingText(k, box, FileName);
-  if (!text) return GeoLoad::Refused;
-  GeoReadResult r = ReadGeoText(*text, doc.GeoHeader, doc.GeoHeaderOld, KernelLimits(k));
+  GeoFileRead file = ReadGeoFile(FileName, doc.GeoHeader, doc.GeoHeaderOld, KernelLimits(k));
+  if (file.Status == platform::ReadStatus::Missing) {
+    ShowMissingFile(k, box, FileName);
+    return GeoLoad::Refused;
+  }
+  if (file.Status != platform::ReadStatus::Ok) {
+    ShowFileRefused(k, box, FileName, "Filen kunde inte läsas: " + file.Error);
+    return GeoLoad::Refused;
+  }
+  GeoReadResult& r = file.Geo;
   if (r.Status == GeoReadStatus::Foreign) {
     ShowFileRefused(k, box, FileName, "Filen är ingen ritning i Quendal-format.");
     return GeoLoad::Refused;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "geometry/kernel.h"
+#include "platform/files.h"
 
 inline constexpr const char* kGeoHeader = "wGEO Quendal 1.1.36";
 inline constexpr const char* kGeoHeaderOld = "wGEO Quendal";
@@ -101,8 +102,28 @@ struct GeoReadResult {
 // fields were read and its values pass the store's checks: Typ 1 to 3 for
 // objects and a toolpath type for elements; |coordinates| <= MaxValue;
 // MinRadius <= |R| <= MaxValue for arcs (R stored as |R|).
+// The reader takes its input in blocks of this size (a field longer than a
+// block makes the block grow).
+inline constexpr size_t kGeoBlockBytes = 1u << 20;
+
 GeoReadResult ReadGeoText(std::string_view text, const std::string& header,
-                          const std::string& headerOld, const GeoLimits& limits);
+                          const std::string& headerOld, const GeoLimits& limits,
+                          size_t blockBytes = kGeoBlockBytes);
+
+struct GeoFileRead {
+  platform::ReadStatus Status = platform::ReadStatus::Ok;  // Missing or Failed: Geo is empty
+  std::string Error;                                        // why, when Failed
+  GeoReadResult Geo;
+};
+
+// The same for a file, read in two passes block by block, never held
+// whole: the first finds its encoding as DecodeDrawingBytes does (a
+// byte-order mark is dropped; valid UTF-8 is kept, anything else is
+// Windows-1252 and its texts are converted), the second reads the fields.
+// A file that cannot be opened or read, or is larger than
+// platform::kMaxReadBytes, is not read.
+GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, const std::string& headerOld,
+                        const GeoLimits& limits, size_t blockBytes = kGeoBlockBytes);
 
 // ---- the operations on the program's drawing ----
 

@@ -527,3 +527,93 @@ TEST(LoadGEO, ReadsWindows1252AndUtf8Texts) {
 }
 
 }  // namespace
+
+namespace {
+
+void ExpectSameRead(const GeoReadResult& got, const GeoReadResult& want) {
+  EXPECT_EQ(got.Status, want.Status);
+  EXPECT_EQ(got.Problem, want.Problem);
+  EXPECT_EQ(got.OldHeader, want.OldHeader);
+  EXPECT_EQ(got.ObjectsInFile, want.ObjectsInFile);
+  EXPECT_EQ(got.ElementsInFile, want.ElementsInFile);
+  EXPECT_EQ(got.SkippedObjects + got.SkippedElements, want.SkippedObjects + want.SkippedElements);
+  ASSERT_EQ(got.RitObj.size(), want.RitObj.size());
+  for (size_t i = 1; i < got.RitObj.size(); ++i) {
+    const RitObjekt &a = got.RitObj[i], &b = want.RitObj[i];
+    EXPECT_TRUE(a.Typ == b.Typ && a.CX == b.CX && a.CY == b.CY && a.R == b.R && a.V == b.V && a.X1 == b.X1 &&
+                a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2)
+        << "object " << i;
+  }
+  ASSERT_EQ(got.VVList.size(), want.VVList.size());
+  for (size_t i = 1; i < got.VVList.size(); ++i) {
+    const VVElement &a = got.VVList[i], &b = want.VVList[i];
+    EXPECT_TRUE(a.Typ == b.Typ && a.X1 == b.X1 && a.Y2 == b.Y2 && a.CX == b.CX && a.R == b.R &&
+                a.Reserved2 == b.Reserved2)
+        << "element " << i;
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Text, b.Text);
+  }
+}
+
+// Files whose fields, doubled quotes, CR LF pairs and blank tails fall
+// across block ends at every place when read a few bytes at a time.
+std::vector<std::pair<std::string, std::string>> GeoBlockCases() {
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const char* name : {"bad_object.wge", "old_header.wge", "one_field_per_line.wge", "small.wge",
+                           "truncated_toolpath.wge"})
+    cases.emplace_back(name, Fixture(name));
+  const std::string head = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
+  cases.emplace_back("numbers of every form",
+                     head + "2\r\n1,+.5,-0,1.5E+3,2.5e-07,1234567890.12345, 7 ,1e400,0\r\n"
+                            "3,0,0,0,0,-24.3666666666667,12345678901234567890,.000001,1E-22\r\n0\r\n");
+  cases.emplace_back("texts with quotes and line ends",
+                     head + "0\r\n2\r\n1,0,0,0,0,0,1,2,0,0,\"P1\",\"M08 (\"\"kylning\"\")\"\r\n"
+                            "255,0,0,0,0,0,0,0,0,0,\"två\r\nrader\",bare text \r\n\r\n\r\n");
+  cases.emplace_back("cut inside a text", head + "0\r\n1\r\n1,0,0,0,0,0,1,2,0,0,\"P1\",\"M0");
+  cases.emplace_back("cut after a number", head + "1\r\n3,0,0,0,0,1,2,0,5");
+  cases.emplace_back("LF and CR line ends", "\"wGEO Quendal\",1\n\"\"\r\"\"\n\"\"\n\"\"\n\"\"\r1\r3,0,0,0,0,1,2,0,0\r");
+  return cases;
+}
+
+}  // namespace
+
+TEST(ReadGeo, InSmallBlocksAsInOne) {
+  for (const auto& [name, text] : GeoBlockCases()) {
+    SCOPED_TRACE(name);
+    const GeoReadResult whole = ReadGeoText(text, kGeoHeader, kGeoHeaderOld, GeoLimits{}, text.size() + 1);
+    for (size_t block : {1, 2, 3, 5, 8, 13, 64}) {
+      SCOPED_TRACE(block);
+      ExpectSameRead(ReadGeoText(text, kGeoHeader, kGeoHeaderOld, GeoLimits{}, block), whole);
+    }
+  }
+}
+
+TEST(ReadGeo, FileReadAsItsDecodedText) {
+  TempDir dir;
+  std::vector<std::pair<std::string, std::string>> files = GeoBlockCases();
+  const std::string head = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n1\r\n";
+  // UTF-8 (with "å" across a block end at some block size), Windows-1252,
+  // a byte-order mark before either, and nothing at all.
+  files.emplace_back("utf-8", head + "255,0,0,0,0,0,0,0,0,0,\"P1\",\"Kylning på \xC3\xA5ter\"\r\n");
+  files.emplace_back("windows-1252", head + "255,0,0,0,0,0,0,0,0,0,\"P1\",\"Kylning p\xE5 \xE5ter\"\r\n");
+  files.emplace_back("bom, utf-8", "\xEF\xBB\xBF" + head + "255,0,0,0,0,0,0,0,0,0,\"\xC3\xA5\",\"\"\r\n");
+  files.emplace_back("bom, windows-1252", "\xEF\xBB\xBF" + head + "255,0,0,0,0,0,0,0,0,0,\"\xE5\",\"\"\r\n");
+  files.emplace_back("cut sequence at the end", head + "255,0,0,0,0,0,0,0,0,0,\"P1\",\"\xC3\"\r\n\xE2\x82");
+  files.emplace_back("empty", "");
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Write("f.wge", bytes);
+    const GeoReadResult want = ReadGeoText(DecodeDrawingBytes(bytes), kGeoHeader, kGeoHeaderOld, GeoLimits{});
+    for (size_t block : {4, 5, 7, 1 << 20}) {
+      SCOPED_TRACE(block);
+      GeoFileRead got = ReadGeoFile(path, kGeoHeader, kGeoHeaderOld, GeoLimits{}, block);
+      EXPECT_EQ(got.Status, platform::ReadStatus::Ok);
+      ExpectSameRead(got.Geo, want);
+    }
+  }
+  EXPECT_EQ(ReadGeoFile(dir.Path("none.wge"), kGeoHeader, kGeoHeaderOld, GeoLimits{}).Status,
+            platform::ReadStatus::Missing);
+  GeoFileRead folder = ReadGeoFile(dir.Folder(), kGeoHeader, kGeoHeaderOld, GeoLimits{});
+  EXPECT_EQ(folder.Status, platform::ReadStatus::Failed);
+  EXPECT_FALSE(folder.Error.empty());
+}
