@@ -456,7 +456,7 @@ void frm_main::Load(const std::string& commandLine) {
 
 void frm_main::Form_Resize() {
   AddCallTrace(p.ct, "Form_Resize()");
-  const int menuHeight = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+  const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->height();
   const int top = Central->y() - menuHeight;
   const int W = width();
   const int H = height() - menuHeight;
