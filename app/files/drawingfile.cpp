@@ -828,7 +828,8 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
     return out;
   }
   if (f.Size() > platform::kMaxReadBytes) return failed("File too large: " + path);
-  std::vector<char> buf(std::max<size_t>(blockBytes, 4));
+  // A small file needs no more than its size (the buffer grows if it grew).
+  std::vector<char> buf(std::max<size_t>(std::min(blockBytes, f.Size() + 16), 4));
   bool bom = false, utf8 = true;
   if (!ScanEncoding(f, buf, bom, utf8)) return failed(f.Error());
 

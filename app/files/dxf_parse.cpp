@@ -617,5 +617,7 @@ DxfParseResult ReadDXF(const std::string& path, int maxRecords, std::size_t bloc
         return res;
     }
     auto read = [&file](char* to, std::size_t n) { return file.Read(to, n); };
-    return Parse(read, file.Size(), maxRecords, blockBytes, [&file] { return file.Error(); });
+    // A small file needs no more than its size (the buffer grows if it grew).
+    return Parse(read, file.Size(), maxRecords, std::min(blockBytes, file.Size() + 16),
+                 [&file] { return file.Error(); });
 }
