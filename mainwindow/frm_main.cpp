@@ -22,6 +22,8 @@
 
 #include "app/services/settings.h"
 #include "app/ui/placement_qt.h"
+#include "mainwindow/printing_qt.h"
+#include "platform/qt/filedialog_qt.h"
 #include "app/ui/setlanguage.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
@@ -139,6 +141,9 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   BuildToolbars();
   BuildStatusBar();
 
+  Printing = std::make_unique<QtPrintHost>(p, this);
+  PrintFiles = std::make_unique<QtFileDialog>(this);
+  Printing->Files = PrintFiles.get();
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
 
@@ -148,6 +153,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   p.Window = this;
   p.Box = Box.get();
   p.ValueDialog = ValueDialog;
+  p.Printing = Printing.get();
   ConnectModules(p);
 }
 
@@ -159,6 +165,7 @@ frm_main::~frm_main() {
     p.Window = nullptr;
     p.Box = nullptr;
     p.ValueDialog = nullptr;
+    p.Printing = nullptr;
     ConnectModules(p);
   }
 }
@@ -602,6 +609,8 @@ void frm_main::ShowLogoFrame(bool visible) {
 }
 void frm_main::SetSurfacePointer(int shape) { RitYta->SetPointer(shape); }
 void frm_main::RefreshSurface() { RitYta->Refresh(); }
+
+bool frm_main::PrinterPage(double& w, double& h) { return Printing && Printing->PageSize(w, h); }
 void frm_main::SetMainPointer(int shape) {
   if (shape == PointerHourglass)
     setCursor(Qt::WaitCursor);

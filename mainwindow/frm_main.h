@@ -18,6 +18,9 @@
 
 #include "mainwindow/core/program.h"
 
+class QtPrintHost;
+struct QtFileDialog;
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -93,6 +96,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void LookFor(int what) override;
   void DrawPoint(double x, double y, int32_t colour) override;
 
+  bool PrinterPage(double& w, double& h) override;
+
   void SetMainCaption() override;
   void RefreshDrawing() override;
 
@@ -134,6 +139,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
 
   Program& p;
   std::unique_ptr<QtMsgBox> Box;
+  std::unique_ptr<QtPrintHost> Printing;
+  std::unique_ptr<QtFileDialog> PrintFiles;
   QWidget* Central = nullptr;
   std::vector<QToolBar*> Toolbars;
   // Scroll Lock is held down, or was pressed since the last F8/F9/F10.

@@ -360,7 +360,10 @@ void QPainterCanvas::Add(const Op& op, int top, int bottom) {
 
 QPen QPainterCanvas::Pen() const {
   QPen pen{QColor(rgb_)};
-  pen.setWidth(std::max(width_, 0));
+  if (printer_)
+    pen.setWidthF(std::max(width_, 0) * page_.PenUnit);  // 0: a cosmetic pen, one device pixel
+  else
+    pen.setWidth(std::max(width_, 0));
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   const std::vector<qreal>& runs = Runs(style_);

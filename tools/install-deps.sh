@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # Works as root without sudo; otherwise uses sudo.
 set -e
-pkgs="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
+pkgs="cmake make g++ pkg-config qt6-base-dev poppler-utils qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
 [ -n "$QD_EXTRA_PACKAGES" ] && pkgs="$pkgs $QD_EXTRA_PACKAGES"
 missing=""
 for p in $pkgs; do

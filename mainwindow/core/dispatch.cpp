@@ -2,6 +2,7 @@
 
 #include "geometry/commands.h"
 #include "geometry/store.h"
+#include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
 
@@ -16,6 +17,10 @@ bool MenuCommand(Program& p, std::string_view name) {
     mnuZoomScreen_Click(p);
   } else if (name == "mnuUndo") {
     mnuUndo_Click(p.k);
+  } else if (name == "mnuPrint") {
+    if (p.Printing) mnuPrint_Click(p, *p.Printing);
+  } else if (name == "mnuSkirvNCkod") {
+    if (p.Printing) mnuSkirvNCkod_Click(p, *p.Printing);
   } else if (const CommandDef* row = FindCommandByMenu(name)) {
     StartCommand(p.k, row->Id);
   } else {

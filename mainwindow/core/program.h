@@ -33,6 +33,7 @@
 #include "mainwindow/core/scene.h"
 
 struct MsgBox;
+struct PrintHost;
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
@@ -136,6 +137,8 @@ struct Program {
   SilentMainWindow Silent;
   // Message boxes (unset: none are shown; the report is only logged).
   MsgBox* Box = nullptr;
+  // The printer and its dialog (unset: printing does nothing).
+  PrintHost* Printing = nullptr;
 
   // The drawing surface's picture: overlay marks and paint bookkeeping.
   SceneState Scene;

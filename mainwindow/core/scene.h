@@ -48,6 +48,9 @@ struct PrinterPage {
   double Width = 0;
   double Height = 0;
   double T = 1;
+  // Page units of one unit of pen width; a width of 0 is the printer's
+  // thinnest visible line.
+  double PenUnit = 1;
 };
 
 // A drawing target. The drawing state (colour, style, pen width, font) is

@@ -1,0 +1,50 @@
+#pragma once
+// Printing the drawing and the NC program, without a window: the print
+// options come from the dialog and the page is drawn on a Canvas, through a
+// small host that the main window implements with the Qt printer (tests
+// with a recording canvas).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/services/print_options.h"
+
+struct Program;
+struct Canvas;
+
+struct PrintHost {
+  virtual ~PrintHost() = default;
+  // The print options dialog in `style` (kPrintDrawing, kPrintNC); nullptr
+  // when the user did not choose to print.
+  virtual const PrintOptions* AskOptions(int style) = 0;
+  // Starts a job of one page for the drawing; the page's canvas, or nullptr
+  // when the job cannot start (`error` says why).
+  virtual Canvas* BeginDrawingPage(std::string& error) = 0;
+  // Ends the job started last; false when it failed (`error` says why).
+  virtual bool EndJob(std::string& error) = 0;
+  // Prints the text in the fixed-width face, page after page; false when
+  // the job failed or could not start.
+  virtual bool PrintText(const std::string& text, std::string& error) = 0;
+  // The NC code window is shown and drawn.
+  virtual void ShowNCCode() = 0;
+};
+
+// The drawing on a page canvas (the view fitted to the page already): the
+// chosen kinds of objects in DrawColor or black, end-point and intersection
+// snap points in their colour or black, and the toolpath in its own
+// colours, every element with the chosen pen width set again before it.
+void PrintDrawingPage(Program& p, Canvas& c, const PrintOptions& o);
+
+// "Skriv ut ritning...": options, the page fit, one page, the view put
+// back and the surface repainted in it. A job that cannot start or fails
+// is reported ("Utskriften misslyckades") and changes nothing else.
+void mnuPrint_Click(Program& p, PrintHost& host);
+
+// "Skriv ut NC program...": a new NC program, the NC window shown, the
+// options, then the text page after page.
+void mnuSkirvNCkod_Click(Program& p, PrintHost& host);
+
+// The lines of text split into pages of linesPerPage (at least one line a
+// page); a final line end makes no empty page. An empty text gives one
+// empty page.
+std::vector<std::vector<std::string_view>> PaginateText(std::string_view text, int linesPerPage);

@@ -1,0 +1,103 @@
+#include "mainwindow/printing_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "geometry/store.h"
+#include "mainwindow/core/program_fixture.h"
+#include "platform/filedialog.h"
+
+namespace {
+
+// pdfinfo's page count of a PDF file; -1 when it cannot be read.
+int PdfPages(const std::string& file) {
+  const std::string cmd = "pdfinfo '" + file + "' 2>/dev/null";
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return -1;
+  char line[512];
+  int pages = -1;
+  while (fgets(line, sizeof line, f))
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+  pclose(f);
+  return pages;
+}
+
+// A main window that answers the page size from the print host, as the
+// real one does.
+struct HostPageWindow : FakeMainWindow {
+  HostPageWindow(Program& p, QtPrintHost*& h) : FakeMainWindow(p), host(h) {}
+  bool PrinterPage(double& w, double& h) override { return host && host->PageSize(w, h); }
+  QtPrintHost*& host;
+};
+
+struct PdfPrinting : ProgramFixture {
+  std::unique_ptr<QtPrintHost> host;
+  QtPrintHost* hostPtr = nullptr;
+  std::unique_ptr<HostPageWindow> pageWindow;
+  PrintOptions options;
+  std::string pdf;
+  Program& MakeHost() {
+    Program& p = Make();
+    host = std::make_unique<QtPrintHost>(p, nullptr);
+    hostPtr = host.get();
+    pageWindow = std::make_unique<HostPageWindow>(p, hostPtr);
+    p.Window = pageWindow.get();
+    ConnectModules(p);
+    pdf = dir.Path("out.pdf");
+    host->Device().Select(kPdfPrinterName);
+    host->Printer().setOutputFileName(QString::fromStdString(pdf));
+    host->AskHook = [this](int) { return &options; };
+    return p;
+  }
+};
+
+TEST_F(PdfPrinting, ADrawingPrintsOnOnePageWithItsLine) {
+  if (std::system("command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null") != 0)
+    GTEST_SKIP() << "poppler-utils are not installed";
+  Program& p = MakeHost();
+  AddLine(p.k, -100, 0, 100, 0);
+  AddLine(p.k, 0, -50, 0, 50);
+  mnuPrint_Click(p, *host);
+  ASSERT_EQ(PdfPages(pdf), 1);
+  ASSERT_EQ(std::system(("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + dir.Path("page") + "'").c_str()), 0);
+  QImage img(QString::fromStdString(dir.Path("page.png")));
+  ASSERT_FALSE(img.isNull());
+  // The horizontal line runs through the page centre; a corner stays white.
+  const int cy = img.height() / 2;
+  int darkest = 255;
+  for (int y = cy - 4; y <= cy + 4; ++y) darkest = std::min(darkest, qGray(img.pixel(img.width() / 4, y)));
+  EXPECT_LT(darkest, 200);
+  EXPECT_GT(qGray(img.pixel(2, 2)), 200);
+  EXPECT_TRUE(box.Calls.empty());
+}
+
+TEST_F(PdfPrinting, ALongNCProgramBreaksIntoPages) {
+  if (std::system("command -v pdfinfo >/dev/null") != 0) GTEST_SKIP() << "poppler-utils are not installed";
+  MakeHost();
+  std::string text;
+  for (int i = 1; i <= 400; ++i) text += "N" + std::to_string(i) + " G1 X10 Y20\r\n";
+  std::string error;
+  ASSERT_TRUE(host->PrintText(text, error)) << error;
+  const int pages = PdfPages(pdf);
+  // 12-point lines on an A4 or Letter page: 50 to 70 a page.
+  EXPECT_GE(pages, 6);
+  EXPECT_LE(pages, 8);
+}
+
+TEST_F(PdfPrinting, PdfOutputWithoutAFileAsksAndACancelFailsTheJob) {
+  Program& p = MakeHost();
+  host->Printer().setOutputFileName(QString());
+  HeadlessFileDialog files;  // empty script: the user cancels
+  host->Files = &files;
+  AddLine(p.k, 0, 0, 10, 0);
+  mnuPrint_Click(p, *host);
+  EXPECT_EQ(files.Calls.size(), 1u);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Text, "Utskriften misslyckades: avbruten");
+}
+
+}  // namespace
