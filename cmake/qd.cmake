@@ -16,10 +16,19 @@ function(qd_library name dir)
   endif()
 endfunction()
 
+# The include lines that make a source need Qt: a Qt header, or a header of
+# the window halves (a ui/ or platform/qt/ folder, the widgets directly in
+# mainwindow/).
+set(QD_QT_INCLUDE_REGEX
+    "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt[A-Za-z]*/|[A-Za-z_]+/ui/|platform/qt/|mainwindow/[A-Za-z_]+\\.h)")
+
 # qd_test(<name> <dir> [DIRS ...] [DEPS ...] [QT])
 # One test executable of every .cpp in <dir> and the further DIRS; each
 # gtest case is one ctest test. With QT the shared main creates a
-# QApplication first.
+# QApplication first. In a build without the Qt windows (QD_BUILD_GUI off)
+# the sources that include Qt or a window header are left out, so the
+# tests of the window-free cores build and run beside the window tests in
+# one folder.
 function(qd_test name dir)
   cmake_parse_arguments(A "QT" "" "DEPS;DIRS" ${ARGN})
   set(srcs)
@@ -27,6 +36,16 @@ function(qd_test name dir)
     file(GLOB more CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND srcs ${more})
   endforeach()
+  if(NOT QD_BUILD_GUI)
+    set(kept)
+    foreach(src ${srcs})
+      file(STRINGS ${src} qt_lines REGEX "${QD_QT_INCLUDE_REGEX}")
+      if(NOT qt_lines)
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -19,10 +19,10 @@ struct FileDialogRequest {
   // regard to case. FiltersFromPipes turns the "text|pattern|..." form into
   // this one.
   std::vector<std::string> Filters;
-  int FilterIndex = 1;        // the choice shown first, 1-based
-  std::string DefaultSuffix;  // without the dot; added to a name typed without one
-  std::string StartFolder;    // where the dialog opens ("" : the current folder)
-  std::string FileName;       // the name shown at first ("" : none)
+  int FilterIndex = 1;            // the choice shown first, 1-based
+  std::string DefaultSuffix;      // without the dot; added to a name typed without one
+  std::string StartFolder;        // where the dialog opens ("" : the current folder)
+  std::string FileName;           // the name shown at first ("" : none)
   bool FileMustExist = false;     // only an existing file can be chosen
   bool ConfirmOverwrite = false;  // a save over an existing file asks first
 };

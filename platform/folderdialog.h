@@ -19,7 +19,6 @@ struct FolderDialogCall {
 };
 
 // Answers: a path (chosen) or nullopt (Cancel); an empty script cancels.
-struct HeadlessFolderDialog : FolderDialog,
-                              platform::ScriptedCalls<FolderDialogCall, std::optional<std::string>> {
+struct HeadlessFolderDialog : FolderDialog, platform::ScriptedCalls<FolderDialogCall, std::optional<std::string>> {
   std::optional<std::string> Browse(const std::string& title, const std::string& startFolder) override;
 };

@@ -3,6 +3,9 @@
 # Works as root without sudo; otherwise uses sudo.
 set -e
 pkgs="cmake make g++ pkg-config qt6-base-dev poppler-utils qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
+# What the window tests need: fonts for the offscreen platform, and a
+# virtual X server for the few that only a real X server shows.
+pkgs="$pkgs fonts-dejavu-core xvfb xauth"
 [ -n "$QD_EXTRA_PACKAGES" ] && pkgs="$pkgs $QD_EXTRA_PACKAGES"
 missing=""
 for p in $pkgs; do

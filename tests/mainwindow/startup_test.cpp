@@ -118,7 +118,8 @@ TEST_F(QtStartupFixture, LoadsTheMainWindowHiddenBehindTheSplashThenSwaps) {
 TEST_F(QtStartupFixture, NoMainWindowIsAFailure) {
   QtStartupWindows w;
   w.LoadMain = [](const std::string&) { return nullptr; };
-  EXPECT_FALSE(Main(ct, w, [] { return 5.0; }, ""));
+  const StartupClock clock = [] { return 5.0; };
+  EXPECT_FALSE(Main(ct, w, clock, ""));
   EXPECT_EQ(w.Splash(), nullptr);
   EXPECT_EQ(box.Calls.size(), 1u);
 }

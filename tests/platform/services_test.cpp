@@ -113,10 +113,17 @@ TEST(IsUrl, SchemesAgainstPaths) {
     const char* target;
     bool url;
   } cases[] = {
-      {"https://example.org/", true}, {"mailto:info@example.org", true}, {"file:///tmp/a.txt", true},
-      {"svn+ssh://host/x", true},     {"/tmp/a.txt", false},            {"a.txt", false},
-      {"C:\\Quendal\\hjalp.chm", false}, {"1http://x", false},          {"", false},
-      {"dir/with:colon", false},      {":x", false},
+      {"https://example.org/", true},
+      {"mailto:info@example.org", true},
+      {"file:///tmp/a.txt", true},
+      {"svn+ssh://host/x", true},
+      {"/tmp/a.txt", false},
+      {"a.txt", false},
+      {"C:\\Quendal\\hjalp.chm", false},
+      {"1http://x", false},
+      {"", false},
+      {"dir/with:colon", false},
+      {":x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsUrl(c.target), c.url) << c.target;
 }
