@@ -132,6 +132,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   setWindowTitle("Quendal32");
 
   Box = std::make_unique<QtMsgBox>(this);
+  FileDialogs = std::make_unique<QtFileDialog>(this);
   Central = new QWidget(this);
   Central->setObjectName("Central");
   setCentralWidget(Central);
@@ -142,8 +143,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   BuildStatusBar();
 
   Printing = std::make_unique<QtPrintHost>(p, this);
-  PrintFiles = std::make_unique<QtFileDialog>(this);
-  Printing->Files = PrintFiles.get();
+  Printing->Files = FileDialogs.get();
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
 
@@ -152,6 +152,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
 
   p.Window = this;
   p.Box = Box.get();
+  p.FileDialogs = FileDialogs.get();
   p.ValueDialog = ValueDialog;
   p.Printing = Printing.get();
   ConnectModules(p);
@@ -164,6 +165,7 @@ frm_main::~frm_main() {
   if (p.Window == this) {
     p.Window = nullptr;
     p.Box = nullptr;
+    p.FileDialogs = nullptr;
     p.ValueDialog = nullptr;
     p.Printing = nullptr;
     ConnectModules(p);

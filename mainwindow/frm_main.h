@@ -139,8 +139,9 @@ class frm_main : public QMainWindow, public MainWindowPort {
 
   Program& p;
   std::unique_ptr<QtMsgBox> Box;
+  // The open and save dialogs of the file commands and of printing.
+  std::unique_ptr<QtFileDialog> FileDialogs;
   std::unique_ptr<QtPrintHost> Printing;
-  std::unique_ptr<QtFileDialog> PrintFiles;
   QWidget* Central = nullptr;
   std::vector<QToolBar*> Toolbars;
   // Scroll Lock is held down, or was pressed since the last F8/F9/F10.

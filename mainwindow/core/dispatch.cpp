@@ -2,9 +2,35 @@
 
 #include "geometry/commands.h"
 #include "geometry/store.h"
+#include "mainwindow/core/file_menu.h"
 #include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
+
+namespace {
+
+// The document commands of the File menu.
+struct FileItem {
+  std::string_view Name;
+  void (*Run)(Program&);
+};
+constexpr FileItem kFileItems[] = {
+    {"mnuNy", mnuNy_Click},
+    {"mnuOppna", mnuOppna_Click},
+    {"mnuSpara", [](Program& p) { mnuSpara_Click(p); }},
+    {"mnuSparasom", [](Program& p) { mnuSparasom_Click(p); }},
+    {"mnuImportDxf", mnuImportDxf_Click},
+    {"mnuImportRit", mnuImportRit_Click},
+    {"mnuExportRit", mnuExportRit_Click},
+};
+
+const FileItem* FindFileItem(std::string_view name) {
+  for (const FileItem& item : kFileItems)
+    if (item.Name == name) return &item;
+  return nullptr;
+}
+
+}  // namespace
 
 bool MenuCommand(Program& p, std::string_view name) {
   if (name == "mnuQuit") {
@@ -21,6 +47,8 @@ bool MenuCommand(Program& p, std::string_view name) {
     if (p.Printing) mnuPrint_Click(p, *p.Printing);
   } else if (name == "mnuSkirvNCkod") {
     if (p.Printing) mnuSkirvNCkod_Click(p, *p.Printing);
+  } else if (const FileItem* item = FindFileItem(name)) {
+    item->Run(p);
   } else if (const CommandDef* row = FindCommandByMenu(name)) {
     StartCommand(p.k, row->Id);
   } else {

@@ -11,6 +11,7 @@
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/file_menu.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -409,13 +410,6 @@ void StatusBar1_PanelClick(Program& p, int panel) {
   if (!item.empty()) MenuCommand(p, item);
 }
 
-bool SaveBeforeClosing(Program& p) {
-  if (!p.doc.HasFileName) return false;
-  if (!SaveGEO(p.k, p.doc, p.doc.GeoFileName)) return false;
-  p.k.Modified = false;
-  return true;
-}
-
 bool ConfirmClose(Program& p) {
   // Without a box nobody can answer: the answer of a box closed unanswered.
   auto ask = [&](int text, MsgButtons buttons) {
@@ -425,12 +419,9 @@ bool ConfirmClose(Program& p) {
   if (p.k.Modified) {
     const MsgResult r = ask(1052, MsgButtons::YesNoCancel);
     if (r == MsgResult::Cancel) return false;
-    if (r == MsgResult::Yes) {
-      SaveBeforeClosing(p);
-      // Still changed: the save was cancelled or failed, and closing now
-      // would lose the drawing.
-      if (p.k.Modified) return false;
-    }
+    // A save dialog that was cancelled, or a save that failed, keeps the
+    // window open: closing now would lose the drawing.
+    if (r == MsgResult::Yes && mnuSpara_Click(p) != SaveResult::Saved) return false;
   }
   return ask(1051, MsgButtons::YesNo) == MsgResult::Yes;
 }

@@ -34,6 +34,7 @@
 
 struct MsgBox;
 struct PrintHost;
+struct FileDialog;
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
@@ -139,6 +140,9 @@ struct Program {
   MsgBox* Box = nullptr;
   // The printer and its dialog (unset: printing does nothing).
   PrintHost* Printing = nullptr;
+  // The open and save dialogs of the file commands (unset: every dialog
+  // counts as cancelled).
+  FileDialog* FileDialogs = nullptr;
 
   // The drawing surface's picture: overlay marks and paint bookkeeping.
   SceneState Scene;
@@ -255,9 +259,9 @@ std::string PanelMenuItem(int panel);
 
 // ---- closing ----
 
-// The prompts of the closing sequence: save a changed drawing (Yes saves;
-// when the drawing is still changed after that, nothing was saved and the
-// window stays open), then confirm the exit. True when the window closes.
+// The prompts of the closing sequence: save a changed drawing (Yes saves
+// through mnuSpara_Click; a cancelled save dialog or a failed save keeps
+// the window open), then confirm the exit. True when the window closes.
 bool ConfirmClose(Program& p);
 
 // The rest of the closing sequence, once nothing can stop it: the NC
@@ -265,6 +269,3 @@ bool ConfirmClose(Program& p);
 // window placement are saved, the other windows close, Closing is set.
 void Form_Unload(Program& p);
 
-// The save of the closing sequence: the drawing to its own file. False when
-// it has none or the save failed (Modified then stays set).
-bool SaveBeforeClosing(Program& p);

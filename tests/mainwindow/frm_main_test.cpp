@@ -26,6 +26,7 @@
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/rityta.h"
+#include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
@@ -36,6 +37,7 @@ using testutil::TempDir;
 struct MainWindow : ::testing::Test {
   TempDir dir;
   HeadlessMsgBox box;
+  HeadlessFileDialog files;  // cancels every file dialog
   geometry::test::FakeDialog dialog;
   std::unique_ptr<Program> p;
   std::unique_ptr<frm_main> w;
@@ -48,6 +50,7 @@ struct MainWindow : ::testing::Test {
     w = std::make_unique<frm_main>(*p);
     // Scripted boxes and a value dialog that answers by itself.
     p->Box = &box;
+    p->FileDialogs = &files;
     dialog.St = &p->k.vi;
     p->ValueDialog = &dialog;
     ConnectModules(*p);
@@ -422,7 +425,7 @@ TEST_F(MainWindow, QuitAsksAndKeepsAChangedDrawing) {
   } cases[] = {
       {"cancel", {MsgResult::Cancel}, false},
       {"don't save, don't quit", {MsgResult::No, MsgResult::No}, false},
-      {"untitled: the save did not happen", {MsgResult::Yes}, false},
+      {"untitled: the save dialog was cancelled", {MsgResult::Yes}, false},
       {"don't save, quit", {MsgResult::No, MsgResult::Yes}, true},
   };
   for (const Case& c : cases) {
@@ -432,12 +435,14 @@ TEST_F(MainWindow, QuitAsksAndKeepsAChangedDrawing) {
     AddLine(p->k, 0, 0, 5, 5);
     ASSERT_TRUE(p->k.Modified);
     box.Calls.clear();
+    files.Calls.clear();
     box.Script.assign(c.answers.begin(), c.answers.end());
     m.MenuItem("mnuQuit")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(m.isVisible(), !c.closes);
     EXPECT_EQ(p->Closing, c.closes);
     EXPECT_EQ(box.Calls.size(), c.answers.size());
+    EXPECT_EQ(files.Calls.size(), c.answers == std::vector<MsgResult>{MsgResult::Yes} ? 1u : 0u);
     // Settings and placement are written only by a closing that happened.
     const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
     EXPECT_EQ(ini.find("[frm_main]") != std::string::npos, c.closes);

@@ -4,6 +4,7 @@
 // check marks the program set.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/command.h"
@@ -46,7 +47,9 @@ struct FakeMainWindow : MainWindowPort {
   void ShowLogoFrame(bool v) override { LogoFrame = v; }
   void SetSurfacePointer(int shape) override { SurfacePointer = shape; }
   void RefreshSurface() override { ++Refreshes; }
-  void SetMainPointer(int) override {}
+  // Each main-window pointer set, with the number of Calls made before it.
+  std::vector<std::pair<int, std::size_t>> MainPointers;
+  void SetMainPointer(int shape) override { MainPointers.emplace_back(shape, Calls.size()); }
   void EnableUndo(bool on) override { UndoEnabled = on; }
   bool SnapChecked(SnapSwitch which) const override {
     static const std::map<SnapSwitch, std::string> names = {

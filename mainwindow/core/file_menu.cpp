@@ -1,0 +1,206 @@
+#include "mainwindow/core/file_menu.h"
+
+#include <optional>
+
+#include "app/files/drawingfile.h"
+#include "app/files/dxf.h"
+#include "app/files/oldgeo.h"
+#include "app/files/rit.h"
+#include "app/services/calltrace.h"
+#include "app/services/helpers.h"
+#include "app/services/texts.h"
+#include "geometry/command.h"
+#include "mainwindow/core/program.h"
+#include "mainwindow/core/view_ops.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+std::string Text(const Program& p, int id) { return GetText(p.Texts, id); }
+
+// A box; without one nobody can answer, and the answer is that of a box
+// closed unanswered.
+MsgResult Ask(Program& p, const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) {
+  if (!p.Box) return MsgClosedResult(buttons);
+  return p.Box->Show(text, title, buttons, icon);
+}
+
+std::optional<FileChoice> ShowDialog(Program& p, FileDialogMode mode, const std::string& title, const char* filter,
+                                     const char* suffix, bool mustExist, const std::string& fileName = {}) {
+  if (!p.FileDialogs) return std::nullopt;
+  FileDialogRequest r;
+  r.Mode = mode;
+  r.Title = title;
+  r.Filters = FiltersFromPipes(filter);
+  r.DefaultSuffix = suffix;
+  r.StartFolder = p.Settings.GEOpath;
+  r.FileName = fileName;
+  r.FileMustExist = mustExist;
+  r.ConfirmOverwrite = mode == FileDialogMode::Save;
+  return p.FileDialogs->Show(r);
+}
+
+std::optional<FileChoice> OpenDialog(Program& p, const char* filter, const char* suffix) {
+  return ShowDialog(p, FileDialogMode::Open, Text(p, 1070), filter, suffix, true);
+}
+
+std::string LowerExt(const std::string& path) {
+  std::string ext = GetFileExt(path);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return ext;
+}
+
+void SetDocument(Program& p, bool hasFileName, bool modified, const std::string& file) {
+  p.doc.HasFileName = hasFileName;
+  p.doc.GeoFileName = hasFileName ? file : std::string();
+  p.k.Modified = modified;
+}
+
+// After a file was taken: the caption and the whole drawing in view.
+void ShowNewDrawing(Program& p) {
+  SetMainCaption(p);
+  ZoomScreen(p, false);
+}
+
+// How a chosen file is read: by the dialog's filter entry, and for "Alla
+// filer" by the extension.
+enum class Reader { Drawing, Template, OldDrawing, Dxf, Unknown };
+
+Reader OpenReader(int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 1: return Reader::Drawing;
+    case 2: return Reader::OldDrawing;
+    case 3: return Reader::Dxf;
+    default: break;
+  }
+  const std::string ext = LowerExt(path);
+  if (ext == "wge") return Reader::Drawing;
+  if (ext == "qdm") return Reader::Template;
+  if (ext == "geo") return Reader::OldDrawing;
+  if (ext == "dxf") return Reader::Dxf;
+  return Reader::Unknown;
+}
+
+// Reads the chosen file into the drawing and sets the document state.
+// False when the file was refused and nothing changed.
+bool OpenChosen(Program& p, const FileChoice& choice) {
+  std::string file = choice.Path;
+  const bool allFiles = choice.FilterIndex >= 4;
+  const Reader reader = OpenReader(choice.FilterIndex, file);
+  switch (reader) {
+    case Reader::Drawing:
+    case Reader::Template: {
+      const bool asTemplate = reader == Reader::Template;
+      const GeoLoad r = LoadGEO(p.k, p.doc, file);
+      if (r == GeoLoad::Refused) return false;
+      // A drawing read with losses stays untitled, as a template does.
+      const bool titled = r == GeoLoad::Loaded && !asTemplate;
+      SetDocument(p, titled, asTemplate, file);
+      return true;
+    }
+    case Reader::OldDrawing: {
+      const GeoLoad r = LoadOldGEO(p.k, p.doc, file, p.Settings.OldGeoLineLength);
+      if (r == GeoLoad::Refused) return false;
+      SetDocument(p, r == GeoLoad::Loaded, allFiles, file);
+      return true;
+    }
+    case Reader::Dxf:
+      if (!LoadDXF(p.k, p.doc, file)) return false;
+      SetDocument(p, false, false, {});
+      return true;
+    case Reader::Unknown:
+      Ask(p, Text(p, 2300), "Okänd fil", MsgButtons::OK, MsgIcon::Exclamation);
+      return false;
+  }
+  return false;
+}
+
+// The two imports: the save question, the open dialog, the reader into a
+// new drawing, which is untitled and unchanged.
+void ImportFile(Program& p, const char* filter, const char* suffix, bool hourglass,
+                bool (*read)(Kernel&, DocumentState&, const std::string&)) {
+  ResetAction(p.k);
+  if (!SavePrompt(p, 1054)) return;
+  const std::optional<FileChoice> choice = OpenDialog(p, filter, suffix);
+  if (!choice) return;
+  MainWindowPort& w = Port(p);
+  if (hourglass) w.SetMainPointer(PointerHourglass);
+  bool taken = false;
+  TrapErrors(p.ct, [&] { taken = read(p.k, p.doc, choice->Path); });
+  if (hourglass) w.SetMainPointer(PointerDefault);
+  if (!taken) return;
+  SetDocument(p, false, false, {});
+  ShowNewDrawing(p);
+}
+
+}  // namespace
+
+bool SavePrompt(Program& p, int titleText) {
+  if (!p.k.Modified) return true;
+  const MsgResult r = Ask(p, Text(p, 1056), Text(p, titleText), MsgButtons::YesNoCancel, MsgIcon::Question);
+  if (r == MsgResult::Cancel) return false;
+  if (r == MsgResult::Yes) return mnuSpara_Click(p) == SaveResult::Saved;
+  return true;
+}
+
+void mnuNy_Click(Program& p) {
+  ResetAction(p.k);
+  if (!SavePrompt(p, 1055)) return;
+  if (Ask(p, Text(p, 1057), Text(p, 1055), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return;
+  TrapErrors(p.ct, [&] {
+    NewGEO(p.k, p.doc);
+    Repaint(p.k);
+  });
+}
+
+void mnuOppna_Click(Program& p) {
+  AddCallTrace(p.ct, "mnuOppna_Click()");
+  ResetAction(p.k);
+  if (!SavePrompt(p, 1054)) return;
+  const std::optional<FileChoice> choice = OpenDialog(p, OpenFilter, "wge");
+  if (!choice) return;
+  bool taken = false;
+  TrapErrors(p.ct, [&] { taken = OpenChosen(p, *choice); });
+  if (taken) ShowNewDrawing(p);
+}
+
+SaveResult mnuSpara_Click(Program& p) {
+  if (!p.doc.HasFileName) return mnuSparasom_Click(p);
+  if (!SaveGEO(p.k, p.doc, p.doc.GeoFileName)) return SaveResult::Failed;
+  p.k.Modified = false;
+  return SaveResult::Saved;
+}
+
+SaveResult mnuSparasom_Click(Program& p) {
+  const std::optional<FileChoice> choice =
+      ShowDialog(p, FileDialogMode::Save, "Spara geometri", SaveAsFilter, "wge", false, p.doc.GeoFileName);
+  if (!choice) return SaveResult::Cancelled;
+  const bool asTemplate = choice->FilterIndex == 2;
+  const bool saved = SaveGEO(p.k, p.doc, choice->Path);
+  if (saved && !asTemplate) SetDocument(p, true, false, choice->Path);
+  SetMainCaption(p);
+  return saved ? SaveResult::Saved : SaveResult::Failed;
+}
+
+void mnuImportDxf_Click(Program& p) {
+  AddCallTrace(p.ct, "mnuImportDxf_Click()");
+  ImportFile(p, DxfFilter, "dxf", true, LoadDXF);
+}
+
+void mnuImportRit_Click(Program& p) {
+  AddCallTrace(p.ct, "mnuImportRit_Click()");
+  ImportFile(p, RitFilter, "rit", false, ReadRit);
+}
+
+void mnuExportRit_Click(Program& p) {
+  AddCallTrace(p.ct, "mnuExportRit_Click()");
+  ResetAction(p.k);
+  if (!SavePrompt(p, 1054)) return;
+  const std::optional<FileChoice> choice = ShowDialog(p, FileDialogMode::Save, Text(p, 1070), RitFilter, "rit", false);
+  if (!choice) return;
+  bool written = false;
+  TrapErrors(p.ct, [&] { written = WriteRit(p.k, choice->Path); });
+  if (written) SetDocument(p, false, p.k.Modified, {});
+}
