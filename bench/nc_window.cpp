@@ -40,7 +40,8 @@ void BM_ShowProgram(benchmark::State& state) {
   NCJob nc(ct, s);
   TextState texts;
   NCCodeCommands commands;
-  frm_nccode f(nc, k, texts, commands, nullptr);
+  HeadlessClipboard clip;
+  frm_nccode f(nc, k, texts, commands, clip, nullptr);
   f.ShowWindow();
   const std::string programs[2] = {MakeProgram(0), MakeProgram(1)};
   int n = 0;

@@ -1,6 +1,7 @@
 #include "mainwindow/frm_main.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -21,6 +22,8 @@
 #include <algorithm>
 
 #include "app/services/settings.h"
+#include "app/ui/frm_choosemachine.h"
+#include "app/ui/frm_nccode.h"
 #include "app/ui/placement_qt.h"
 #include "mainwindow/printing_qt.h"
 #include "platform/qt/filedialog_qt.h"
@@ -29,9 +32,11 @@
 #include "geometry/commands.h"
 #include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/scene.h"
 #include "mainwindow/core/view_ops.h"
 #include "mainwindow/rityta.h"
+#include "platform/qt/clipboard_qt.h"
 #include "platform/qt/msgbox_qt.h"
 
 namespace {
@@ -144,8 +149,13 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
 
   Printing = std::make_unique<QtPrintHost>(p, this);
   Printing->Files = FileDialogs.get();
+  Printing->OnShowNCCode = [this] { ShowNCCode(p); };
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
+
+  Clip = std::make_unique<QtClipboard>();
+  NCCommands = std::make_unique<NCWindowCommands>(p);
+  NCCode = new frm_nccode(p.nc, p.k, p.Texts, *NCCommands, *Clip, this);
 
   Central->installEventFilter(this);
   qApp->installEventFilter(this);
@@ -155,6 +165,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   p.FileDialogs = FileDialogs.get();
   p.ValueDialog = ValueDialog;
   p.Printing = Printing.get();
+  p.NCWindow = NCCode;
   ConnectModules(p);
 }
 
@@ -168,6 +179,7 @@ frm_main::~frm_main() {
     p.FileDialogs = nullptr;
     p.ValueDialog = nullptr;
     p.Printing = nullptr;
+    p.NCWindow = nullptr;
     ConnectModules(p);
   }
 }
@@ -311,7 +323,10 @@ void frm_main::BuildMenus() {
   AddItem(nc, "mnuNCmanuell", "Manuell inmatn.");
   AddItem(nc, "mnuNCVisaNC", "Visa NC-Kod", QKeySequence(Qt::Key_F5));
   QMenu* machine = AddMenu(nc, "mnuNCMachine", "Välj maskin");
-  AddItem(machine, "mnuNCMachines", "<ingen>");
+  MachineGroup = new QActionGroup(machine);
+  MachineGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  MachineItems.push_back(AddItem(machine, "mnuNCMachines", "<ingen>"));
+  MachineGroup->addAction(MachineItems[0]);
   nc->addSeparator();
   AddItem(nc, "mnuNCClearAll", "Rensa alla operationer");
   AddItem(nc, "mnuNCundolast", "Ångra sista");
@@ -666,3 +681,47 @@ void frm_main::CloseOtherWindows() {
     if (w != this && w->isVisible()) w->close();
 }
 void frm_main::CloseMainWindow() { close(); }
+
+void frm_main::ChooseMachine() {
+  // Without a machine file there is nothing to choose.
+  if (p.nc.Window.MachineNames.empty()) return;
+  frm_ChooseMachine dialog(p.nc, p.Texts, this);
+  dialog.Run();
+}
+
+void frm_main::CloseNCWindow() {
+  NCCode->SavePlacement();
+  HideNCCode(p);
+}
+
+void frm_main::MachineMenuChanged() {
+  const NCCodeState& w = p.nc.Window;
+  const std::size_t n = std::max<std::size_t>(1, w.MachineMenu.size());
+  while (MachineItems.size() > n) {
+    delete MachineItems.back();
+    MachineItems.pop_back();
+  }
+  QMenu* menu = findChild<QMenu*>("mnuNCMachine");
+  for (std::size_t i = MachineItems.size(); i < n; ++i) {
+    QAction* a = menu->addAction(QString());
+    a->setObjectName("mnuNCMachines");
+    const int index = int(i);
+    connect(a, &QAction::triggered, this, [this, a, index](bool checked) {
+      a->setChecked(!checked);  // the command sets the check mark
+      mnuNCMachines_Click(p, index);
+    });
+    MachineGroup->addAction(a);
+    MachineItems.push_back(a);
+  }
+  for (std::size_t i = 0; i < MachineItems.size(); ++i) {
+    QAction* a = MachineItems[i];
+    a->setText(i < w.MachineMenu.size() ? Q(w.MachineMenu[i]) : QStringLiteral("<ingen>"));
+    a->setCheckable(!w.MachineMenu.empty());
+    a->setChecked(int(i) == w.MachineMenuChecked);
+  }
+  NCCode->ShowState();
+}
+
+void frm_main::MachineClick() { combo_Maskin_Click(p); }
+
+void frm_main::NCCodeChanged() { NCCode->ShowState(); }

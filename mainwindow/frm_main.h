@@ -22,6 +22,8 @@ class QtPrintHost;
 struct QtFileDialog;
 
 class QAction;
+class QActionGroup;
+class frm_nccode;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -30,6 +32,8 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class RitYta;
+struct NCWindowCommands;
+struct QtClipboard;
 struct QtMsgBox;
 
 namespace geometry {
@@ -63,6 +67,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* Panel[17] = {};  // 1..16
   geometry::frm_input* ValueDialog = nullptr;
+  // The NC code window, created hidden with the main window.
+  frm_nccode* NCCode = nullptr;
 
   // The menu item or submenu named `name` (nullptr when there is none).
   QAction* MenuItem(const std::string& name) const;
@@ -115,6 +121,15 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void SaveWindowPlacement() override;
   void CloseOtherWindows() override;
   void CloseMainWindow() override;
+  void ChooseMachine() override;
+  void CloseNCWindow() override;
+
+  // ---- MachineListView ----
+  // The machine menu mnuNCMachine's items mirror the NC window's machine
+  // list; the NC window shows the list and the selection.
+  void MachineMenuChanged() override;
+  void MachineClick() override;
+  void NCCodeChanged() override;
 
   // Whether panel `panel` shows inset (on).
   bool PanelInset(int panel) const;
@@ -142,6 +157,11 @@ class frm_main : public QMainWindow, public MainWindowPort {
   // The open and save dialogs of the file commands and of printing.
   std::unique_ptr<QtFileDialog> FileDialogs;
   std::unique_ptr<QtPrintHost> Printing;
+  std::unique_ptr<QtClipboard> Clip;
+  std::unique_ptr<NCWindowCommands> NCCommands;
+  // The machine menu's items, item 0 first; one check mark among them.
+  std::vector<QAction*> MachineItems;
+  QActionGroup* MachineGroup = nullptr;
   QWidget* Central = nullptr;
   std::vector<QToolBar*> Toolbars;
   // Scroll Lock is held down, or was pressed since the last F8/F9/F10.

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -21,6 +20,7 @@
 
 #include "app/services/settings.h"
 #include "app/ui/nctextbox.h"
+#include "app/ui/placement_qt.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
 
@@ -88,8 +88,9 @@ QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const cha
 
 }  // namespace
 
-frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, QWidget* owner)
-    : QDialog(owner), Nc(nc), K(k), Commands(commands) {
+frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands,
+                       Clipboard& clipboard, QWidget* owner)
+    : QDialog(owner), Nc(nc), K(k), Commands(commands), Clip(clipboard) {
   Named(this, "frm_nccode", "450");
   setWindowTitle("NC kod");
   setModal(false);
@@ -179,9 +180,12 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   connect(cmdSaveNC, &QPushButton::clicked, this, [this] { Commands.SaveNCCode(); });
   connect(cmdPrintNC, &QPushButton::clicked, this, [this] { Commands.PrintNCCode(); });
 
+  LoadFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath));
   SetLanguage(texts, Nc.ct, this);
   ShowState();
 }
+
+void frm_nccode::SavePlacement() { SaveFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath)); }
 
 void frm_nccode::ShowState() {
   const NCCodeState& w = Nc.Window;
@@ -247,8 +251,4 @@ void frm_nccode::hideEvent(QHideEvent* ev) {
   QDialog::hideEvent(ev);
 }
 
-void frm_nccode::CopyToClipboard() {
-  QClipboard* cb = QGuiApplication::clipboard();
-  cb->clear();
-  cb->setText(QString::fromStdString(Nc.Window.Text));
-}
+void frm_nccode::CopyToClipboard() { Clip.SetText(Nc.Window.Text); }

@@ -13,6 +13,7 @@
 
 #include "app/files/nccode.h"
 #include "app/services/texts.h"
+#include "platform/clipboard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,8 @@ class frm_nccode : public QDialog, public NCCodeView {
   Q_OBJECT
 public:
   // Loads the window (placement, language texts, the state) hidden.
-  frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, QWidget* owner);
+  frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, Clipboard& clipboard,
+             QWidget* owner);
 
   // Shows the state again: machine list and selection, NC text, status
   // text and the switches. The text is set in one call, and only when it
@@ -35,6 +37,10 @@ public:
 
   // Fills the operations list from the toolpath (at every activation).
   void FillOperations();
+
+  // Stores the window's placement in the settings file (section
+  // frm_nccode); the window is unloaded at the program's end.
+  void SavePlacement();
 
   void ShowWindow() override;
   void HideWindow() override;
@@ -65,6 +71,7 @@ private:
   NCJob& Nc;
   Kernel& K;
   NCCodeCommands& Commands;
+  Clipboard& Clip;
   std::string ShownText;
   bool HaveShownText = false;
 };

@@ -3,6 +3,7 @@
 #include "geometry/commands.h"
 #include "geometry/store.h"
 #include "mainwindow/core/file_menu.h"
+#include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
@@ -47,6 +48,20 @@ bool MenuCommand(Program& p, std::string_view name) {
     if (p.Printing) mnuPrint_Click(p, *p.Printing);
   } else if (name == "mnuSkirvNCkod") {
     if (p.Printing) mnuSkirvNCkod_Click(p, *p.Printing);
+  } else if (name == "mnuNCIncAbs") {
+    mnuNCIncAbs_Click(p);
+  } else if (name == "mnuNCKonturL") {
+    mnuNCKonturL_Click(p);
+  } else if (name == "mnuNCVisaNC") {
+    mnuNCVisaNC_Click(p);
+  } else if (name == "mnuNCMachines") {
+    mnuNCMachines_Click(p, 0);  // the first item; the others carry their index
+  } else if (name == "mnuNCClearAll") {
+    mnuNCClearAll_Click(p);
+  } else if (name == "mnuNCundolast") {
+    mnuNCundolast_Click(p);
+  } else if (name == "mnuSparaNCkod") {
+    mnuSparaNCkod_Click(p);
   } else if (const FileItem* item = FindFileItem(name)) {
     item->Run(p);
   } else if (const CommandDef* row = FindCommandByMenu(name)) {

@@ -32,9 +32,9 @@
 #include "geometry/surface.h"
 #include "mainwindow/core/scene.h"
 
+struct FileDialog;
 struct MsgBox;
 struct PrintHost;
-struct FileDialog;
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
@@ -140,14 +140,16 @@ struct Program {
   MsgBox* Box = nullptr;
   // The printer and its dialog (unset: printing does nothing).
   PrintHost* Printing = nullptr;
-  // The open and save dialogs of the file commands (unset: every dialog
-  // counts as cancelled).
+  // The open and save dialogs of the file commands and of "Spara NC kod"
+  // (unset: every dialog counts as cancelled).
   FileDialog* FileDialogs = nullptr;
 
   // The drawing surface's picture: overlay marks and paint bookkeeping.
   SceneState Scene;
   // The value-input dialog's window (unset: the dialog cannot be shown).
   geometry::ValueInputDialog* ValueDialog = nullptr;
+  // The NC code window (unset: none; showing it only marks it shown).
+  NCCodeView* NCWindow = nullptr;
 };
 
 // The port the program talks to (the window, or a silent stand-in).

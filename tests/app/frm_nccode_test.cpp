@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -43,6 +42,7 @@ struct Host : MachineListView, NCCodeCommands {
 struct NcWindowEnv : NcFolder {
   TextState texts;
   Host host;
+  HeadlessClipboard clip;
   void SetUp() override {
     NcFolder::SetUp();
     s.BlockNumbers = false;
@@ -63,7 +63,7 @@ struct NcWindowEnv : NcFolder {
 
 TEST_F(NcWindowEnv, ShowsTheProgramOfTheChosenMachineAndFollowsTheToolpath) {
   LoadMaskiner(nc);
-  frm_nccode f(nc, k, texts, host, nullptr);
+  frm_nccode f(nc, k, texts, host, clip, nullptr);
   host.window = &f;
   FillMachineList(nc);  // annan.qdp comes first and is selected
   f.ShowState();
@@ -85,9 +85,8 @@ TEST_F(NcWindowEnv, ShowsTheProgramOfTheChosenMachineAndFollowsTheToolpath) {
   EXPECT_EQ(f.lvOps->topLevelItem(1)->text(1).toStdString(), "G01");
 
   // Copy: the NC text as generated, CR LF and all.
-  QGuiApplication::clipboard()->setText("old");
   f.cmdClipboard->click();
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), nc.Window.Text);
+  EXPECT_EQ(clip.Sets, std::vector<std::string>{nc.Window.Text});
   f.cmdSaveNC->click();
   f.cmdPrintNC->click();
   EXPECT_EQ(host.Saves, 1);
@@ -109,7 +108,7 @@ TEST_F(NcWindowEnv, ShowsTheProgramOfTheChosenMachineAndFollowsTheToolpath) {
 
 TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
   LoadMaskiner(nc);
-  frm_nccode f(nc, k, texts, host, nullptr);
+  frm_nccode f(nc, k, texts, host, clip, nullptr);
   host.window = &f;
   FillMachineList(nc);
   f.combo_Maskin->activated(1);

@@ -20,9 +20,11 @@ struct ProgramFixture : ::testing::Test {
   std::unique_ptr<FakeMainWindow> win;
   int endRequests = 0;
 
+  // Window: FakeMainWindow or a test's own kind of it.
+  template <class Window = FakeMainWindow>
   Program& Make() {
     prog = std::make_unique<Program>(dir.Folder());
-    win = std::make_unique<FakeMainWindow>(*prog);
+    win = std::make_unique<Window>(*prog);
     prog->Window = win.get();
     prog->Box = &box;
     prog->ct.EndProgram = [this] { ++endRequests; };

@@ -1,0 +1,123 @@
+#include "mainwindow/core/nc_menu.h"
+
+#include "geometry/cmd_report.h"
+#include "geometry/command.h"
+#include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/program.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr const char* kSaveTitle = "Spara NC kod";
+
+// After a change of the toolpath: repaint, and the NC program follows
+// while its window is shown.
+void ToolpathChanged(Program& p) {
+  p.k.Modified = true;
+  Repaint(p.k);
+  if (p.k.NCCodeShown) GenNCCode(p.nc, p.k);
+}
+
+void SetToolpathCount(Program& p, int count) {
+  p.k.VVCount = count;
+  p.k.VVList.resize(std::size_t(count) + 1);
+}
+
+}  // namespace
+
+void combo_Maskin_Click(Program& p) {
+  NCCodeState& w = p.nc.Window;
+  p.Settings.DefaultMachine = w.ComboText();
+  if (w.ListIndex >= 0) {
+    w.MachineMenuChecked = w.ListIndex;
+    Port(p).MachineMenuChanged();
+    ReadPPInfo(p.nc, p.Axes);
+  }
+  GenNCCode(p.nc, p.k);
+  SetMainCaption(p);
+}
+
+void ShowNCCode(Program& p) {
+  p.k.NCCodeShown = true;
+  if (p.NCWindow) p.NCWindow->ShowWindow();
+}
+
+void HideNCCode(Program& p) {
+  if (p.NCWindow) p.NCWindow->HideWindow();
+  p.k.NCCodeShown = false;
+}
+
+void mnuNCIncAbs_Click(Program& p) {
+  MainWindowPort& w = Port(p);
+  w.SetMenuChecked("mnuNCIncAbs", !w.NCAbsoluteChecked());
+  w.SetPanelText(1, Panel1Text(p));
+}
+
+void mnuNCKonturL_Click(Program& p) {
+  ResetAction(p.k);
+  VVLength(p.k);
+}
+
+void mnuNCVisaNC_Click(Program& p) {
+  if (p.k.NCCodeShown) {
+    HideNCCode(p);
+    return;
+  }
+  GenNCCode(p.nc, p.k);
+  ShowNCCode(p);
+}
+
+void mnuNCMachines_Click(Program& p, int index) {
+  SelectMachine(p.nc.Window, index);
+  SetMainCaption(p);
+}
+
+void mnuNCClearAll_Click(Program& p) {
+  if (!p.Box) return;  // nobody to ask
+  if (p.Box->Show("Är du säker att du vill rensa alla NC operationer?", "Rensa all NC-data", MsgButtons::YesNo,
+                  MsgIcon::Question) != MsgResult::Yes)
+    return;
+  if (p.k.VVCount == 0) return;
+  SetToolpathCount(p, 0);
+  ToolpathChanged(p);
+}
+
+void mnuNCundolast_Click(Program& p) {
+  AddCallTrace(p.ct, "mnuNCundolast()");
+  TrapErrors(p.ct, [&] {
+    if (p.k.VVCount == 0) return;
+    SetToolpathCount(p, p.k.VVCount - 1);
+    ToolpathChanged(p);
+  });
+}
+
+void mnuSparaNCkod_Click(Program& p) {
+  GenNCCode(p.nc, p.k);
+  ShowNCCode(p);
+  if (p.NCWindow) p.NCWindow->ProcessEvents();
+  const NCCodeState& w = p.nc.Window;
+  if (!w.Failure.empty()) {
+    if (p.Box) p.Box->Show(w.Status, kSaveTitle, MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  if (!p.FileDialogs) return;
+  FileDialogRequest r;
+  r.Mode = FileDialogMode::Save;
+  r.Title = kSaveTitle;
+  r.Filters = FiltersFromPipes("NC Program (*.nc)|*.nc|Heidenhain program (*.h)|*.h|Alla filer (*.*)|*.*");
+  r.DefaultSuffix = "nc";
+  r.StartFolder = p.Settings.NCpath;
+  r.ConfirmOverwrite = true;
+  const std::optional<FileChoice> choice = p.FileDialogs->Show(r);
+  if (!choice) return;
+  std::string error;
+  if (!SaveNCText(w.Text, choice->Path, &error) && p.Box)
+    p.Box->Show("NC-koden kunde inte sparas som " + choice->Path + ":\r\n" + error, kSaveTitle, MsgButtons::OK,
+                MsgIcon::Exclamation);
+}
+
+void NCWindowCommands::SaveNCCode() { mnuSparaNCkod_Click(p); }
+
+// Printing of the NC program is the main window's command of its own.
+void NCWindowCommands::PrintNCCode() { MenuCommand(p, "mnuSkirvNCkod"); }

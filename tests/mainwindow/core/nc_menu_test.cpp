@@ -1,0 +1,210 @@
+// The NC menu and the program's side of the NC code window, headless: the
+// programming mode, showing the window, the machine menu, clearing and
+// undoing, saving the NC program. The engine is the real qdengine with the
+// machine that ships, or a script that counts its runs.
+#include "mainwindow/core/nc_menu.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "geometry/cmd_report.h"
+#include "geometry/store.h"
+#include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/program_fixture.h"
+#include "platform/filedialog.h"
+
+namespace {
+
+// The main window's side of the machine list, as frm_main has it.
+struct NcMainWindow : FakeMainWindow {
+  using FakeMainWindow::FakeMainWindow;
+  int MenuChanges = 0, CodeChanges = 0;
+  void MachineClick() override {
+    FakeMainWindow::MachineClick();
+    combo_Maskin_Click(p);
+  }
+  void MachineMenuChanged() override { ++MenuChanges; }
+  void NCCodeChanged() override { ++CodeChanges; }
+};
+
+struct FakeNCWindow : NCCodeView {
+  std::vector<std::string> Calls;
+  void ShowWindow() override { Calls.push_back("Show"); }
+  void HideWindow() override { Calls.push_back("Hide"); }
+  void ProcessEvents() override { Calls.push_back("ProcessEvents"); }
+};
+
+struct NcMenu : ProgramFixture {
+  FakeNCWindow ncWindow;
+  HeadlessFileDialog files;
+
+  void SetUp() override {
+    std::filesystem::create_directories(dir.Path("POST"));
+    std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/POST/iso_fras.qdp", dir.Path("POST/iso_fras.qdp"));
+    dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\nX=U\r\nY=W\r\n[FORMATS]\r\nX=1\r\n[FORMATDEFS]\r\n"
+                                "1=3,2,0,0,0,1,0,0\r\n[LF]\r\nR1=<L>,X,Y\r\n");
+    Ini("[Program]\nDefaultMachine=ISO-fräs\nMaskinLast=True\nMaskinAsk=False\nBlockNumbers=False\n"
+        "Comments=False\nLoadLastDrawing=0\n");
+  }
+  void RealEngine() { std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path("qdengine")); }
+  // An engine that notes each run in runs.log and writes a one-line program.
+  void CountingEngine() {
+    const std::string p = dir.Write("qdengine", "#!/bin/sh\necho run >> runs.log\nprintf 'G1\\r\\n' > pp.nc\n");
+    ::chmod(p.c_str(), 0755);
+  }
+  int EngineRuns() const {
+    const std::string log = testutil::TempDir::Read(dir.Path("runs.log"));
+    return int(std::count(log.begin(), log.end(), '\n'));
+  }
+  Program& Start() {
+    Program& p = Make<NcMainWindow>();
+    p.NCWindow = &ncWindow;
+    p.FileDialogs = &files;
+    Form_Load(p, "");
+    return p;
+  }
+  NcMainWindow& Win() { return static_cast<NcMainWindow&>(*win); }
+};
+
+TEST_F(NcMenu, StartUpRunsTheEngineOncePerMachineChosen) {
+  CountingEngine();
+  Program& p = Start();
+  // The machine list selects the default; MaskinLast asks for the same one.
+  EXPECT_EQ(p.nc.Window.ComboText(), "ISO-fräs");
+  EXPECT_EQ(EngineRuns(), 1);
+  EXPECT_NE(Win().Caption.find("[ ISO-fräs ]"), std::string::npos) << Win().Caption;
+
+  // The machine menu: the check moves, the combo follows, one run.
+  ASSERT_EQ(p.nc.Window.MachineMenu, (std::vector<std::string>{"Annan", "ISO-fräs"}));
+  mnuNCMachines_Click(p, 0);
+  EXPECT_EQ(p.nc.Window.ListIndex, 0);
+  EXPECT_EQ(p.nc.Window.MachineMenuChecked, 0);
+  EXPECT_EQ(p.Settings.DefaultMachine, "Annan");
+  EXPECT_EQ(EngineRuns(), 2);
+  EXPECT_NE(Win().Caption.find("[ Annan ]"), std::string::npos);
+  EXPECT_GT(Win().MenuChanges, 0);
+  // Its axis letters and factors.
+  EXPECT_EQ(p.Axes.AxisName1, "U");
+  EXPECT_EQ(p.Axes.AxisName2, "W");
+  EXPECT_EQ(p.Axes.AxisFactor1, 2.0);
+
+  // Back to a machine without letters or factors: the start values.
+  MenuCommand(p, "mnuNCMachines");
+  mnuNCMachines_Click(p, 1);
+  EXPECT_EQ(p.Axes.AxisName1, "X");
+  EXPECT_EQ(p.Axes.AxisFactor1, 1.0);
+  mnuNCMachines_Click(p, 7);  // no such item
+  EXPECT_EQ(p.nc.Window.ListIndex, 1);
+}
+
+TEST_F(NcMenu, ProgrammingModeAndPanelOne) {
+  RealEngine();
+  Program& p = Start();
+  MenuCommand(p, "mnuNCIncAbs");
+  EXPECT_FALSE(Win().Checked["mnuNCIncAbs"]);
+  EXPECT_EQ(Win().PanelText[1], "INKR.");
+  AddNCPoint(p.k, 5, 5);
+  EXPECT_EQ(p.k.VVList[1].Typ, 7);  // new moves are incremental
+  MenuCommand(p, "mnuNCIncAbs");
+  EXPECT_TRUE(Win().Checked["mnuNCIncAbs"]);
+  EXPECT_EQ(Win().PanelText[1], "");
+  EXPECT_EQ(p.k.VVList[1].Typ, 7);  // existing elements keep their type
+
+  // Contour length: the report of the toolpath.
+  MenuCommand(p, "mnuNCKonturL");
+  EXPECT_TRUE(Win().AnalysFrame);
+  EXPECT_EQ(Win().Analys, VVLengthText(p.k));
+}
+
+TEST_F(NcMenu, ShowHideClearAndUndoFollowTheToolpath) {
+  RealEngine();
+  Program& p = Start();
+  AddVV(p.k, 0, 10, 0);
+  AddVV(p.k, 1, 10, 10);
+  AddVV(p.k, 1, 20, 10);
+
+  MenuCommand(p, "mnuNCVisaNC");
+  EXPECT_TRUE(p.k.NCCodeShown);
+  EXPECT_EQ(ncWindow.Calls, std::vector<std::string>{"Show"});
+  EXPECT_EQ(p.nc.Window.Text, "G90 G0 X10. Y0. \r\nG1 Y10. F200 \r\nX20. \r\n");
+
+  // Undo twice: the program follows while the window is shown.
+  MenuCommand(p, "mnuNCundolast");
+  MenuCommand(p, "mnuNCundolast");
+  EXPECT_EQ(p.k.VVCount, 1);
+  EXPECT_EQ(p.k.VVList.size(), 2u);
+  EXPECT_TRUE(p.k.Modified);
+  EXPECT_EQ(p.nc.Window.Text, "G90 G0 X10. Y0. \r\n");
+
+  // Clear all: No keeps the toolpath, Yes empties it.
+  AddVV(p.k, 1, 20, 10);
+  box.Script = {MsgResult::No};
+  MenuCommand(p, "mnuNCClearAll");
+  EXPECT_EQ(p.k.VVCount, 2);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Text, "Är du säker att du vill rensa alla NC operationer?");
+  EXPECT_EQ(box.Calls[0].Title, "Rensa all NC-data");
+  EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::YesNo);
+  box.Script = {MsgResult::Yes};
+  MenuCommand(p, "mnuNCClearAll");
+  EXPECT_EQ(p.k.VVCount, 0);
+  EXPECT_EQ(p.k.VVList.size(), 1u);
+  EXPECT_EQ(p.nc.Window.Text, "");
+  EXPECT_EQ(p.nc.Window.Status, "0 rader");
+  MenuCommand(p, "mnuNCundolast");  // nothing left to undo
+  EXPECT_EQ(p.k.VVCount, 0);
+
+  // A second show hides the window; hidden, changes do not regenerate.
+  MenuCommand(p, "mnuNCVisaNC");
+  EXPECT_FALSE(p.k.NCCodeShown);
+  EXPECT_EQ(ncWindow.Calls.back(), "Hide");
+  AddVV(p.k, 1, 1, 1);
+  AddVV(p.k, 1, 2, 2);
+  MenuCommand(p, "mnuNCundolast");
+  EXPECT_EQ(p.k.VVCount, 1);
+  EXPECT_EQ(p.nc.Window.Text, "");
+}
+
+TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
+  RealEngine();
+  Program& p = Start();
+  AddVV(p.k, 1, 10, 10);
+
+  files.Script = {FileChoice{dir.Path("part.nc"), 1}};
+  MenuCommand(p, "mnuSparaNCkod");
+  ASSERT_EQ(files.Calls.size(), 1u);
+  const FileDialogRequest& r = files.Calls[0];
+  EXPECT_EQ(r.Mode, FileDialogMode::Save);
+  EXPECT_EQ(r.Title, "Spara NC kod");
+  EXPECT_EQ(r.DefaultSuffix, "nc");
+  EXPECT_EQ(r.StartFolder, p.Settings.NCpath);
+  EXPECT_TRUE(r.ConfirmOverwrite);
+  EXPECT_EQ(r.Filters, (std::vector<std::string>{"NC Program (*.nc)", "Heidenhain program (*.h)", "Alla filer (*)"}));
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path("part.nc")), "G90 G1 X10. Y10. F200 \r\n\r\n");
+  EXPECT_TRUE(p.k.NCCodeShown);  // the window shows the program saved
+  EXPECT_EQ(ncWindow.Calls, (std::vector<std::string>{"Show", "ProcessEvents"}));
+  EXPECT_TRUE(box.Calls.empty());
+
+  // Cancelled: nothing written, nothing said.
+  MenuCommand(p, "mnuSparaNCkod");
+  EXPECT_EQ(files.Calls.size(), 2u);
+  EXPECT_TRUE(box.Calls.empty());
+
+  // A file that cannot be written.
+  files.Script = {FileChoice{dir.Path("no/such/folder/part.nc"), 1}};
+  MenuCommand(p, "mnuSparaNCkod");
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_NE(box.Calls[0].Text.find("NC-koden kunde inte sparas som " + dir.Path("no/such/folder/part.nc")),
+            std::string::npos);
+
+  // No program could be made: the reason, and no save dialog.
+  std::filesystem::remove(dir.Path("qdengine"));
+  MenuCommand(p, "mnuSparaNCkod");
+  EXPECT_EQ(files.Calls.size(), 3u);
+  ASSERT_EQ(box.Calls.size(), 2u);
+  EXPECT_NE(box.Calls[1].Text.find("Inget NC-program kunde skapas"), std::string::npos) << box.Calls[1].Text;
+}
+
+}  // namespace
