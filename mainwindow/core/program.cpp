@@ -12,19 +12,10 @@
 #include "geometry/valueinput.h"
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/file_menu.h"
+#include "mainwindow/core/startup.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
-
-#ifndef QD_VERSION_MAJOR
-#define QD_VERSION_MAJOR 0
-#endif
-#ifndef QD_VERSION_MINOR
-#define QD_VERSION_MINOR 0
-#endif
-#ifndef QD_VERSION_PATCH
-#define QD_VERSION_PATCH 0
-#endif
 
 namespace {
 
@@ -182,10 +173,7 @@ void ApplySettings(Program& p) {
   p.k.snap.MoreIntersectionPoints = s.MoreIntersectionPoints ? 1 : 0;
 }
 
-std::string VersionText() {
-  return "v" + std::to_string(QD_VERSION_MAJOR) + "." + std::to_string(QD_VERSION_MINOR) + "." +
-         std::to_string(QD_VERSION_PATCH);
-}
+std::string VersionText() { return "v" + ProgramVersionNumbers(); }
 
 void Form_Load(Program& p, const std::string& commandLine) {
   MainWindowPort& w = Port(p);

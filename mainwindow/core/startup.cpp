@@ -35,11 +35,19 @@ std::string AboutTitle(const TextState& ts) {
   return GetText(ts, 420);
 }
 
+namespace {
+std::string VersionNumbers(int major, int minor, int revision) {
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+}
+}  // namespace
+
 std::string AboutVersionText(int major, int minor, int revision) {
-  return "Version " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+  return "Version " + VersionNumbers(major, minor, revision);
 }
 
 std::string AboutVersionText() { return AboutVersionText(QD_VERSION_MAJOR, QD_VERSION_MINOR, QD_VERSION_PATCH); }
+
+std::string ProgramVersionNumbers() { return VersionNumbers(QD_VERSION_MAJOR, QD_VERSION_MINOR, QD_VERSION_PATCH); }
 
 std::string AboutNotice() {
   return "Quendal32 - ritprogram för konturer och NC-banor, med postprocessorn qdengine.\r\n"

@@ -41,6 +41,8 @@ std::string AboutTitle(const TextState& ts);
 std::string AboutVersionText(int major, int minor, int revision);
 // The same for the version this program was built as.
 std::string AboutVersionText();
+// The version this program was built as: major "." minor "." revision.
+std::string ProgramVersionNumbers();
 // The notice of authorship and rights in the about box.
 std::string AboutNotice();
 
