@@ -1,5 +1,6 @@
 #include "app/services/calltrace.h"
 
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,11 +21,15 @@ std::string ErrorDescription(int32_t number) {
 
 namespace {
 
-LocalTime SystemNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+LocalTime SystemNow(CallTraceState& ct) {
+  const std::time_t t = std::time(nullptr);
+  if (static_cast<std::int64_t>(t) != ct.ClockSecond) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    ct.ClockLocal = LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    ct.ClockSecond = static_cast<std::int64_t>(t);
+  }
+  return ct.ClockLocal;
 }
 
 std::string Two(int v) {
@@ -64,7 +69,7 @@ void AddCallTrace(CallTraceState& ct, std::string_view ProcName, bool) noexcept 
     if (ct.CallTraceCount < 8) ++ct.CallTraceCount;
     for (int i = ct.CallTraceCount; i >= 2; --i) ct.CallTrace[i] = ct.CallTrace[i - 1];
     ct.CallTrace[1].Name.assign(ProcName);
-    ct.CallTrace[1].Time = ct.Now ? ct.Now() : SystemNow();
+    ct.CallTrace[1].Time = ct.Now ? ct.Now() : SystemNow(ct);
   } catch (...) {
     // The trace never reports a failure of its own.
   }

@@ -80,6 +80,10 @@ struct CallTraceState {
   std::function<void()> SetPaintAbort;
   // The current local time (unset: the system clock).
   std::function<LocalTime()> Now;
+  // The system clock's last second and its local time, so that many
+  // entries within one second convert it once.
+  std::int64_t ClockSecond = -1;
+  LocalTime ClockLocal;
   // The locale's general date/time form (unset: "YYYY-MM-DD HH:MM:SS",
   // the zero time as "00:00:00").
   std::function<std::string(const LocalTime&)> FormatTime;
