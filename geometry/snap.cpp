@@ -81,26 +81,38 @@ struct GridFrame {
   }
 };
 
-// Chooses the grid from the grid objects' boxes: cells about the size of a
-// typical object over the region where most objects lie (outliers fall into
-// the border cells), at most about two cells per object.
-GridFrame ChooseGrid(SnapScratch& w) {
-  GridFrame g;
-  std::vector<double>& t = w.Tmp;
-  const size_t m = w.Grid.size();
-  // Estimated from an even sample of at most 4096 objects.
+// Measures where the boxes lie: the region of most centres (outliers left
+// out) and a typical size, from an even sample of at most 4096 of them.
+template <class BoxOf>
+SnapScratch::Spread MeasureSpread(std::vector<double>& t, size_t m, BoxOf box) {
   const size_t stride = std::max<size_t>(1, m / 4096);
   auto quant = [&](auto value, double q) {
     t.clear();
-    for (size_t p = 0; p < m; p += stride) t.push_back(value(w.Boxes[w.Grid[p]]));
+    for (size_t p = 0; p < m; p += stride) t.push_back(value(box(p)));
     return Quantile(t, q);
   };
   auto cx = [](const Box& b) { return b.X0 / 2 + b.X1 / 2; };
   auto cy = [](const Box& b) { return b.Y0 / 2 + b.Y1 / 2; };
-  double x0 = quant(cx, 0.01), x1 = quant(cx, 0.99);
-  double y0 = quant(cy, 0.01), y1 = quant(cy, 0.99);
-  double size = quant([](const Box& b) { return std::max(b.X1 - b.X0, b.Y1 - b.Y0); }, 0.5);
-  double W = x1 - x0, H = y1 - y0;
+  SnapScratch::Spread sp;
+  sp.X0 = quant(cx, 0.01), sp.X1 = quant(cx, 0.99);
+  sp.Y0 = quant(cy, 0.01), sp.Y1 = quant(cy, 0.99);
+  sp.Size = quant([](const Box& b) { return std::max(b.X1 - b.X0, b.Y1 - b.Y0); }, 0.5);
+  return sp;
+}
+SnapScratch::Spread MeasureSpread(SnapScratch& w, const std::vector<int>& objs) {
+  return MeasureSpread(w.Tmp, objs.size(), [&](size_t p) -> const Box& { return w.Boxes[objs[p]]; });
+}
+SnapScratch::Spread MeasureSpread(SnapScratch& w, const std::vector<Box>& boxes) {
+  return MeasureSpread(w.Tmp, boxes.size(), [&](size_t p) -> const Box& { return boxes[p]; });
+}
+
+// Chooses the pair grid: cells about the size of a typical object over the
+// region where most objects lie (outliers fall into the border cells), at
+// most about two cells per object.
+GridFrame ChooseGrid(const SnapScratch::Spread& sp, size_t m) {
+  GridFrame g;
+  double size = sp.Size;
+  double W = sp.X1 - sp.X0, H = sp.Y1 - sp.Y0;
   if (!(W > 0)) W = std::max(H, size);
   if (!(H > 0)) H = std::max(W, size);
   if (!(W > 0) || !std::isfinite(W) || !std::isfinite(H)) return g;  // all in one cell
@@ -115,8 +127,8 @@ GridFrame ChooseGrid(SnapScratch& w) {
   }
   g.NX = static_cast<int>(nx);
   g.NY = static_cast<int>(ny);
-  g.X0 = x0;
-  g.Y0 = y0;
+  g.X0 = sp.X0;
+  g.Y0 = sp.Y0;
   g.CellW = W / g.NX;
   g.CellH = H / g.NY;
   if (!(g.CellW > 0) || !(g.CellH > 0)) g = GridFrame{};
@@ -128,15 +140,18 @@ void AddPair(SnapScratch& w, int a, int b) {
   w.PairB.push_back(b);
 }
 
-// Fills w.AdjStart / w.Adj: for every line and circle, the objects whose
-// boxes meet its box, ascending.
-void BuildCandidates(Kernel& k) {
+// Fills w.AdjStart / w.Adj: for every circle, and for every line with
+// `pairLines`, the objects of those kinds whose boxes meet its box,
+// ascending. Also the boxes, kinds and coordinates of all lines and circles
+// that the walks read.
+void BuildCandidates(Kernel& k, bool pairLines) {
   SnapScratch& w = k.snap.Work;
   const int n = k.RitObjCount;
   w.Boxes.resize(n + 1);
   w.Kind.assign(n + 1, 0);
   w.Geo.resize(n + 1);
   w.Grid.clear();
+  w.Finite.clear();
   w.Big.clear();
   w.Wide.clear();
   w.PairA.clear();
@@ -146,18 +161,21 @@ void BuildCandidates(Kernel& k) {
     if (!IsLine(o) && !IsArc(o)) continue;
     w.Kind[i] = static_cast<uint8_t>(o.Typ);
     w.Geo[i] = IsLine(o) ? SnapScratch::Shape{o.X1, o.Y1, o.X2, o.Y2} : SnapScratch::Shape{o.CX, o.CY, o.R, 0};
-    if (ObjectBox(o, w.Boxes[i]))
-      w.Grid.push_back(i);
-    else
+    if (ObjectBox(o, w.Boxes[i])) {
+      w.Finite.push_back(i);
+      if (pairLines || !IsLine(o)) w.Grid.push_back(i);
+    } else {
       w.Wide.push_back(i);
+    }
   }
 
-  w.GNX = w.GNY = 0;
-  w.Seen.assign(n + 1, 0);
-  w.Stamp = 0;
+  w.ExtentMag = 0;
+  for (int i : w.Finite) {
+    const Box& b = w.Boxes[i];
+    w.ExtentMag = std::max({w.ExtentMag, std::fabs(b.X0), std::fabs(b.Y0), std::fabs(b.X1), std::fabs(b.Y1)});
+  }
   if (!w.Grid.empty()) {
-    const GridFrame g = ChooseGrid(w);
-    w.GX0 = g.X0, w.GY0 = g.Y0, w.GCellW = g.CellW, w.GCellH = g.CellH, w.GNX = g.NX, w.GNY = g.NY;
+    const GridFrame g = ChooseGrid(MeasureSpread(w, w.Grid), w.Grid.size());
     const int cells = g.NX * g.NY;
     constexpr int MaxCover = 64;  // cells an object may take in the grid
     w.CellLo.resize(n + 1);
@@ -179,18 +197,6 @@ void BuildCandidates(Kernel& k) {
       w.Grid[kept++] = i;
     }
     w.Grid.resize(kept);
-    if (kept > 0) {
-      Box& e = w.Extent;
-      e = w.Boxes[w.Grid[0]];
-      for (int i : w.Grid) {
-        const Box& b = w.Boxes[i];
-        e.X0 = std::min(e.X0, b.X0), e.Y0 = std::min(e.Y0, b.Y0);
-        e.X1 = std::max(e.X1, b.X1), e.Y1 = std::max(e.Y1, b.Y1);
-      }
-      w.ExtentMag = std::max({std::fabs(e.X0), std::fabs(e.Y0), std::fabs(e.X1), std::fabs(e.Y1)});
-    } else {
-      w.GNX = w.GNY = 0;  // every object is tested directly
-    }
     for (int c = 0; c < cells; ++c) w.CellStart[c + 1] += w.CellStart[c];
     w.CellItems.resize(w.CellStart[cells]);
     {
@@ -224,9 +230,10 @@ void BuildCandidates(Kernel& k) {
   }
   for (size_t p = 0; p < w.Wide.size(); ++p) {
     const int a = w.Wide[p];
+    if (!pairLines && w.Kind[a] == 1) continue;
     for (int b = 1; b <= n; ++b) {
       const RitObjekt& o = k.RitObj[b];
-      if (b == a || (!IsLine(o) && !IsArc(o))) continue;
+      if (b == a || (!IsLine(o) && !IsArc(o)) || (!pairLines && IsLine(o))) continue;
       // Another wide object: its own turn reports the pair when it comes first.
       if (std::binary_search(w.Wide.begin(), w.Wide.end(), b) && b < a) continue;
       AddPair(w, a, b);
@@ -255,47 +262,171 @@ void BuildCandidates(Kernel& k) {
 // A line-line point of (i, j) is then kept when it lies in line j's widened
 // box, and a line-circle point when it lies in the circle's widened box,
 // whatever the infinite line's own extent. The points computed lie on the
-// infinite line up to rounding far below Slack, so only the objects whose
-// boxes the infinite line passes within Slack of can give points. Those are
-// found by walking the grid cells along the line, clipped to the extent of
-// the boxes in the grid; the cells' clamped borders are handled as the grid
-// enters boxes (Col and Row are monotone).
+// infinite line up to rounding far below the walk's slack s (a billionth
+// of the coordinates' size), so only the objects whose
+// boxes the infinite line passes within s of can give points.
+//
+// Those are found in strip indexes: the boxes in a frame (u, v), cut into
+// strips across u and each strip into rows across v, every object entered
+// in each cell its box covers and the cells of one strip stored one after
+// the other. A line is walked in an index whose u it runs along: in each
+// strip it crosses, the rows it passes form one run of items, tried against
+// the line in turn. The fewer rows a line climbs per strip the fewer items
+// it tries, so the frames are sheared: index k has u = x (k < 2) or u = y,
+// and v = the other coordinate minus Shear(k) * u, Shear -1/2 or +1/2; a
+// line goes to the index of its direction whose shear is nearest its slope
+// along u, so that its slope in the frame lies within -1/2 .. 1/2. The
+// shear keeps distances along v, so the walk's margins hold in every frame.
+// A line gets one walk, which gathers its line and circle candidates
+// together.
 
-// False when the infinite line through (x, y) along (dx, dy) clearly misses
-// the box widened by m (NaN from huge values counts as a hit).
-bool LineMeetsBox(double x, double y, double dx, double dy, const Box& b, double m) {
-  double f[4] = {dx * (b.Y0 - m - y) - dy * (b.X0 - m - x), dx * (b.Y0 - m - y) - dy * (b.X1 + m - x),
-                 dx * (b.Y1 + m - y) - dy * (b.X0 - m - x), dx * (b.Y1 + m - y) - dy * (b.X1 + m - x)};
-  bool above = f[0] > 0 && f[1] > 0 && f[2] > 0 && f[3] > 0;
-  bool below = f[0] < 0 && f[1] < 0 && f[2] < 0 && f[3] < 0;
-  return !(above || below);
+using Axis = SnapScratch::StripAxis;
+using WalkedLine = SnapScratch::WalkedLine;
+
+constexpr int StripIndexes = 4;
+double Shear(int k) { return k & 1 ? 0.5 : -0.5; }
+
+// The bounding box, in the frame of index k, of box b (exact but for one
+// rounding, far below the walk's margins).
+Box InFrame(const Box& b, int k) {
+  const bool swap = k >= 2;
+  const double u0 = swap ? b.Y0 : b.X0, u1 = swap ? b.Y1 : b.X1;
+  const double v0 = swap ? b.X0 : b.Y0, v1 = swap ? b.X1 : b.Y1;
+  const double a = Shear(k);
+  return Box{u0, v0 - std::max(a * u0, a * u1), u1, v1 - std::min(a * u0, a * u1)};
 }
 
-// Fills w.Cand, ascending, with the objects of kind `want` other than
-// `self` that the infinite line l may give points with. False when every
-// such object must be tried (coordinates too large to walk).
-bool WalkLine(SnapScratch& w, const SnapScratch::Shape& l, uint8_t want, int self) {
-  w.Cand.clear();
-  const double x = l.A, y = l.B, dx = l.C - l.A, dy = l.D - l.B;
-  if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
-  if (dx == 0 && dy == 0) return true;  // no direction: meets nothing
-  const double s = 1e-9 * (1 + std::fabs(l.A) + std::fabs(l.B) + std::fabs(l.C) + std::fabs(l.D) + w.ExtentMag);
-  if (!std::isfinite(s)) return false;
-  const int stamp = ++w.Stamp;
-  auto consider = [&](int j) {
-    if (j == self || w.Kind[j] != want || w.Seen[j] == stamp) return;
-    w.Seen[j] = stamp;
-    if (LineMeetsBox(x, y, dx, dy, w.Boxes[j], 2 * s)) w.Cand.push_back(j);
-  };
-  for (int j : w.Big) consider(j);
-  for (int j : w.Wide)
-    if (j != self && w.Kind[j] == want && w.Seen[j] != stamp) {
-      w.Seen[j] = stamp;
-      w.Cand.push_back(j);
+// Fills strip index k from the finite boxes of the lines and circles: its
+// frame over the region of most centres, about sqrt(objects) / 4 strips no
+// narrower than a typical object, rows as fine as a typical object allows
+// with at most about two cells per object.
+void BuildStripIndex(SnapScratch& w, int k) {
+  SnapScratch::StripIndex& si = w.Strips[k];
+  si.Big.clear();
+  si.NS = si.NR = 0;
+  const std::vector<int>& objs = w.Finite;
+  if (objs.empty()) return;
+  std::vector<Box>& fb = w.FrameBoxes;
+  fb.resize(objs.size());
+  for (size_t p = 0; p < objs.size(); ++p) fb[p] = InFrame(w.Boxes[objs[p]], k);
+  const SnapScratch::Spread sp = MeasureSpread(w, fb);
+  const double m = static_cast<double>(objs.size());
+  double W = sp.X1 - sp.X0, H = sp.Y1 - sp.Y0, size = sp.Size;
+  if (!(W > 0)) W = std::max(H, size);
+  if (!(H > 0)) H = std::max(W, size);
+  double ns = 1, nr = 1;
+  if (W > 0 && H > 0 && std::isfinite(W) && std::isfinite(H)) {
+    if (!(size > 0)) size = std::max(W, H) / 1024;
+    ns = std::clamp(std::ceil(0.25 * std::sqrt(m)), 1.0, std::max(1.0, std::ceil(W / size)));
+    ns = std::min(ns, 4096.0);
+    nr = std::clamp(std::ceil(H / size), 1.0, std::max(1.0, std::floor((2 * m + 64) / ns)));
+    nr = std::min(nr, 65536.0);
+  }
+  si.U = Axis{sp.X0, W / ns, ns / W, static_cast<int>(ns)};
+  si.V = Axis{sp.Y0, H / nr, nr / H, static_cast<int>(nr)};
+  if (!(si.U.Width > 0) || !(si.V.Width > 0) || !std::isfinite(si.U.Inv) || !std::isfinite(si.V.Inv)) {
+    si.U = Axis{sp.X0, 1, 0, 1};  // one cell: everything in it
+    si.V = Axis{sp.Y0, 1, 0, 1};
+  }
+  si.NS = si.U.N;
+  si.NR = si.V.N;
+  const int cells = si.NS * si.NR;
+  constexpr int MaxCover = 64;  // cells an object may take in the index
+  si.Start.assign(static_cast<size_t>(cells) + 1, 0);
+  std::vector<SnapScratch::CellRange>& cover = w.Cover;  // per object; C0 = -1: big
+  cover.resize(objs.size());
+  bool any = false;
+  for (size_t p = 0; p < objs.size(); ++p) {
+    const Box& b = fb[p];
+    SnapScratch::CellRange& cr = cover[p];
+    cr = {si.U.Index(b.X0), si.U.Index(b.X1), si.V.Index(b.Y0), si.V.Index(b.Y1)};
+    if ((cr.C1 - cr.C0 + 1) * (cr.R1 - cr.R0 + 1) > MaxCover) {
+      si.Big.push_back(objs[p]);
+      cr.C0 = -1;
+      continue;
     }
-  if (w.GNX > 0) {
-    // Clip to the extent widened by 2s (Liang-Barsky).
-    const Box& e = w.Extent;
+    for (int c = cr.C0; c <= cr.C1; ++c)
+      for (int r = cr.R0; r <= cr.R1; ++r) ++si.Start[static_cast<size_t>(c) * si.NR + r + 1];
+    Box& e = si.Extent;
+    if (!any) e = b;
+    e.X0 = std::min(e.X0, b.X0), e.Y0 = std::min(e.Y0, b.Y0);
+    e.X1 = std::max(e.X1, b.X1), e.Y1 = std::max(e.Y1, b.Y1);
+    any = true;
+  }
+  if (!any) {
+    si.NS = si.NR = 0;  // every object is tried directly
+    return;
+  }
+  for (int c = 0; c < cells; ++c) si.Start[c + 1] += si.Start[c];
+  si.Items.resize(static_cast<size_t>(si.Start[cells]));
+  std::vector<int>& fill = w.Fill;
+  fill.assign(si.Start.begin(), si.Start.end() - 1);
+  for (size_t p = 0; p < objs.size(); ++p) {
+    const SnapScratch::CellRange& cr = cover[p];
+    if (cr.C0 < 0) continue;
+    const Box& b = fb[p];
+    const int i = objs[p];
+    const SnapScratch::StripItem item{b.X0 / 2 + b.X1 / 2, b.Y0 / 2 + b.Y1 / 2, b.X1 / 2 - b.X0 / 2,
+                                      b.Y1 / 2 - b.Y0 / 2, i * 4 + w.Kind[i]};
+    for (int c = cr.C0; c <= cr.C1; ++c)
+      for (int r = cr.R0; r <= cr.R1; ++r) si.Items[fill[static_cast<size_t>(c) * si.NR + r]++] = item;
+  }
+}
+
+// How many lines are walked together: enough that each strip's items are
+// read once for many lines, few enough that a table filled early stops the
+// walking soon.
+constexpr int WalkBlockLines = 256;
+
+// Walks lines w.Lines[from .. from + count - 1], taken as infinite, and
+// fills w.CandStart / w.Cands: for walk slot q (line w.Lines[from + q]) the
+// objects it may give points with, as Obj * 4 + kind, ascending and without
+// repeats: lines other than itself with `lines`, circles with `arcs`.
+// w.WalkAll[q] is set when every such object must be tried (coordinates too
+// large to walk).
+void WalkBlock(SnapScratch& w, int from, int count, bool lines, bool arcs) {
+  const int want = (lines ? 2 : 0) | (arcs ? 4 : 0);  // bit k: kind k
+  w.Walks.resize(static_cast<size_t>(count));
+  w.WalkAll.assign(static_cast<size_t>(count), 0);
+  w.Hits.clear();
+  for (std::vector<int>& slots : w.WalkSlots) slots.clear();
+  auto hit = [&](int q, int objKind) { w.Hits.push_back({q, objKind}); };
+  for (int q = 0; q < count; ++q) {
+    const int self = w.Lines[static_cast<size_t>(from + q)];
+    const SnapScratch::Shape& l = w.Geo[self];
+    const double dx = l.C - l.A, dy = l.D - l.B;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+      w.WalkAll[q] = 1;
+      continue;
+    }
+    if (dx == 0 && dy == 0) continue;  // no direction: meets nothing
+    const double s = 1e-9 * (1 + std::fabs(l.A) + std::fabs(l.B) + std::fabs(l.C) + std::fabs(l.D) + w.ExtentMag);
+    // Beyond that the products of the walk could overflow.
+    if (!(s < 1e140)) {
+      w.WalkAll[q] = 1;
+      continue;
+    }
+    // The line in the frame of index ix: v = A * u + B, |A| <= 1/2.
+    const bool swap = std::fabs(dx) < std::fabs(dy);
+    const double u = swap ? l.B : l.A, v = swap ? l.A : l.B;
+    const double du = swap ? dy : dx, dv = swap ? dx : dy;
+    const double along = dv / du;  // in -1 .. 1
+    const int ix = (swap ? 2 : 0) + (along >= 0 ? 1 : 0);
+    const double slope = along - Shear(ix);
+    const SnapScratch::StripIndex& si = w.Strips[ix];
+    const WalkedLine line{slope, v - u * along, 2 * s * (1 + std::fabs(slope))};
+    for (int j : si.Big)
+      if (want >> w.Kind[j] & 1 && j != self) {
+        const Box b = InFrame(w.Boxes[j], ix);
+        if (line.Meets(b.X0 / 2 + b.X1 / 2, b.Y0 / 2 + b.Y1 / 2, b.X1 / 2 - b.X0 / 2, b.Y1 / 2 - b.Y0 / 2))
+          hit(q, j * 4 + w.Kind[j]);
+      }
+    for (int j : w.Wide)
+      if (want >> w.Kind[j] & 1 && j != self) hit(q, j * 4 + w.Kind[j]);
+    if (si.NS == 0) continue;
+    // Clip to the extent widened by 2s (Liang-Barsky); along u the line
+    // runs from ulo to uhi.
+    const Box& e = si.Extent;
     double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
     auto clip = [&](double p, double d, double lo, double hi) {
       if (d == 0) {
@@ -307,60 +438,106 @@ bool WalkLine(SnapScratch& w, const SnapScratch::Shape& l, uint8_t want, int sel
       t0 = std::max(t0, a);
       t1 = std::min(t1, b);
     };
-    clip(x, dx, e.X0 - 2 * s, e.X1 + 2 * s);
-    clip(y, dy, e.Y0 - 2 * s, e.Y1 + 2 * s);
-    if (t0 <= t1 && std::isfinite(t0) && std::isfinite(t1)) {
-      const GridFrame g{w.GX0, w.GY0, w.GCellW, w.GCellH, w.GNX, w.GNY};
-      const bool alongX = std::fabs(dx) >= std::fabs(dy);
-      // u the coordinate walked along, v the other one; v = v0 + (u - u0) * slope.
-      const double u0 = alongX ? x : y, v0 = alongX ? y : x;
-      const double slope = alongX ? dy / dx : dx / dy;
-      const double ua = u0 + t0 * (alongX ? dx : dy), ub = u0 + t1 * (alongX ? dx : dy);
-      const double ulo = std::min(ua, ub), uhi = std::max(ua, ub);
-      const int nu = alongX ? g.NX : g.NY;
-      const double base = alongX ? g.X0 : g.Y0, step = alongX ? g.CellW : g.CellH;
-      auto uIndex = [&](double u) { return alongX ? g.Col(u) : g.Row(u); };
-      auto vIndex = [&](double v) { return alongX ? g.Row(v) : g.Col(v); };
-      const int c0 = uIndex(ulo - s), c1 = uIndex(uhi + s);
-      for (int c = c0; c <= c1; ++c) {
-        double left = c == 0 ? ulo : std::max(ulo, base + c * step);
-        double right = c == nu - 1 ? uhi : std::min(uhi, base + (c + 1) * step);
-        left -= s, right += s;
-        double va = v0 + (left - u0) * slope, vb = v0 + (right - u0) * slope;
-        int r0 = vIndex(std::min(va, vb) - s), r1 = vIndex(std::max(va, vb) + s);
-        for (int r = r0; r <= r1; ++r) {
-          int cell = alongX ? r * g.NX + c : c * g.NX + r;
-          for (int p = w.CellStart[cell]; p < w.CellStart[cell + 1]; ++p) consider(w.CellItems[p].Obj);
-        }
+    clip(u, du, e.X0 - 2 * s, e.X1 + 2 * s);
+    clip(v - Shear(ix) * u, dv - Shear(ix) * du, e.Y0 - 2 * s, e.Y1 + 2 * s);  // along v in the frame
+    if (!(t0 <= t1 && std::isfinite(t0) && std::isfinite(t1))) continue;
+    const double ua = u + t0 * du, ub = u + t1 * du;
+    const double ulo = std::min(ua, ub), uhi = std::max(ua, ub);
+    // In row units the line is q(u) = (A u + B - V.Origin) / RowH. Over
+    // strip c it spans q between the strip's borders, or ulo and uhi in the
+    // first and last strip walked (the border strips reach on beyond the
+    // frame); the rows are then widened by the walk's margins: s along u
+    // (times |A|) and 2s along v. Rounding stays far below them.
+    SnapScratch::LineWalk& lw = w.Walks[static_cast<size_t>(q)];
+    lw.Line = line;
+    lw.Self = self;
+    lw.C0 = si.U.Index(ulo - s);
+    lw.C1 = si.U.Index(uhi + s);
+    const double qa = line.A * si.V.Inv, qb = (line.B - si.V.Origin) * si.V.Inv;
+    lw.Q0 = qa * si.U.Origin + qb;
+    lw.DQ = qa * si.U.Width;
+    lw.QLo = qa * ulo + qb;
+    lw.QHi = qa * uhi + qb;
+    lw.Margin = (2 + std::fabs(line.A)) * s * si.V.Inv;
+    w.WalkSlots[ix].push_back(q);
+  }
+  // Strip by strip, every line of the block that crosses the strip.
+  for (int ix = 0; ix < StripIndexes; ++ix) {
+    const SnapScratch::StripIndex& si = w.Strips[ix];
+    const std::vector<int>& slots = w.WalkSlots[ix];
+    if (slots.empty()) continue;
+    const double lastRow = si.NR - 1;
+    // q is finite (the walk's values stay far from overflow).
+    auto row = [lastRow](double q) { return static_cast<int>(q < 0 ? 0 : q > lastRow ? lastRow : q); };
+    // The lines in order of their first strip; at each strip those that
+    // have reached it and not yet passed it are active.
+    std::vector<int>& order = w.WalkOrder;
+    order.assign(slots.begin(), slots.end());
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return w.Walks[static_cast<size_t>(a)].C0 < w.Walks[static_cast<size_t>(b)].C0; });
+    std::vector<int>& active = w.WalkActive;
+    active.clear();
+    w.Runs.resize(slots.size());
+    size_t next = 0;
+    for (int c = 0; c < si.NS && (next < order.size() || !active.empty()); ++c) {
+      while (next < order.size() && w.Walks[static_cast<size_t>(order[next])].C0 <= c) active.push_back(order[next++]);
+      const int* start = si.Start.data() + static_cast<size_t>(c) * si.NR;
+      const SnapScratch::StripItem* items = si.Items.data();
+      const SnapScratch::LineWalk* walks = w.Walks.data();
+      // Three passes over the active lines, so that the reads of the cell
+      // starts and of the items, which miss the cache, overlap instead of
+      // waiting one after the other: the rows of each line, then its run of
+      // items, then the tests.
+      SnapScratch::Run* runs = w.Runs.data();
+      size_t n = 0;
+      for (int q : active) {
+        const SnapScratch::LineWalk& lw = walks[q];
+        if (lw.C1 < c) continue;  // passed: drops out
+        const double qLeft = c == lw.C0 ? lw.QLo : lw.Q0 + c * lw.DQ;
+        const double qRight = c == lw.C1 ? lw.QHi : lw.Q0 + (c + 1) * lw.DQ;
+        SnapScratch::Run& run = runs[n++];
+        run.Slot = q;
+        run.First = row(std::min(qLeft, qRight) - lw.Margin);
+        run.Last = row(std::max(qLeft, qRight) + lw.Margin) + 1;
+        __builtin_prefetch(start + run.First);
+        __builtin_prefetch(start + run.Last);
+      }
+      for (size_t p = 0; p < n; ++p) {
+        SnapScratch::Run& run = runs[p];
+        active[p] = run.Slot;
+        run.First = start[run.First];
+        run.Last = start[run.Last];
+        __builtin_prefetch(items + run.First);
+      }
+      active.resize(n);
+      for (size_t p = 0; p < n; ++p) {
+        const SnapScratch::Run& run = runs[p];
+        const SnapScratch::LineWalk& lw = walks[run.Slot];
+        const WalkedLine line = lw.Line;
+        const int self = lw.Self;
+        const SnapScratch::StripItem* end = items + run.Last;
+        for (const SnapScratch::StripItem* it = items + run.First; it != end; ++it)
+          if (line.Meets(it->UC, it->VC, it->HU, it->HV) && want >> (it->ObjKind & 3) & 1 && it->ObjKind >> 2 != self)
+            w.Hits.push_back({run.Slot, it->ObjKind});
       }
     }
   }
-  std::sort(w.Cand.begin(), w.Cand.end());
-  return true;
-}
-
-// Fills w.ArcStart / w.ArcLines: for every circle, the lines whose infinite
-// line may give points with it, ascending.
-void BuildArcLines(Kernel& k) {
-  SnapScratch& w = k.snap.Work;
-  const int n = k.RitObjCount;
-  w.PairA.clear();
-  w.PairB.clear();
-  for (int j = 1; j <= n; ++j) {
-    if (w.Kind[j] != 1) continue;
-    if (WalkLine(w, w.Geo[j], 2, j)) {
-      for (int i : w.Cand) AddPair(w, i, j);
-    } else {
-      for (int i = 1; i <= n; ++i)
-        if (w.Kind[i] == 2) AddPair(w, i, j);
-    }
+  // The hits by slot; an object in several cells is met once per cell.
+  w.CandStart.assign(static_cast<size_t>(count) + 1, 0);
+  for (const SnapScratch::Hit& h : w.Hits) ++w.CandStart[static_cast<size_t>(h.Slot) + 1];
+  for (int q = 0; q < count; ++q) w.CandStart[q + 1] += w.CandStart[q];
+  w.Cands.resize(w.Hits.size());
+  w.Tmp2.assign(w.CandStart.begin(), w.CandStart.end() - 1);
+  for (const SnapScratch::Hit& h : w.Hits) w.Cands[static_cast<size_t>(w.Tmp2[h.Slot]++)] = h.ObjKind;
+  int kept = 0;
+  for (int q = 0; q < count; ++q) {
+    auto b = w.Cands.begin() + w.CandStart[q], e = w.Cands.begin() + w.CandStart[q + 1];
+    std::sort(b, e);
+    e = std::unique(b, e);
+    w.CandStart[q] = kept;
+    kept = static_cast<int>(std::copy(b, e, w.Cands.begin() + kept) - w.Cands.begin());
   }
-  w.ArcStart.assign(n + 2, 0);
-  for (int a : w.PairA) ++w.ArcStart[a + 1];
-  for (int i = 0; i <= n; ++i) w.ArcStart[i + 1] += w.ArcStart[i];
-  w.ArcLines.resize(w.PairA.size());
-  w.CellLo.assign(w.ArcStart.begin(), w.ArcStart.end() - 1);  // the fill cursor; lines come ascending
-  for (size_t p = 0; p < w.PairA.size(); ++p) w.ArcLines[w.CellLo[w.PairA[p]]++] = w.PairB[p];
+  w.CandStart[static_cast<size_t>(count)] = kept;
 }
 
 // ---------------------------------------------------------------------------
@@ -371,6 +548,7 @@ struct Rebuild {
   bool LL, CC, LC, EP, MP, CP, QP;
   bool More;       // MoreIntersectionPoints
   bool Full = false;
+  bool Walked = false;  // every line walked, its circles noted (More)
   // The last intersection or measure called, to leave NoSolution as the
   // plain loops leave it (kind 0 none, 1 LineLen, 2 LL, 3 CC, 4 LC).
   int LastKind = 0, LastI = 0, LastJ = 0;
@@ -472,23 +650,58 @@ struct Rebuild {
     }
   }
 
+  // Walks the lines from w.Lines[from] on in blocks, calling each(i, first,
+  // last) per line i with its candidates w.Cands[first .. last - 1] (or
+  // first = -1 when every object must be tried), until `stop` says so
+  // after a line. With `arcs` each line's circles are noted as pairs
+  // (circle, i) for the line-circle points.
+  template <class Each>
+  void WalkLines(bool lines, bool arcs, Each each) {
+    SnapScratch& w = k.snap.Work;
+    const int n = static_cast<int>(w.Lines.size());
+    for (int from = 0; from < n && !Full; from += WalkBlockLines) {
+      const int count = std::min(WalkBlockLines, n - from);
+      WalkBlock(w, from, count, lines, arcs);
+      for (int q = 0; q < count && !Full; ++q) {
+        const int i = w.Lines[static_cast<size_t>(from + q)];
+        if (w.WalkAll[q]) {
+          if (arcs)
+            for (int j = 1; j <= k.RitObjCount; ++j)
+              if (w.Kind[j] == 2) AddPair(w, j, i);
+          each(i, -1, -1);
+          continue;
+        }
+        const int first = w.CandStart[q], last = w.CandStart[q + 1];
+        if (arcs)
+          for (int p = first; p < last; ++p)
+            if ((w.Cands[p] & 3) == 2) AddPair(w, w.Cands[p] >> 2, i);
+        each(i, first, last);
+      }
+    }
+  }
+
   void LineLinePoints() {
     if (!More) {
       Pairs(1, 1, [&](int i, int j) { LineLine(i, j); });
       return;
     }
-    // Line i counts as infinite: its candidates come from a walk, made only
-    // when the loop gets to it, so a full table stops the walking too.
+    // Line i counts as infinite: its candidates come from its walk, made
+    // in blocks as the loop gets to them, so a full table stops the walking
+    // too. The walks gather the circles for the line-circle points on the
+    // way.
     SnapScratch& w = k.snap.Work;
-    for (int i = 1; i <= k.RitObjCount && !Full; ++i) {
-      if (w.Kind[i] != 1) continue;
-      if (WalkLine(w, w.Geo[i], 1, i)) {
-        for (size_t p = 0; p < w.Cand.size() && !Full; ++p) LineLine(i, w.Cand[p]);
-      } else {
+    w.PairA.clear();
+    w.PairB.clear();
+    WalkLines(true, LC, [&](int i, int first, int last) {
+      if (first < 0) {
         for (int j = 1; j <= k.RitObjCount && !Full; ++j)
           if (j != i && w.Kind[j] == 1) LineLine(i, j);
+        return;
       }
-    }
+      for (int p = first; p < last && !Full; ++p)
+        if ((w.Cands[p] & 3) == 1) LineLine(i, w.Cands[p] >> 2);
+    });
+    Walked = !Full;
   }
   void ArcArcPoints() {
     Pairs(2, 2, [&](int i, int j) { ArcArc(i, j); });
@@ -498,9 +711,22 @@ struct Rebuild {
       Pairs(2, 1, [&](int i, int j) { LineArc(i, j); });
       return;
     }
-    BuildArcLines(k);
-    const SnapScratch& w = k.snap.Work;
-    for (int i = 1; i <= k.RitObjCount && !Full; ++i)
+    // For every circle, the lines whose walk met it, ascending: the pairs
+    // come line by line, so a stable sort by circle keeps the lines in order.
+    SnapScratch& w = k.snap.Work;
+    if (!Walked) {
+      w.PairA.clear();
+      w.PairB.clear();
+      WalkLines(false, true, [](int, int, int) {});
+    }
+    const int n = k.RitObjCount;
+    w.ArcStart.assign(n + 2, 0);
+    for (int a : w.PairA) ++w.ArcStart[a + 1];
+    for (int i = 0; i <= n; ++i) w.ArcStart[i + 1] += w.ArcStart[i];
+    w.ArcLines.resize(w.PairA.size());
+    w.Tmp2.assign(w.ArcStart.begin(), w.ArcStart.end() - 1);
+    for (size_t p = 0; p < w.PairA.size(); ++p) w.ArcLines[w.Tmp2[w.PairA[p]]++] = w.PairB[p];
+    for (int i = 1; i <= n && !Full; ++i)
       for (int p = w.ArcStart[i]; p < w.ArcStart[i + 1] && !Full; ++p) LineArc(i, w.ArcLines[p]);
   }
 
@@ -543,7 +769,15 @@ struct Rebuild {
     ObjectPoints();
     if (!Full && k.snap.PointCount >= k.snap.MaxPoints) Full = true;
     if (!Full && (LL || CC || LC)) {
-      BuildCandidates(k);
+      // With MoreIntersectionPoints the lines' candidates come from walks.
+      BuildCandidates(k, !More);
+      if (More && (LL || LC)) {
+        SnapScratch& w = k.snap.Work;
+        for (int ix = 0; ix < StripIndexes; ++ix) BuildStripIndex(w, ix);
+        w.Lines.clear();
+        for (int i = 1; i <= k.RitObjCount; ++i)
+          if (w.Kind[i] == 1) w.Lines.push_back(i);
+      }
       if (LL) LineLinePoints();
       if (CC && !Full) ArcArcPoints();
       if (LC && !Full) LineArcPoints();

@@ -3,6 +3,7 @@
 // midpoints, centres, quadrant points, intersections). One fixed-size table,
 // emptied and refilled from the whole drawing by UpdatePoints after every
 // change.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,15 +40,83 @@ struct SnapScratch {
   std::vector<int> PairA, PairB;   // candidate pairs (unordered)
   std::vector<int> AdjStart, Adj;  // per object: its candidates, ascending
   std::vector<double> Tmp;
-  // The grid's frame and the extent of the boxes entered in it, for the
-  // walks of infinite lines (MoreIntersectionPoints 1).
-  double GX0 = 0, GY0 = 0, GCellW = 1, GCellH = 1;
-  int GNX = 0, GNY = 0;  // 0: no grid
-  Box Extent;
-  double ExtentMag = 0;
-  std::vector<int> Seen;  // per object: the walk that last looked at it
-  int Stamp = 0;
-  std::vector<int> Cand;  // the candidates of one walk
+  std::vector<int> Tmp2;
+  // Where boxes lie: the region of most centres and a typical size.
+  struct Spread {
+    double X0 = 0, X1 = 0, Y0 = 0, Y1 = 0, Size = 0;
+  };
+  std::vector<int> Finite;  // objects with a finite box, ascending
+  double ExtentMag = 0;     // the largest coordinate of their boxes
+
+  // Strip indexes for the walks of infinite lines (MoreIntersectionPoints
+  // 1), each in its own sheared frame (see snap.cpp).
+  struct StripAxis {
+    double Origin = 0, Width = 1, Inv = 1;
+    int N = 1;
+    // Monotone in t, clamped to 0..N-1: values beyond the frame fall into
+    // a border cell.
+    int Index(double t) const {
+      const double q = (t - Origin) * Inv;
+      if (!(q >= 0)) return 0;
+      if (q >= N) return N - 1;
+      return static_cast<int>(q);
+    }
+  };
+  // An object in one cell: the centre (UC, VC) and half sizes (HU, HV) of
+  // its box in the index's frame (U along the strips' axis u, V along v),
+  // and the object with its kind (Obj * 4 + kind).
+  struct StripItem {
+    double UC = 0, VC = 0, HU = 0, HV = 0;
+    int ObjKind = 0;
+  };
+  struct StripIndex {
+    StripAxis U, V;
+    int NS = 0, NR = 0;  // strips and rows; 0: nothing entered
+    Box Extent;          // of the boxes entered, in the index's frame
+    std::vector<int> Start;  // per cell (strip * NR + row): its first item
+    std::vector<StripItem> Items;
+    std::vector<int> Big;    // objects covering too many cells, ascending
+  };
+  StripIndex Strips[4];
+  std::vector<Box> FrameBoxes;  // the boxes in the frame of the index being built
+  struct CellRange {
+    int C0 = 0, C1 = 0, R0 = 0, R1 = 0;
+  };
+  std::vector<CellRange> Cover;  // their cells
+  std::vector<int> Fill;
+  // A walked line in an index's frame: v = A * u + B, |A| <= 1/2; Reach is
+  // how far a box is widened both ways along v for the test (the margin,
+  // plus the margin along u times |A|).
+  struct WalkedLine {
+    double A = 0, B = 0, Reach = 0;
+    // False when the line clearly misses the box: at the box's centre it
+    // lies farther from it along v than the box reaches, both widened.
+    bool Meets(double uc, double vc, double hu, double hv) const {
+      return std::fabs(A * uc + B - vc) <= hv + std::fabs(A) * hu + Reach;
+    }
+  };
+  // One line of a block of walks: the strips C0..C1 it crosses and, in row
+  // units, Q0 + c * DQ at the start of strip c, QLo and QHi at its ends,
+  // Margin the rows' widening.
+  struct LineWalk {
+    WalkedLine Line;
+    int Self = 0, C0 = 0, C1 = -1;
+    double Q0 = 0, DQ = 0, QLo = 0, QHi = 0, Margin = 0;
+  };
+  std::vector<int> Lines;  // the lines, ascending: walk slot q of a block is Lines[from + q]
+  std::vector<LineWalk> Walks;
+  std::vector<uint8_t> WalkAll;
+  std::vector<int> WalkSlots[4];  // the slots walked in each index
+  std::vector<int> WalkOrder, WalkActive;
+  struct Run {
+    int Slot = 0, First = 0, Last = 0;  // rows, then items
+  };
+  std::vector<Run> Runs;
+  struct Hit {
+    int Slot = 0, ObjKind = 0;
+  };
+  std::vector<Hit> Hits;
+  std::vector<int> CandStart, Cands;    // per slot: its candidates, Obj * 4 + kind
   std::vector<int> ArcStart, ArcLines;  // per circle: the lines whose walk met it
 };
 

@@ -286,6 +286,7 @@ struct Drawing {
   int maxPoints;
   int more;
   bool oddities;    // duplicates, zero lengths, huge lines, touching circles, bad values
+  bool fixedAngles = false;  // lines only along the axes, the diagonals and slopes of 1/2 and 2
 };
 
 void Scatter(Kernel& k, const Drawing& d, std::mt19937& rng) {
@@ -295,7 +296,11 @@ void Scatter(Kernel& k, const Drawing& d, std::mt19937& rng) {
     int t = kind(rng);
     double x = pos(rng), y = pos(rng);
     if (t < 5) {
-      double a = ang(rng), l = len(rng);
+      // Directions at the borders between the walks' frames.
+      static constexpr double kAngles[] = {0, 1.5707963267948966, 0.7853981633974483, 2.356194490192345,
+                                           0.4636476090008061, 2.677945044588987, 1.1071487177940904,
+                                           2.0344439357957027};
+      double a = d.fixedAngles ? kAngles[std::uniform_int_distribution<int>(0, 7)(rng)] : ang(rng), l = len(rng);
       AddLine(k, x, y, x + l * std::cos(a), y + l * std::sin(a), false, true);
     } else if (t < 9) {
       double r = len(rng) / 2;
@@ -340,6 +345,10 @@ TEST_F(SnapTest, PrunedRebuildEqualsThePlainLoops) {
       {"more points, sparse", 400, 1000, 20, MaxSnapPoints, 1, false},
       {"more points, dense", 300, 100, 40, MaxSnapPoints, 1, false},
       {"more points, tiny objects", 400, 1000, 1, MaxSnapPoints, 1, true},
+      {"more points, very sparse", 400, 100000, 6, MaxSnapPoints, 1, false},
+      {"more points, long lines among short ones", 300, 1000, 2500, MaxSnapPoints, 1, true},
+      {"more points, border directions", 300, 300, 40, MaxSnapPoints, 1, true, true},
+      {"border directions", 300, 300, 40, MaxSnapPoints, 0, false, true},
       {"more points, table fills in the intersections", 300, 200, 30, 1500, 1, true},
       {"table fills in the intersections", 300, 100, 40, 900, 0, true},
       {"table fills in the object points", 300, 100, 40, 100, 0, false},
