@@ -4,6 +4,11 @@
 // peak resident memory. A second run gives every record a long text, which
 // the machine never writes, so the job outgrows any whole-file read; a
 // third only reads the job's lines, both passes.
+//
+// Beside its time the whole run gives its ratio to the raw I/O of the same
+// bytes, timed in the same iteration: the job read once from start to end
+// through the reader's buffer, and the program's bytes written through a
+// temporary file, flush and rename.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,7 +20,9 @@
 #include <string>
 
 #include "bench/engine_job.h"
+#include "bench/file_bench.h"
 #include "engine/driver.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -73,30 +80,52 @@ struct BenchFolder {
 
 void RunEngine(benchmark::State& state, const std::string& text) {
   BenchFolder f(text);
+  const std::string job = (f.Dir / "temp.pp").string();
+  const std::string program = (f.Dir / "pp.nc").string();
+  const std::string rawCopy = (f.Dir / "raw.nc").string();
+  std::string programBytes;
+  std::vector<char> buf(platform::kLineBufferBytes);
   ResetPeakRss();
   const long rssBefore = PeakRssKb();
+  long peakGrowthKb = 0;
+  double seconds = 0, rawSeconds = 0;
   for (auto _ : state) {
     std::ostringstream err;
-    int rc = engine::EngineMain(f.Dir.string(), err);
+    int rc = engine::kExitOk;
+    const double t = filebench::Seconds([&] { rc = engine::EngineMain(f.Dir.string(), err); });
     if (rc != engine::kExitOk) {
       state.SkipWithError(err.str().c_str());
       return;
     }
+    seconds += t;
+    state.SetIterationTime(t);
+    // The engine's own peak is that of the first run, before the copy of
+    // its output for the raw write.
+    if (programBytes.empty()) {
+      peakGrowthKb = PeakRssKb() - rssBefore;
+      programBytes = platform::ReadFileBytes(program, SIZE_MAX).bytes;
+    }
+    rawSeconds += filebench::Seconds([&] {
+      benchmark::DoNotOptimize(filebench::StreamRead(job, buf));
+      if (!platform::WriteFileAtomic(rawCopy, programBytes)) state.SkipWithError("raw write failed");
+    });
   }
-  const double outBytes = double(std::filesystem::file_size(f.Dir / "pp.nc"));
+  const double outBytes = double(std::filesystem::file_size(program));
   state.SetItemsProcessed(state.iterations() * kElements);
   state.counters["job_MB"] = f.JobBytes / 1e6;
   state.counters["output_MB"] = outBytes / 1e6;
-  state.counters["peak_rss_growth_MB"] = double(PeakRssKb() - rssBefore) / 1e3;
-  state.counters["growth_per_output_byte"] = double(PeakRssKb() - rssBefore) * 1e3 / outBytes;
+  state.counters["raw_io_ms"] = rawSeconds * 1e3 / double(state.iterations());
+  state.counters["x_raw_io"] = seconds / rawSeconds;
+  state.counters["peak_rss_growth_MB"] = double(peakGrowthKb) / 1e3;
+  state.counters["growth_per_output_byte"] = double(peakGrowthKb) * 1e3 / outBytes;
 }
 
 void BM_EngineRun(benchmark::State& state) { RunEngine(state, ""); }
-BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 1,000,000 records of about 330 bytes: a job of over 300 MB.
 void BM_EngineRunLongRecords(benchmark::State& state) { RunEngine(state, std::string(200, 'T')); }
-BENCHMARK(BM_EngineRunLongRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineRunLongRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pass 1 (header, count, encoding, cycle heads) and pass 2 (every record
 // line again) without expanding anything.
