@@ -365,6 +365,30 @@ void AssignNumToStr(std::string& dst, Extended v) {
   dst.assign(buf, p);
 }
 
+void AssignNumToStr(std::string& dst, std::int32_t v) {
+  char buf[16];
+  dst.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+void AssignNumToStr(std::string& dst, float v) {
+  // Every float is exact in double, and a whole one below 10^15 is its
+  // plain digits, as in the Extended conversion.
+  const double d = v;
+  if (d == 0) {
+    dst.assign(1, '0');
+    return;
+  }
+  if (d > -1e15 && d < 1e15) {
+    const long long whole = static_cast<long long>(d);  // truncated
+    if (static_cast<double>(whole) == d) {
+      char buf[24];
+      dst.assign(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+      return;
+    }
+  }
+  AssignNumToStr(dst, static_cast<Extended>(v));
+}
+
 bool DecimalParts::IsZero() const {
   return std::all_of(IntDigits.begin(), IntDigits.end(),
                      [](char c) { return c == '0'; }) &&

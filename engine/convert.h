@@ -77,6 +77,11 @@ std::string NumToStr(Extended v);
 
 // dst = NumToStr(v), reusing dst's storage.
 void AssignNumToStr(std::string& dst, Extended v);
+// The same for values held as integers and floats: the text NumToStr gives
+// the value widened to Extended, with no extended arithmetic for zero and
+// whole numbers.
+void AssignNumToStr(std::string& dst, std::int32_t v);
+void AssignNumToStr(std::string& dst, float v);
 
 // The value rounded to `decimals` decimals (halves away from zero, taken
 // from the value's shortest exact text), written with exactly that many

@@ -319,9 +319,15 @@ CompiledLine CompileTemplateLine(std::string_view line) {
 }
 
 std::string RunTemplateLine(EngineRun& r, const CompiledLine& line) {
-  Engine& e = r.E;
   std::string out;
   out.reserve(96);  // most NC lines fit: one allocation per line
+  RunTemplateLineInto(r, line, out);
+  return out;
+}
+
+void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& out) {
+  Engine& e = r.E;
+  out.clear();
   for (const TemplateToken& t : line.Tokens) {
     if (t.WordToken) e.ForceFlag = t.Force;
     e.GlueFlag = t.Glue;
@@ -464,7 +470,6 @@ std::string RunTemplateLine(EngineRun& r, const CompiledLine& line) {
     }
     if (out.size() > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
   }
-  return out;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // kept for the run.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,6 +94,9 @@ struct EngineRun {
   int BlockDepth = 0;  // inclusions being expanded
   ExpansionBudget Budget;
   std::unordered_map<std::string, CachedBlock> Blocks;  // by upper-case name
+  // The line being built at each inclusion depth, kept so that its storage
+  // is reused from line to line.
+  std::array<std::string, kMaxBlockDepth + 1> LineBuffers;
   // When set, finished NC lines are appended here, each followed by CR LF,
   // instead of to E.NcLines (the program text is then built as it grows).
   std::string* ProgramSink = nullptr;
@@ -109,6 +113,8 @@ std::string BlockKey(std::string_view section);
 
 CompiledLine CompileTemplateLine(std::string_view line);
 std::string RunTemplateLine(EngineRun& r, const CompiledLine& line);
+// The same line written into `out` (emptied first), reusing its storage.
+void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& out);
 
 // Compiles and runs one line. Lines of included blocks go to r.E.NcLines
 // (before the returned line, which the caller adds when it is not empty).

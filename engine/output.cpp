@@ -39,7 +39,8 @@ struct ExpansionScope {
   ExpansionScope& operator=(const ExpansionScope&) = delete;
 };
 
-void AddLine(EngineRun& r, std::string&& text) {
+// Adds the line in `text`, a line buffer of the run.
+void AddLine(EngineRun& r, std::string& text) {
   if (text.empty()) return;
   if (text.size() + 2 > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
   r.Budget.Bytes += text.size() + 2;
@@ -97,13 +98,12 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
     std::string* word[3] = {&cv.X, &cv.Y, &cv.Z};
     for (int w = 0; w < 3; ++w) AssignNumToStr(*word[w], c[kAxisOf[plane][w]]);
     if (IsArcType(type)) {
-      const std::string offset[3] = {NumToStr(Round8(el.CenterC1 - e.LastPointC1)),
-                                     NumToStr(Round8(el.CenterC2 - e.LastPointC2)), "0"};
+      const Extended offset[3] = {Round8(el.CenterC1 - e.LastPointC1), Round8(el.CenterC2 - e.LastPointC2), 0};
       const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
       std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
       std::string* abs[3] = {&cv.aI, &cv.aJ, &cv.aK};
       for (int w = 0; w < 3; ++w) {
-        *rel[w] = offset[kAxisOf[plane][w]];
+        AssignNumToStr(*rel[w], offset[kAxisOf[plane][w]]);
         AssignNumToStr(*abs[w], centre[kAxisOf[plane][w]]);
       }
       el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
@@ -148,9 +148,11 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
   if (!section.empty()) {
     const CachedBlock& b = Block(r, section, type == 255);
     const char* pointMotion = type == -1 ? "LP" : type == 5 ? "ILP" : nullptr;
+    std::string& text = r.LineBuffers[std::size_t(r.BlockDepth)];
     for (const CompiledLine& line : b.Lines) {
       if (pointMotion) e.LastMotion = pointMotion;
-      AddLine(r, RunTemplateLine(r, line));
+      RunTemplateLineInto(r, line, text);
+      AddLine(r, text);
     }
   }
   e.LastTool = e.CurVals.TOOL;
@@ -172,7 +174,11 @@ void OutputBlock(EngineRun& r, int kind, std::string_view name) {
   // An inclusion below can add blocks to the cache; the map's nodes stay
   // where they are, so `b` stays valid.
   const CachedBlock& b = Block(r, section, false);
-  for (const CompiledLine& line : b.Lines) AddLine(r, RunTemplateLine(r, line));
+  std::string& text = r.LineBuffers[std::size_t(r.BlockDepth)];
+  for (const CompiledLine& line : b.Lines) {
+    RunTemplateLineInto(r, line, text);
+    AddLine(r, text);
+  }
 }
 
 }  // namespace engine

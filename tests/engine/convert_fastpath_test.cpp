@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -144,6 +145,34 @@ TEST(EngineConvertFastPath, TableOfValues) {
     EXPECT_EQ(NumToStr(v), c.num);
     EXPECT_EQ(NumToStr(v), RefNumToStr(v));
   }
+}
+
+TEST(EngineConvertFastPath, IntegerAndFloatValuesWriteAsTheirExtendedValue) {
+  // The element loader writes its int and float fields without widening
+  // them first: the texts must be those of the widened value.
+  for (std::int32_t v : {0, 1, -1, 10, 250, -1200, 2147483647, -2147483647 - 1}) {
+    std::string s = "old text";
+    AssignNumToStr(s, v);
+    EXPECT_EQ(s, NumToStr(static_cast<Extended>(v))) << v;
+  }
+  const float floats[] = {0.0f, -0.0f, 1.0f, -250.0f, 1200.0f, 0.5f, -0.1f, 3.25f, 1e-5f, 123456.7f,
+                          16777216.0f, 1e15f, -1e15f, 1e20f, 3.4e38f, 1.4e-45f};
+  for (float v : floats) {
+    std::string s = "old text";
+    AssignNumToStr(s, v);
+    EXPECT_EQ(s, NumToStr(static_cast<Extended>(v))) << v;
+  }
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  for (int n = 0; n < 20000; ++n) {
+    const float v = n % 2 ? unit(rng) * std::pow(10.0f, float(int(rng() % 30) - 10)) : std::round(unit(rng) * 1e6f);
+    std::string s;
+    AssignNumToStr(s, v);
+    ASSERT_EQ(s, NumToStr(static_cast<Extended>(v))) << v;
+  }
+  std::string s;
+  EXPECT_THROW(AssignNumToStr(s, std::numeric_limits<float>::infinity()), EngineError);
+  EXPECT_THROW(AssignNumToStr(s, std::numeric_limits<float>::quiet_NaN()), EngineError);
 }
 
 // ---- Randomised comparison ----
