@@ -28,7 +28,7 @@ inline void AppendRecord(std::string& s, int type, double x, double y, double cx
   AppendNum(s, cx);
   s += ',';
   AppendNum(s, cy);
-  s += ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"";
+  s += ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"";
   s += text;
   s += "\",\"P\"";
 }

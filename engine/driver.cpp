@@ -1,6 +1,7 @@
 #include "engine/driver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <unordered_map>
 
@@ -145,61 +146,126 @@ void ReadJobHeader(EngineRun& r) {
   e.ElemCount = StrToIntChecked(L[32], JobWhere(32) + " (record count)");
 }
 
+namespace {
+
+// Reads the items of a record into an element. An item that is not a
+// number of its kind ends the run naming it when `Report` is set, else it
+// only sets Failed.
+struct ItemReader {
+  const std::string_view* It;
+  int Line;
+  bool Report;
+  bool Failed = false;
+
+  std::int32_t I(int k) {
+    std::optional<std::int32_t> v = TryStrToInt(It[k]);
+    if (v) return *v;
+    // The message is built only for a bad item: this runs for every item.
+    if (Report) return StrToIntChecked(It[k], JobWhere(std::size_t(Line), k));
+    Failed = true;
+    return 0;
+  }
+  // Most items of a record are "0": read them without the general
+  // conversion.
+  Extended N(int k) {
+    std::string_view v = It[k];
+    if (v == "0" || v.empty()) return 0;
+    std::optional<Extended> x = TryStrToNum(v);
+    if (x) return *x;
+    if (Report) return StrToNumChecked(v, JobWhere(std::size_t(Line), k));
+    Failed = true;
+    return 0;
+  }
+  float F(int k) { return static_cast<float>(N(k)); }
+};
+
+void FillElement(ItemReader& in, TPathElem& el) {
+  el.Id = in.I(0);
+  el.ParentId = in.I(1);
+  el.Item2 = in.I(2);
+  el.Type = in.I(3);
+  el.C1 = in.N(4);
+  el.C2 = in.N(5);
+  el.C3 = in.N(6);
+  el.PockW = in.N(7);
+  el.PockH = in.N(8);
+  el.Item9 = in.N(9);
+  el.CenterC1 = in.N(10);
+  el.CenterC2 = in.N(11);
+  el.Item12 = in.N(12);
+  el.Radius = in.N(13);
+  el.Item14 = in.N(14);
+  el.Item15 = in.N(15);
+  el.DRefH = in.F(16);
+  el.DInitDepth = in.F(17);
+  el.DDepth = in.F(18);
+  el.DStep = in.F(19);
+  el.Item20 = in.F(20);
+  el.DDwell = in.F(21);
+  el.DTop = in.F(22);
+  el.Item23 = in.F(23);
+  el.Item24 = in.F(24);
+  el.Item25 = in.I(25);
+  el.F = in.F(26);
+  el.S = in.F(27);
+  el.Item28 = static_cast<float>(in.I(28));
+  el.Tool = in.I(29);
+  el.ToolDia = in.I(30);
+  el.ToolLen = in.I(31);
+  el.Item32 = in.I(32);
+  el.Txt = CutChars(in.It[33], kElemTextLen);
+  el.Comment = CutChars(in.It[34], kElemTextLen);
+}
+
+// The usual record in one pass: items 0..32 numbers between single commas,
+// then two quoted texts without doubled quotes, the second one last or
+// followed by anything. Such a record splits into the same items by the
+// general rules (a number item holds no quote, comma or control character,
+// and its blanks stand only at its ends, where either road drops them).
+// False for any other line, and for an item that does not read: the
+// general road then decides and reports.
+bool ParsePlainRecord(std::string_view s, TPathElem& el) {
+  std::string_view it[kRecordItems];
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  // Items are a few characters long: a plain loop finds their commas faster
+  // than a call per item.
+  for (int k = 0; k < kRecordItems - 2; ++k) {
+    const char* comma = p;
+    while (comma != end && *comma != ',') ++comma;
+    if (comma == end) return false;
+    it[k] = std::string_view(p, std::size_t(comma - p));
+    p = comma + 1;
+  }
+  for (int k = kRecordItems - 2; k < kRecordItems; ++k) {
+    if (p == end || *p != '"') return false;
+    ++p;
+    const char* quote = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p)));
+    if (!quote || (quote + 1 < end && quote[1] == '"')) return false;
+    it[k] = std::string_view(p, std::size_t(quote - p));
+    p = quote + 1;
+    if (k == kRecordItems - 2) {
+      if (p == end || *p != ',') return false;
+      ++p;
+    }
+  }
+  ItemReader in{it, 0, false};
+  FillElement(in, el);
+  return !in.Failed;
+}
+
+}  // namespace
+
 void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& el) {
+  if (ParsePlainRecord(text, el)) return;
   SplitCommaItems(text, items);
   const std::vector<std::string_view>& it = items.Items;
   if (int(it.size()) < kRecordItems)
     throw EngineError(JobWhere(line) + ": " + std::to_string(it.size()) + " items, a record needs " +
                       std::to_string(kRecordItems));
-  auto I = [&](int k) {
-    std::optional<std::int32_t> v = TryStrToInt(it[std::size_t(k)]);
-    // The message is built only for a bad item: this runs for every item.
-    return v ? *v : StrToIntChecked(it[std::size_t(k)], JobWhere(line, k));
-  };
-  // Most items of a record are "0": read them without the general conversion.
   // An unreadable number ends the run; the message is built only then.
-  auto N = [&](int k) -> Extended {
-    std::string_view v = it[std::size_t(k)];
-    if (v == "0" || v.empty()) return 0;
-    std::optional<Extended> x = TryStrToNum(v);
-    return x ? *x : StrToNumChecked(v, JobWhere(line, k));
-  };
-  auto F = [&](int k) { return static_cast<float>(N(k)); };
-  el.Id = I(0);
-  el.ParentId = I(1);
-  el.Item2 = I(2);
-  el.Type = I(3);
-  el.C1 = N(4);
-  el.C2 = N(5);
-  el.C3 = N(6);
-  el.PockW = N(7);
-  el.PockH = N(8);
-  el.Item9 = N(9);
-  el.CenterC1 = N(10);
-  el.CenterC2 = N(11);
-  el.Item12 = N(12);
-  el.Radius = N(13);
-  el.Item14 = N(14);
-  el.Item15 = N(15);
-  el.DRefH = F(16);
-  el.DInitDepth = F(17);
-  el.DDepth = F(18);
-  el.DStep = F(19);
-  el.Item20 = F(20);
-  el.DDwell = F(21);
-  el.DTop = F(22);
-  el.Item23 = F(23);
-  el.Item24 = F(24);
-  el.Item25 = I(25);
-  el.F = F(26);
-  el.S = F(27);
-  el.Item28 = static_cast<float>(I(28));
-  el.Tool = I(29);
-  el.ToolDia = I(30);
-  el.ToolLen = I(31);
-  el.Item32 = I(32);
-  el.Txt = CutChars(it[33], kElemTextLen);
-  el.Comment = CutChars(it[34], kElemTextLen);
+  ItemReader in{it.data(), line, true};
+  FillElement(in, el);
 }
 
 void CheckRecordCount(const Engine& e, std::size_t recordLines) {

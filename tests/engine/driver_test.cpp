@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <sstream>
 
 #include "platform/textcodec.h"
@@ -43,6 +45,99 @@ TEST(SplitCommaText, Table) {
       {"-1,-1,0,1,.5,1e-3", {"-1", "-1", "0", "1", ".5", "1e-3"}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitCommaText(c.line), c.items) << c.line;
+}
+
+// Records in the usual shape are read in one pass; every other spelling of
+// the same items takes the general road. Both must give the same element,
+// and a bad item the same message.
+bool SameElement(const TPathElem& a, const TPathElem& b) {
+  auto key = [](const TPathElem& e) {
+    return std::make_tuple(e.Id, e.ParentId, e.Item2, e.Type, e.C1, e.C2, e.C3, e.PockW, e.PockH, e.Item9,
+                           e.CenterC1, e.CenterC2, e.Item12, e.Radius, e.Item14, e.Item15, e.DRefH,
+                           e.DInitDepth, e.DDepth, e.DStep, e.Item20, e.DDwell, e.DTop, e.Item23, e.Item24,
+                           e.Item25, e.F, e.S, e.Item28, e.Tool, e.ToolDia, e.ToolLen, e.Item32, e.Txt,
+                           e.Comment);
+  };
+  return key(a) == key(b) && std::signbit(a.C1) == std::signbit(b.C1);
+}
+
+TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
+  const std::string plain =
+      "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"";
+  TPathElem ref;
+  CommaItems items;
+  ParseRecord(plain, 40, items, ref);
+  EXPECT_EQ(ref.Id, 7);
+  EXPECT_EQ(ref.Type, 2);
+  EXPECT_TRUE(std::signbit(ref.C1));
+  EXPECT_EQ(ref.C2, 12.5L);
+  EXPECT_EQ(ref.C3, 3);
+  EXPECT_EQ(ref.CenterC2, -2.5L);
+  EXPECT_EQ(ref.DDwell, 0.25f);
+  EXPECT_EQ(ref.S, 1200.0f);
+  EXPECT_EQ(ref.ToolLen, 50);
+  EXPECT_EQ(ref.Txt, "M08");
+  EXPECT_EQ(ref.Comment, "P");
+  const struct {
+    const char* name;
+    std::string line;
+  } variants[] = {
+      {"blanks around the items",
+       " 7 , -1,0,2, -0 ,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0, \"M08\" , \"P\" "},
+      {"tabs between the items",
+       "7\t,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\t\"M08\",\"P\""},
+      {"unquoted texts", "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,M08,P"},
+      {"quoted numbers",
+       "\"7\",-1,0,2,\"-0\",12.5,+3,0,0,0,\"1.25\",-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\""},
+      {"empty number items",
+       "7,-1,0,2,-0,12.5,+3,,0,0,1.25,-2.5,0,5,0,0,1.5,2,,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\""},
+      {"exponents and other marks",
+       "7,-1,0,2,-0,1.25e1,+3,0,0,0,125E-2,-2.5,0,5,0,0,1.5,2,0,0,0,.25,0,0,0,4,250,1200.,0,3,10,50,0,\"M08\",\"P\""},
+      {"items after the last", "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\",9,\"x\""},
+      {"text glued to the closing quote",
+       "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"junk"},
+  };
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.name);
+    TPathElem el;
+    el.Txt = "left over";
+    ParseRecord(v.line, 40, items, el);
+    EXPECT_TRUE(SameElement(el, ref));
+  }
+
+  // Doubled quotes and a cut-off text take the general road too.
+  TPathElem el;
+  ParseRecord("7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"say \"\"hi\"\"\",\"P",
+              40, items, el);
+  EXPECT_EQ(el.Txt, "say \"hi\"");
+  EXPECT_EQ(el.Comment, "P");
+  EXPECT_EQ(el.ToolDia, 10);
+
+  // A bad item in the usual shape is reported by the general road, naming it.
+  const struct {
+    std::string line;
+    const char* message;
+  } bad[] = {
+      {"7,-1,0,2,2.5.1,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"",
+       "temp.pp line 41, item 4: \"2.5.1\" is not a number"},
+      {"7,-1,0,1.5,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"",
+       "temp.pp line 41, item 3: \"1.5\" is not an integer"},
+      {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,99999999999,0,\"M08\",\"P\"",
+       "temp.pp line 41, item 31: \"99999999999\" is not an integer"},
+      {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,,50,0,\"M08\",\"P\"",
+       "temp.pp line 41, item 30: \"\" is not an integer"},
+      {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,\"M08\",\"P\"",
+       "temp.pp line 41: 34 items, a record needs 35"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.line);
+    try {
+      ParseRecord(b.line, 40, items, el);
+      ADD_FAILURE() << "no error";
+    } catch (const EngineError& ex) {
+      EXPECT_EQ(std::string(ex.what()), b.message);
+    }
+  }
 }
 
 TEST(SplitLines, AnyLineEnd) {
