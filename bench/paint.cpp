@@ -139,23 +139,22 @@ struct Scene {
   }
 };
 
-// arg 0: arc mode (1 is the setting's default: circles as chords).
+// arg 0: arc mode (1 is the setting's default: circles as chords); arg 1:
+// threads (0: as the machine has, up to 4).
 void BM_PaintWholeScene(benchmark::State& state) {
   Scene sc(true, static_cast<int>(state.range(0)));
   QImage image(1920, 1080, QImage::Format_RGB32);
   SurfaceCache cache;
-  for (auto _ : state) {
-    QPainterCanvas canvas(image, cache);
-    benchmark::DoNotOptimize(RitYta_Paint(sc.p, canvas));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PaintScene(sc.p, image, cache, static_cast<int>(state.range(1))));
   state.counters["objects"] = sc.p.k.RitObjCount;
   state.counters["toolpath"] = sc.p.k.VVCount;
   state.counters["snap"] = sc.p.k.snap.PointCount;
 }
 BENCHMARK(BM_PaintWholeScene)
-    ->Arg(1)
-    ->Arg(0)
-    ->Arg(2)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({2, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -165,10 +164,7 @@ void BM_PaintZoomedIn(benchmark::State& state) {
   for (int i = 0; i < 28; ++i) ZoomIn(sc.p, false);
   QImage image(1920, 1080, QImage::Format_RGB32);
   SurfaceCache cache;
-  for (auto _ : state) {
-    QPainterCanvas canvas(image, cache);
-    benchmark::DoNotOptimize(RitYta_Paint(sc.p, canvas));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PaintScene(sc.p, image, cache));
 }
 BENCHMARK(BM_PaintZoomedIn)->Unit(benchmark::kMillisecond);
 

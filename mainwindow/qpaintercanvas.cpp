@@ -1,5 +1,7 @@
 #include "mainwindow/qpaintercanvas.h"
 
+#include "mainwindow/core/program.h"
+
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QRectF>
@@ -7,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -282,23 +285,37 @@ QFont ScreenFont(const std::string& family, double points) {
 }
 
 SurfaceCache::Face& SurfaceCache::FaceFor(const std::string& family, double points) {
+  std::lock_guard<std::mutex> hold(lock_);
   auto& slot = faces_[{family, points}];
   if (!slot) {
     slot = std::make_unique<Face>();
     slot->Font = ScreenFont(family, points);
+    for (char32_t ch = 0; ch < 128; ++ch) slot->Ascii[ch] = MakeGlyph(slot->Font, ch);
   }
   return *slot;
 }
 
 const SurfaceCache::Glyph& SurfaceCache::GlyphFor(Face& face, char32_t ch) {
-  std::unique_ptr<Glyph>& slot = ch < 128 ? face.Ascii[ch] : face.Others[ch];
-  if (slot) return *slot;
-  slot = std::make_unique<Glyph>();
-  Glyph& g = *slot;
+  if (ch < 128) return *face.Ascii[ch];
+  std::lock_guard<std::mutex> hold(lock_);
+  std::unique_ptr<Glyph>& slot = face.Others[ch];
+  if (!slot) slot = MakeGlyph(face.Font, ch);
+  return *slot;
+}
+
+void SurfaceCache::Prepare(const std::string& family, double points, const std::string& text) {
+  Face& face = FaceFor(family, points);
+  for (size_t i = 0; i < text.size();) GlyphFor(face, NextCodePoint(text, i));
+}
+
+std::unique_ptr<SurfaceCache::Glyph> SurfaceCache::MakeGlyph(const QFont& font, char32_t ch) {
+  auto made = std::make_unique<Glyph>();
+  Glyph& g = *made;
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-  const QFontMetricsF fm(face.Font, &probe);
+  const QFontMetricsF fm(font, &probe);
   const QString s = QString::fromUcs4(&ch, 1);
   g.Advance = fm.horizontalAdvance(s);
+  if (ch < 32) return made;
   const int pad = 2 + static_cast<int>(std::ceil(fm.height() / 2));
   const int w = static_cast<int>(std::ceil(std::max(g.Advance, 1.0))) + 2 * pad;
   const int h = static_cast<int>(std::ceil(fm.height())) + 2 * pad;
@@ -306,7 +323,7 @@ const SurfaceCache::Glyph& SurfaceCache::GlyphFor(Face& face, char32_t ch) {
   img.fill(Qt::transparent);
   {
     QPainter qp(&img);
-    qp.setFont(face.Font);
+    qp.setFont(font);
     qp.setPen(Qt::white);
     qp.drawText(QPointF(pad, pad + fm.ascent()), s);
   }
@@ -328,13 +345,39 @@ const SurfaceCache::Glyph& SurfaceCache::GlyphFor(Face& face, char32_t ch) {
       x = e;
     }
   }
-  return g;
+  return made;
+}
+
+PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+  const int h = image.height();
+  if (static_cast<qint64>(image.width()) * h < 256 * 256 || h < 8 * threads) threads = 1;
+  // Glyphs are made on this thread.
+  cache.Prepare(LabelFont, LabelFontSize, "");
+  cache.Prepare(AxisLetterFont, AxisLetterFontSize, p.Axes.AxisName1 + p.Axes.AxisName2);
+  std::vector<std::unique_ptr<QPainterCanvas>> canvases;
+  std::vector<CanvasBand> bands;
+  // More bands than threads, so that a drawing in a few rows still keeps
+  // every thread busy.
+  const int count = threads == 1 ? 1 : 3 * threads;
+  for (int i = 0; i < count; ++i) {
+    const int from = h * i / count, to = h * (i + 1) / count;
+    canvases.push_back(std::make_unique<QPainterCanvas>(image, cache, QPoint(), from, to));
+    bands.push_back(CanvasBand{canvases.back().get(), static_cast<double>(from), static_cast<double>(to)});
+  }
+  return RitYta_Paint(p, bands, threads);
 }
 
 // ---- Canvas -------------------------------------------------------------------
 
-QPainterCanvas::QPainterCanvas(QImage& image, SurfaceCache& cache, QPoint origin)
-    : image_(&image), cache_(&cache), w_(image.width()), h_(image.height()), origin_(origin) {
+QPainterCanvas::QPainterCanvas(QImage& image, SurfaceCache& cache, QPoint origin, int rowFrom, int rowTo)
+    : image_(&image),
+      cache_(&cache),
+      w_(image.width()),
+      h_(image.height()),
+      rowFrom_(std::clamp(rowFrom, 0, image.height())),
+      rowTo_(std::clamp(rowTo, 0, image.height())),
+      origin_(origin) {
   if (!image.isNull()) {
     bits_ = reinterpret_cast<QRgb*>(image.bits());
     stride_ = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
@@ -347,14 +390,16 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, const PrinterPage& page, doubl
 QPainterCanvas::~QPainterCanvas() = default;
 
 // Sets the figure's pixels in rows top..bottom at once.
-void QPainterCanvas::Add(const Op& op, int top, int bottom) {
-  if (top > h_ - 1 || bottom < 0 || !bits_) return;
-  const Band b{bits_, stride_, w_, 0, h_};
+void QPainterCanvas::Add(const Op& op, int top, int bottom, const SurfaceCache::CircleShape* circle) {
+  if (top >= rowTo_ || bottom < rowFrom_ || !bits_) return;
+  const Band b{bits_, stride_, w_, rowFrom_, rowTo_};
   switch (op.What) {
-    case Op::Fill: image_->fill(op.Rgb); break;
+    case Op::Fill:
+      for (int y = b.Y0; y < b.Y1; ++y) std::fill_n(b.Bits + y * b.Stride, b.W, op.Rgb);
+      break;
     case Op::Line: SetLine(b, op); break;
-    case Op::Text: SetText(b, op, cache_->glyphs_); break;
-    case Op::Circle: SetCircle(b, op, cache_->circles_.back()); break;
+    case Op::Text: SetText(b, op, placed_); break;
+    case Op::Circle: SetCircle(b, op, *circle); break;
   }
 }
 
@@ -518,8 +563,7 @@ void QPainterCanvas::Circle(double cx, double cy, double r, double a1, double sp
   op.What = Op::Circle;
   op.Width = static_cast<uint8_t>(wide);
   op.Rgb = rgb_;
-  cache_->circles_.assign(1, c);
-  Add(op, static_cast<int>(std::floor(y - r - m)), static_cast<int>(std::ceil(y + r + m)));
+  Add(op, static_cast<int>(std::floor(y - r - m)), static_cast<int>(std::ceil(y + r + m)), &c);
 }
 
 // A large circle as chords short enough to stay within half a pixel of it.
@@ -561,19 +605,19 @@ void QPainterCanvas::Text(double x, double y, const std::string& text) {
   op.Rgb = rgb_;
   op.A = X;
   op.B = Y;
-  cache_->glyphs_.clear();
+  placed_.clear();
   op.C = 0;
   int top = 0, bottom = 0;
   double pen = 0;
   bool first = true;
   for (size_t i = 0; i < text.size();) {
     const SurfaceCache::Glyph& g = cache_->GlyphFor(*face_, NextCodePoint(text, i));
-    cache_->glyphs_.push_back({&g, Whole(pen)});
+    placed_.push_back({&g, Whole(pen)});
     if (first || g.Top < top) top = g.Top;
     if (first || g.Bottom > bottom) bottom = g.Bottom;
     first = false;
     pen += g.Advance;
   }
-  op.D = static_cast<int32_t>(cache_->glyphs_.size()) - op.C;
+  op.D = static_cast<int32_t>(placed_.size());
   Add(op, Y + top, Y + bottom);
 }

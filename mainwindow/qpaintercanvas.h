@@ -13,13 +13,15 @@
 #include <QRgb>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "mainwindow/core/scene.h"
 
 // What the screen canvas keeps from one paint to the next: the glyph
-// shapes of the faces text was drawn in.
+// shapes of the faces text was drawn in. Canvases on several threads may
+// share it.
 class SurfaceCache {
  public:
   SurfaceCache() = default;
@@ -42,10 +44,12 @@ class SurfaceCache {
     std::map<char32_t, std::unique_ptr<Glyph>> Others;
   };
 
-  // The face for a family and size in points, and a glyph of it (both made
-  // on first use).
+  // The face for a family and size in points, made on first use with its
+  // ASCII glyphs, and a glyph of it (any other glyph made on first use).
   Face& FaceFor(const std::string& family, double points);
   const Glyph& GlyphFor(Face& face, char32_t ch);
+  // Makes the face and the glyphs of text beforehand.
+  void Prepare(const std::string& family, double points, const std::string& text);
 
   // One figure, in image pixels.
   struct Op {
@@ -54,7 +58,7 @@ class SurfaceCache {
     uint8_t Pattern = 0;  // PenStyle
     uint8_t Width = 1;
     QRgb Rgb = 0;
-    int32_t A = 0, B = 0, C = 0, D = 0;  // Line: ends; Text: position and its glyphs; Circle: its index
+    int32_t A = 0, B = 0, C = 0, D = 0;  // Line: ends; Text: position
   };
   struct PlacedGlyph {
     const Glyph* G = nullptr;
@@ -67,10 +71,9 @@ class SurfaceCache {
   };
 
  private:
-  friend class QPainterCanvas;
+  static std::unique_ptr<Glyph> MakeGlyph(const QFont& font, char32_t ch);
+  std::mutex lock_;
   std::map<std::pair<std::string, double>, std::unique_ptr<Face>> faces_;
-  std::vector<PlacedGlyph> glyphs_;
-  std::vector<CircleShape> circles_;
 };
 
 // A face by family and size in points, as the screen canvas draws it.
@@ -82,11 +85,18 @@ inline QRgb ToRgb(int32_t c) {
   return qRgb(u & 0xff, (u >> 8) & 0xff, (u >> 16) & 0xff);
 }
 
+// The whole drawing (RitYta_Paint) into `image`, the size of the surface,
+// in bands on up to `threads` threads (0: as many as the machine has, at
+// most 4; a small image is painted in one piece).
+PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int threads = 0);
+
 class QPainterCanvas final : public Canvas {
  public:
-  // The drawing surface, rendered into `image` (32-bit RGB) when the canvas
-  // ends; image pixel (0, 0) is surface pixel `origin`.
-  QPainterCanvas(QImage& image, SurfaceCache& cache, QPoint origin = QPoint());
+  // The drawing surface in `image` (32-bit RGB), whose pixel (0, 0) is
+  // surface pixel `origin`; only the image rows rowFrom .. rowTo - 1 are
+  // touched.
+  QPainterCanvas(QImage& image, SurfaceCache& cache, QPoint origin = QPoint(), int rowFrom = 0,
+                 int rowTo = 1 << 30);
   // A printer page drawn through `painter`, whose coordinates are the
   // page's units; font points become units at `unitsPerInch`.
   QPainterCanvas(QPainter& painter, const PrinterPage& page, double unitsPerInch);
@@ -109,7 +119,7 @@ class QPainterCanvas final : public Canvas {
 
  private:
   QPen Pen() const;
-  void Add(const SurfaceCache::Op& op, int top, int bottom);
+  void Add(const SurfaceCache::Op& op, int top, int bottom, const SurfaceCache::CircleShape* circle = nullptr);
   void Circle(double cx, double cy, double r, double a1, double span);
   void ArcAsChords(double cx, double cy, double r, double a1, double span);
 
@@ -119,7 +129,9 @@ class QPainterCanvas final : public Canvas {
   QRgb* bits_ = nullptr;
   qsizetype stride_ = 0;  // in pixels
   int w_ = 0, h_ = 0;
+  int rowFrom_ = 0, rowTo_ = 0;
   QPoint origin_;
+  std::vector<SurfaceCache::PlacedGlyph> placed_;
   SurfaceCache::Face* face_ = nullptr;
 
   // Printer.

@@ -68,11 +68,7 @@ void RitYta::Render() {
   if (scene_.size() != sz) scene_ = QImage(sz, QImage::Format_RGB32);
   ClearOverlay(p_);
   overlayShown_ = QRect();
-  PaintProblems problems;
-  {
-    QPainterCanvas canvas(scene_, sceneCache_);
-    problems = RitYta_Paint(p_, canvas);
-  }
+  const PaintProblems problems = PaintScene(p_, scene_, sceneCache_);
   stale_ = false;
   QueueReport(problems);
 }

@@ -1,11 +1,15 @@
 #include "mainwindow/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "app/services/helpers.h"
 #include "app/services/texts.h"
@@ -80,9 +84,13 @@ void KeepErrors(Painter& sc, F&& body) {
     sc.Problems.ErrNumber = number;
     sc.Problems.ErrDescription = description.empty() ? ErrorDescription(number) : description;
   }
-  // The report stops the rest of a running paint.
-  sc.p.k.view.PaintAbort = true;
-  FlushTrace(sc);
+  // The report stops the rest of a running paint (a band of a paint done
+  // in bands stops only itself; the flag is raised after it).
+  sc.Aborted = true;
+  if (!sc.Quiet) {
+    sc.p.k.view.PaintAbort = true;
+    FlushTrace(sc);
+  }
 }
 
 // Angle of (x, y) seen from (cx, cy), counter-clockwise from +X, 0..2 pi.
@@ -270,6 +278,7 @@ Painter::Painter(Program& program, Canvas& canvas) : p(program), c(canvas), Page
 Painter::~Painter() { FlushTrace(*this); }
 
 void FlushTrace(Painter& sc) {
+  if (sc.Quiet) return;
   const char mark = sc.p.k.vi.DecimalMark;
   for (int n = sc.HeldCount - 1; n >= 0; --n) {
     const Painter::HeldEntry& e = sc.Held[(sc.HeldNewest - n + Painter::HeldMax) % Painter::HeldMax];
@@ -575,100 +584,296 @@ bool IsFirstMove(const Kernel& k, int index) {
 
 // ---- Painting -----------------------------------------------------------------
 
+namespace {
+
+// A canvas that draws nothing (the call trace of a paint done in bands is
+// made again on it).
+struct NullCanvas final : Canvas {
+  void Clear(int32_t) override {}
+  void SetColor(int32_t) override {}
+  void SetStyle(PenStyle) override {}
+  void SetPenWidth(int w) override { width = w; }
+  int PenWidth() const override { return width; }
+  void SetFont(const std::string&, double) override {}
+  void Line(double, double, double, double) override {}
+  void Rectangle(double, double, double, double) override {}
+  void Ellipse(double, double, double, double) override {}
+  void Arc(double, double, double, double, double) override {}
+  void Text(double, double, const std::string&) override {}
+  int width = 1;
+};
+
+// The items after the fixed part of the paint, numbered from 0: the drawing
+// objects, then the snap points, then the toolpath elements.
+int ItemCount(const Kernel& k) { return k.RitObjCount + k.snap.PointCount + k.VVCount; }
+
+bool IsLinearMove(int typ) { return (typ >= -1 && typ <= 1) || (typ >= 5 && typ <= 7); }
+bool IsCircularMove(int typ) { return (typ >= 2 && typ <= 3) || (typ >= 8 && typ <= 9); }
+
+// Background, axes, corner icon and axis letters.
+void PaintFixed(Painter& sc) {
+  const ProgramSettings& s = sc.p.Settings;
+  Canvas& c = sc.c;
+  c.Clear(s.BackColor);
+  const double h = sc.p.k.view.Height;
+
+  DrawLineU(sc, 0, 0, 0, s.OrigoColor, 0, 0);
+  DrawLineU(sc, 0, 0, 90, s.OrigoColor, 0, 0);
+
+  c.SetColor(s.AxisColor);
+  c.Line(10, h - 70, 10, h - 20);
+  c.Line(10, h - 70, 5, h - 60);
+  c.Line(10, h - 70, 15, h - 60);
+  c.Line(10, h - 20, 60, h - 20);
+  c.Line(50, h - 15, 60, h - 20);
+  c.Line(50, h - 25, 60, h - 20);
+
+  c.SetFont(AxisLetterFont, AxisLetterFontSize);
+  c.SetColor(s.AxisColor);
+  c.Text(6, h - 90, sc.p.Axes.AxisName2);
+  c.Text(65, h - 27, sc.p.Axes.AxisName1);
+}
+
+// Draws item i; motionSeen tells whether a toolpath motion came before it
+// (IsFirstMove is its negation) and is kept up to date.
+void PaintItem(Painter& sc, int i, bool& motionSeen) {
+  const ProgramSettings& s = sc.p.Settings;
+  const Kernel& k = sc.p.k;
+  if (i < k.RitObjCount) {
+    const RitObjekt& o = k.RitObj[i + 1];
+    switch (o.Typ) {
+      case 1: {
+        const int32_t colour = o.Temp        ? s.TempColor
+                               : o.Highlight ? s.HighLightColor
+                               : o.Selected  ? s.SelectedColor
+                                             : s.DrawColor;
+        DrawLine(sc, o.X1, o.Y1, o.X2, o.Y2, colour);
+        break;
+      }
+      case 2: {
+        const int32_t colour = o.Temp        ? s.TempColor
+                               : o.Selected  ? s.SelectedColor
+                               : o.Highlight ? s.HighLightColor
+                                             : s.DrawColor;
+        DrawArc(sc, o.CX, o.CY, o.R, o.V1, o.V2, colour);
+        break;
+      }
+      case 3: {
+        const int32_t colour = o.Temp ? s.TempColor : o.Selected ? s.SelectedColor : s.DrawColor;
+        DrawPoint(sc, o.X1, o.Y1, colour);
+        break;
+      }
+      default: break;
+    }
+    return;
+  }
+  i -= k.RitObjCount;
+  if (i < k.snap.PointCount) {
+    const GeoPoint& pt = k.snap.Points[i + 1];
+    DrawPoint(sc, pt.X, pt.Y, pt.Color);
+    return;
+  }
+  const int n = i - k.snap.PointCount + 1;
+  const VVElement& e = k.VVList[n];
+  const VVElement& before = k.VVList[n - 1];
+  if (IsLinearMove(e.Typ)) {
+    if (motionSeen)
+      DrawG01(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, n);
+    else
+      DrawG01(sc, e.Typ, e.X1, e.Y1, e.X1, e.Y1, n);
+  } else if (IsCircularMove(e.Typ)) {
+    DrawG23(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, e.CX, e.CY, e.R, n, 0);
+  }
+  if (IsMotion(e.Typ)) motionSeen = true;
+}
+
+// The surface rows item i may touch; false when they cannot be told (a
+// line with extensions, a circle beyond the limits, coordinates that are
+// not finite).
+bool ItemRows(const Painter& sc, int i, double& top, double& bottom) {
+  const ProgramSettings& s = sc.p.Settings;
+  const Kernel& k = sc.p.k;
+  const double skala = View(sc).Skala;
+  auto span = [&](double y1, double y2, double above, double below) {
+    const double a = PY(sc, y1), b = PY(sc, y2);
+    top = std::fmin(a, b) - above;
+    bottom = std::fmax(a, b) + below;
+    return std::isfinite(top) && std::isfinite(bottom);
+  };
+  // A label reaches this far below its corner point.
+  constexpr double label = 48;
+  if (i < k.RitObjCount) {
+    const RitObjekt& o = k.RitObj[i + 1];
+    switch (o.Typ) {
+      case 1:
+        if (!o.Temp && (o.Highlight || o.Selected)) return false;
+        return span(o.Y1, o.Y2, 3, 3);
+      case 2: {
+        const double r = std::fabs(o.R);
+        if (!(r >= s.MinRadius) || !Within(sc, r) || !Within(sc, o.CX) || !Within(sc, o.CY)) return false;
+        return span(o.CY, o.CY, r / skala + 3, r / skala + 3);
+      }
+      case 3: return span(o.Y1, o.Y1, 8, 8);
+      default: top = bottom = -1e300; return true;
+    }
+  }
+  i -= k.RitObjCount;
+  if (i < k.snap.PointCount) return span(k.snap.Points[i + 1].Y, k.snap.Points[i + 1].Y, 8, 8);
+  const int n = i - k.snap.PointCount + 1;
+  const VVElement& e = k.VVList[n];
+  const VVElement& before = k.VVList[n - 1];
+  // A first move starts at its own end, within the same rows.
+  if (IsLinearMove(e.Typ)) return span(before.Y1, e.Y1, 8, 8 + label);
+  if (IsCircularMove(e.Typ)) {
+    const double r = std::fabs(e.R) / skala;
+    return span(e.CY, e.CY, r + 8, r + 8 + label);
+  }
+  top = bottom = -1e300;
+  return true;
+}
+
+// The rows each item may touch (all rows when they cannot be told), a
+// little widened.
+struct RowSpan {
+  float Top, Bottom;
+};
+std::vector<RowSpan> ItemSpans(const Painter& sc) {
+  const int n = ItemCount(sc.p.k);
+  std::vector<RowSpan> spans(static_cast<size_t>(n));
+  constexpr float all = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < n; ++i) {
+    double t = 0, b = 0;
+    if (ItemRows(sc, i, t, b))
+      spans[static_cast<size_t>(i)] = {static_cast<float>(t - 1), static_cast<float>(b + 1)};
+    else
+      spans[static_cast<size_t>(i)] = {-all, all};
+  }
+  return spans;
+}
+
+// Items from..to-1; with spans, only those that may touch rows
+// top..bottom - 1 (a skipped linear move still leaves its label face set,
+// as drawing it would).
+void PaintRange(Painter& sc, int from, int to, const std::vector<RowSpan>* spans, double top, double bottom) {
+  const Kernel& k = sc.p.k;
+  const int firstMove = k.RitObjCount + k.snap.PointCount;
+  bool motionSeen = from > firstMove && !IsFirstMove(k, from - firstMove + 1);
+  bool labelFace = false;
+  const float t0 = static_cast<float>(top), b0 = static_cast<float>(bottom);
+  for (int i = from; i < to && !sc.Aborted && !k.view.PaintAbort; ++i) {
+    if (spans) {
+      const RowSpan& r = (*spans)[static_cast<size_t>(i)];
+      if (r.Bottom < t0 || r.Top >= b0) {
+        if (i >= firstMove) {
+          const int typ = k.VVList[i - firstMove + 1].Typ;
+          if (IsLinearMove(typ)) labelFace = true;
+          if (IsMotion(typ)) motionSeen = true;
+        }
+        continue;
+      }
+      if (labelFace) {
+        sc.c.SetFont(LabelFont, LabelFontSize);
+        labelFace = false;
+      }
+    }
+    PaintItem(sc, i, motionSeen);
+  }
+}
+
+// The call trace a paint leaves, made again without drawing from the last
+// items back until they leave more entries than the trace keeps (or from
+// the start of the paint).
+void TracePaint(Program& p) {
+  const int n = ItemCount(p.k);
+  NullCanvas none;
+  for (int from = std::max(0, n - 16);; from = std::max(0, n - 2 * (n - from))) {
+    Painter sc(p, none);
+    sc.Quiet = true;
+    if (from == 0) {
+      Hold(sc, "RitYta_Paint()");
+      Hold(sc, "DrawLineU()");
+    }
+    KeepErrors(sc, [&] { PaintRange(sc, from, n, nullptr, 0, 0); });
+    if (from == 0 || sc.HeldCount > 9) {
+      sc.Quiet = false;
+      FlushTrace(sc);
+      return;
+    }
+  }
+}
+
+// After the paint: RepaintNeeded and the timing display.
+void PaintDone(Program& p) {
+  p.k.view.RepaintNeeded = true;
+  if (p.PaintDebug) Port(p).SetPanelText(1, std::to_string(TickMs() - p.Scene.LastPaintTick));
+}
+
+}  // namespace
+
 PaintProblems RitYta_Paint(Program& p, Canvas& canvas) {
   Painter sc(p, canvas);
   Hold(sc, "RitYta_Paint()");
-  ViewState& v = p.k.view;
   p.Scene.LastPaintTick = TickMs();
-  v.PaintAbort = false;
+  p.k.view.PaintAbort = false;
   bool finished = false;
   KeepErrors(sc, [&] {
-    const ProgramSettings& s = p.Settings;
-    const Kernel& k = p.k;
-    Canvas& c = canvas;
-    c.Clear(s.BackColor);
-    const double h = v.Height;
-
-    DrawLineU(sc, 0, 0, 0, s.OrigoColor, 0, 0);
-    DrawLineU(sc, 0, 0, 90, s.OrigoColor, 0, 0);
-
-    c.SetColor(s.AxisColor);
-    c.Line(10, h - 70, 10, h - 20);
-    c.Line(10, h - 70, 5, h - 60);
-    c.Line(10, h - 70, 15, h - 60);
-    c.Line(10, h - 20, 60, h - 20);
-    c.Line(50, h - 15, 60, h - 20);
-    c.Line(50, h - 25, 60, h - 20);
-
-    c.SetFont(AxisLetterFont, AxisLetterFontSize);
-    c.SetColor(s.AxisColor);
-    c.Text(6, h - 90, p.Axes.AxisName2);
-    c.Text(65, h - 27, p.Axes.AxisName1);
-
-    for (int i = 1; i <= k.RitObjCount && !v.PaintAbort; ++i) {
-      const RitObjekt& o = k.RitObj[i];
-      switch (o.Typ) {
-        case 1: {
-          const int32_t colour = o.Temp        ? s.TempColor
-                                 : o.Highlight ? s.HighLightColor
-                                 : o.Selected  ? s.SelectedColor
-                                               : s.DrawColor;
-          DrawLine(sc, o.X1, o.Y1, o.X2, o.Y2, colour);
-          break;
-        }
-        case 2: {
-          const int32_t colour = o.Temp        ? s.TempColor
-                                 : o.Selected  ? s.SelectedColor
-                                 : o.Highlight ? s.HighLightColor
-                                               : s.DrawColor;
-          DrawArc(sc, o.CX, o.CY, o.R, o.V1, o.V2, colour);
-          break;
-        }
-        case 3: {
-          const int32_t colour = o.Temp ? s.TempColor : o.Selected ? s.SelectedColor : s.DrawColor;
-          DrawPoint(sc, o.X1, o.Y1, colour);
-          break;
-        }
-        default: break;
-      }
-    }
-
-    for (int i = 1; i <= k.snap.PointCount && !v.PaintAbort; ++i) {
-      const GeoPoint& pt = k.snap.Points[i];
-      DrawPoint(sc, pt.X, pt.Y, pt.Color);
-    }
-
-    bool motionSeen = false;  // IsFirstMove(i) is !motionSeen
-    for (int i = 1; i <= k.VVCount && !v.PaintAbort; ++i) {
-      const VVElement& e = k.VVList[i];
-      const VVElement& before = k.VVList[i - 1];
-      switch (e.Typ) {
-        case -1:
-        case 0:
-        case 1:
-        case 5:
-        case 6:
-        case 7:
-          if (motionSeen)
-            DrawG01(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, i);
-          else
-            DrawG01(sc, e.Typ, e.X1, e.Y1, e.X1, e.Y1, i);
-          break;
-        case 2:
-        case 3:
-        case 8:
-        case 9: DrawG23(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, e.CX, e.CY, e.R, i, 0); break;
-        default: break;
-      }
-      if (IsMotion(e.Typ)) motionSeen = true;
-    }
+    PaintFixed(sc);
+    PaintRange(sc, 0, ItemCount(p.k), nullptr, 0, 0);
     finished = true;
   });
   if (!finished) return sc.Problems;
-  v.RepaintNeeded = true;
   FlushTrace(sc);
-  if (p.PaintDebug) Port(p).SetPanelText(1, std::to_string(TickMs() - p.Scene.LastPaintTick));
+  PaintDone(p);
   return sc.Problems;
+}
+
+PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int threads) {
+  if (bands.size() == 1) return RitYta_Paint(p, *bands[0].C);
+  p.Scene.LastPaintTick = TickMs();
+  p.k.view.PaintAbort = false;
+  const int n = ItemCount(p.k);
+  std::vector<std::unique_ptr<Painter>> painters;
+  for (const CanvasBand& b : bands) {
+    painters.push_back(std::make_unique<Painter>(p, *b.C));
+    painters.back()->Quiet = true;
+  }
+  const std::vector<RowSpan> spans = ItemSpans(*painters[0]);
+  std::vector<char> finished(bands.size(), 0);
+  auto pass = [&](size_t i) {
+    Painter& sc = *painters[i];
+    KeepErrors(sc, [&] {
+      PaintFixed(sc);
+      PaintRange(sc, 0, n, &spans, bands[i].Top, bands[i].Bottom);
+      finished[i] = 1;
+    });
+  };
+  {
+    // Each thread takes the next band not yet taken.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i = next++; i < bands.size(); i = next++) pass(i);
+    };
+    std::vector<std::thread> helpers;
+    const size_t count = std::min(bands.size(), static_cast<size_t>(std::max(threads, 1)));
+    for (size_t t = 1; t < count; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+  }
+  PaintProblems problems;
+  bool all = true;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const PaintProblems& b = painters[i]->Problems;
+    problems.InvalidCircle = problems.InvalidCircle || b.InvalidCircle;
+    if (problems.ErrNumber == 0 && b.ErrNumber != 0) {
+      problems.ErrNumber = b.ErrNumber;
+      problems.ErrDescription = b.ErrDescription;
+    }
+    all = all && finished[i];
+  }
+  if (problems.ErrNumber != 0) p.k.view.PaintAbort = true;
+  TracePaint(p);
+  if (all) PaintDone(p);
+  return problems;
 }
 
 PaintProblems PaintOverlay(Program& p, Canvas& canvas) {

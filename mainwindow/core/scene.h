@@ -168,6 +168,11 @@ struct Painter {
   const PrinterPage* Page;  // nullptr: the drawing surface
   double W = 0, H = 0;      // surface pixels or page units
   PaintProblems Problems;
+  // A run-time error stopped this pass.
+  bool Aborted = false;
+  // Entries are held but never written to the call trace (one band of a
+  // paint done in bands).
+  bool Quiet = false;
 
   // Call-trace entries not yet written (the newest HeldMax; Name null: a
   // point marker at X, Y).
@@ -243,6 +248,20 @@ bool IsFirstMove(const Kernel& k, int index);
 // PaintDebug, shows the milliseconds it took in status panel 1. The stores
 // are only read.
 PaintProblems RitYta_Paint(Program& p, Canvas& c);
+
+// A canvas that shows the surface rows Top .. Bottom - 1 (whatever it is
+// asked to draw elsewhere it leaves out).
+struct CanvasBand {
+  Canvas* C = nullptr;
+  double Top = 0, Bottom = 0;
+};
+
+// The same paint done in bands on up to `threads` threads, each taking the
+// next band not yet taken: every band runs the paint and leaves out the
+// items that cannot touch its rows, so each row gets the figures of the
+// whole paint in the same order. The stores are only read; the call trace
+// is left as the paint in one piece would leave it.
+PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int threads);
 
 // The overlay marks and then the band, on the surface canvas.
 PaintProblems PaintOverlay(Program& p, Canvas& c);
