@@ -140,22 +140,26 @@ struct Scene {
 };
 
 // arg 0: arc mode (1 is the setting's default: circles as chords); arg 1:
-// threads (0: as the machine has, up to 4).
+// threads (0: as the machine has, up to 4); arg 2: bands (0: the default).
+// CPU time is that of every thread.
 void BM_PaintWholeScene(benchmark::State& state) {
   Scene sc(true, static_cast<int>(state.range(0)));
   QImage image(1920, 1080, QImage::Format_RGB32);
   SurfaceCache cache;
-  for (auto _ : state) benchmark::DoNotOptimize(PaintScene(sc.p, image, cache, static_cast<int>(state.range(1))));
+  for (auto _ : state) benchmark::DoNotOptimize(
+        PaintScene(sc.p, image, cache, static_cast<int>(state.range(1)), static_cast<int>(state.range(2))));
   state.counters["objects"] = sc.p.k.RitObjCount;
   state.counters["toolpath"] = sc.p.k.VVCount;
   state.counters["snap"] = sc.p.k.snap.PointCount;
 }
 BENCHMARK(BM_PaintWholeScene)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({2, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({2, 0, 0})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // The same drawing zoomed in 20 times about its middle: most of it culled.

@@ -348,24 +348,25 @@ std::unique_ptr<SurfaceCache::Glyph> SurfaceCache::MakeGlyph(const QFont& font, 
   return made;
 }
 
-PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int threads) {
+PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int threads, int bands) {
   if (threads <= 0) threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
   const int h = image.height();
-  if (static_cast<qint64>(image.width()) * h < 256 * 256 || h < 8 * threads) threads = 1;
+  if (h < 64) threads = 1;
   // Glyphs are made on this thread.
   cache.Prepare(LabelFont, LabelFontSize, "");
   cache.Prepare(AxisLetterFont, AxisLetterFontSize, p.Axes.AxisName1 + p.Axes.AxisName2);
   std::vector<std::unique_ptr<QPainterCanvas>> canvases;
-  std::vector<CanvasBand> bands;
+  std::vector<CanvasBand> parts;
   // More bands than threads, so that a drawing in a few rows still keeps
-  // every thread busy.
-  const int count = threads == 1 ? 1 : 3 * threads;
+  // every thread busy; a band's rows stay in the processor's cache.
+  if (bands <= 0) bands = static_cast<qint64>(image.width()) * h < 256 * 256 ? 1 : 12;
+  const int count = std::min(bands, std::max(h, 1));
   for (int i = 0; i < count; ++i) {
     const int from = h * i / count, to = h * (i + 1) / count;
     canvases.push_back(std::make_unique<QPainterCanvas>(image, cache, QPoint(), from, to));
-    bands.push_back(CanvasBand{canvases.back().get(), static_cast<double>(from), static_cast<double>(to)});
+    parts.push_back(CanvasBand{canvases.back().get(), static_cast<double>(from), static_cast<double>(to)});
   }
-  return RitYta_Paint(p, bands, threads);
+  return RitYta_Paint(p, parts, threads);
 }
 
 // ---- Canvas -------------------------------------------------------------------

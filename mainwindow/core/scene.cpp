@@ -700,8 +700,9 @@ bool ItemRows(const Painter& sc, int i, double& top, double& bottom) {
     bottom = std::fmax(a, b) + below;
     return std::isfinite(top) && std::isfinite(bottom);
   };
-  // A label reaches this far below its corner point.
-  constexpr double label = 48;
+  // A label's cell reaches this far below its corner point (the label and
+  // axis-letter faces are at most about 16 pixels high).
+  constexpr double label = 24;
   if (i < k.RitObjCount) {
     const RitObjekt& o = k.RitObj[i + 1];
     switch (o.Typ) {
@@ -736,17 +737,26 @@ bool ItemRows(const Painter& sc, int i, double& top, double& bottom) {
 // little widened.
 struct RowSpan {
   float Top, Bottom;
+  bool LinearMove, Motion;  // a toolpath element of these kinds
 };
 std::vector<RowSpan> ItemSpans(const Painter& sc) {
-  const int n = ItemCount(sc.p.k);
+  const Kernel& k = sc.p.k;
+  const int n = ItemCount(k), firstMove = k.RitObjCount + k.snap.PointCount;
   std::vector<RowSpan> spans(static_cast<size_t>(n));
   constexpr float all = std::numeric_limits<float>::infinity();
   for (int i = 0; i < n; ++i) {
+    RowSpan& r = spans[static_cast<size_t>(i)];
     double t = 0, b = 0;
-    if (ItemRows(sc, i, t, b))
-      spans[static_cast<size_t>(i)] = {static_cast<float>(t - 1), static_cast<float>(b + 1)};
-    else
-      spans[static_cast<size_t>(i)] = {-all, all};
+    if (ItemRows(sc, i, t, b)) {
+      r.Top = static_cast<float>(t - 1);
+      r.Bottom = static_cast<float>(b + 1);
+    } else {
+      r.Top = -all;
+      r.Bottom = all;
+    }
+    const int typ = i >= firstMove ? k.VVList[i - firstMove + 1].Typ : 4;
+    r.LinearMove = IsLinearMove(typ);
+    r.Motion = IsMotion(typ);
   }
   return spans;
 }
@@ -764,11 +774,8 @@ void PaintRange(Painter& sc, int from, int to, const std::vector<RowSpan>* spans
     if (spans) {
       const RowSpan& r = (*spans)[static_cast<size_t>(i)];
       if (r.Bottom < t0 || r.Top >= b0) {
-        if (i >= firstMove) {
-          const int typ = k.VVList[i - firstMove + 1].Typ;
-          if (IsLinearMove(typ)) labelFace = true;
-          if (IsMotion(typ)) motionSeen = true;
-        }
+        labelFace = labelFace || r.LinearMove;
+        motionSeen = motionSeen || r.Motion;
         continue;
       }
       if (labelFace) {

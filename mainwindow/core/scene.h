@@ -26,6 +26,9 @@ struct Kernel;
 
 // The nearest whole number, an exact half going to the even one (the
 // rounding of device coordinates).
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline double WholePixel(double v) {
   constexpr double shift = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to a whole number
   if (!(std::fabs(v) < 2251799813685248.0)) return std::nearbyint(v);

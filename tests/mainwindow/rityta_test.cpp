@@ -292,6 +292,36 @@ TEST(PaintScene, BandsOnThreadsGiveThePictureAndTraceOfOnePiece) {
   }
 }
 
+TEST(PaintScene, PrinterCanvasDrawsInPageUnitsWithThePrintersPen) {
+  Program p(::testing::TempDir());
+  QImage page(1000, 500, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter qp(&page);
+    QPainterCanvas canvas(qp, PrinterPage{1000, 500, 2}, 96);
+    canvas.SetPenWidth(3);
+    Painter sc(p, canvas);
+    DrawLine(sc, -400, 100, 400, 100, 0);  // black, across the page
+    DrawG01(sc, VVFeed, -400, -100, 0, -100, 5);
+    DrawPoint(sc, 300, -150, 0);
+  }
+  // The line 3 units wide about row 150; the feed move twice as wide in the
+  // NC colour; the point cross of half-size 150 / T.
+  EXPECT_EQ(page.pixel(500, 150), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(500, 151), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(500, 153), qRgb(255, 255, 255));
+  const QRgb nc = ToRgb(p.Settings.NCColor);
+  EXPECT_EQ(page.pixel(300, 352), nc);
+  EXPECT_EQ(page.pixel(300, 347), nc);
+  EXPECT_EQ(page.pixel(800 - 74, 400), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(800 + 74, 400), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(800 + 80, 400), qRgb(255, 255, 255));
+  bool label = false;  // "P5" below and right of the move's end (smoothed on paper)
+  for (int y = 353; y < 380 && !label; ++y)
+    for (int x = 502; x < 540 && !label; ++x) label = qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 120;
+  EXPECT_TRUE(label);
+}
+
 TEST(PaintScene, TraceOfBandsReachesBackPastLongRunsOfOneKind) {
   Program p(::testing::TempDir());
   p.k.view.Width = 640;
