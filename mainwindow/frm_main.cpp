@@ -358,7 +358,9 @@ void frm_main::BuildToolbars() {
     auto* tb = new QToolBar(this);
     tb->setObjectName(qname);
     tb->setWindowTitle(qname);
-    tb->setIconSize(QSize(24, 24));
+    // Small buttons: each row of bars fits the window's start width with
+    // room for a window frame, so no button ends up in an extension menu.
+    tb->setIconSize(QSize(16, 16));
     tb->setFloatable(false);
     tb->setMovable(movable);
     tb->setAllowedAreas(movable ? (Qt::TopToolBarArea | Qt::LeftToolBarArea | Qt::RightToolBarArea)

@@ -213,6 +213,43 @@ TEST_F(MainWindow, ToolbarsDockOnTheSidesAndBack) {
   EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_Lines")), Qt::TopToolBarArea);
 }
 
+// Every button of every shown toolbar, on the window and not moved into
+// the toolbar's extension menu.
+void ExpectEveryButtonShown(frm_main& m) {
+  QApplication::processEvents();
+  for (QToolBar* tb : m.findChildren<QToolBar*>()) {
+    if (!tb->isVisible()) continue;
+    SCOPED_TRACE(tb->objectName().toStdString());
+    if (auto* more = tb->findChild<QWidget*>("qt_toolbar_ext_button")) {
+      EXPECT_FALSE(more->isVisible());
+    }
+    for (QAction* a : tb->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->property("Tag").toString().toStdString());
+      QWidget* b = tb->widgetForAction(a);
+      ASSERT_TRUE(b);
+      EXPECT_TRUE(b->isVisible());
+      const QRect onWindow(b->mapTo(&m, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(m.rect().contains(onWindow)) << onWindow.x() << "," << onWindow.y() << " "
+                                               << onWindow.width() << "x" << onWindow.height();
+    }
+  }
+}
+
+TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
+  frm_main& m = Shown();
+  ASSERT_EQ(m.size(), QSize(780, 560));
+  ExpectEveryButtonShown(m);
+  // A little narrower, as a window frame leaves it, and with the movable
+  // bars docked at the sides.
+  m.resize(770, 530);
+  ExpectEveryButtonShown(m);
+  ASSERT_TRUE(m.DockToolbar("tbr_Circle", Qt::LeftToolBarArea));
+  ASSERT_TRUE(m.DockToolbar("tbr_Lines", Qt::LeftToolBarArea));
+  ASSERT_TRUE(m.DockToolbar("tbr_points", Qt::RightToolBarArea));
+  ExpectEveryButtonShown(m);
+}
+
 TEST_F(MainWindow, StatusPanelsTextsTipsAndBevels) {
   dir.Write("quendal32.ini", "[Program]\nLL=False\nQP=True\n");
   frm_main& m = Loaded();
