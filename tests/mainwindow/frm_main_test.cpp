@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <filesystem>
 #include <memory>
 
@@ -248,6 +249,40 @@ TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
   ASSERT_TRUE(m.DockToolbar("tbr_Lines", Qt::LeftToolBarArea));
   ASSERT_TRUE(m.DockToolbar("tbr_points", Qt::RightToolBarArea));
   ExpectEveryButtonShown(m);
+}
+
+TEST_F(MainWindow, WheelZoomsOnlyOverTheDrawingSurface) {
+  frm_main& m = Shown();
+  m.ShowAnalysFrame(true);
+  QApplication::processEvents();
+  // A wheel notch forward where the pointer is, delivered as the window
+  // system delivers it: to the widget under the pointer, then its parents.
+  auto notch = [&](QPoint at) {
+    QWidget* under = m.childAt(at);
+    if (!under) under = &m;
+    const QPointF local = under->mapFrom(&m, QPointF(at));
+    QWheelEvent e(local, m.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &e);
+  };
+  auto centreOf = [&](QWidget* w) { return w->mapTo(&m, w->rect().center()); };
+  struct Place {
+    const char* name;
+    QPoint at;
+  } elsewhere[] = {
+      {"menu bar", centreOf(m.menuBar())},
+      {"toolbar button", centreOf(m.Toolbar("tbr_zoom")->widgetForAction(m.ToolbarButton("tbr_zoom", 2)))},
+      {"logo frame", centreOf(m.LogoFrame)},
+      {"analysis text", centreOf(m.txt_Analys)},
+      {"status bar", centreOf(m.statusBar())},
+  };
+  const double before = p->k.view.Skala;
+  for (const Place& e : elsewhere) {
+    notch(e.at);
+    EXPECT_EQ(p->k.view.Skala, before) << e.name;
+  }
+  notch(centreOf(m.RitYta));
+  EXPECT_DOUBLE_EQ(p->k.view.Skala, before * 0.9);
 }
 
 TEST_F(MainWindow, StatusPanelsTextsTipsAndBevels) {
