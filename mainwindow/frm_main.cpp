@@ -205,6 +205,15 @@ QAction* frm_main::AddItem(QMenu* menu, const char* name, const char* caption, c
   return a;
 }
 
+void frm_main::AddItems(QMenu* menu, std::initializer_list<MenuEntry> entries) {
+  for (const MenuEntry& e : entries) {
+    if (e.Name)
+      AddItem(menu, e.Name, e.Caption);
+    else
+      menu->addSeparator();
+  }
+}
+
 void frm_main::AddPluginPlaceholder(QMenu* menu, const char* name, bool visible) {
   QAction* sep = menu->addSeparator();
   sep->setObjectName(name);
@@ -236,51 +245,53 @@ void frm_main::BuildMenus() {
   AddItem(file, "mnuQuit", "&Avsluta", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* arc = AddMenu(nullptr, "mnuCirkel", "&Cirkel");
-  AddItem(arc, "mnuCirkeloor", "Origo/Centrumpunkt och Radie");
-  AddItem(arc, "mnuCirkecoppc", "Centrumpunkt och Punkt på Cirkel");
-  AddItem(arc, "mnuCirkelg2pur", "Genom 2 Punkter utan radie");
-  AddItem(arc, "mnuCirkelg2pmr", "Genom 2 Punkter med radie");
-  AddItem(arc, "mnuCirkelg3p", "Genom 3 Punkter");
-  AddItem(arc, "mnuCirkelt2l", "Tangent 2 Linjer");
-  AddItem(arc, "mnuCirkelttloc", "Tangent till Linje och Cirkel");
-  AddItem(arc, "mnuCirkelt2c", "Tangent 2 Cirklar");
-  AddItem(arc, "mnuArcttlogp", "Tangent till Linje och genom Punkt");
-  AddItem(arc, "mnuArcttcogp", "Tangent till Cirkel och genom Punkt");
+  AddItems(arc, {
+      {"mnuCirkeloor", "Origo/Centrumpunkt och Radie"},
+      {"mnuCirkecoppc", "Centrumpunkt och Punkt på Cirkel"},
+      {"mnuCirkelg2pur", "Genom 2 Punkter utan radie"},
+      {"mnuCirkelg2pmr", "Genom 2 Punkter med radie"},
+      {"mnuCirkelg3p", "Genom 3 Punkter"},
+      {"mnuCirkelt2l", "Tangent 2 Linjer"},
+      {"mnuCirkelttloc", "Tangent till Linje och Cirkel"},
+      {"mnuCirkelt2c", "Tangent 2 Cirklar"},
+      {"mnuArcttlogp", "Tangent till Linje och genom Punkt"},
+      {"mnuArcttcogp", "Tangent till Cirkel och genom Punkt"},
+  });
   AddPluginPlaceholder(arc, "mnuArcPlugins");
-  arc->addSeparator();
-  AddItem(arc, "mnuCirkelInfo", "&Cirkel info");
-  arc->addSeparator();
-  AddItem(arc, "mnuRaderaCirkel", "&Radera cirkel");
+  AddItems(arc, {{}, {"mnuCirkelInfo", "&Cirkel info"}, {}, {"mnuRaderaCirkel", "&Radera cirkel"}});
 
   QMenu* line = AddMenu(nullptr, "mnuLinje", "&Linje");
-  AddItem(line, "mnuLinegpmvol", "Genom Punkt med vinkel och längd");
-  AddItem(line, "mnuLinjelm2a", "Skapa Linje med 2 ändpunkter");
-  AddItem(line, "mnuLinjettcvv", "Tangent till Cirkel vid vinkel");
-  AddItem(line, "mnuTangenttcgp", "Tangent till Cirkel genom Punkt");
-  AddItem(line, "mnuLinjet2c", "Tangent 2 Cirklar");
-  AddItem(line, "mnuLinjepmaoa", "Parallell med avstånd och antal");
-  AddItem(line, "mnuLinjeR2pt", "Skapa Rektangel med 2 hörnpunkter");
-  AddItem(line, "mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel");
+  AddItems(line, {
+      {"mnuLinegpmvol", "Genom Punkt med vinkel och längd"},
+      {"mnuLinjelm2a", "Skapa Linje med 2 ändpunkter"},
+      {"mnuLinjettcvv", "Tangent till Cirkel vid vinkel"},
+      {"mnuTangenttcgp", "Tangent till Cirkel genom Punkt"},
+      {"mnuLinjet2c", "Tangent 2 Cirklar"},
+      {"mnuLinjepmaoa", "Parallell med avstånd och antal"},
+      {"mnuLinjeR2pt", "Skapa Rektangel med 2 hörnpunkter"},
+      {"mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel"},
+  });
   AddPluginPlaceholder(line, "mnuLinePlugins");
-  line->addSeparator();
-  AddItem(line, "mnuLinjeInfo", "&Linje info");
-  line->addSeparator();
-  AddItem(line, "mnuRaderaLinje", "&Radera Linje");
+  AddItems(line, {{}, {"mnuLinjeInfo", "&Linje info"}, {}, {"mnuRaderaLinje", "&Radera Linje"}});
 
   QMenu* point = AddMenu(nullptr, "mnuPunkt", "&Punkt");
-  AddItem(point, "mnuPointP", "Koordinater för Punkt");
-  AddItem(point, "mnuPunktppcvv", "Punkt på Cirkel vid vinkel");
-  AddItem(point, "mnuPunktpplma", "Punkt på Linje med avstånd");
-  AddItem(point, "mnuPunktvaa", "vinkel, avstånd, antal");
-  AddItem(point, "mnuPunktsia", "startv, inkrement, antal på Cirkel");
+  AddItems(point, {
+      {"mnuPointP", "Koordinater för Punkt"},
+      {"mnuPunktppcvv", "Punkt på Cirkel vid vinkel"},
+      {"mnuPunktpplma", "Punkt på Linje med avstånd"},
+      {"mnuPunktvaa", "vinkel, avstånd, antal"},
+      {"mnuPunktsia", "startv, inkrement, antal på Cirkel"},
+  });
   AddPluginPlaceholder(point, "mnuPointPlugins");
-  point->addSeparator();
-  AddItem(point, "mnuPunktmm", "Punkt med mus (skissa)");
-  point->addSeparator();
-  AddItem(point, "mnuPunktInfo", "Punkt info");
-  point->addSeparator();
-  AddItem(point, "mnuRaderaPunkt", "Radera Punkt");
-  point->addSeparator();
+  AddItems(point, {
+      {},
+      {"mnuPunktmm", "Punkt med mus (skissa)"},
+      {},
+      {"mnuPunktInfo", "Punkt info"},
+      {},
+      {"mnuRaderaPunkt", "Radera Punkt"},
+      {},
+  });
   auto check = [](QAction* a, bool on) {
     a->setCheckable(true);
     a->setChecked(on);

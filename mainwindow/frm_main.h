@@ -12,6 +12,7 @@
 // the "Tag" property. Check marks belong to the program: a checkable item
 // that is triggered keeps its mark until its command sets it.
 #include <QMainWindow>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,13 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void BuildStatusBar();
   QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
   QAction* AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
+  // Menu items in order: object name and caption; an empty entry ({}) is a
+  // separator.
+  struct MenuEntry {
+    const char* Name = nullptr;
+    const char* Caption = nullptr;
+  };
+  void AddItems(QMenu* menu, std::initializer_list<MenuEntry> entries);
   void AddPluginPlaceholder(QMenu* menu, const char* name, bool visible = false);
   bool KeyEvent(QObject* obj, QKeyEvent* ev);
   QString SettingsFile() const;
