@@ -42,27 +42,6 @@ constexpr int LookCircles = 2;
 constexpr int LookPoints = 3;
 constexpr int LookAll = 4;
 
-// A surface that shows nothing: every check mark reads unchecked except
-// absolute NC programming.
-struct SilentSurface final : CommandSurface {
-  void SetInfoText(const std::string&) override {}
-  void SetFunctionText(const std::string&) override {}
-  void ShowInputFrame(bool) override {}
-  void ShowAnalysFrame(bool) override {}
-  std::string AnalysText() const override { return Analys; }
-  void SetAnalysText(const std::string& text) override { Analys = text; }
-  void ShowLogoFrame(bool) override {}
-  void SetSurfacePointer(int) override {}
-  void RefreshSurface() override {}
-  void SetMainPointer(int) override {}
-  void EnableUndo(bool) override {}
-  bool SnapChecked(SnapSwitch) const override { return false; }
-  bool NCAbsoluteChecked() const override { return true; }
-  void LookFor(int) override {}
-  void DrawPoint(double, double, int32_t) override {}
-  std::string Analys;
-};
-
 struct CommandState {
   int Action = ActionIdle;  // the running command
   int ActionStep = 1;       // the step it waits for, from 1

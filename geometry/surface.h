@@ -72,3 +72,27 @@ struct CommandSurface {
   // A point marker on the drawing surface (colour 0x00BBGGRR).
   virtual void DrawPoint(double x, double y, int32_t colour) = 0;
 };
+
+// A surface that shows nothing: every check mark reads unchecked except
+// absolute NC programming. Port is CommandSurface, or an interface built on
+// it whose further members all have do-nothing defaults (the main window's).
+template <class Port>
+struct SilentPort final : Port {
+  void SetInfoText(const std::string&) override {}
+  void SetFunctionText(const std::string&) override {}
+  void ShowInputFrame(bool) override {}
+  void ShowAnalysFrame(bool) override {}
+  std::string AnalysText() const override { return Analys; }
+  void SetAnalysText(const std::string& text) override { Analys = text; }
+  void ShowLogoFrame(bool) override {}
+  void SetSurfacePointer(int) override {}
+  void RefreshSurface() override {}
+  void SetMainPointer(int) override {}
+  void EnableUndo(bool) override {}
+  bool SnapChecked(SnapSwitch) const override { return false; }
+  bool NCAbsoluteChecked() const override { return true; }
+  void LookFor(int) override {}
+  void DrawPoint(double, double, int32_t) override {}
+  std::string Analys;
+};
+using SilentSurface = SilentPort<CommandSurface>;

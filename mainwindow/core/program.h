@@ -85,26 +85,8 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   virtual void CloseMainWindow() {}
 };
 
-// A main window that shows nothing: every check mark reads unchecked
-// except absolute NC programming.
-struct SilentMainWindow final : MainWindowPort {
-  void SetInfoText(const std::string&) override {}
-  void SetFunctionText(const std::string&) override {}
-  void ShowInputFrame(bool) override {}
-  void ShowAnalysFrame(bool) override {}
-  std::string AnalysText() const override { return Analys; }
-  void SetAnalysText(const std::string& text) override { Analys = text; }
-  void ShowLogoFrame(bool) override {}
-  void SetSurfacePointer(int) override {}
-  void RefreshSurface() override {}
-  void SetMainPointer(int) override {}
-  void EnableUndo(bool) override {}
-  bool SnapChecked(SnapSwitch) const override { return false; }
-  bool NCAbsoluteChecked() const override { return true; }
-  void LookFor(int) override {}
-  void DrawPoint(double, double, int32_t) override {}
-  std::string Analys;
-};
+// A main window that shows nothing.
+using SilentMainWindow = SilentPort<MainWindowPort>;
 
 struct Program {
   // appPath: the program folder (quendal32.ini, Quendal32.LNG, last.dat,
