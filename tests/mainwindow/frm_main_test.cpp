@@ -30,18 +30,15 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
+#include "tests/mainwindow/window_fixture.h"
 
 namespace {
 
 using testutil::TempDir;
 
-struct MainWindow : ::testing::Test {
-  TempDir dir;
-  HeadlessMsgBox box;
-  HeadlessFileDialog files;  // cancels every file dialog
+// The file dialogs cancel unless a test scripts them.
+struct MainWindow : WindowFixture {
   geometry::test::FakeDialog dialog;
-  std::unique_ptr<Program> p;
-  std::unique_ptr<frm_main> w;
 
   // A window on a program of its own folder; files written before count.
   frm_main& Make() {
@@ -66,13 +63,6 @@ struct MainWindow : ::testing::Test {
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     return *w;
-  }
-  void TearDown() override {
-    if (w) {
-      p->Closing = true;  // no questions while the test ends
-      w->close();
-    }
-    w.reset();
   }
   // The inner height the layout works with (the menu bar is outside it).
   int Inner() const { return w->height() - w->menuBar()->height(); }

@@ -28,39 +28,17 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
+#include "tests/mainwindow/window_fixture.h"
 
 namespace {
 
-struct NCWindowInMain : ::testing::Test {
-  testutil::TempDir dir;
-  HeadlessMsgBox box;
-  HeadlessFileDialog files;
-  std::unique_ptr<Program> p;
-  std::unique_ptr<frm_main> w;
-
+struct NCWindowInMain : WindowFixture {
   void SetUp() override {
-    std::filesystem::create_directories(dir.Path("POST"));
-    std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path("qdengine"));
-    std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/POST/iso_fras.qdp", dir.Path("POST/iso_fras.qdp"));
+    CopyEngine();
     dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\n[LF]\r\nR1=<L>,X,Y\r\n");
   }
   frm_main& Make(const std::string& ini) {
-    dir.Write("quendal32.ini", "[Program]\nBlockNumbers=True\nComments=False\nLoadLastDrawing=0\n" + ini);
-    p = std::make_unique<Program>(dir.Folder());
-    p->ct.EndProgram = [] {};
-    w = std::make_unique<frm_main>(*p);
-    p->Box = &box;
-    p->FileDialogs = &files;
-    ConnectModules(*p);
-    w->Load("");
-    return *w;
-  }
-  void TearDown() override {
-    if (w) {
-      p->Closing = true;
-      w->close();
-    }
-    w.reset();
+    return Open("[Program]\nBlockNumbers=True\nComments=False\nLoadLastDrawing=0\n" + ini);
   }
   std::string Shown() const { return w->NCCode->txtNCCode->text().toStdString(); }
   std::vector<QAction*> MachineItems() const {
