@@ -148,7 +148,6 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   BuildStatusBar();
 
   Printing = std::make_unique<QtPrintHost>(p, this);
-  Printing->Files = FileDialogs.get();
   Printing->OnShowNCCode = [this] { ShowNCCode(p); };
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);

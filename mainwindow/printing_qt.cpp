@@ -25,23 +25,25 @@ bool QtPrintHost::PageSize(double& w, double& h) const {
 }
 
 bool QtPrintHost::Start(std::string& error) {
-    if (printer_.outputFormat() == QPrinter::PdfFormat && printer_.outputFileName().isEmpty()) {
-        if (!Files) {
+    if (printer_.outputFormat() == QPrinter::PdfFormat) {
+        if (P.FileDialogs) {
+            FileDialogRequest req;
+            req.Mode = FileDialogMode::Save;
+            req.Title = "Skriv ut till PDF-fil";
+            req.Filters = {"PDF-filer (*.pdf)"};
+            req.DefaultSuffix = "pdf";
+            req.FileName = printer_.outputFileName().toStdString();
+            req.ConfirmOverwrite = true;
+            const std::optional<FileChoice> choice = P.FileDialogs->Show(req);
+            if (!choice) {
+                error = "avbruten";
+                return false;
+            }
+            printer_.setOutputFileName(QString::fromStdString(choice->Path));
+        } else if (printer_.outputFileName().isEmpty()) {
             error = "ingen fil för PDF-utskriften";
             return false;
         }
-        FileDialogRequest req;
-        req.Mode = FileDialogMode::Save;
-        req.Title = "Skriv ut till PDF-fil";
-        req.Filters = {"PDF-filer (*.pdf)"};
-        req.DefaultSuffix = "pdf";
-        req.ConfirmOverwrite = true;
-        const std::optional<FileChoice> choice = Files->Show(req);
-        if (!choice) {
-            error = "avbruten";
-            return false;
-        }
-        printer_.setOutputFileName(QString::fromStdString(choice->Path));
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
@@ -82,23 +84,34 @@ bool QtPrintHost::EndJob(std::string& error) {
     return ok;
 }
 
-bool QtPrintHost::PrintText(const std::string& text, std::string& error) {
+QFont QtPrintHost::TextFont() const {
+    QFont font(kNCPrintFont);
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(static_cast<int>(kNCPrintFontSize * kPageUnitsPerInch / 72 + 0.5));
+    return font;
+}
+
+int QtPrintHost::TextLinesPerPage() const {
     double w = 0, h = 0;
-    if (!PageSize(w, h)) {
+    if (!PageSize(w, h)) return 0;
+    // The face is sized in pixels, so its metrics are page units as drawn.
+    const QFontMetricsF fm(TextFont(), &printer_);
+    return std::max(1, static_cast<int>(h / fm.lineSpacing()));
+}
+
+bool QtPrintHost::PrintText(const std::string& text, std::string& error) {
+    const int linesPerPage = TextLinesPerPage();
+    if (linesPerPage == 0) {
         error = "sidan har ingen yta";
         return false;
     }
     if (!Start(error)) return false;
-    QFont font(kNCPrintFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(static_cast<int>(kNCPrintFontSize * kPageUnitsPerInch / 72 + 0.5));
+    const QFont font = TextFont();
     painter_->setFont(font);
     painter_->setPen(Qt::black);
     const QFontMetricsF fm(font, &printer_);
-    // The face is sized in pixels, so its metrics are page units as drawn.
     const double lineHeight = fm.lineSpacing();
     const double ascent = fm.ascent();
-    const int linesPerPage = std::max(1, static_cast<int>(h / lineHeight));
     const auto pages = PaginateText(text, linesPerPage);
     bool ok = true;
     for (size_t i = 0; i < pages.size() && ok; ++i) {

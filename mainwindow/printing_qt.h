@@ -2,6 +2,11 @@
 // The print host of the main window: the program's one printer, the print
 // options dialog and the page canvas.
 //
+// A job to the PDF printer asks for its file through the program's file
+// dialog each time, offering the file of the last such job; without a file
+// dialog it writes to the file already set on the printer, and without one
+// of those it fails.
+//
 // Page units are 1/60 mm whatever the printer's resolution, with the
 // printer scale T = 2.5: a printed point cross is 1 mm each way from its
 // point and a label is 6 points high. Pen width n is n 600-dpi dots.
@@ -15,8 +20,6 @@
 #include "mainwindow/core/print.h"
 #include "mainwindow/qpaintercanvas.h"
 #include "platform/qt/printer_qt.h"
-
-struct FileDialog;
 
 inline constexpr double kPageUnitsPerInch = 60 * 25.4;
 inline constexpr double kPrinterScaleT = 2.5;
@@ -39,18 +42,19 @@ public:
 
     // The drawing area of the page in page units (the view's page fit).
     bool PageSize(double& w, double& h) const;
+    // The lines of the NC program one page holds (0 when the page has no
+    // area).
+    int TextLinesPerPage() const;
 
     QPrinter& Printer() { return printer_; }
     PrinterDevice& Device() { return device_; }
-    // Asks for the file of PDF output when the printer has none (unset: PDF
-    // output without a file name fails).
-    FileDialog* Files = nullptr;
     // Answers the options dialog in tests (unset: the dialog).
     std::function<const PrintOptions*(int style)> AskHook;
     std::function<void()> OnShowNCCode;
 
 private:
     bool Start(std::string& error);
+    QFont TextFont() const;
 
     Program& P;
     QWidget* Owner;

@@ -86,18 +86,40 @@ TEST_F(PdfPrinting, ALongNCProgramBreaksIntoPages) {
   // 12-point lines on an A4 or Letter page: 50 to 70 a page.
   EXPECT_GE(pages, 6);
   EXPECT_LE(pages, 8);
+  const int perPage = host->TextLinesPerPage();
+  EXPECT_GE(perPage, 50);
+  EXPECT_LE(perPage, 70);
+  EXPECT_EQ(pages, (400 + perPage - 1) / perPage);
 }
 
 TEST_F(PdfPrinting, PdfOutputWithoutAFileAsksAndACancelFailsTheJob) {
   Program& p = MakeHost();
   host->Printer().setOutputFileName(QString());
   HeadlessFileDialog files;  // empty script: the user cancels
-  host->Files = &files;
+  p.FileDialogs = &files;
   AddLine(p.k, 0, 0, 10, 0);
   mnuPrint_Click(p, *host);
   EXPECT_EQ(files.Calls.size(), 1u);
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Utskriften misslyckades: avbruten");
+}
+
+TEST_F(PdfPrinting, EveryPdfJobAsksForItsFileOfferingTheLastOne) {
+  Program& p = MakeHost();
+  HeadlessFileDialog files;
+  const std::string second = dir.Path("second.pdf");
+  files.Script = {FileChoice{pdf, 1}, FileChoice{second, 1}};
+  p.FileDialogs = &files;
+  AddLine(p.k, 0, 0, 10, 0);
+  mnuPrint_Click(p, *host);
+  mnuPrint_Click(p, *host);
+  ASSERT_EQ(files.Calls.size(), 2u);
+  EXPECT_EQ(files.Calls[0].Mode, FileDialogMode::Save);
+  EXPECT_TRUE(files.Calls[0].ConfirmOverwrite);
+  EXPECT_EQ(files.Calls[1].FileName, pdf);
+  EXPECT_TRUE(std::ifstream(pdf).good());
+  EXPECT_TRUE(std::ifstream(second).good());
+  EXPECT_TRUE(box.Calls.empty());
 }
 
 }  // namespace
