@@ -75,6 +75,34 @@ TEST_F(PdfPrinting, ADrawingPrintsOnOnePageWithItsLine) {
   EXPECT_TRUE(box.Calls.empty());
 }
 
+// The thinnest pens still leave ink: width 0 is one device dot, width 1
+// one 600-dpi dot, both seen on a page rendered without smoothing.
+TEST_F(PdfPrinting, HairlinesOfWidthZeroAndOneStayOnPaper) {
+  if (std::system("command -v pdftoppm >/dev/null") != 0) GTEST_SKIP() << "poppler-utils are not installed";
+  for (int width : {0, 1}) {
+    SCOPED_TRACE(width);
+    MakeHost();
+    double w = 0, h = 0;
+    ASSERT_TRUE(host->PageSize(w, h));
+    std::string error;
+    Canvas* c = host->BeginDrawingPage(error);
+    ASSERT_TRUE(c) << error;
+    c->SetColor(0);
+    c->SetStyle(PenStyle::Solid);
+    c->SetPenWidth(width);
+    c->Line(0, h / 2, w, h / 2);
+    ASSERT_TRUE(host->EndJob(error)) << error;
+    const std::string stem = dir.Path("line" + std::to_string(width));
+    ASSERT_EQ(std::system(("pdftoppm -r 100 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + stem + "'").c_str()), 0);
+    QImage img(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(img.isNull());
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y) inked += qGray(img.pixel(img.width() / 2, y)) < 128;
+    EXPECT_GE(inked, 1);
+    EXPECT_LE(inked, 2);
+  }
+}
+
 TEST_F(PdfPrinting, ALongNCProgramBreaksIntoPages) {
   if (std::system("command -v pdfinfo >/dev/null") != 0) GTEST_SKIP() << "poppler-utils are not installed";
   MakeHost();
