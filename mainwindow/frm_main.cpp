@@ -595,7 +595,17 @@ bool frm_main::DockToolbar(const std::string& name, Qt::ToolBarArea area) {
                       : area == Qt::RightToolBarArea ? "clb_right_DragDrop()"
                                                      : "clb_top_DragDrop()";
   AddCallTrace(p.ct, trace);
-  addToolBar(area, tb);
+  QToolBar* second = Toolbar("tbr_File");
+  if (area == Qt::TopToolBarArea && second && tb != second && toolBarArea(second) == Qt::TopToolBarArea) {
+    // Back on the top bar the toolbar ends the first row, where the
+    // movable bars start: at the end of the full second row it would be
+    // clipped.
+    removeToolBarBreak(second);
+    insertToolBar(second, tb);
+    insertToolBarBreak(second);
+  } else {
+    addToolBar(area, tb);
+  }
   tb->show();
   return true;
 }

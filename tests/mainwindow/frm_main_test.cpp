@@ -204,29 +204,6 @@ TEST_F(MainWindow, ToolbarsDockOnTheSidesAndBack) {
   EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_Lines")), Qt::TopToolBarArea);
 }
 
-// Every button of every shown toolbar, on the window and not moved into
-// the toolbar's extension menu.
-void ExpectEveryButtonShown(frm_main& m) {
-  QApplication::processEvents();
-  for (QToolBar* tb : m.findChildren<QToolBar*>()) {
-    if (!tb->isVisible()) continue;
-    SCOPED_TRACE(tb->objectName().toStdString());
-    if (auto* more = tb->findChild<QWidget*>("qt_toolbar_ext_button")) {
-      EXPECT_FALSE(more->isVisible());
-    }
-    for (QAction* a : tb->actions()) {
-      if (a->isSeparator()) continue;
-      SCOPED_TRACE(a->property("Tag").toString().toStdString());
-      QWidget* b = tb->widgetForAction(a);
-      ASSERT_TRUE(b);
-      EXPECT_TRUE(b->isVisible());
-      const QRect onWindow(b->mapTo(&m, QPoint(0, 0)), b->size());
-      EXPECT_TRUE(m.rect().contains(onWindow)) << onWindow.x() << "," << onWindow.y() << " "
-                                               << onWindow.width() << "x" << onWindow.height();
-    }
-  }
-}
-
 TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
   frm_main& m = Shown();
   ASSERT_EQ(m.size(), QSize(780, 560));
@@ -239,6 +216,14 @@ TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
   ASSERT_TRUE(m.DockToolbar("tbr_Lines", Qt::LeftToolBarArea));
   ASSERT_TRUE(m.DockToolbar("tbr_points", Qt::RightToolBarArea));
   ExpectEveryButtonShown(m);
+  // Back on top, the bars go to the first row, not after the full second.
+  for (const char* bar : {"tbr_Circle", "tbr_Lines", "tbr_points"}) {
+    SCOPED_TRACE(bar);
+    ASSERT_TRUE(m.DockToolbar(bar, Qt::TopToolBarArea));
+    ExpectEveryButtonShown(m);
+    EXPECT_LT(m.Toolbar(bar)->y(), m.Toolbar("tbr_File")->y());
+  }
+  EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
 }
 
 TEST_F(MainWindow, WheelZoomsOnlyOverTheDrawingSurface) {

@@ -4,6 +4,9 @@
 // can be given the built qdengine and the machine definition that ships.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,3 +57,26 @@ struct WindowFixture : ::testing::Test {
     return out;
   }
 };
+
+// Every button of every shown toolbar, on the window and not moved into
+// the toolbar's extension menu.
+inline void ExpectEveryButtonShown(frm_main& m) {
+  QApplication::processEvents();
+  for (QToolBar* tb : m.findChildren<QToolBar*>()) {
+    if (!tb->isVisible()) continue;
+    SCOPED_TRACE(tb->objectName().toStdString());
+    if (auto* more = tb->findChild<QWidget*>("qt_toolbar_ext_button")) {
+      EXPECT_FALSE(more->isVisible());
+    }
+    for (QAction* a : tb->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->property("Tag").toString().toStdString());
+      QWidget* b = tb->widgetForAction(a);
+      ASSERT_TRUE(b);
+      EXPECT_TRUE(b->isVisible());
+      const QRect onWindow(b->mapTo(&m, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(m.rect().contains(onWindow)) << onWindow.x() << "," << onWindow.y() << " "
+                                               << onWindow.width() << "x" << onWindow.height();
+    }
+  }
+}
