@@ -152,42 +152,44 @@ bool RunPluginSetup(SettingsEdit& e, SettingsPlugins* plugins, std::string& erro
   return false;
 }
 
-bool RegisterPlugins(CallTraceState& ct, SettingsPlugins* plugins, const std::string& appPath,
+bool NoPluginHost(const std::string&, std::string& message) {
+  message = "Ingen plugin-värd";
+  return false;
+}
+
+bool RegisterPlugins(CallTraceState& ct, const RegisterPluginFileHook& registerFile, const std::string& appPath,
                      std::string& message) {
   std::string folder = appPath;
   AddBackslash(folder);
   folder += "plugins";
   if (!FolderExists(folder)) return false;
+  const RegisterPluginFileHook& reg = registerFile ? registerFile : RegisterPluginFileHook(NoPluginHost);
   const std::vector<std::string> files = GetFolderFiles(ct, folder, "so", true);
-  std::vector<PluginRegistration> results;
-  if (plugins && !files.empty()) {
-    try {
-      results = plugins->RegisterFiles(files);
-    } catch (const std::exception& ex) {
-      results.clear();
-      for (const auto& f : files) results.push_back({f, false, ex.what()});
-    } catch (...) {
-      results.clear();
-      for (const auto& f : files) results.push_back({f, false, "Okänt fel"});
-    }
-  } else {
-    for (const auto& f : files) results.push_back({f, false, "Ingen plugin-värd"});
-  }
   std::string refused;
   int ok = 0;
-  for (const auto& r : results) {
-    if (r.Ok) {
-      ++ok;
-    } else {
-      refused += "\r\n" + GetFileName(r.File) + ": " + r.Reason;
+  for (const std::string& file : files) {
+    std::string reason;
+    bool done = false;
+    try {
+      done = reg(file, reason);
+    } catch (const std::exception& ex) {
+      reason = ex.what();
+    } catch (...) {
+      reason.clear();
     }
+    if (done) {
+      ++ok;
+      continue;
+    }
+    if (reason.empty()) reason = "Okänt fel";
+    refused += "\r\n" + GetFileName(file) + ": " + reason;
   }
+  const std::string restart = "Omstartning av Quendal32 krävs för att plugin:erna skall fungera.";
   if (refused.empty()) {
-    message = "Registrering av plugin:er klar. Omstartning av Quendal32 krävs för att plugin:erna skall fungera.";
+    message = "Registrering av plugin:er klar. " + restart;
   } else {
-    message = "Registrering av plugin:er klar (" + std::to_string(ok) + " av " + std::to_string(results.size()) +
-              "). Omstartning av Quendal32 krävs för att plugin:erna skall fungera.\r\n\r\nKunde inte registreras:" +
-              refused;
+    message = "Registrering av plugin:er klar (" + std::to_string(ok) + " av " + std::to_string(files.size()) +
+              "). " + restart + "\r\n\r\nKunde inte registreras:" + refused;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // OK copies the whole copy back; Cancel throws it away. Nothing here writes
 // the settings file (that happens at exit).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,6 @@ struct SettingsPluginRow {
   std::string Desc;
 };
 
-// The outcome of registering one plug-in file.
-struct PluginRegistration {
-  std::string File;    // the full path
-  bool Ok = false;
-  std::string Reason;  // why it was refused; empty when Ok
-};
-
 // What the dialog needs of the plug-in host. Any member may throw; the
 // dialog goes on (a failed list read ends the filling quietly).
 struct SettingsPlugins {
@@ -32,9 +26,16 @@ struct SettingsPlugins {
   // Plug-in index (from 0): it has a setup of its own (can(1)).
   virtual bool CanSetup(int index) = 0;
   virtual void Setup(int index) = 0;
-  // Checks and loads every plug-in file of the folder, in name order.
-  virtual std::vector<PluginRegistration> RegisterFiles(const std::vector<std::string>& files) = 0;
 };
+
+// Registers one plug-in file: the plug-in host loads it through the checks
+// it applies at start-up. True when the file is a usable plug-in; false
+// with `message` saying why not. May throw; the caller counts that as a
+// refusal.
+using RegisterPluginFileHook = std::function<bool(const std::string& path, std::string& message)>;
+
+// The hook's answer where there is no plug-in host: every file refused.
+bool NoPluginHost(const std::string& path, std::string& message);
 
 // The fourteen colour buttons, in the order of the colour tab.
 enum class SettingsColor {
@@ -107,11 +108,14 @@ void SelectPluginRow(SettingsEdit& e, SettingsPlugins* plugins, int row);
 // when nothing was selected).
 bool RunPluginSetup(SettingsEdit& e, SettingsPlugins* plugins, std::string& error);
 
-// cmdRegPlugins: registers the plug-in files of the program folder's
-// plugins/ (shared libraries, name order). Returns false when there is no
-// such folder (nothing happens then); otherwise the message text for the
-// box titled "Plugin:er", which names every file that was refused and why.
-bool RegisterPlugins(CallTraceState& ct, SettingsPlugins* plugins, const std::string& appPath, std::string& message);
+// cmdRegPlugins: registers each plug-in file of the program folder's
+// plugins/ (shared libraries, name order) through `registerFile` (unset:
+// NoPluginHost). Returns false when there is no such folder (nothing
+// happens then); otherwise the message text for the box titled
+// "Plugin:er": the completion text when every file registered, else how
+// many did and every refused file's name with the reason.
+bool RegisterPlugins(CallTraceState& ct, const RegisterPluginFileHook& registerFile, const std::string& appPath,
+                     std::string& message);
 
 // OK: the copy becomes the program's settings, ModalResult 1.
 void SettingsOk(SettingsEdit& e, ProgramSettings& current);

@@ -1,7 +1,6 @@
 #include "app/ui/frm_settings.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,10 +14,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/helpers_qt.h"
+#include "app/services/helpers.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
 #include "platform/msgbox.h"
+#include "platform/qt/colordialog_qt.h"
+#include "platform/qt/folderdialog_qt.h"
 
 namespace {
 
@@ -26,39 +27,18 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-QColor ColorRefToQColor(ColorRef c) {
-    const auto u = static_cast<uint32_t>(c);
-    return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF));
-}
-
-ColorRef QColorToColorRef(const QColor& c) {
-    const QColor rgb = c.toRgb();
-    return static_cast<ColorRef>(static_cast<uint32_t>(rgb.red()) | (static_cast<uint32_t>(rgb.green()) << 8) |
-                                 (static_cast<uint32_t>(rgb.blue()) << 16));
-}
-
-SettingsDialogServices DefaultSettingsDialogServices() {
-    SettingsDialogServices s;
-    s.PickColor = [](ColorRef start, QWidget* owner) -> std::optional<ColorRef> {
-        // The custom colours start black at every call.
-        for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(Qt::black));
-        const QColor c = QColorDialog::getColor(ColorRefToQColor(start), owner);
-        if (!c.isValid()) return std::nullopt;
-        return QColorToColorRef(c);
-    };
-    s.BrowseFolder = [](const std::string& title, const std::string& start,
-                        QWidget* owner) -> std::optional<std::string> {
-        std::string chosen = BrowseForFolder(title, owner, start);
-        if (chosen.empty()) return std::nullopt;
-        return chosen;
-    };
-    return s;
-}
-
 frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
                            const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
                            SettingsDialogServices services, QWidget* owner)
     : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(std::move(appPath)), Services(std::move(services)) {
+    if (!Services.Colors) {
+        OwnColors = std::make_unique<QtColorDialog>(this);
+        Services.Colors = OwnColors.get();
+    }
+    if (!Services.Folders) {
+        OwnFolders = std::make_unique<QtFolderDialog>(this);
+        Services.Folders = OwnFolders.get();
+    }
     Named(this, "frm_Settings", "2310");
     setWindowTitle(Utf8("Inställningar"));
     setModal(true);
@@ -233,7 +213,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     });
     connect(cmdRegPlugins, &QPushButton::clicked, this, [this] {
         std::string message;
-        if (RegisterPlugins(Ct, Plugins, AppPath, message) && Services.Box)
+        if (RegisterPlugins(Ct, Services.RegisterPluginFile, AppPath, message) && Services.Box)
             Services.Box->Show(message, "Plugin:er", MsgButtons::OK, MsgIcon::Information);
     });
     connect(OKButton, &QPushButton::clicked, this, [this] {
@@ -245,15 +225,19 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     });
 }
 
+frm_Settings::~frm_Settings() = default;
+
 ColorRef frm_Settings::PickColor(ColorRef Colour) {
-    if (!Services.PickColor) return Colour;
-    const std::optional<ColorRef> chosen = Services.PickColor(Colour, this);
-    return chosen ? *chosen : Colour;
+    // The dialog's custom colours start black at every call; a cancel
+    // leaves the colour as it was.
+    ColorRef chosen = Colour;
+    Services.Colors->Choose(chosen);
+    return chosen;
 }
 
 void frm_Settings::ShowColor(int i) {
     const ColorRef c = ColorField(E.Copy, static_cast<SettingsColor>(i));
-    ColorButton[i]->setStyleSheet(QString("background-color: %1;").arg(ColorRefToQColor(c).name()));
+    ColorButton[i]->setStyleSheet(QString("background-color: %1;").arg(ToQColor(c).name()));
     ColorButton[i]->setProperty("colorRef", static_cast<int>(c));
 }
 
@@ -286,11 +270,7 @@ QLineEdit* frm_Settings::FolderBox(SettingsFolder f) const {
 
 void frm_Settings::Browse(SettingsFolder f) {
     TakeTypedFolders();
-    if (Services.BrowseFolder) {
-        const std::optional<std::string> chosen =
-            Services.BrowseFolder(FolderBrowserTitle(f), FolderField(E.Copy, f), this);
-        if (chosen) SetChosenFolder(E, f, *chosen);
-    }
+    SetChosenFolder(E, f, BrowseForFolder(FolderBrowserTitle(f), *Services.Folders, FolderField(E.Copy, f)));
     FolderBox(f)->setText(Q(FolderField(E.Copy, f)));
 }
 

@@ -3,10 +3,8 @@
 // events to its rules (app/services/settings_edit.h). Created for each
 // display; the caller reads ModalResult() after Exec().
 
-#include <QColor>
 #include <QDialog>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "app/services/calltrace.h"
@@ -22,25 +20,24 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
+struct ColorDialog;
+struct FolderDialog;
 struct MsgBox;
+struct QtColorDialog;
+struct QtFolderDialog;
 
-// A colour of the settings (0x00BBGGRR) as a Qt colour and back.
-QColor ColorRefToQColor(ColorRef c);
-ColorRef QColorToColorRef(const QColor& c);
-
-// The dialogs the settings window opens; each may be replaced (tests).
+// The dialogs and hooks the settings window uses; each may be replaced
+// (tests give the headless twins).
 struct SettingsDialogServices {
-    // The colour dialog: the chosen colour, or nothing when cancelled.
-    std::function<std::optional<ColorRef>(ColorRef start, QWidget* owner)> PickColor;
-    // The folder browser: the chosen folder, or nothing when cancelled.
-    std::function<std::optional<std::string>(const std::string& title, const std::string& start, QWidget* owner)>
-        BrowseFolder;
-    // Message boxes (the registration result).
+    // The colour dialog (unset: the Qt one, owned by the settings window).
+    ColorDialog* Colors = nullptr;
+    // The folder browser (unset: the Qt one, owned by the settings window).
+    FolderDialog* Folders = nullptr;
+    // Message boxes: the registration result, a failed plug-in setup.
     MsgBox* Box = nullptr;
+    // Registers one plug-in file (unset: no plug-in host, every file refused).
+    RegisterPluginFileHook RegisterPluginFile;
 };
-
-// The platform's dialogs.
-SettingsDialogServices DefaultSettingsDialogServices();
 
 class frm_Settings : public QDialog {
     Q_OBJECT
@@ -48,13 +45,14 @@ public:
     frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
                  const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
                  SettingsDialogServices services, QWidget* owner = nullptr);
+    ~frm_Settings() override;
 
     // The edit state (the copy and the control rules).
     SettingsEdit& Edit() { return E; }
     int ModalResult() const { return E.ModalResult; }
 
-    // PickColor of the dialog: the platform colour dialog started from
-    // Colour; Colour itself when the user cancels.
+    // PickColor of the dialog: the colour dialog started from Colour, with
+    // its custom colours black; Colour itself when the user cancels.
     ColorRef PickColor(ColorRef Colour);
     // Puts the copy into the controls.
     void ShowSettings();
@@ -98,4 +96,6 @@ private:
     SettingsPlugins* Plugins;
     std::string AppPath;
     SettingsDialogServices Services;
+    std::unique_ptr<QtColorDialog> OwnColors;
+    std::unique_ptr<QtFolderDialog> OwnFolders;
 };

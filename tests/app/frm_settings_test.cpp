@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,7 +13,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/colordialog.h"
+#include "platform/folderdialog.h"
 #include "platform/msgbox.h"
+#include "platform/qt/colordialog_qt.h"
 #include "platform/tempdir.h"
 
 namespace {
@@ -21,32 +26,22 @@ struct SettingsDialog : ::testing::Test {
   TextState texts;  // no language file
   ProgramSettings current;
   HeadlessMsgBox box;
-  std::vector<ColorRef> pickAnswers;
-  std::vector<std::string> browseAnswers;
-  std::vector<std::string> browseTitles;
+  HeadlessColorDialog colors;
+  HeadlessFolderDialog folders;
+  RegisterPluginFileHook registerFile;
+  std::string appPath = "/nonexistent";
 
   SettingsDialogServices Services() {
     SettingsDialogServices s;
-    s.PickColor = [this](ColorRef, QWidget*) -> std::optional<ColorRef> {
-      if (pickAnswers.empty()) return std::nullopt;
-      ColorRef c = pickAnswers.front();
-      pickAnswers.erase(pickAnswers.begin());
-      return c;
-    };
-    s.BrowseFolder = [this](const std::string& title, const std::string&,
-                            QWidget*) -> std::optional<std::string> {
-      browseTitles.push_back(title);
-      if (browseAnswers.empty()) return std::nullopt;
-      std::string f = browseAnswers.front();
-      browseAnswers.erase(browseAnswers.begin());
-      return f;
-    };
+    s.Colors = &colors;
+    s.Folders = &folders;
     s.Box = &box;
+    s.RegisterPluginFile = registerFile;
     return s;
   }
 
   std::unique_ptr<frm_Settings> Open(const std::vector<std::string>& machines = {"Fräs A", "Fräs B"}) {
-    auto d = std::make_unique<frm_Settings>(ct, texts, current, machines, nullptr, "/nonexistent", Services());
+    auto d = std::make_unique<frm_Settings>(ct, texts, current, machines, nullptr, appPath, Services());
     d->Target = &current;
     return d;
   }
@@ -59,11 +54,11 @@ TEST(SettingsColors, ConvertBothWays) {
   } rows[] = {{0, 0, 0, 0}, {255, 255, 0, 0}, {65280, 0, 255, 0}, {16711680, 0, 0, 255},
               {11337728, 0, 0, 173}, {15153465, 57, 57, 231}, {0x00FFFFFF, 255, 255, 255}};
   for (const auto& r : rows) {
-    const QColor c = ColorRefToQColor(r.ref);
+    const QColor c = ToQColor(r.ref);
     EXPECT_EQ(c.red(), r.r);
     EXPECT_EQ(c.green(), r.g);
     EXPECT_EQ(c.blue(), r.b);
-    EXPECT_EQ(QColorToColorRef(c), r.ref);
+    EXPECT_EQ(FromQColor(c), r.ref);
   }
 }
 
@@ -102,7 +97,7 @@ TEST_F(SettingsDialog, OkAndCancelOfEveryTab) {
        [](const ProgramSettings& s) { return s.NCpath == "/nc/typed"; }},
       {"folder browsed",
        [](SettingsDialog& f, frm_Settings& d) {
-         f.browseAnswers = {"/post"};
+         f.folders.Script = {std::string("/post")};
          QTest::mouseClick(d.Command3, Qt::LeftButton);
        },
        [](const ProgramSettings& s) { return s.Postpath == "/post/"; }},
@@ -111,7 +106,7 @@ TEST_F(SettingsDialog, OkAndCancelOfEveryTab) {
        [](const ProgramSettings& s) { return s.LoadLastDrawing == 0; }},
       {"colour",
        [](SettingsDialog& f, frm_Settings& d) {
-         f.pickAnswers = {0x00112233};
+         f.colors.Script = {ColorRef(0x00112233)};
          d.SSTabSettings->setCurrentIndex(1);
          QTest::mouseClick(d.ColorButton[static_cast<int>(SettingsColor::Selected)], Qt::LeftButton);
        },
@@ -148,19 +143,70 @@ TEST_F(SettingsDialog, ACancelledColourOrFolderDialogKeepsTheField) {
   const ColorRef before = current.TempColor;
   QTest::mouseClick(d->ColorButton[static_cast<int>(SettingsColor::Temp)], Qt::LeftButton);
   EXPECT_EQ(d->Edit().Copy.TempColor, before);
+  ASSERT_EQ(colors.Calls.size(), 1u);
+  EXPECT_EQ(colors.Calls[0].Start, before);
   QTest::mouseClick(d->Command2, Qt::LeftButton);
-  ASSERT_EQ(browseTitles.size(), 1u);
-  EXPECT_EQ(browseTitles[0], "Ange sökväg för ritningsfiler (GEO)");
+  ASSERT_EQ(folders.Calls.size(), 1u);
+  EXPECT_EQ(folders.Calls[0].Title, "Ange sökväg för ritningsfiler (GEO)");
+  EXPECT_EQ(folders.Calls[0].StartFolder, current.GEOpath);
   EXPECT_EQ(d->txtGEO->text().toStdString(), current.GEOpath);
 }
 
 TEST_F(SettingsDialog, ClosingTheWindowLeavesTheResultAndTheSettings) {
+  // The title bar's close and Esc: neither is OK nor Cancel.
+  for (bool esc : {false, true}) {
+    current = ProgramSettings();
+    auto d = Open();
+    d->show();
+    d->Edit().Copy.DrawColor = 1;
+    if (esc)
+      QTest::keyClick(d.get(), Qt::Key_Escape);
+    else
+      d->close();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->ModalResult(), 0);
+    EXPECT_EQ(current.DrawColor, ProgramSettings().DrawColor);
+  }
+}
+
+TEST_F(SettingsDialog, ATypedFolderIsKeptThroughACancelledBrowserAndOk) {
   auto d = Open();
   d->show();
-  d->Edit().Copy.DrawColor = 1;
-  d->close();
-  EXPECT_EQ(d->ModalResult(), 0);
-  EXPECT_EQ(current.DrawColor, ProgramSettings().DrawColor);
+  d->txtNC->setText("/home/verkstad/nc");  // typed, the box still has the focus
+  QTest::mouseClick(d->Command1, Qt::LeftButton);  // the browser is cancelled
+  ASSERT_EQ(folders.Calls.size(), 1u);
+  EXPECT_EQ(folders.Calls[0].StartFolder, "/home/verkstad/nc");
+  EXPECT_EQ(d->txtNC->text(), "/home/verkstad/nc");
+  d->txtGEO->setText(" /home/verkstad/geo ");  // typed and straight to OK
+  QTest::mouseClick(d->OKButton, Qt::LeftButton);
+  EXPECT_EQ(current.NCpath, "/home/verkstad/nc");
+  EXPECT_EQ(current.GEOpath, "/home/verkstad/geo");
+}
+
+TEST_F(SettingsDialog, RegistrationShowsTheTrueResult) {
+  testutil::TempDir dir;
+  appPath = dir.Folder();
+  std::vector<std::string> asked;
+  registerFile = [&](const std::string& path, std::string& message) {
+    asked.push_back(path);
+    if (path.find("b.so") == std::string::npos) return true;
+    message = "fel gränssnittsversion";
+    return false;
+  };
+  auto d = Open();
+  QTest::mouseClick(d->cmdRegPlugins, Qt::LeftButton);  // no plugins folder: nothing at all
+  EXPECT_TRUE(box.Calls.empty());
+  EXPECT_TRUE(asked.empty());
+
+  std::filesystem::create_directories(dir.Path("plugins"));
+  dir.Write("plugins/a.so", "x");
+  dir.Write("plugins/b.so", "x");
+  QTest::mouseClick(d->cmdRegPlugins, Qt::LeftButton);
+  EXPECT_EQ(asked, (std::vector<std::string>{dir.Folder() + "/plugins/a.so", dir.Folder() + "/plugins/b.so"}));
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Title, "Plugin:er");
+  EXPECT_NE(box.Calls[0].Text.find("(1 av 2)"), std::string::npos) << box.Calls[0].Text;
+  EXPECT_NE(box.Calls[0].Text.find("b.so: fel gränssnittsversion"), std::string::npos);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ struct FakePlugins : SettingsPlugins {
   int SetupCalls = 0;
   bool ThrowRows = false;
   bool ThrowSetup = false;
-  std::vector<std::string> Registered;
   std::vector<SettingsPluginRow> Rows() override {
     if (ThrowRows) throw std::runtime_error("broken");
     return List;
@@ -26,15 +25,6 @@ struct FakePlugins : SettingsPlugins {
   void Setup(int) override {
     if (ThrowSetup) throw std::runtime_error("setup failed");
     ++SetupCalls;
-  }
-  std::vector<PluginRegistration> RegisterFiles(const std::vector<std::string>& files) override {
-    std::vector<PluginRegistration> r;
-    for (const auto& f : files) {
-      Registered.push_back(f);
-      const bool ok = f.find("bad") == std::string::npos;
-      r.push_back({f, ok, ok ? "" : "skrivbar för andra"});
-    }
-    return r;
   }
 };
 
@@ -153,27 +143,49 @@ TEST(SettingsEdit, PluginRowsSetupAndFailures) {
 
 TEST(SettingsEdit, RegistrationReportsWhatWasRefused) {
   CallTraceState ct;
-  FakePlugins p;
   TempDir dir;
+  std::vector<std::string> registered;
+  // a file named "bad..." is refused with a reason, "throw..." throws, the
+  // others register.
+  const RegisterPluginFileHook hook = [&](const std::string& path, std::string& message) {
+    registered.push_back(path);
+    if (path.find("throw") != std::string::npos) throw std::runtime_error("kraschade");
+    if (path.find("bad") == std::string::npos) return true;
+    message = "skrivbar för andra";
+    return false;
+  };
   std::string message;
-  EXPECT_FALSE(RegisterPlugins(ct, &p, dir.Folder(), message));  // no plugins folder: nothing
+  EXPECT_FALSE(RegisterPlugins(ct, hook, dir.Folder(), message));  // no plugins folder: nothing
   EXPECT_TRUE(message.empty());
 
   std::filesystem::create_directories(dir.Path("plugins"));
-  EXPECT_TRUE(RegisterPlugins(ct, &p, dir.Folder(), message));
+  EXPECT_TRUE(RegisterPlugins(ct, hook, dir.Folder(), message));
   EXPECT_EQ(message,
             "Registrering av plugin:er klar. Omstartning av Quendal32 krävs för att plugin:erna skall fungera.");
-  EXPECT_TRUE(p.Registered.empty());
+  EXPECT_TRUE(registered.empty());
 
   dir.Write("plugins/b.so", "x");
   dir.Write("plugins/a.SO", "x");
+  EXPECT_TRUE(RegisterPlugins(ct, hook, dir.Folder(), message));
+  EXPECT_EQ(message,
+            "Registrering av plugin:er klar. Omstartning av Quendal32 krävs för att plugin:erna skall fungera.");
+  ASSERT_EQ(registered.size(), 2u);
+  EXPECT_EQ(registered[0], dir.Folder() + "/plugins/a.SO");
+
   dir.Write("plugins/bad.so", "x");
+  dir.Write("plugins/throw.so", "x");
   dir.Write("plugins/readme.txt", "x");
-  EXPECT_TRUE(RegisterPlugins(ct, &p, dir.Folder(), message));
-  ASSERT_EQ(p.Registered.size(), 3u);
-  EXPECT_EQ(p.Registered[0], dir.Folder() + "/plugins/a.SO");
-  EXPECT_NE(message.find("(2 av 3)"), std::string::npos);
+  registered.clear();
+  EXPECT_TRUE(RegisterPlugins(ct, hook, dir.Folder(), message));
+  EXPECT_EQ(registered.size(), 4u);
+  EXPECT_NE(message.find("(2 av 4)"), std::string::npos) << message;
   EXPECT_NE(message.find("bad.so: skrivbar för andra"), std::string::npos);
+  EXPECT_NE(message.find("throw.so: kraschade"), std::string::npos);
+
+  // Without a plug-in host nothing registers, and the box says so.
+  EXPECT_TRUE(RegisterPlugins(ct, nullptr, dir.Folder(), message));
+  EXPECT_NE(message.find("(0 av 4)"), std::string::npos) << message;
+  EXPECT_NE(message.find("a.SO: Ingen plugin-värd"), std::string::npos);
 }
 
 }  // namespace
