@@ -24,6 +24,7 @@
 #include "app/services/settings.h"
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/frm_nccode.h"
+#include "app/ui/frm_settings.h"
 #include "app/ui/placement_qt.h"
 #include "mainwindow/printing_qt.h"
 #include "platform/qt/filedialog_qt.h"
@@ -34,10 +35,13 @@
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/scene.h"
+#include "mainwindow/core/view_menu.h"
 #include "mainwindow/core/view_ops.h"
 #include "mainwindow/rityta.h"
+#include "mainwindow/startup.h"
 #include "platform/qt/clipboard_qt.h"
 #include "platform/qt/msgbox_qt.h"
+#include "platform/qt/shellopen_qt.h"
 
 namespace {
 
@@ -153,6 +157,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   ValueDialog->SetPlacementAnchor(InputFrame);
 
   Clip = std::make_unique<QtClipboard>();
+  Shell = std::make_unique<QtShellOpen>();
   NCCommands = std::make_unique<NCWindowCommands>(p);
   NCCode = new frm_nccode(p.nc, p.k, p.Texts, *NCCommands, *Clip, this);
 
@@ -165,6 +170,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   p.ValueDialog = ValueDialog;
   p.Printing = Printing.get();
   p.NCWindow = NCCode;
+  p.Shell = Shell.get();
   ConnectModules(p);
 }
 
@@ -179,6 +185,7 @@ frm_main::~frm_main() {
     p.ValueDialog = nullptr;
     p.Printing = nullptr;
     p.NCWindow = nullptr;
+    p.Shell = nullptr;
     ConnectModules(p);
   }
 }
@@ -356,7 +363,8 @@ void frm_main::BuildMenus() {
 
   QMenu* help = AddMenu(nullptr, "mnuHelp", "Hjälp");
   AddItem(help, "mnuHelpIndex", "Hjälp...");
-  AddItem(help, "mnuHelpInternet", "Hjälp på internet");
+  // Without a known address the web page item cannot do anything.
+  AddItem(help, "mnuHelpInternet", "Hjälp på internet")->setEnabled(!MakerWebPage().empty());
   AddItem(help, "mnuHelpAbout", "Om...");
 }
 
@@ -660,10 +668,7 @@ void frm_main::EnableUndo(bool enabled) {
   if (QAction* a = MenuItem("mnuUndo")) a->setEnabled(enabled);
   if (QAction* b = ToolbarButton("tbr_delete", 5)) b->setEnabled(enabled);
 }
-bool frm_main::SnapChecked(SnapSwitch which) const {
-  const QAction* a = MenuItem(SnapItemName(which));
-  return a && a->isChecked();
-}
+bool frm_main::SnapChecked(SnapSwitch which) const { return MenuChecked(SnapItemName(which)); }
 bool frm_main::NCAbsoluteChecked() const {
   const QAction* a = MenuItem("mnuNCIncAbs");
   return !a || a->isChecked();
@@ -747,3 +752,22 @@ void frm_main::MachineMenuChanged() {
 void frm_main::MachineClick() { combo_Maskin_Click(p); }
 
 void frm_main::NCCodeChanged() { NCCode->ShowState(); }
+
+bool frm_main::MenuChecked(const std::string& item) const {
+  const QAction* a = MenuItem(item);
+  return a && a->isChecked();
+}
+
+void frm_main::ShowAboutBox() { ShowAbout(p.Texts, p.ct, this); }
+
+int frm_main::ShowSettingsDialog() {
+  SettingsDialogServices services;
+  services.Colors = p.ColorDialogs;
+  services.Folders = p.FolderDialogs;
+  services.Box = p.Box;
+  services.RegisterPluginFile = p.RegisterPluginFile;
+  frm_Settings dialog(p.ct, p.Texts, p.Settings, p.nc.Window.MachineNames, p.PluginList, p.AppPath, services, this);
+  dialog.Target = &p.Settings;
+  dialog.exec();
+  return dialog.ModalResult();
+}

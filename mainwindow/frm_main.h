@@ -36,6 +36,7 @@ class RitYta;
 struct NCWindowCommands;
 struct QtClipboard;
 struct QtMsgBox;
+struct QtShellOpen;
 
 namespace geometry {
 class frm_input;
@@ -124,6 +125,9 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void CloseMainWindow() override;
   void ChooseMachine() override;
   void CloseNCWindow() override;
+  bool MenuChecked(const std::string& item) const override;
+  void ShowAboutBox() override;
+  int ShowSettingsDialog() override;
 
   // ---- MachineListView ----
   // The machine menu mnuNCMachine's items mirror the NC window's machine
@@ -166,6 +170,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   std::unique_ptr<QtFileDialog> FileDialogs;
   std::unique_ptr<QtPrintHost> Printing;
   std::unique_ptr<QtClipboard> Clip;
+  std::unique_ptr<QtShellOpen> Shell;
   std::unique_ptr<NCWindowCommands> NCCommands;
   // The machine menu's items, item 0 first; one check mark among them.
   std::vector<QAction*> MachineItems;

@@ -6,11 +6,13 @@
 #include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
+#include "mainwindow/core/view_menu.h"
 #include "mainwindow/core/view_ops.h"
 
 namespace {
 
-// The document commands of the File menu.
+// The document commands of the File menu; the view options, help and
+// settings.
 struct FileItem {
   std::string_view Name;
   void (*Run)(Program&);
@@ -23,6 +25,19 @@ constexpr FileItem kFileItems[] = {
     {"mnuImportDxf", mnuImportDxf_Click},
     {"mnuImportRit", mnuImportRit_Click},
     {"mnuExportRit", mnuExportRit_Click},
+    {"mnuSettings", mnuSettings_Click},
+    {"mnuShowEndpoints", mnuShowEndpoints_Click},
+    {"mnuShowCenterPoints", mnuShowCenterPoints_Click},
+    {"mnuShowMiddlepoints", mnuShowMiddlepoints_Click},
+    {"mnuShowQuadrantPoints", mnuShowQuadrantPoints_Click},
+    {"mnuIntersectionLL", mnuIntersectionLL_Click},
+    {"mnuIntersectionLC", mnuIntersectionLC_Click},
+    {"mnuIntersectionCC", mnuIntersectionCC_Click},
+    {"mnuShowPointsOnDemand", mnuShowPointsOnDemand_Click},
+    {"mnuIntersecMore", mnuIntersecMore_Click},
+    {"mnuHelpIndex", [](Program& p) { mnuHelpIndex_Click(p); }},
+    {"mnuHelpInternet", [](Program& p) { mnuHelpInternet_Click(p); }},
+    {"mnuHelpAbout", mnuHelpAbout_Click},
 };
 
 const FileItem* FindFileItem(std::string_view name) {

@@ -13,6 +13,7 @@
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/file_menu.h"
 #include "mainwindow/core/startup.h"
+#include "mainwindow/core/view_menu.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -76,23 +77,6 @@ void OpenStartDrawing(Program& p, const std::string& commandLine) {
   if (file.empty() || !platform::IsRegularFile(file)) return;
   LoadGEO(p.k, p.doc, file);
 }
-
-// The settings switch behind each snap menu item and its status panel.
-struct SnapItem {
-  const char* Menu;
-  bool ProgramSettings::*Field;
-  int Panel;  // 0: none
-};
-constexpr SnapItem kSnapItems[] = {
-    {"mnuShowPointsOnDemand", &ProgramSettings::POD, 0},
-    {"mnuIntersectionLL", &ProgramSettings::LL, 7},
-    {"mnuIntersectionLC", &ProgramSettings::LC, 9},
-    {"mnuIntersectionCC", &ProgramSettings::CC, 8},
-    {"mnuShowCenterPoints", &ProgramSettings::CP, 12},
-    {"mnuShowEndpoints", &ProgramSettings::EP, 11},
-    {"mnuShowMiddlepoints", &ProgramSettings::MP, 10},
-    {"mnuShowQuadrantPoints", &ProgramSettings::QP, 13},
-};
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -220,7 +204,7 @@ void Form_Load(Program& p, const std::string& commandLine) {
 
     EnableUndo(p.k, false);
 
-    for (const SnapItem& item : kSnapItems) {
+    for (const SnapMenuItem& item : SnapMenuItems()) {
       const bool on = p.Settings.*item.Field;
       w.SetMenuChecked(item.Menu, on);
       if (item.Panel != 0 && on) w.SetPanelInset(item.Panel, true);
@@ -375,17 +359,10 @@ void cmdScreenTest_Click(Program& p, int64_t (*clockMs)()) {
 }
 
 std::string PanelMenuItem(int panel) {
-  switch (panel) {
-    case 7: return "mnuIntersectionLL";
-    case 8: return "mnuIntersectionCC";
-    case 9: return "mnuIntersectionLC";
-    case 10: return "mnuShowMiddlepoints";
-    case 11: return "mnuShowEndpoints";
-    case 12: return "mnuShowCenterPoints";
-    case 13: return "mnuShowQuadrantPoints";
-    case 16: return "mnuIntersecMore";
-    default: return {};
-  }
+  if (panel == 16) return "mnuIntersecMore";
+  for (const SnapMenuItem& item : SnapMenuItems())
+    if (item.Panel != 0 && item.Panel == panel) return item.Menu;
+  return {};
 }
 
 void StatusBar1_PanelClick(Program& p, int panel) {

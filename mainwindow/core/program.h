@@ -27,14 +27,19 @@
 #include "app/files/ncjob.h"
 #include "app/services/calltrace.h"
 #include "app/services/settings.h"
+#include "app/services/settings_edit.h"
 #include "app/services/texts.h"
 #include "geometry/kernel.h"
 #include "geometry/surface.h"
 #include "mainwindow/core/scene.h"
 
+struct ColorDialog;
 struct FileDialog;
+struct FolderDialog;
 struct MsgBox;
 struct PrintHost;
+struct SettingsPlugins;
+struct ShellOpen;
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
@@ -63,6 +68,7 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   virtual void SetVersionText(const std::string& text) { (void)text; }
   // The check mark of menu item `item` (its object name, "mnuShowEndpoints").
   virtual void SetMenuChecked(const std::string& item, bool checked) { (void)item; (void)checked; }
+  virtual bool MenuChecked(const std::string& item) const { (void)item; return false; }
   // The drawing surface's background colour (0x00BBGGRR).
   virtual void SetSurfaceBackColor(ColorRef colour) { (void)colour; }
   // Loads the plug-ins of the plugins folder (the last load step).
@@ -83,6 +89,13 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   virtual void CloseOtherWindows() {}
   // Asks the main window to close (it then runs its closing sequence).
   virtual void CloseMainWindow() {}
+
+  // ---- the help and settings commands ----
+  // The about box, modal over the main window.
+  virtual void ShowAboutBox() {}
+  // The settings dialog on Program::Settings, modal over the main window;
+  // its ModalResult (1 OK, 2 Cancel, 0 closed otherwise).
+  virtual int ShowSettingsDialog() { return 0; }
 };
 
 // A main window that shows nothing.
@@ -125,6 +138,18 @@ struct Program {
   // The open and save dialogs of the file commands and of "Spara NC kod"
   // (unset: every dialog counts as cancelled).
   FileDialog* FileDialogs = nullptr;
+  // Opens the help file and web pages in the desktop's programs (unset:
+  // nothing can be opened, which is reported).
+  ShellOpen* Shell = nullptr;
+  // The settings dialog's colour dialog and folder browser (unset: the
+  // dialog's own).
+  ColorDialog* ColorDialogs = nullptr;
+  FolderDialog* FolderDialogs = nullptr;
+  // The plug-in host's side of the settings dialog: the plug-in list and
+  // setups, and the registration of one plug-in file (unset: no plug-ins;
+  // every file refused as there is no host).
+  SettingsPlugins* PluginList = nullptr;
+  RegisterPluginFileHook RegisterPluginFile;
 
   // The drawing surface's picture: overlay marks and paint bookkeeping.
   SceneState Scene;

@@ -15,9 +15,12 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/files/drawingfile.h"
@@ -27,7 +30,12 @@
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/rityta.h"
+#include "app/ui/frm_settings.h"
+#include "mainwindow/core/view_ops.h"
+#include "mainwindow/startup.h"
+#include "platform/colordialog.h"
 #include "platform/filedialog.h"
+#include "platform/shellopen.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 #include "tests/mainwindow/window_fixture.h"
@@ -428,9 +436,9 @@ TEST_F(MainWindow, ShortcutsAndButtonsGoThroughTheirCommands) {
   m.MenuItem("mnuZoomin")->trigger();
   m.ToolbarButton("tbr_zoom", 3)->trigger();
   EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
-  // A checkable item keeps its mark until its command sets it.
+  // A checkable item's mark is its command's: one trigger, one flip.
   m.MenuItem("mnuShowEndpoints")->trigger();
-  EXPECT_TRUE(m.MenuItem("mnuShowEndpoints")->isChecked());
+  EXPECT_FALSE(m.MenuItem("mnuShowEndpoints")->isChecked());
 
   // The undo item and button follow the undo stack.
   AddLine(p->k, 0, 0, 1, 1);
@@ -527,6 +535,129 @@ TEST_F(MainWindow, LanguageFileRelabelsMenusAndButtons) {
   // The caption is the program's own after the load.
   EXPECT_EQ(m.windowTitle(), "Quendal32 - [  ]");
   EXPECT_TRUE(box.Calls.empty());
+}
+
+// ---- view options, help and settings ----
+
+// Some pixel of the colour on the surface's last picture.
+bool SurfaceShows(const frm_main& m, ColorRef colour) {
+  const QImage img = m.RitYta->SceneImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb rgb = qRgb(ColorRed(colour), ColorGreen(colour), ColorBlue(colour));
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixel(x, y) == rgb) return true;
+  return false;
+}
+
+// Runs `user` on the modal window of type W once it is shown.
+template <class W>
+void WhenShown(std::function<void(W&)> user) {
+  QTimer::singleShot(0, [user] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* win = qobject_cast<W*>(top); win && win->isVisible()) return user(*win);
+    ADD_FAILURE() << "no such window shown";
+  });
+}
+
+TEST_F(MainWindow, SnapSwitchesRedrawAtOnceFromTheMenuAndThePanels) {
+  // End points and crossings in colours nothing else has.
+  dir.Write("quendal32.ini", "[Program]\nEndpointColor=241\nIntersecColor=242\n");
+  frm_main& m = Shown();
+  AddLine(p->k, -50, -50, 50, 50);
+  AddLine(p->k, -50, 50, 50, -50);
+  ZoomScreen(*p, false);
+  struct Row {
+    const char* item;
+    int panel;
+    ColorRef colour;
+  } rows[] = {{"mnuShowEndpoints", 11, 241}, {"mnuIntersectionLL", 7, 242}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.item);
+    ASSERT_TRUE(SurfaceShows(m, r.colour));
+    m.MenuItem(r.item)->trigger();
+    EXPECT_FALSE(m.MenuItem(r.item)->isChecked());
+    EXPECT_FALSE(m.PanelInset(r.panel));
+    EXPECT_FALSE(SurfaceShows(m, r.colour));  // no further event needed
+    QTest::mouseClick(m.Panel[r.panel], Qt::LeftButton);
+    EXPECT_TRUE(m.MenuItem(r.item)->isChecked());
+    EXPECT_TRUE(m.PanelInset(r.panel));
+    EXPECT_TRUE(SurfaceShows(m, r.colour));
+  }
+  QTest::mouseClick(m.Panel[16], Qt::LeftButton);
+  EXPECT_TRUE(m.MenuItem("mnuIntersecMore")->isChecked());
+  EXPECT_TRUE(m.PanelInset(16));
+  m.MenuItem("mnuIntersecMore")->trigger();
+  EXPECT_FALSE(m.MenuItem("mnuIntersecMore")->isChecked());
+  EXPECT_FALSE(m.PanelInset(16));
+  EXPECT_EQ(p->k.snap.MoreIntersectionPoints, 0);
+}
+
+TEST_F(MainWindow, HelpReportsAMissingFileOrAFailedOpenAndTheWebItemIsOff) {
+  frm_main& m = Loaded();
+  HeadlessShellOpen shell;
+  p->Shell = &shell;
+  m.MenuItem("mnuHelpIndex")->trigger();
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_NE(box.Calls[0].Text.find("finns inte"), std::string::npos);
+  dir.Write("Quendal32.chm", "ITSF");
+  shell.Script = {false};
+  m.MenuItem("mnuHelpIndex")->trigger();
+  ASSERT_EQ(box.Calls.size(), 2u);
+  EXPECT_NE(box.Calls[1].Text.find("kunde inte öppnas"), std::string::npos);
+  EXPECT_EQ(shell.Calls, std::vector<std::string>{dir.Folder() + "/Quendal32.chm"});
+  EXPECT_FALSE(m.MenuItem("mnuHelpInternet")->isEnabled());
+}
+
+TEST_F(MainWindow, AboutBoxOverTheWindow) {
+  frm_main& m = Shown();
+  bool seen = false;
+  WhenShown<frm_About>([&](frm_About& about) {
+    seen = about.isModal() && about.parentWidget() == &m;
+    about.cmdOK->click();
+  });
+  m.MenuItem("mnuHelpAbout")->trigger();
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(MainWindow, SettingsOkCancelAndCloseThenTheFileAtExit) {
+  HeadlessColorDialog colors;
+  frm_main& m = Shown();
+  p->ColorDialogs = &colors;
+  const ColorRef before = p->Settings.BackColor;
+  const ColorRef chosen = MakeColorRef(10, 20, 30);
+  struct Row {
+    const char* name;
+    std::function<void(frm_Settings&)> leave;
+    bool taken;
+  } rows[] = {
+      {"cancel", [](frm_Settings& d) { d.CancelButton->click(); }, false},
+      {"title bar", [](frm_Settings& d) { d.close(); }, false},
+      {"ok", [](frm_Settings& d) { d.OKButton->click(); }, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    colors.Script = {chosen};
+    WhenShown<frm_Settings>([&](frm_Settings& d) {
+      d.SSTabSettings->setCurrentIndex(1);
+      d.ColorButton[static_cast<int>(SettingsColor::Back)]->click();
+      r.leave(d);
+    });
+    p->Axes.AxisFactor1 = 7;
+    m.MenuItem("mnuSettings")->trigger();
+    EXPECT_EQ(p->Settings.BackColor, r.taken ? chosen : before);
+    EXPECT_EQ(p->Axes.AxisFactor1, r.taken ? 1.0 : 7.0);  // the machine read again
+    EXPECT_EQ(SurfaceShows(m, chosen), r.taken);
+  }
+  ASSERT_EQ(colors.Calls.size(), 3u);
+
+  // The switches and the dialog's change reach the file when the window closes.
+  QTest::mouseClick(m.Panel[11], Qt::LeftButton);
+  m.MenuItem("mnuShowQuadrantPoints")->trigger();
+  box.Script = {MsgResult::Yes};
+  EXPECT_TRUE(m.close());
+  const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
+  for (const std::string& line : {std::string("EP=False"), std::string("QP=True"), "BackColor=" + std::to_string(chosen)})
+    EXPECT_NE(ini.find(line), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A main window for the program's tests: records the calls in order, keeps
 // what a window would show and answers the check marks from the menu
 // check marks the program set.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -57,7 +58,10 @@ struct FakeMainWindow : MainWindowPort {
         {SnapSwitch::CenterPoints, "mnuShowCenterPoints"}, {SnapSwitch::QuadrantPoints, "mnuShowQuadrantPoints"},
         {SnapSwitch::IntersectionLL, "mnuIntersectionLL"}, {SnapSwitch::IntersectionCC, "mnuIntersectionCC"},
         {SnapSwitch::IntersectionLC, "mnuIntersectionLC"}};
-    auto it = Checked.find(names.at(which));
+    return MenuChecked(names.at(which));
+  }
+  bool MenuChecked(const std::string& item) const override {
+    auto it = Checked.find(item);
     return it != Checked.end() && it->second;
   }
   bool NCAbsoluteChecked() const override { return Checked.at("mnuNCIncAbs"); }
@@ -95,4 +99,11 @@ struct FakeMainWindow : MainWindowPort {
   void CloseOtherWindows() override { Calls.push_back("CloseOtherWindows"); }
   void CloseMainWindow() override { Calls.push_back("CloseMainWindow"); }
   void MachineClick() override { Calls.push_back("MachineClick"); }
+  void ShowAboutBox() override { Calls.push_back("ShowAboutBox"); }
+  // The settings dialog: what the user does in it, and its result.
+  std::function<int(ProgramSettings&)> SettingsDialog;
+  int ShowSettingsDialog() override {
+    Calls.push_back("ShowSettingsDialog");
+    return SettingsDialog ? SettingsDialog(p.Settings) : 0;
+  }
 };

@@ -1,0 +1,73 @@
+#pragma once
+// The view options, help and settings commands of the main window, without
+// the window: the snap-point switches of the Punkt menu (also reached by
+// the status panels 7 to 13 and 16), points only when needed, "Fler
+// punkter", the help file, the maker's web page, the about box and the
+// settings dialog.
+//
+// A switch keeps its state three times over: the menu check mark (which
+// UpdatePoints reads), the settings field (written to quendal32.ini at
+// exit) and, for the seven kinds and "Fler punkter", the panel bevel
+// (inset on, raised off). Each switch inverts the check mark and makes the
+// other two follow it, rebuilds the snap points and repaints at once.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/services/settings.h"
+
+struct Program;
+
+// A switch kept in the settings record: its menu item, its settings field
+// and its status panel (0: none).
+struct SnapMenuItem {
+  const char* Menu;
+  bool ProgramSettings::*Field;
+  int Panel;
+};
+// Points only when needed first, then the seven kinds of snap points.
+std::span<const SnapMenuItem> SnapMenuItems();
+// The entry of menu item `menu`, nullptr when it is not one of them.
+const SnapMenuItem* FindSnapMenuItem(std::string_view menu);
+
+// ---- the switches ----
+void mnuShowEndpoints_Click(Program& p);
+void mnuShowCenterPoints_Click(Program& p);
+void mnuShowMiddlepoints_Click(Program& p);
+void mnuShowQuadrantPoints_Click(Program& p);
+void mnuIntersectionLL_Click(Program& p);
+void mnuIntersectionLC_Click(Program& p);
+void mnuIntersectionCC_Click(Program& p);
+// Points only when needed: with it on and no step looking for points the
+// snap points are emptied at once.
+void mnuShowPointsOnDemand_Click(Program& p);
+// "Fler punkter": MoreIntersectionPoints flips between 0 and 1, and the
+// check mark and panel 16 each flip from their own state.
+void mnuIntersecMore_Click(Program& p);
+
+// ---- help ----
+
+// Opens the help file (Program::HelpFile) in the program the desktop
+// chooses for it. A missing file, or one the desktop could not open, is
+// reported in a message box. True when it was opened.
+bool mnuHelpIndex_Click(Program& p);
+
+// The address of the maker's web page. This build knows none: empty.
+std::string MakerWebPage();
+// Opens the maker's web page in the desktop's web browser. Without an
+// address (MakerWebPage empty) there is nothing to open: a message box
+// says so, and the main window shows the menu item disabled. A failed
+// open is reported. True when it was opened.
+bool mnuHelpInternet_Click(Program& p);
+
+// The about box, modal over the main window.
+void mnuHelpAbout_Click(Program& p);
+
+// ---- settings ----
+
+// The settings dialog, modal over the main window. After OK: the axis
+// letters and factors are read again from the selected machine, the
+// settings reach the modules that keep a copy, the snap points are rebuilt
+// in their new colours, the surface takes the background colour and the
+// drawing is repainted. Cancel or a closed window changes nothing.
+void mnuSettings_Click(Program& p);
