@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QEventLoop>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/nc_menu.h"
+#include "mainwindow/core/plugins.h"
 #include "mainwindow/core/scene.h"
 #include "mainwindow/core/view_menu.h"
 #include "mainwindow/core/view_ops.h"
@@ -224,6 +226,8 @@ void frm_main::AddPluginPlaceholder(QMenu* menu, const char* name, bool visible)
   QAction* sep = menu->addSeparator();
   sep->setObjectName(name);
   sep->setVisible(visible);
+  for (int m = 0; m < kPluginMenuCount; ++m)
+    if (std::string_view(kPluginMenuNames[m]) == name) PluginActions[m] = {sep};
 }
 
 void frm_main::BuildMenus() {
@@ -770,4 +774,47 @@ int frm_main::ShowSettingsDialog() {
   dialog.Target = &p.Settings;
   dialog.exec();
   return dialog.ModalResult();
+}
+
+// ---- plug-in menus ----
+
+void frm_main::LookForPlugins() {
+  for (int m = 0; m < kPluginMenuCount; ++m) PluginMenuChanged(m);
+}
+
+void frm_main::PluginMenuChanged(int menu) {
+  if (menu < 0 || menu >= kPluginMenuCount || PluginActions[menu].empty()) return;
+  const std::vector<PluginMenuEntry>& entries = p.Plug.Menus[menu];
+  std::vector<QAction*>& actions = PluginActions[menu];
+  auto* qmenu = qobject_cast<QMenu*>(actions.front()->parent());
+  if (!qmenu) return;
+  while (actions.size() > std::max<std::size_t>(1, entries.size())) {
+    delete actions.back();
+    actions.pop_back();
+  }
+  for (std::size_t i = actions.size(); i < entries.size(); ++i) {
+    auto* a = new QAction(qmenu);
+    a->setObjectName(kPluginMenuNames[menu]);
+    // Right after the array's last entry.
+    const QList<QAction*> all = qmenu->actions();
+    const qsizetype at = all.indexOf(actions.back());
+    qmenu->insertAction(at >= 0 && at + 1 < all.size() ? all[at + 1] : nullptr, a);
+    const int element = int(i);
+    connect(a, &QAction::triggered, this, [this, menu, element] { PluginEntry_Click(p, menu, element); });
+    actions.push_back(a);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    QAction* a = actions[i];
+    a->setVisible(entries[i].Visible);
+    if (i == 0) continue;
+    a->setText(Q(entries[i].Caption));
+    a->setEnabled(entries[i].Enabled);
+    a->setProperty("PluginTag", Q(entries[i].Tag));
+  }
+}
+
+bool frm_main::WaitForEvents() {
+  if (p.Closing || !isVisible()) return false;
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
 }

@@ -12,6 +12,7 @@
 // the "Tag" property. Check marks belong to the program: a checkable item
 // that is triggered keeps its mark until its command sets it.
 #include <QMainWindow>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -128,6 +129,11 @@ class frm_main : public QMainWindow, public MainWindowPort {
   bool MenuChecked(const std::string& item) const override;
   void ShowAboutBox() override;
   int ShowSettingsDialog() override;
+  // The plug-in menu arrays: each array's entries follow its separator.
+  void LookForPlugins() override;
+  void PluginMenuChanged(int menu) override;
+  // A pick's wait: the window's events, until it is closed or hidden.
+  bool WaitForEvents() override;
 
   // ---- MachineListView ----
   // The machine menu mnuNCMachine's items mirror the NC window's machine
@@ -177,6 +183,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
   QActionGroup* MachineGroup = nullptr;
   QWidget* Central = nullptr;
   std::vector<QToolBar*> Toolbars;
+  // The plug-in menu arrays' actions, the separator (element 0) first.
+  std::array<std::vector<QAction*>, kPluginMenuCount> PluginActions;
   // Scroll Lock is held down, or was pressed since the last F8/F9/F10.
   bool ScrollLockDown = false;
   bool ScrollLockPressed = false;

@@ -12,6 +12,7 @@
 #include "geometry/valueinput.h"
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/file_menu.h"
+#include "mainwindow/core/plugins.h"
 #include "mainwindow/core/startup.h"
 #include "mainwindow/core/view_menu.h"
 #include "mainwindow/core/view_ops.h"
@@ -121,6 +122,7 @@ MainWindowPort& Port(Program& p) {
 
 void ConnectModules(Program& p) {
   MainWindowPort& w = Port(p);
+  ConnectPluginHost(p);
   p.k.cmd.Surface = &w;
   p.doc.View = &w;
   p.nc.Window.View = &w;
@@ -212,7 +214,7 @@ void Form_Load(Program& p, const std::string& commandLine) {
     w.SetSurfaceBackColor(p.Settings.BackColor);
 
     OpenStartDrawing(p, commandLine);
-    w.LookForPlugins();
+    LookForPlugins(p);
   });
 }
 

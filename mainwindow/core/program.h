@@ -31,6 +31,7 @@
 #include "app/services/texts.h"
 #include "geometry/kernel.h"
 #include "geometry/surface.h"
+#include "mainwindow/core/plugin_state.h"
 #include "mainwindow/core/scene.h"
 
 struct ColorDialog;
@@ -71,7 +72,8 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   virtual bool MenuChecked(const std::string& item) const { (void)item; return false; }
   // The drawing surface's background colour (0x00BBGGRR).
   virtual void SetSurfaceBackColor(ColorRef colour) { (void)colour; }
-  // Loads the plug-ins of the plugins folder (the last load step).
+  // The plug-ins have been looked for (the last load step): the window
+  // shows every plug-in menu array.
   virtual void LookForPlugins() {}
 
   // ---- the NC code window and the machine choice ----
@@ -96,6 +98,14 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // The settings dialog on Program::Settings, modal over the main window;
   // its ModalResult (1 OK, 2 Cancel, 0 closed otherwise).
   virtual int ShowSettingsDialog() { return 0; }
+  // ---- the plug-in host ----
+  // Plug-in menu array `menu` (0..7, kPluginMenuNames) changed: entries
+  // added, shown, hidden, enabled or disabled.
+  virtual void PluginMenuChanged(int menu) { (void)menu; }
+  // The wait of a plug-in's pick: handles the window's pending events,
+  // waiting for the next one when there are none. False when there is no
+  // window whose events could end the wait (the pick then gives up).
+  virtual bool WaitForEvents() { return false; }
 };
 
 // A main window that shows nothing.
@@ -157,6 +167,10 @@ struct Program {
   geometry::ValueInputDialog* ValueDialog = nullptr;
   // The NC code window (unset: none; showing it only marks it shown).
   NCCodeView* NCWindow = nullptr;
+
+  // The plug-ins and their menu entries (mainwindow/core/plugins.h). Last,
+  // so the plug-ins end before anything they may reach.
+  PluginHostState Plug;
 };
 
 // The port the program talks to (the window, or a silent stand-in).
