@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/fake_surface.h"
 #include "geometry/kernel_fixture.h"
 #include "geometry/store.h"
@@ -26,12 +27,6 @@ struct CircleCommands : KernelFixture {
     k.vi.Dialog = &dlg;
   }
 
-  void Start(int id, int mode) {
-    k.cmd.Action = id;
-    k.cmd.ActionStep = 1;
-    k.cmd.InputMode = mode;
-    for (int i = 1; i <= 4; ++i) k.cmd.StepPrompt[i] = "p" + std::to_string(i);
-  }
   // The user types R in the dialog and presses OK.
   void AnswerRadius(const std::string& r) {
     dlg.User = [this, r](geometry::ValueInputState& s) {
@@ -53,17 +48,18 @@ struct CircleCommands : KernelFixture {
       if (k.RitObj[i].Typ == 2 && k.RitObj[i].Temp == candidates) v.push_back(k.RitObj[i]);
     return v;
   }
-  void ExpectKeepMode() {
+  // Candidates of command id wait for the keep clicks.
+  void ExpectKeepMode(int id) {
     EXPECT_EQ(k.cmd.Action, ActionKeepCircles);
     EXPECT_EQ(k.cmd.ActionStep, 4);
     EXPECT_EQ(k.cmd.InputMode, 0);
-    EXPECT_EQ(surface.InfoText, "p4");
+    EXPECT_EQ(surface.InfoText, PromptOf(id, 4));
     EXPECT_TRUE(k.cmd.LookForArcs);
   }
   void ExpectRestarted(int id) {
     EXPECT_EQ(k.cmd.Action, id);
     EXPECT_EQ(k.cmd.ActionStep, 1);
-    EXPECT_EQ(surface.InfoText, "p1");
+    EXPECT_EQ(surface.InfoText, PromptOf(id, 1));
     EXPECT_TRUE(k.cmd.LookForPoints);
   }
 };
@@ -75,14 +71,14 @@ TEST_F(CircleCommands, SingleResultCommandsAddOneCircleAndRestart) {
     std::vector<std::pair<float, float>> points;
     double cx, cy, r;
   } cases[] = {
-      {"32 centre and point", 32, {{0, 0}, {3, 4}}, 0, 0, 5},
-      {"34 diameter", 34, {{0, 0}, {10, 0}}, 5, 0, 5},
-      {"35 three points", 35, {{0, 0}, {2, 0}, {0, 2}}, 1, 1, std::sqrt(2.0)},
+      {"32 centre and point", Cmd::CircleCentrePoint, {{0, 0}, {3, 4}}, 0, 0, 5},
+      {"34 diameter", Cmd::CircleDiameter, {{0, 0}, {10, 0}}, 5, 0, 5},
+      {"35 three points", Cmd::CircleThreePoints, {{0, 0}, {2, 0}, {0, 2}}, 1, 1, std::sqrt(2.0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EmptyStore(k);
-    Start(c.id, 1);
+    StartCommand(k, c.id);
     for (auto [x, y] : c.points) Typed(x, y);
     auto all = Circles(false);
     ASSERT_EQ(all.size(), 1u);
@@ -97,22 +93,22 @@ TEST_F(CircleCommands, SingleResultCommandsAddOneCircleAndRestart) {
 }
 
 TEST_F(CircleCommands, ThreePointsOnALineAddNothingAndRestart) {
-  Start(35, 1);
+  StartCommand(k, Cmd::CircleThreePoints);
   Typed(1, 0);
   Typed(1, 5);
   Typed(1, 9);
   EXPECT_EQ(k.RitObjCount, 0);
-  ExpectRestarted(35);
+  ExpectRestarted(Cmd::CircleThreePoints);
 }
 
 TEST_F(CircleCommands, CentreAndRadiusTypedTogetherOrAskedFor) {
-  Start(36, 2);
+  StartCommand(k, Cmd::CircleCentreRadius);
   Typed(10, 0, 5);  // X, Y and R in one dialog
   EXPECT_EQ(dialogs, 0);
   ASSERT_EQ(Circles(false).size(), 1u);
   EXPECT_EQ(Circles(false)[0].CX, 10);
   EXPECT_EQ(Circles(false)[0].R, 5);
-  ExpectRestarted(36);
+  ExpectRestarted(Cmd::CircleCentreRadius);
   EXPECT_EQ(k.cmd.InputMode, 2);
 
   AnswerRadius("7");
@@ -121,12 +117,12 @@ TEST_F(CircleCommands, CentreAndRadiusTypedTogetherOrAskedFor) {
   ASSERT_EQ(Circles(false).size(), 2u);
   EXPECT_EQ(Circles(false)[1].CX, -3);
   EXPECT_EQ(Circles(false)[1].R, 7);
-  ExpectRestarted(36);
+  ExpectRestarted(Cmd::CircleCentreRadius);
   EXPECT_EQ(k.cmd.InputMode, 2);
 }
 
 TEST_F(CircleCommands, TwoPointsAndRadiusGivesCandidatesBelowThenAbove) {
-  Start(33, 1);
+  StartCommand(k, Cmd::CircleTwoPointsRadius);
   AnswerRadius("13");
   Typed(0, 0);
   Typed(10, 0);
@@ -137,7 +133,7 @@ TEST_F(CircleCommands, TwoPointsAndRadiusGivesCandidatesBelowThenAbove) {
   EXPECT_NEAR(cand[1].CY, 12, 1e-6);
   EXPECT_TRUE(cand[0].Deleted);
   EXPECT_EQ(cand[0].R, 13);
-  ExpectKeepMode();
+  ExpectKeepMode(Cmd::CircleTwoPointsRadius);
 
   // Keep the upper one, click it again, click beside everything; then Esc.
   Click(5, 25);
@@ -151,12 +147,12 @@ TEST_F(CircleCommands, TwoPointsAndRadiusGivesCandidatesBelowThenAbove) {
   EXPECT_EQ(k.RitObjCount, 1);
 
   // Too small a radius: no candidate, keep prompt all the same.
-  Start(33, 1);
+  StartCommand(k, Cmd::CircleTwoPointsRadius);
   AnswerRadius("4");
   Typed(0, 0);
   Typed(10, 0);
   EXPECT_TRUE(Circles(true).empty());
-  ExpectKeepMode();
+  ExpectKeepMode(Cmd::CircleTwoPointsRadius);
 }
 
 TEST_F(CircleCommands, TangentCommandsCountTheirCandidates) {
@@ -168,12 +164,12 @@ TEST_F(CircleCommands, TangentCommandsCountTheirCandidates) {
     double size;  // |r|
     size_t count;
   } cases[] = {
-      {"37 two crossing lines", 37, "5", 5, 4},
-      {"37 negative radius: its size for every candidate", 37, "-5", 5, 4},
-      {"38 circle centred on the line", 38, "2", 2, 8},
-      {"39 two circles, outside both", 39, "10", 10, 2},
-      {"40 point on the line", 40, "2", 2, 2},
-      {"41 point and circle", 41, "5", 5, 2},
+      {"37 two crossing lines", Cmd::CircleTwoLines, "5", 5, 4},
+      {"37 negative radius: its size for every candidate", Cmd::CircleTwoLines, "-5", 5, 4},
+      {"38 circle centred on the line", Cmd::CircleLineCircle, "2", 2, 8},
+      {"39 two circles, outside both", Cmd::CircleTwoCircles, "10", 10, 2},
+      {"40 point on the line", Cmd::CirclePointLine, "2", 2, 2},
+      {"41 point and circle", Cmd::CirclePointCircle, "5", 5, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,28 +179,28 @@ TEST_F(CircleCommands, TangentCommandsCountTheirCandidates) {
     AddLine(k, 0, -20, 0, 20);
     AddArc(k, 30, 0, 0, 0, 10.0);
     AddArc(k, 55, 0, 0, 0, 10.0);
-    Start(c.id, c.id >= 40 ? 1 : 0);
+    StartCommand(k, c.id);
     AnswerRadius(c.r);
     switch (c.id) {
-      case 37:
+      case Cmd::CircleTwoLines:
         Click(10, 0);
         Click(0, 10);
         break;
-      case 38:
+      case Cmd::CircleLineCircle:
         Click(-10, 0);
         EXPECT_TRUE(k.cmd.LookForArcs);
         Click(30, 10);
         break;
-      case 39:
+      case Cmd::CircleTwoCircles:
         Click(30, 10);
         Click(55, 10);
         break;
-      case 40:
+      case Cmd::CirclePointLine:
         Typed(-15, 0);
         EXPECT_TRUE(k.cmd.LookForLines);
         Click(-10, 0);
         break;
-      case 41:
+      case Cmd::CirclePointCircle:
         Typed(30, 15);
         EXPECT_TRUE(k.cmd.LookForArcs);
         Click(40, 0);
@@ -215,28 +211,28 @@ TEST_F(CircleCommands, TangentCommandsCountTheirCandidates) {
     auto cand = Circles(true);
     EXPECT_EQ(cand.size(), c.count);
     for (const auto& o : cand) EXPECT_EQ(o.R, c.size);
-    ExpectKeepMode();
+    ExpectKeepMode(c.id);
   }
 }
 
 TEST_F(CircleCommands, ParallelLinesAndTheSameCircleTwiceGiveNoCandidate) {
   AddLine(k, -20, 0, 20, 0);
   AddLine(k, -20, 30, 20, 30);
-  Start(37, 0);
+  StartCommand(k, Cmd::CircleTwoLines);
   AnswerRadius("5");
   Click(10, 0);
   Click(10, 30);
   EXPECT_TRUE(Circles(true).empty());
-  ExpectKeepMode();
+  ExpectKeepMode(Cmd::CircleTwoLines);
 
   ResetAction(k);
   AddArc(k, 100, 0, 0, 0, 10.0);
-  Start(39, 0);
+  StartCommand(k, Cmd::CircleTwoCircles);
   AnswerRadius("5");
   Click(110, 0);
   Click(110, 0);
   EXPECT_TRUE(Circles(true).empty());
-  ExpectKeepMode();
+  ExpectKeepMode(Cmd::CircleTwoCircles);
 }
 
 // A candidate beyond the store's bounds is skipped; the others stay, the
@@ -245,7 +241,7 @@ TEST_F(CircleCommands, RefusedCandidateSkipsOnlyItself) {
   k.MaxValue = 10;
   AddLine(k, -9, 0, 9, 0);
   AddArc(k, 0, 0, 0, 0, 10.0);
-  Start(38, 0);
+  StartCommand(k, Cmd::CircleLineCircle);
   AnswerRadius("2");
   Click(-4, 0);
   Click(0, 10);
@@ -254,13 +250,13 @@ TEST_F(CircleCommands, RefusedCandidateSkipsOnlyItself) {
   ASSERT_EQ(cand.size(), 4u);
   for (const auto& o : cand) EXPECT_NEAR(std::fabs(o.CX), std::sqrt(60.0), 1e-6);
   EXPECT_EQ(box.Calls.size(), 1u);
-  ExpectKeepMode();
+  ExpectKeepMode(Cmd::CircleLineCircle);
 }
 
 TEST_F(CircleCommands, CancelledRadiusDialogEndsTheCommand) {
   AddLine(k, -20, 0, 20, 0);
   AddLine(k, 0, -20, 0, 20);
-  Start(37, 0);
+  StartCommand(k, Cmd::CircleTwoLines);
   dlg.User = [](geometry::ValueInputState& s) { geometry::InputCancel(s); };
   Click(10, 0);
   Click(0, 10);

@@ -6,6 +6,7 @@
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/store.h"
 #include "tests/geometry/fake_surface.h"
 #include "tests/geometry/kernel_fixture.h"
@@ -20,18 +21,13 @@ struct CmdTest : KernelFixture {
     k.view.Skala = 0.001;  // 15 pixels = 0.015 world units
     k.GenNCCode = [this] { ++regenerations; };
   }
-  void Start(int action) {
-    k.cmd.Action = action;
-    k.cmd.ActionStep = 1;
-    for (int i = 1; i <= 4; ++i) k.cmd.StepPrompt[i] = "step " + std::to_string(i);
-  }
   void Click(double x, double y) { CheckInput(k, float(x), float(y), 0, 0, 0, ""); }
   void Typed(double x, double y) {
     k.cmd.TypedInput = true;
     Click(x, y);
   }
   void Window(double x1, double y1, double x2, double y2) {
-    Start(83);
+    StartCommand(k, Cmd::DeleteWindow);
     Click(x1, y1);
     Click(x2, y2);
   }
@@ -43,14 +39,14 @@ TEST_F(CmdTest, SingleDeletePushesUndoAndSetsModified) {
   AddLine(k, 0, 0, 10, 0);
   AddRitPoint(k, 50, 50);
   k.Modified = false;
-  Start(80);
+  StartCommand(k, Cmd::DeleteLine);
   Click(5, 0);
   ASSERT_EQ(k.RitObjCount, 1);
   EXPECT_EQ(k.RitObj[1].Typ, 3);
   ASSERT_EQ(k.UndoCount, 1);
   EXPECT_EQ(k.UndoList[1].Kind, UndoLine);
   EXPECT_TRUE(k.Modified);
-  EXPECT_EQ(k.cmd.Action, 80);  // stays running
+  EXPECT_EQ(k.cmd.Action, Cmd::DeleteLine);  // stays running
   k.Modified = false;
   Click(30, 30);  // hits nothing
   EXPECT_EQ(k.RitObjCount, 1);
@@ -86,7 +82,7 @@ TEST_F(CmdTest, WindowDeleteBoundaries) {
     EXPECT_EQ(k.UndoCount, 2 - c.left);
     EXPECT_EQ(k.Modified, c.left != 2);
     EXPECT_EQ(k.cmd.ActionStep, 1);
-    EXPECT_EQ(surf.InfoText, "step 1");
+    EXPECT_EQ(surf.InfoText, PromptOf(Cmd::DeleteWindow, 1));
   }
 }
 
@@ -121,7 +117,7 @@ TEST_F(CmdTest, MoveOriginMovesDrawingToolpathUndoAndRegeneratesWhenShown) {
   AddVV(k, VVText, 3, 4);
   AddUndo(k, UndoPoint, 3);
   k.Modified = false;
-  Start(64);
+  StartCommand(k, Cmd::MoveOrigin);
   Typed(10, 5);
   EXPECT_EQ(k.RitObj[1].X1, 0);
   EXPECT_EQ(k.RitObj[1].Y1, 0);
@@ -140,7 +136,7 @@ TEST_F(CmdTest, MoveOriginMovesDrawingToolpathUndoAndRegeneratesWhenShown) {
   EXPECT_EQ(k.UndoList[1].Obj.Y1, 25);
   EXPECT_TRUE(k.Modified);
   EXPECT_EQ(regenerations, 0);  // NC window hidden
-  EXPECT_EQ(k.cmd.Action, 64);
+  EXPECT_EQ(k.cmd.Action, Cmd::MoveOrigin);
   EXPECT_EQ(k.cmd.InputMode, 1);
 
   k.NCCodeShown = true;
@@ -152,7 +148,7 @@ TEST_F(CmdTest, MoveOriginMovesDrawingToolpathUndoAndRegeneratesWhenShown) {
 TEST_F(CmdTest, MoveEndPointAcceptsOnlyAnEndPoint) {
   AddLine(k, 0, 0, 10, 0);
   k.Modified = false;
-  Start(65);
+  StartCommand(k, Cmd::MoveEndPoint);
   Click(5, 0);  // the line
   EXPECT_EQ(k.cmd.ActionStep, 2);
   Typed(10, 0);  // its end
@@ -164,7 +160,7 @@ TEST_F(CmdTest, MoveEndPointAcceptsOnlyAnEndPoint) {
   EXPECT_EQ(k.RitObj[1].Y2, 7);
   EXPECT_EQ(k.RitObj[1].X1, 0);
   EXPECT_TRUE(k.Modified);
-  EXPECT_EQ(k.cmd.Action, 65);
+  EXPECT_EQ(k.cmd.Action, Cmd::MoveEndPoint);
   EXPECT_EQ(k.cmd.ActionStep, 1);
   EXPECT_FALSE(surf.InputFrame);
 
@@ -181,7 +177,7 @@ TEST_F(CmdTest, MoveEndPointAcceptsOnlyAnEndPoint) {
 
 TEST_F(CmdTest, DistanceReportWithDecimalComma) {
   k.vi.DecimalMark = ',';
-  Start(163);
+  StartCommand(k, Cmd::InfoDistance);
   Typed(0, 0);
   Typed(3, 4);
   EXPECT_EQ(surf.Analys,
@@ -192,7 +188,7 @@ TEST_F(CmdTest, DistanceReportWithDecimalComma) {
             "Slut pkt : X3 Y4");
   EXPECT_TRUE(surf.AnalysFrame);
   EXPECT_EQ(k.cmd.ActionStep, 1);
-  EXPECT_EQ(k.cmd.Action, 163);
+  EXPECT_EQ(k.cmd.Action, Cmd::InfoDistance);
 }
 
 TEST_F(CmdTest, ReportNumbersRoundHalvesToEvenAndKeepTheAxes) {
@@ -242,7 +238,7 @@ struct NCTest : CmdTest {
   }
   // Circular move to `end` with the arc picked at `click`.
   void Arc(double ex, double ey, double cx, double cy) {
-    Start(114);
+    StartCommand(k, Cmd::NCArc);
     Typed(ex, ey);
     k.view.Skala = 1;  // arc pick within 5 pixels
     Click(cx, cy);
@@ -275,7 +271,7 @@ TEST_F(NCTest, CircularDirectionFromTheClickSide) {
     EXPECT_EQ(k.VVList[2].R, 10);
     EXPECT_EQ(k.VVList[2].Name, "P2");
     EXPECT_EQ(k.cmd.ActionStep, 1);
-    EXPECT_EQ(k.cmd.Action, 114);
+    EXPECT_EQ(k.cmd.Action, Cmd::NCArc);
     EXPECT_TRUE(k.Modified);
   }
 }
@@ -314,7 +310,7 @@ TEST_F(NCTest, UndecidedDirectionAsksAndNeverStoresARapidMove) {
 }
 
 TEST_F(NCTest, MovesAndRegenerationOnlyWhileTheNCWindowIsShown) {
-  Start(113);
+  StartCommand(k, Cmd::NCFeed);
   Typed(3, 4);
   ASSERT_EQ(k.VVCount, 2);
   EXPECT_EQ(k.VVList[2].Typ, 1);
@@ -326,11 +322,11 @@ TEST_F(NCTest, MovesAndRegenerationOnlyWhileTheNCWindowIsShown) {
   Typed(5, 5);
   EXPECT_EQ(k.VVList[3].Typ, 7);
   EXPECT_EQ(regenerations, 1);
-  Start(116);
+  StartCommand(k, Cmd::NCPoint);
   Typed(1, 2);
   EXPECT_EQ(k.VVList[4].Typ, 5);
   EXPECT_EQ(regenerations, 2);
-  Start(112);
+  StartCommand(k, Cmd::NCRapid);
   surf.NCAbsolute = true;
   Typed(0, 0);
   EXPECT_EQ(k.VVList[5].Typ, 0);
@@ -338,8 +334,17 @@ TEST_F(NCTest, MovesAndRegenerationOnlyWhileTheNCWindowIsShown) {
 }
 
 TEST_F(CmdTest, ManualTextOnAnEmptyToolpathAndAfterAMove) {
-  Start(117);
-  CheckInput(k, 0, 0, 0, 0, 0, "M30");
+  // The command opens the value dialog at once; its text goes to the
+  // toolpath.
+  geometry::test::FakeDialog dialog;
+  dialog.St = &k.vi;
+  k.vi.Dialog = &dialog;
+  std::string typed = "M30";
+  dialog.User = [&typed](geometry::ValueInputState& st) {
+    st.Form.Row[1].Text = typed;
+    geometry::InputOk(st);
+  };
+  StartCommand(k, Cmd::NCText);
   ASSERT_EQ(k.VVCount, 1);
   EXPECT_EQ(k.VVList[1].Typ, 255);
   EXPECT_EQ(k.VVList[1].X1, 0);
@@ -347,8 +352,8 @@ TEST_F(CmdTest, ManualTextOnAnEmptyToolpathAndAfterAMove) {
   EXPECT_EQ(k.VVList[1].Name, "");
   EXPECT_EQ(k.cmd.Action, ActionIdle);
   AddVV(k, VVFeed, 4, 5);
-  Start(117);
-  CheckInput(k, 0, 0, 0, 0, 0, "M8");
+  typed = "M8";
+  StartCommand(k, Cmd::NCText);
   EXPECT_EQ(k.VVList[3].X1, 4);
   EXPECT_EQ(k.VVList[3].Y1, 5);
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "geometry/fake_surface.h"
+#include "geometry/kernel_fixture.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -25,16 +27,6 @@ struct CommandTest : ::testing::Test {
     ct.AppPath = ::testing::TempDir();
   }
 
-  // A running two-step command with its prompts.
-  void Start(int id) {
-    k.cmd.Action = id;
-    k.cmd.LastAction = id;
-    k.cmd.ActionStep = 1;
-    k.cmd.StepPrompt[1] = "first";
-    k.cmd.StepPrompt[2] = "second";
-    k.cmd.StepPrompt[3] = "third";
-  }
-
   // The surface calls without the snap rebuild's pointer changes.
   std::vector<std::string> WindowCalls() const {
     std::vector<std::string> v;
@@ -45,7 +37,8 @@ struct CommandTest : ::testing::Test {
 };
 
 TEST_F(CommandTest, ResetEndsTheCommandAndKeepsWhatSurvivesResets) {
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
+  s.Calls.clear();
   k.cmd.ActionStep = 2;
   k.cmd.InputMode = 1;
   k.cmd.FunctionTitle = "Linje";
@@ -79,7 +72,7 @@ TEST_F(CommandTest, ResetEndsTheCommandAndKeepsWhatSurvivesResets) {
   EXPECT_TRUE(k.cmd.SketchMode);
   EXPECT_EQ(k.cmd.InputPoints[1].X, 3);
   EXPECT_EQ(k.cmd.PickIndex[1], 4);
-  EXPECT_EQ(k.cmd.StepPrompt[2], "second");
+  EXPECT_EQ(k.cmd.StepPrompt[2], PromptOf(Cmd::LineTwoPoints, 2));
   EXPECT_EQ(s.FunctionText, "Linje");  // the title line is not cleared
 
   const std::vector<std::string> want = {
@@ -112,7 +105,7 @@ TEST_F(CommandTest, ResetDropsCandidatesAndClearsMarksAlsoWhenIdle) {
 }
 
 TEST_F(CommandTest, RestartGoesBackToStepOneAndKeepsTheCommand) {
-  Start(35);
+  StartCommand(k, Cmd::CircleThreePoints);
   k.cmd.ActionStep = 3;
   k.cmd.InputMode = 1;
   k.cmd.TypedInput = true;
@@ -175,7 +168,7 @@ TEST_F(CommandTest, LookForPointsWithPointsOnDemandShowsSnapPointsAtOnce) {
 
 TEST_F(CommandTest, SketchModeMakesEveryEventTyped) {
   AddRitPoint(k, 1, 1);  // a drawing point and a snap point right under the click
-  Start(99);  // an id no family handles: only the dispatcher acts
+  k.cmd.Action = 99;  // an id no family handles: only the dispatcher acts
   CheckInput(k, 0, 0, 0, 0, 0, "");
   EXPECT_FALSE(k.cmd.TypedInput);
 
@@ -191,13 +184,13 @@ TEST_F(CommandTest, SketchModeMakesEveryEventTyped) {
 
 TEST_F(CommandTest, GetPointTakesAStepAndShowsTheNextPrompt) {
   AddLine(k, 0, 0, 100, 0);  // end-point snap points at (0,0) and (100,0)
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
   k.cmd.TempColor = 0x123456;
   ASSERT_TRUE(GetPoint(k, 3, 4, 1, false));  // 5 px from (0, 0)
   EXPECT_EQ(k.cmd.ActionStep, 2);
   EXPECT_EQ(k.cmd.InputPoints[1].X, 0);
   EXPECT_EQ(k.cmd.InputPoints[1].Y, 0);
-  EXPECT_EQ(s.InfoText, "second");
+  EXPECT_EQ(s.InfoText, PromptOf(Cmd::LineTwoPoints, 2));
   ASSERT_EQ(s.Markers.size(), 1u);
   EXPECT_EQ(s.Markers[0].X, 0);
   EXPECT_EQ(s.Markers[0].Colour, 0x123456);
@@ -205,7 +198,7 @@ TEST_F(CommandTest, GetPointTakesAStepAndShowsTheNextPrompt) {
 
 TEST_F(CommandTest, OneEventFillsOneStep) {
   AddLine(k, 0, 0, 100, 0);
-  Start(16);
+  StartCommand(k, Cmd::CircleThreePoints);
   // The family's order: last step first.
   EXPECT_FALSE(GetPoint(k, 0, 0, 2, false));
   EXPECT_TRUE(GetPoint(k, 0, 0, 1, false));
@@ -216,12 +209,12 @@ TEST_F(CommandTest, OneEventFillsOneStep) {
   EXPECT_EQ(k.cmd.ActionStep, 3);
   EXPECT_EQ(k.cmd.InputPoints[1].X, 0);
   EXPECT_EQ(k.cmd.InputPoints[2].X, 100);
-  EXPECT_EQ(s.InfoText, "third");
+  EXPECT_EQ(s.InfoText, PromptOf(Cmd::CircleThreePoints, 3));
 }
 
 TEST_F(CommandTest, GetPointWithNothingToSnapToChangesNothing) {
   AddLine(k, 0, 0, 100, 0);
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
   s.Calls.clear();
   EXPECT_FALSE(GetPoint(k, 50, 50, 1, false));
   EXPECT_EQ(k.cmd.ActionStep, 1);
@@ -245,7 +238,7 @@ TEST_F(CommandTest, GetPointChoosesBetweenDrawingPointSnapPointAndTheEvent) {
       {"typed and free: taken as typed", true, true, 0, 0},
   };
   for (const Row& r : rows) {
-    Start(16);
+    StartCommand(k, Cmd::LineTwoPoints);
     k.cmd.TypedInput = r.typed;
     ASSERT_TRUE(GetPoint(k, 0, 0, 1, r.free)) << r.name;
     EXPECT_EQ(k.cmd.InputPoints[1].X, r.x) << r.name;
@@ -253,7 +246,7 @@ TEST_F(CommandTest, GetPointChoosesBetweenDrawingPointSnapPointAndTheEvent) {
     EXPECT_FALSE(k.cmd.TypedInput) << r.name;
   }
   // Free with no drawing point near: the click itself, snap points ignored.
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
   ASSERT_TRUE(GetPoint(k, 1.5f, 40, 1, true));
   EXPECT_EQ(k.cmd.InputPoints[1].X, 1.5);
   EXPECT_EQ(k.cmd.InputPoints[1].Y, 40);
@@ -261,7 +254,7 @@ TEST_F(CommandTest, GetPointChoosesBetweenDrawingPointSnapPointAndTheEvent) {
 
 TEST_F(CommandTest, TypedCoordinatesKeepDoublePrecision) {
   // Typed values are not narrowed to single precision on their way in.
-  Start(48);
+  StartCommand(k, Cmd::PointSnapped);
   k.cmd.TypedInput = true;
   ASSERT_TRUE(GetPoint(k, 1234.56789, -0.1, 1, false));
   EXPECT_EQ(k.cmd.InputPoints[1].X, 1234.56789);
@@ -270,7 +263,7 @@ TEST_F(CommandTest, TypedCoordinatesKeepDoublePrecision) {
 
 TEST_F(CommandTest, SnappedPointsKeepTheirFullPrecision) {
   AddLine(k, 0.1, 1234.56789, 7, 7);
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
   ASSERT_TRUE(GetPoint(k, 0, 1234, 1, false));
   EXPECT_EQ(k.cmd.InputPoints[1].X, 0.1);
   EXPECT_EQ(k.cmd.InputPoints[1].Y, 1234.56789);
@@ -282,14 +275,14 @@ TEST_F(CommandTest, GetLineAndGetArcPickMarkAndAdvance) {
   AddLine(k, 0, 0, 100, 0);
   double r = 10;
   AddArc(k, 0, 50, 0, 0, r);
-  Start(19);
+  StartCommand(k, Cmd::LineTangentTwoCircles);
   s.Calls.clear();
   EXPECT_FALSE(GetArc(k, 50, 0, 1));  // a line is no circle
   EXPECT_TRUE(GetLine(k, 50, 0, 1));
   EXPECT_EQ(k.cmd.PickIndex[1], 1);
   EXPECT_TRUE(k.RitObj[1].Selected);
   EXPECT_EQ(k.cmd.ActionStep, 2);
-  EXPECT_EQ(s.InfoText, "second");
+  EXPECT_EQ(s.InfoText, PromptOf(Cmd::LineTangentTwoCircles, 2));
   EXPECT_FALSE(GetLine(k, 50, 0, 1));  // wrong step now
   EXPECT_TRUE(GetArc(k, 10, 50, 2));
   EXPECT_EQ(k.cmd.PickIndex[2], 2);
@@ -301,7 +294,7 @@ TEST_F(CommandTest, GetLineAndGetArcPickMarkAndAdvance) {
 
 TEST_F(CommandTest, GetLineOnEmptySpaceKeepsTheStep) {
   AddLine(k, 0, 0, 100, 0);
-  Start(80);
+  StartCommand(k, Cmd::DeleteLine);
   EXPECT_FALSE(GetLine(k, 50, 30, 1));
   EXPECT_EQ(k.cmd.ActionStep, 1);
   EXPECT_FALSE(k.RitObj[1].Selected);

@@ -10,8 +10,18 @@
 #include <string>
 
 #include "app/services/calltrace.h"
+#include "app/services/texts.h"
+#include "geometry/commands.h"
 #include "geometry/kernel.h"
 #include "platform/msgbox.h"
+
+// The built-in text of prompt `step` (1..4) of command `id`, as its
+// starter shows it.
+inline std::string PromptOf(int id, int step) {
+  const CommandDef* row = FindCommand(id);
+  if (!row || step < 1 || step > 4 || row->Prompts[step - 1] == 0) return {};
+  return BuiltInText(std::to_string(row->Prompts[step - 1])).value_or("");
+}
 
 struct KernelFixture : ::testing::Test {
   std::filesystem::path dir;

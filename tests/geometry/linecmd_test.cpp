@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/fake_surface.h"
 #include "geometry/kernel_fixture.h"
 #include "geometry/lineconstruct.h"
@@ -29,14 +30,6 @@ struct LineCmd : KernelFixture {
     k.vi.Dialog = &dlg;
   }
 
-  // What a starter does: reset, the command at step 1, its prompts.
-  void Start(int id, int mode = 1) {
-    ResetAction(k);
-    k.cmd.Action = id;
-    k.cmd.ActionStep = 1;
-    k.cmd.InputMode = mode;
-    for (int i = 1; i <= 4; ++i) k.cmd.StepPrompt[i] = "prompt" + std::to_string(i);
-  }
   void Click(double x, double y) { CheckInput(k, float(x), float(y), 0, 0, 0, ""); }
   // Coordinates typed in the dialog of input mode 1.
   void Type(double x, double y) {
@@ -102,25 +95,25 @@ TEST(RoundCount, HalvesToEvenAnd16BitRange) {
 TEST_F(LineCmd, LineByTwoSnappedEndPointsThenWaitsAtStepOne) {
   AddLine(k, 0, 0, 10, 0);
   AddLine(k, 20, 20, 30, 20);
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
   Click(10.5, 0.5);  // near the end point (10, 0)
   EXPECT_EQ(k.cmd.ActionStep, 2);
-  EXPECT_EQ(surface.InfoText, "prompt2");
+  EXPECT_EQ(surface.InfoText, PromptOf(Cmd::LineTwoPoints, 2));
   Click(100, 100);  // nothing to snap to within reach: nothing changes
   EXPECT_EQ(k.cmd.ActionStep, 2);
   Click(20, 20);
   ASSERT_EQ(k.RitObjCount, 3);
   ExpectLine(3, 10, 0, 20, 20);
-  EXPECT_EQ(k.cmd.Action, 16);
+  EXPECT_EQ(k.cmd.Action, Cmd::LineTwoPoints);
   EXPECT_EQ(k.cmd.ActionStep, 1);
-  EXPECT_EQ(surface.InfoText, "prompt1");
+  EXPECT_EQ(surface.InfoText, PromptOf(Cmd::LineTwoPoints, 1));
   EXPECT_EQ(k.cmd.InputMode, 1);
   EXPECT_TRUE(k.cmd.LookForPoints);
   EXPECT_FALSE(k.RitObj[3].Temp);
 }
 
 TEST_F(LineCmd, TypedPointsAreTakenWithoutSnapping) {
-  Start(16);
+  StartCommand(k, Cmd::LineTwoPoints);
   Type(1.25, 2.5);
   Type(-3, 4);
   ASSERT_EQ(k.RitObjCount, 1);
@@ -128,25 +121,25 @@ TEST_F(LineCmd, TypedPointsAreTakenWithoutSnapping) {
 }
 
 TEST_F(LineCmd, PointSnappedNeedsATargetFreePointDoesNot) {
-  Start(48);
+  StartCommand(k, Cmd::PointSnapped);
   Click(5, 5);
   EXPECT_EQ(k.RitObjCount, 0);
   Type(5, 6);
   ASSERT_EQ(k.RitObjCount, 1);
   ExpectPoint(1, 5, 6);
-  Start(49);
+  StartCommand(k, Cmd::PointFree);
   Click(50, 60);
   ASSERT_EQ(k.RitObjCount, 2);
   ExpectPoint(2, 50, 60);
   Click(51, 61);  // a drawing point under the cursor wins
   ExpectPoint(3, 50, 60);
-  EXPECT_EQ(k.cmd.Action, 49);
+  EXPECT_EQ(k.cmd.Action, Cmd::PointFree);
   EXPECT_EQ(k.cmd.InputMode, 1);
 }
 
 TEST_F(LineCmd, CancelledValueDialogEndsTheCommand) {
   AddLine(k, 0, 0, 10, 0);
-  Start(51);
+  StartCommand(k, Cmd::PointsAlongLine);
   Click(5, 0);  // the line
   EXPECT_TRUE(k.RitObj[1].Selected);
   AddRitPoint(k, 5, 3);
@@ -164,7 +157,7 @@ TEST_F(LineCmd, CancelledValueDialogEndsTheCommand) {
 
 TEST_F(LineCmd, PointOnCircleAtAngle) {
   AddArc(k, 2, 3, 0, 0, 10.0);
-  Start(50, 0);
+  StartCommand(k, Cmd::PointOnCircle);
   Answer({"30"});
   Click(12, 3);
   EXPECT_EQ(k.cmd.InputMode, 0);
@@ -191,7 +184,7 @@ TEST_F(LineCmd, PointsBesideAPointParallelToTheLineInLineOrder) {
     EmptyStore(k);
     AddLine(k, c.x1, c.y1, c.x2, c.y2);
     AddRitPoint(k, px, py);
-    Start(51);
+    StartCommand(k, Cmd::PointsAlongLine);
     Click(vertical ? 0 : 2, vertical ? 2 : 0);
     EXPECT_TRUE(k.cmd.LookForPoints);
     Answer({"2"});
@@ -204,7 +197,7 @@ TEST_F(LineCmd, PointsBesideAPointParallelToTheLineInLineOrder) {
     EXPECT_EQ(k.cmd.ActionStep, 4);
     EXPECT_EQ(k.cmd.InputMode, 0);
     EXPECT_EQ(k.cmd.StepPrompt[1], " - Markera PUNKT(ER)som skall sparas");
-    EXPECT_EQ(surface.InfoText, "prompt4");
+    EXPECT_EQ(surface.InfoText, PromptOf(Cmd::PointsAlongLine, 4));
     // Keep the second candidate; Esc removes the other one.
     Click(c.bx + 0.5, c.by);
     EXPECT_FALSE(k.RitObj[4].Temp);
@@ -218,7 +211,7 @@ TEST_F(LineCmd, PointsBesideAPointParallelToTheLineInLineOrder) {
 
 TEST_F(LineCmd, PointSeriesAlongADirection) {
   AddRitPoint(k, 0, 0);
-  Start(52);
+  StartCommand(k, Cmd::PointSeries);
   Answer({"90", "10", "3"});
   Click(0, 0);
   ASSERT_EQ(k.RitObjCount, 4);
@@ -226,7 +219,7 @@ TEST_F(LineCmd, PointSeriesAlongADirection) {
   ExpectPoint(3, 0, 20);
   ExpectPoint(4, 0, 30);
   EXPECT_EQ(k.cmd.ActionStep, 1);
-  EXPECT_EQ(k.cmd.Action, 52);
+  EXPECT_EQ(k.cmd.Action, Cmd::PointSeries);
   for (const char* none : {"0", "-4", "0.5"}) {
     Answer({"0", "10", none});
     Click(0, 0);
@@ -239,7 +232,7 @@ TEST_F(LineCmd, PointSeriesAlongADirection) {
 
 TEST_F(LineCmd, PointsOnACircleByStartAndIncrement) {
   AddArc(k, 0, 0, 0, 0, 10.0);
-  Start(53, 0);
+  StartCommand(k, Cmd::PointsOnCircle);
   Answer({"0", "90", "4"});
   Click(10, 0);
   ASSERT_EQ(k.RitObjCount, 5);
@@ -256,7 +249,7 @@ TEST_F(LineCmd, PointsOnACircleByStartAndIncrement) {
 // the store's refusal instead of refusing every further point.
 TEST_F(LineCmd, TypedCountsAreCapped) {
   AddRitPoint(k, 0, 0);
-  Start(52);
+  StartCommand(k, Cmd::PointSeries);
   Answer({"0", "1", "1e9"});
   Click(0, 0);
   EXPECT_EQ(k.RitObjCount, 1);
@@ -266,7 +259,7 @@ TEST_F(LineCmd, TypedCountsAreCapped) {
   for (int i = 2; i < MaxStoreCount - 2; ++i) k.RitObj[i] = RitObjekt{3, double(-i), 0};
   k.RitObj.emplace_back(RitObjekt{3, 0, 0});
   k.RitObjCount = MaxStoreCount - 2;
-  Start(52);
+  StartCommand(k, Cmd::PointSeries);
   Answer({"0", "1", "30000"});
   Type(0, 0);
   EXPECT_EQ(k.RitObjCount, MaxStoreCount);
@@ -277,7 +270,7 @@ TEST_F(LineCmd, TypedCountsAreCapped) {
 // A series whose far end leaves the number range stops there with one
 // report; the points before it stay and are snap points.
 TEST_F(LineCmd, SeriesBeyondTheNumberRangeStopsWithOneReport) {
-  Start(52);
+  StartCommand(k, Cmd::PointSeries);
   Answer({"0", "1e308", "3"});
   Type(1, 0);
   EXPECT_EQ(k.RitObjCount, 1);
@@ -286,7 +279,7 @@ TEST_F(LineCmd, SeriesBeyondTheNumberRangeStopsWithOneReport) {
 
   EmptyStore(k);
   AddLine(k, 0, 0, 10, 0);
-  Start(18, 0);
+  StartCommand(k, Cmd::LineParallels);
   Click(5, 0);
   Answer({"1e308", "3"});
   Click(5, 1);
@@ -304,7 +297,7 @@ TEST_F(LineCmd, SeriesBeyondTheNumberRangeStopsWithOneReport) {
 // ---- line commands -------------------------------------------------------
 
 TEST_F(LineCmd, LineFromPointWithAngleAndLength) {
-  Start(17);
+  StartCommand(k, Cmd::LineAngleLength);
   Answer({"90", "5"});
   Type(1, 1);
   ASSERT_EQ(k.RitObjCount, 1);
@@ -334,7 +327,7 @@ TEST_F(LineCmd, ParallelsOnTheSideOfTheSidePoint) {
     SCOPED_TRACE(c.name);
     EmptyStore(k);
     AddLine(k, c.x1, c.y1, c.x2, c.y2);
-    Start(18, 0);
+    StartCommand(k, Cmd::LineParallels);
     Click((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2);
     EXPECT_FALSE(k.cmd.LookForLines);
     Answer({c.D, "3"});
@@ -349,7 +342,7 @@ TEST_F(LineCmd, ParallelsOnTheSideOfTheSidePoint) {
 
 TEST_F(LineCmd, ParallelsSidePointOnTheLineGoesBelowAndPicksTheLine) {
   AddLine(k, 0, 0, 10, 0);
-  Start(18, 0);
+  StartCommand(k, Cmd::LineParallels);
   Click(5, 0);
   Answer({"2", "1"});
   Click(4, 0);  // on the line: copies below, and the line is step 1 again
@@ -362,13 +355,13 @@ TEST_F(LineCmd, ParallelsSidePointOnTheLineGoesBelowAndPicksTheLine) {
 TEST_F(LineCmd, TangentsOfTwoCircles) {
   AddArc(k, 0, 0, 0, 0, 2.0);
   AddArc(k, 10, 0, 0, 0, 2.0);
-  Start(19, 0);
+  StartCommand(k, Cmd::LineTangentTwoCircles);
   Click(2, 0);
   Click(12, 0);
   ASSERT_EQ(Count(1, true), 4);
   EXPECT_EQ(k.cmd.Action, ActionKeepLines);
   EXPECT_EQ(k.cmd.ActionStep, 3);
-  EXPECT_EQ(surface.InfoText, "prompt3");
+  EXPECT_EQ(surface.InfoText, PromptOf(Cmd::LineTangentTwoCircles, 3));
   EXPECT_TRUE(k.cmd.LookForLines);
   // The outer tangents: y = 2 and y = -2 between the touching points.
   ExpectLine(3, 0, 2, 10, 2);
@@ -387,12 +380,12 @@ TEST_F(LineCmd, TangentsOfTwoCircles) {
 TEST_F(LineCmd, TangentsOfNestedCirclesLeaveNothingToKeep) {
   AddArc(k, 0, 0, 0, 0, 10.0);
   AddArc(k, 1, 0, 0, 0, 2.0);
-  Start(19, 0);
+  StartCommand(k, Cmd::LineTangentTwoCircles);
   Click(10, 0);
   Click(3, 0);
   EXPECT_EQ(k.RitObjCount, 2);
   EXPECT_EQ(k.cmd.Action, ActionKeepLines);
-  EXPECT_EQ(surface.InfoText, "prompt3");
+  EXPECT_EQ(surface.InfoText, PromptOf(Cmd::LineTangentTwoCircles, 3));
 }
 
 TEST_F(LineCmd, TangentsFromAPoint) {
@@ -405,7 +398,7 @@ TEST_F(LineCmd, TangentsFromAPoint) {
     SCOPED_TRACE(c.name);
     EmptyStore(k);
     AddArc(k, 0, 0, 0, 0, 5.0);
-    Start(20, 0);
+    StartCommand(k, Cmd::LineTangentPointCircle);
     Type(c.px, c.py);
     EXPECT_TRUE(k.cmd.LookForArcs);
     Click(0, 5);
@@ -421,7 +414,7 @@ TEST_F(LineCmd, TangentsFromAPoint) {
 
 TEST_F(LineCmd, TangentAtAnAngleAlwaysGivesFour) {
   AddArc(k, 0, 0, 0, 0, 5.0);
-  Start(21, 0);
+  StartCommand(k, Cmd::LineTangentAngle);
   Answer({"0", "10"});
   Click(5, 0);
   ASSERT_EQ(Count(1, true), 4);
@@ -434,7 +427,7 @@ TEST_F(LineCmd, TangentAtAnAngleAlwaysGivesFour) {
 }
 
 TEST_F(LineCmd, RectangleByTwoCorners) {
-  Start(22);
+  StartCommand(k, Cmd::LineRectangle);
   Type(0, 0);
   Type(10, 5);
   ASSERT_EQ(k.RitObjCount, 4);
@@ -462,7 +455,7 @@ TEST_F(LineCmd, WidthHeightAngleByWhichValuesAreGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.W) + " " + c.H + " " + c.V);
     EmptyStore(k);
-    Start(23);
+    StartCommand(k, Cmd::LineWidthHeightAngle);
     Answer({c.W, c.H, c.V});
     Type(1, 1);
     ASSERT_EQ(k.RitObjCount, int(c.lines.size()));
@@ -471,11 +464,11 @@ TEST_F(LineCmd, WidthHeightAngleByWhichValuesAreGiven) {
       ExpectLine(int(i) + 1, l[0], l[1], l[2], l[3]);
     }
     EXPECT_EQ(k.cmd.ActionStep, 1);
-    EXPECT_EQ(k.cmd.Action, 23);
+    EXPECT_EQ(k.cmd.Action, Cmd::LineWidthHeightAngle);
   }
   // W = 10 at 45 degrees: the line is 10/cos 45 long.
   EmptyStore(k);
-  Start(23);
+  StartCommand(k, Cmd::LineWidthHeightAngle);
   Answer({"10", "0", "45"});
   Type(0, 0);
   EXPECT_NEAR(std::hypot(k.RitObj[1].X2, k.RitObj[1].Y2), 10 * r2, 1e-6);
@@ -488,7 +481,7 @@ TEST_F(LineCmd, RefusedCandidateSkipsOnlyItself) {
   for (int i = 1; i < MaxStoreCount - 1; ++i) k.RitObj[i] = RitObjekt{3, double(-i), -100};
   k.RitObjCount = MaxStoreCount - 2;
   AddArc(k, 0, 0, 0, 0, 5.0);  // leaves room for one line
-  Start(21, 0);
+  StartCommand(k, Cmd::LineTangentAngle);
   Answer({"0", "10"});
   Click(5, 0);
   EXPECT_EQ(k.RitObjCount, MaxStoreCount);
