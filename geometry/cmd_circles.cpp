@@ -206,7 +206,16 @@ void CheckArcs(Kernel& k, double X, double Y, double V1, double, double) {
   switch (k.cmd.Action) {
     case ActionPickArc:
     case ActionKeepCircles:
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
+    case CircleCentrePoint:
+    case CircleTwoPointsRadius:
+    case CircleDiameter:
+    case CircleThreePoints:
+    case CircleCentreRadius:
+    case CircleTwoLines:
+    case CircleLineCircle:
+    case CircleTwoCircles:
+    case CirclePointLine:
+    case CirclePointCircle:
       break;
     default:
       return;

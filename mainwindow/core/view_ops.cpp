@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/services/texts.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/geom.h"
 #include "mainwindow/core/program.h"
 
@@ -159,23 +159,7 @@ void PanTo(Program& p, double X, double Y, bool UseArgs) {
   });
 }
 
-void mnuZoomFonster_Click(Program& p) {
-  Kernel& k = p.k;
-  ResetAction(k);
-  CommandState& c = k.cmd;
-  c.Action = ActionZoomWindow;
-  c.LastAction = ActionZoomWindow;
-  c.ActionStep = 1;
-  c.FunctionTitle = GetText(p.Texts, 2070);
-  c.StepPrompt[1] = GetText(p.Texts, 2128);
-  c.StepPrompt[2] = GetText(p.Texts, 2129);
-  MainWindowPort& w = Port(p);
-  w.SetFunctionText(c.FunctionTitle);
-  w.SetInfoText(c.StepPrompt[1]);
-  c.RectDrawMode = true;
-  k.view.RepaintNeeded = true;
-  w.ShowLogoFrame(false);
-}
+void mnuZoomFonster_Click(Program& p) { StartCommand(p.k, Cmd::ZoomWindow); }
 
 void MouseWheel(Program& p, int, int zDelta, int, int) {
   if (p.k.view.PanActive) return;

@@ -36,7 +36,8 @@ void CalcSkalaWindow(Program& p, double X1, double Y1, double X2, double Y2, boo
 // centre of the surface. Without UseArgs the pointer is moved along, and the
 // mouse state follows it. No repaint.
 void PanTo(Program& p, double X, double Y, bool UseArgs);
-// Starts the zoom-window command (Action 2): two clicks pick the corners.
+// Starts the zoom-window command (Action 2) through the command table's
+// starter: two clicks pick the corners.
 void mnuZoomFonster_Click(Program& p);
 // One wheel notch: zDelta < 0 zooms out, > 0 zooms in at the mouse; nothing
 // while a pan drag runs. The other arguments are not used.
