@@ -282,6 +282,19 @@ TEST_F(Starters, HiddenItemsKeysAndTheValuesButton) {
   EXPECT_FALSE(dialog.Seen.Row[3].FieldVisible);  // two coordinates
 }
 
+TEST_F(Starters, TitlesAndPromptsComeFromTheLanguageFile) {
+  dir.Write("Quendal32.LNG", "[LANGUAGE]\n2070=WINDOW ZOOM\n2128=First corner\n2129=Second corner\n");
+  frm_main& m = Shown();
+  QApplication::setActiveWindow(&m);
+  // The zoom window from its shortcut.
+  QTest::keyClick(&m, Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_EQ(p->k.cmd.Action, Cmd::ZoomWindow);
+  EXPECT_EQ(Title(), "WINDOW ZOOM");
+  EXPECT_EQ(Prompt(), "First corner");
+  EXPECT_EQ(p->k.cmd.StepPrompt[2], "Second corner");
+  EXPECT_TRUE(p->k.cmd.RectDrawMode);
+}
+
 // ---- one whole command of each family ----
 
 TEST_F(Starters, PointsFromTheMenuWithTypedCoordinates) {
