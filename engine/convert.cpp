@@ -102,26 +102,6 @@ constexpr std::array<Extended, kMaxPow10 + 1> kPow10 = [] {
   return p;
 }();
 
-constexpr std::uint64_t kPow10Int[20] = {1ULL,
-                                         10ULL,
-                                         100ULL,
-                                         1000ULL,
-                                         10000ULL,
-                                         100000ULL,
-                                         1000000ULL,
-                                         10000000ULL,
-                                         100000000ULL,
-                                         1000000000ULL,
-                                         10000000000ULL,
-                                         100000000000ULL,
-                                         1000000000000ULL,
-                                         10000000000000ULL,
-                                         100000000000000ULL,
-                                         1000000000000000ULL,
-                                         10000000000000000ULL,
-                                         100000000000000000ULL,
-                                         1000000000000000000ULL,
-                                         10000000000000000000ULL};
 
 // Rounding and integer conversion without touching the x87 control word:
 // rint rounds in the default mode (to nearest, halves to even) in place,
@@ -206,7 +186,7 @@ bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
   std::uint64_t n = 0;
   int k = 0;
   if (!ShortDecimal(mag, decimals + 1, n, k) || k - decimals > 19) return false;
-  const std::uint64_t div = kPow10Int[k - decimals];
+  const std::uint64_t div = kPow10U64[k - decimals];
   out = n / div + (n % div >= div / 2 ? 1 : 0);
   return true;
 }

@@ -103,6 +103,29 @@ struct DecimalParts {
 // Rounds as FixedToStr does and splits the result.
 DecimalParts RoundToDecimals(Extended v, int decimals);
 
+// The powers of ten that fit in 64 bits: 10^0 to 10^19.
+inline constexpr std::uint64_t kPow10U64[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL};
+
 // The short road of that rounding: round(|v| * 10^decimals) as an integer,
 // decimals held to 0..18. False when the short road cannot tell (a large
 // value, a value near a tie that needs its full digits, one not finite);

@@ -1,6 +1,7 @@
 #include "engine/expand.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -255,9 +256,9 @@ TemplateToken CompileToken(std::string_view raw) {
   return t;
 }
 
-std::string FormatWord(const EngineRun& r, std::string_view value, const TNumFmt& fmt,
-                       SignFlags sign) {
-  return FormatValue(value, fmt, sign, r.E.EngineCfg);
+void AppendWord(std::string& out, const EngineRun& r, std::string_view value, const TNumFmt& fmt,
+                SignFlags sign) {
+  AppendFormattedValue(out, value, fmt, sign, r.E.EngineCfg);
 }
 
 // Which coordinate word carries the depth in the current plane (-1: none).
@@ -354,13 +355,13 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         break;
       case TokKind::SeqNo:
         if (e.Job.SeqNoOn) {
-          out += NextSeqNo(r);
+          AppendSeqNo(r, out);
           sep();
         }
         break;
       case TokKind::ProgNo:
         out += mc.PROGPREFIX;
-        out += FormatWord(r, e.EngineCfg.ProgNo, e.Formats.PROGNO, t.Sign);
+        AppendWord(out, r, e.EngineCfg.ProgNo, e.Formats.PROGNO, t.Sign);
         sep();
         break;
       case TokKind::GCode:
@@ -386,11 +387,11 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         if (t.Code >= kMWordBase) {
           int m = t.Code - kMWordBase;
           out += mc.MISC[m];
-          out += FormatWord(r, cv.MISC[m], e.Formats.M[m], t.Sign);
+          AppendWord(out, r, cv.MISC[m], e.Formats.M[m], t.Sign);
         } else {
           const ValueWordEntry& w = kValueWords[t.Code];
           if (w.Let) out += mc.*w.Let;
-          out += FormatWord(r, cv.*w.Val, e.Formats.*w.Fmt, t.Sign);
+          AppendWord(out, r, cv.*w.Val, e.Formats.*w.Fmt, t.Sign);
         }
         sep();
         break;
@@ -417,7 +418,7 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
       case TokKind::Motion:
         if (cv.G != e.LastMotion || force) {
           out += mc.G;
-          out += FormatWord(r, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign);
+          AppendWord(out, r, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign);
           sep();
         }
         e.LastMotion = cv.G;
@@ -431,7 +432,7 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         std::string& last = e.LastWritten.*w.LastW;
         if (v != last || force) {
           out += mc.*w.Let;
-          out += FormatWord(r, v, e.Formats.*w.Fmt, t.Sign);
+          AppendWord(out, r, v, e.Formats.*w.Fmt, t.Sign);
           sep();
         }
         last = v;
@@ -444,7 +445,7 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         if (last.empty()) last = v;
         std::string diff = NumToStr(StrToNum(v) - StrToNum(last));
         out += mc.*w.Let;
-        out += FormatWord(r, diff, e.Formats.*w.Fmt, t.Sign);
+        AppendWord(out, r, diff, e.Formats.*w.Fmt, t.Sign);
         sep();
         last = v;
         break;
@@ -456,7 +457,7 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         bool depthAllows = w.Depth < 0 || e.Job.DepthAxisOn || DepthWord(e) != w.Depth;
         if ((v != last || force) && depthAllows) {
           out += mc.*w.Let;
-          out += FormatWord(r, v, e.Formats.*w.Fmt, t.Sign);
+          AppendWord(out, r, v, e.Formats.*w.Fmt, t.Sign);
           sep();
         }
         last = v;
@@ -464,7 +465,7 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
       }
       case TokKind::Rad:
         out += mc.R;
-        out += FormatWord(r, cv.R, e.Formats.RAD, t.Sign);
+        AppendWord(out, r, cv.R, e.Formats.RAD, t.Sign);
         sep();
         break;
     }
@@ -493,17 +494,23 @@ std::string ExpandTemplateLine(EngineRun& r, std::string_view line) {
 }
 
 std::string NextSeqNo(EngineRun& r) {
+  std::string out;
+  AppendSeqNo(r, out);
+  return out;
+}
+
+void AppendSeqNo(EngineRun& r, std::string& out) {
   Engine& e = r.E;
   e.Sign = SignFlags{};
-  std::string out = e.MachineCodes.N;
-  out += FormatParsedValue(std::to_string(e.EngineCfg.SeqNo), e.EngineCfg.SeqNo, e.Formats.N,
-                           SignFlags{}, e.EngineCfg);
+  out += e.MachineCodes.N;
+  char digits[16];
+  const std::string_view number(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, e.EngineCfg.SeqNo).ptr - digits));
+  AppendFormattedValue(out, number, e.Formats.N, SignFlags{}, e.EngineCfg);
   std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
   if (next > std::numeric_limits<std::int32_t>::max() ||
       next < std::numeric_limits<std::int32_t>::min())
     throw EngineError("sequence number " + std::to_string(next) + " out of range");
   e.EngineCfg.SeqNo = static_cast<std::int32_t>(next);
-  return out;
 }
 
 void DefineParserVariables(EngineRun& r) {

@@ -127,6 +127,8 @@ std::string ExpandTemplateLine(EngineRun& r, std::string_view line);
 // The N letter and the current sequence number in format N; then the number
 // grows by SEQINC.
 std::string NextSeqNo(EngineRun& r);
+// The same appended to `out`.
+void AppendSeqNo(EngineRun& r, std::string& out);
 
 // Sets the evaluator's variables from the current values (and M1..M9 from
 // the MACHINE texts).

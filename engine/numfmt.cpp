@@ -1,6 +1,8 @@
 #include "engine/numfmt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -93,17 +95,140 @@ TNumFmt ParseFormatDef(std::string_view text) {
   return f;
 }
 
-std::string FormatValue(std::string_view value, const TNumFmt& fmt,
-                        SignFlags flags, const TCfg& cfg) {
-  if (value.empty()) return {};
-  return FormatParsedValue(value, TryStrToNum(value).value_or(kNotANumber), fmt, flags, cfg);
+namespace {
+
+
+// The most significant digits a value text may have for the decimal road.
+// Distinct decimals of at most 17 significant digits lie at least 10^-17 of
+// their size apart, far more than an ulp of Extended (2^-63): each reads as
+// its own Extended value, whose shortest text is the decimal itself. The
+// rounding of that value (from its shortest text near a half, from the
+// scaled value elsewhere) is then the exact decimal rounding of the text.
+constexpr int kMaxDecimalRoadDigits = 17;
+
+// The decimal road of the rounding in FormatParsedValue for a format with
+// factor 1: a value text of the form [sign] digits [mark digits] rounded to
+// `decimals` decimals (halves away from zero) by integer arithmetic on its
+// digits. `negative` is the sign after the format's sign mode and the
+// token's flags. False for any other text, a text of more digits, one that
+// equals -99999 (passed through unformatted) or a result past 64 bits: the
+// Extended road then decides.
+bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags flags,
+                      bool& negative, std::uint64_t& scaled) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0, significant = 0, dec = 0;
+  bool mark = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      if (mark) ++dec;
+      if (m == 0 && c == '0') continue;
+      if (++significant > kMaxDecimalRoadDigits) return false;
+      m = m * 10 + std::uint64_t(c - '0');
+    } else if ((c == '.' || c == ',') && !mark) {
+      mark = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || dec > 27) return false;
+  if (neg && dec <= 12 && m == 99999 * kPow10U64[dec]) return false;
+  switch (signMode) {
+    case 1:
+    case 2: neg = false; break;
+    case -1: neg = true; break;
+    case 3: neg = !neg; break;
+    default: break;
+  }
+  if (flags.Positive) neg = false;
+  if (flags.Negative) neg = true;
+  const int d = std::clamp(decimals, 0, 18);
+  if (dec <= d) {
+    const std::uint64_t f = kPow10U64[d - dec];
+    if (m > UINT64_MAX / f) return false;
+    scaled = m * f;
+  } else if (dec - d > 19) {
+    scaled = 0;  // m < 10^17, below half of 10^(dec - d)
+  } else {
+    const std::uint64_t div = kPow10U64[dec - d];
+    scaled = m / div + (m % div >= div / 2 ? 1 : 0);
+  }
+  negative = neg && scaled != 0;
+  return true;
 }
 
-std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt,
-                              SignFlags flags, const TCfg& cfg) {
-  std::string text;
+// Steps 7 to 10 on the text at out[start..]: blank padding, the decimal
+// character, the forced decimal character and the trailing blanks.
+void FinishText(std::string& out, std::size_t start, const TNumFmt& fmt, const TCfg& cfg) {
+  if (fmt.SpaceWidth > 0) {
+    const int pad = fmt.SpaceWidth + 1 - CharCount(std::string_view(out).substr(start));
+    if (pad > 0) out.insert(start, std::size_t(pad), ' ');
+  }
+  // Each ',' in the text stands for the machine's decimal character.
+  if (cfg.DIGIT.size() == 1) {
+    const char digit = cfg.DIGIT[0];
+    for (std::size_t i = start; i < out.size(); ++i)
+      if (out[i] == ',') out[i] = digit;
+  } else {
+    for (std::size_t i = start; (i = out.find(',', i)) != std::string::npos; i += cfg.DIGIT.size())
+      out.replace(i, 1, cfg.DIGIT);
+  }
+  // The forced decimal character belongs to the number: it goes before the
+  // trailing blanks.
+  if (fmt.ForcePoint == 1 && !cfg.DIGIT.empty() && out.find(cfg.DIGIT, start) == std::string::npos)
+    out += cfg.DIGIT;
+  if (fmt.TrailBlanks > 0) out.append(static_cast<std::size_t>(fmt.TrailBlanks), ' ');
+}
+
+// Steps 5 and 6 for rounded digits, appended to `out`; `nonNegative` is
+// v >= 0 after a value that rounds to zero became 0.
+void AppendDigits(std::string& out, const RoundedDigits& p, bool nonNegative, const TNumFmt& fmt,
+                  const TCfg& cfg) {
+  const std::size_t start = out.size();
+  switch (fmt.Style) {
+    case 0:
+    case 1: {
+      const std::string_view frac = fmt.Style == 1 ? TrimFractionZeros(p.Frac) : p.Frac;
+      if (p.Negative) out += '-';
+      // PadZeros: the digits after the sign padded to ZeroWidth characters.
+      const std::size_t len = p.Int.size() + (frac.empty() ? 0 : frac.size() + 1);
+      if (fmt.ZeroWidth > 0 && std::size_t(fmt.ZeroWidth) > len)
+        out.append(std::size_t(fmt.ZeroWidth) - len, '0');
+      out += p.Int;
+      if (!frac.empty()) {
+        out += ',';
+        out += frac;
+      }
+      break;
+    }
+    case 2:
+      AppendSignedDigits(out, p, fmt.ZeroWidth);
+      if (!cfg.DIGIT.empty()) out += ',';
+      out += p.Frac;
+      break;
+    case 3:
+      if (p.Zero) {
+        out += '0';
+        break;
+      }
+      AppendSignedDigits(out, p, fmt.ZeroWidth);
+      if (!cfg.DIGIT.empty()) out += ',';
+      out += TrimFractionZeros(p.Frac);
+      break;
+  }
+  if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && nonNegative)
+    out.insert(start, cfg.POSITIVECHAR);
+}
+
+void AppendParsedValue(std::string& out, std::string_view value, Extended v, const TNumFmt& fmt,
+                       SignFlags flags, const TCfg& cfg) {
+  const std::size_t start = out.size();
   if (v == kNotANumber) {
-    text = value;
+    out += value;
   } else {
     v *= fmt.Factor;
     switch (fmt.SignMode) {
@@ -123,63 +248,48 @@ std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt&
       RoundedDigits p;
       RoundDigits(v, fmt.Decimals, p);
       if (p.Zero) v = 0;
-      switch (fmt.Style) {
-        case 0:
-        case 1: {
-          const std::string_view frac = fmt.Style == 1 ? TrimFractionZeros(p.Frac) : p.Frac;
-          AppendSignedDigits(text, p, 0);
-          if (!frac.empty()) {
-            text += ',';
-            text += frac;
-          }
-          if (fmt.ZeroWidth > 0) text = PadZeros(text, fmt.ZeroWidth);
-          break;
-        }
-        case 2:
-          AppendSignedDigits(text, p, fmt.ZeroWidth);
-          if (!cfg.DIGIT.empty()) text += ',';
-          text += p.Frac;
-          break;
-        case 3:
-          if (p.Zero) {
-            text.assign(1, '0');
-            break;
-          }
-          AppendSignedDigits(text, p, fmt.ZeroWidth);
-          if (!cfg.DIGIT.empty()) text += ',';
-          text += TrimFractionZeros(p.Frac);
-          break;
-      }
+      AppendDigits(out, p, v >= 0, fmt, cfg);
     } else {
-      text = value;
+      out += value;
+      if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && v >= 0) out.insert(start, cfg.POSITIVECHAR);
     }
-    if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && v >= 0)
-      text.insert(0, cfg.POSITIVECHAR);
   }
+  FinishText(out, start, fmt, cfg);
+}
 
-  if (fmt.SpaceWidth > 0) text = PadSpaces(text, fmt.SpaceWidth);
-  // Each ',' in the text stands for the machine's decimal character.
-  std::string out;
-  if (cfg.DIGIT.size() == 1) {
-    out = std::move(text);
-    for (char& c : out)
-      if (c == ',') c = cfg.DIGIT[0];
-  } else {
-    out.reserve(text.size() + cfg.DIGIT.size());
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
-         start = comma + 1) {
-      out.append(text, start, comma - start);
-      out += cfg.DIGIT;
+}  // namespace
+
+void AppendFormattedValue(std::string& out, std::string_view value, const TNumFmt& fmt,
+                          SignFlags flags, const TCfg& cfg) {
+  if (value.empty()) return;
+  if (fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3) {
+    RoundedDigits p;
+    std::uint64_t scaled = 0;
+    if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled)) {
+      SplitScaled(scaled, fmt.Decimals, p.Short);
+      p.Int = p.Short.Int;
+      p.Frac = p.Short.Frac;
+      p.Zero = scaled == 0;
+      const std::size_t start = out.size();
+      AppendDigits(out, p, !p.Negative, fmt, cfg);
+      FinishText(out, start, fmt, cfg);
+      return;
     }
-    out.append(text, start, std::string::npos);
   }
-  // The forced decimal character belongs to the number: it goes before the
-  // trailing blanks.
-  if (fmt.ForcePoint == 1 && !cfg.DIGIT.empty() &&
-      out.find(cfg.DIGIT) == std::string::npos)
-    out += cfg.DIGIT;
-  if (fmt.TrailBlanks > 0) out.append(static_cast<std::size_t>(fmt.TrailBlanks), ' ');
+  AppendParsedValue(out, value, TryStrToNum(value).value_or(kNotANumber), fmt, flags, cfg);
+}
+
+std::string FormatValue(std::string_view value, const TNumFmt& fmt,
+                        SignFlags flags, const TCfg& cfg) {
+  std::string out;
+  AppendFormattedValue(out, value, fmt, flags, cfg);
+  return out;
+}
+
+std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt,
+                              SignFlags flags, const TCfg& cfg) {
+  std::string out;
+  AppendParsedValue(out, value, v, fmt, flags, cfg);
   return out;
 }
 
