@@ -31,6 +31,7 @@ void ResetAction(Kernel& k) {
   c.Action = ActionIdle;
   c.InputMode = 0;
   c.FunctionTitle.clear();
+  ++c.CommandSerial;
 
   s.SetInfoText("");
   s.ShowInputFrame(false);
@@ -53,6 +54,7 @@ void ResetAction(Kernel& k) {
 void RestartCommand(Kernel& k) {
   CommandState& c = k.cmd;
   c.ActionStep = 1;
+  ++c.CommandSerial;
   c.TypedInput = false;
   k.view.RepaintNeeded = true;
   c.RectDrawMode = false;

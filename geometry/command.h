@@ -57,6 +57,9 @@ struct CommandState {
   int32_t PickedIndex = -1;     // answer to a plug-in pick; -1 none
   double PickedX = 0, PickedY = 0;
   bool SketchMode = false;      // every event counts as typed
+  // Counts the ends and restarts of commands (ResetAction, RestartCommand),
+  // so that state kept for one command (the pick hover) can see it end.
+  unsigned CommandSerial = 0;
 
   // Colour of the marker of a taken point (setting TempColor; the main
   // window copies it from the settings).

@@ -134,6 +134,16 @@ bool IsTableChar(char32_t c) {
   }
 }
 
+// The drawing surface's mouse, forwarded to the program's handlers.
+struct ProgramMouse final : RitYtaListener {
+  explicit ProgramMouse(Program& prog) : p(prog) {}
+  void MouseDown(int button, int shift, double x, double y) override { RitYta_MouseDown(p, button, shift, x, y); }
+  void MouseUp(int button, int shift, double x, double y) override { RitYta_MouseUp(p, button, shift, x, y); }
+  void MouseMove(int buttons, int shift, double x, double y) override { RitYta_MouseMove(p, buttons, shift, x, y); }
+  void DblClick() override { RitYta_DblClick(p); }
+  Program& p;
+};
+
 }  // namespace
 
 frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog) {
@@ -148,6 +158,8 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   Central->setObjectName("Central");
   setCentralWidget(Central);
   RitYta = new ::RitYta(p, Central);
+  SurfaceMouse = std::make_unique<ProgramMouse>(p);
+  RitYta->SetListener(SurfaceMouse.get());
   BuildBottomFrames(Central);
   BuildMenus();
   BuildToolbars();
@@ -178,6 +190,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
 
 frm_main::~frm_main() {
   qApp->removeEventFilter(this);
+  RitYta->SetListener(nullptr);
   // The end of the window object: the plug-in waits end.
   p.Closing = true;
   if (p.Window == this) {

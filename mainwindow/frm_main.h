@@ -34,6 +34,7 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class RitYta;
+struct RitYtaListener;
 struct NCWindowCommands;
 struct QtClipboard;
 struct QtMsgBox;
@@ -178,6 +179,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
   std::unique_ptr<QtClipboard> Clip;
   std::unique_ptr<QtShellOpen> Shell;
   std::unique_ptr<NCWindowCommands> NCCommands;
+  // Hands the drawing surface's mouse to the program's handlers.
+  std::unique_ptr<RitYtaListener> SurfaceMouse;
   // The machine menu's items, item 0 first; one check mark among them.
   std::vector<QAction*> MachineItems;
   QActionGroup* MachineGroup = nullptr;

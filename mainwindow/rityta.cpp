@@ -181,10 +181,16 @@ void RitYta::mouseMoveEvent(QMouseEvent* event) {
                          event->position().y());
 }
 
-void RitYta::mouseDoubleClickEvent(QMouseEvent*) {
-  // The first click of the pair came as a press; the second one is only
-  // the double click.
-  if (listener_) listener_->DblClick();
+void RitYta::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click comes only as this event. With the
+  // left button it is the double click (the first click came as a press);
+  // with another button it is one more press.
+  if (!listener_) return;
+  if (event->button() == Qt::LeftButton)
+    listener_->DblClick();
+  else
+    listener_->MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), event->position().x(),
+                         event->position().y());
 }
 
 void RitYta::wheelEvent(QWheelEvent* event) {

@@ -16,17 +16,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "mainwindow/core/mouse.h"
 #include "mainwindow/qpaintercanvas.h"
 
 struct Program;
 
-// Mouse buttons and shift keys as the surface's handlers take them.
-inline constexpr int MouseLeft = 1;
-inline constexpr int MouseRight = 2;
-inline constexpr int MouseMiddle = 4;
-inline constexpr int ShiftKeyDown = 1;
-inline constexpr int CtrlKeyDown = 2;
-inline constexpr int AltKeyDown = 4;
 
 // Receives the surface's mouse events; x, y are surface pixels, y downwards.
 // The wheel does not come here: the surface turns it into MouseWheel calls.

@@ -31,6 +31,7 @@
 #include "app/services/texts.h"
 #include "geometry/kernel.h"
 #include "geometry/surface.h"
+#include "mainwindow/core/mouse.h"
 #include "mainwindow/core/plugin_state.h"
 #include "mainwindow/core/scene.h"
 
@@ -163,6 +164,8 @@ struct Program {
 
   // The drawing surface's picture: overlay marks and paint bookkeeping.
   SceneState Scene;
+  // The drawing surface's mouse handlers (pan, hovers).
+  MouseState Mouse;
   // The value-input dialog's window (unset: the dialog cannot be shown).
   geometry::ValueInputDialog* ValueDialog = nullptr;
   // The NC code window (unset: none; showing it only marks it shown).

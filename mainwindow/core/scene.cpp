@@ -238,6 +238,7 @@ void SetBand(Program& p, const std::optional<OverlayMark>& band) {
 void ClearOverlay(Program& p) {
   p.Scene.Marks.clear();
   p.Scene.Band.reset();
+  ++p.Scene.Clearings;
 }
 
 PixRect MarkBounds(const Program& p, const OverlayMark& m) {

@@ -127,6 +127,9 @@ struct SceneState {
   // The rubber band of the running command, replaced on every move and
   // painted after the marks.
   std::optional<OverlayMark> Band;
+  // Counts the clearings of the overlay (each paint of the drawing), so
+  // that who added marks can tell whether they are still shown.
+  unsigned Clearings = 0;
   // Millisecond tick at the start of the latest paint.
   int64_t LastPaintTick = 0;
   // A paint problem waits for its report (a later paint adds none).

@@ -211,8 +211,12 @@ TEST_F(RitYtaTest, MouseEventsGoToTheListenerAndADoubleClickOnlyOnce) {
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), w.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&w, &dbl);
+  // With another button the second press of a double click is a press.
+  QMouseEvent dblRight(QEvent::MouseButtonDblClick, QPointF(6, 7), w.mapToGlobal(QPointF(6, 7)), Qt::RightButton,
+                       Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &dblRight);
   const std::vector<std::string> expected = {"down 1 2 10,20", "up 1 1 11,21", "down 4 0 30,40", "move 4 0 33,44",
-                                             "dblclick"};
+                                             "dblclick",       "down 2 0 6,7"};
   EXPECT_EQ(l.Calls, expected);
   w.SetListener(nullptr);
 }
