@@ -19,9 +19,6 @@ void ReportPrintFailure(Program& p, const std::string& why) {
             MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-bool IsLinear(int typ) { return typ == 0 || typ == 1 || typ == 5 || typ == 6 || typ == 7 || typ == -1; }
-bool IsCircular(int typ) { return typ == 2 || typ == 3 || typ == 8 || typ == 9; }
-bool IsMotion(int typ) { return (typ >= -1 && typ <= 3) || (typ >= 5 && typ <= 9); }
 
 }  // namespace
 
@@ -52,18 +49,8 @@ void PrintDrawingPage(Program& p, Canvas& c, const PrintOptions& o) {
       // Every move is printed, the incremental ones too, as on the screen.
       bool motionSeen = false;
       for (int i = 1; i <= k.VVCount; ++i) {
-        const VVElement& e = k.VVList[i];
-        const VVElement& before = k.VVList[i - 1];
         c.SetPenWidth(width);
-        if (IsLinear(e.Typ)) {
-          if (motionSeen)
-            DrawG01(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, i);
-          else
-            DrawG01(sc, e.Typ, e.X1, e.Y1, e.X1, e.Y1, i);
-        } else if (IsCircular(e.Typ)) {
-          DrawG23(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, e.CX, e.CY, e.R, i, 0);
-        }
-        if (IsMotion(e.Typ)) motionSeen = true;
+        DrawMove(sc, k.VVList[i - 1], k.VVList[i], i, motionSeen);
       }
     }
     problems = sc.Problems;

@@ -676,16 +676,7 @@ void PaintItem(Painter& sc, int i, bool& motionSeen) {
   }
   const int n = i - k.snap.PointCount + 1;
   const VVElement& e = k.VVList[n];
-  const VVElement& before = k.VVList[n - 1];
-  if (IsLinearMove(e.Typ)) {
-    if (motionSeen)
-      DrawG01(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, n);
-    else
-      DrawG01(sc, e.Typ, e.X1, e.Y1, e.X1, e.Y1, n);
-  } else if (IsCircularMove(e.Typ)) {
-    DrawG23(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, e.CX, e.CY, e.R, n, 0);
-  }
-  if (IsMotion(e.Typ)) motionSeen = true;
+  DrawMove(sc, k.VVList[n - 1], e, n, motionSeen);
 }
 
 // The surface rows item i may touch; false when they cannot be told (a
@@ -902,4 +893,16 @@ void ReportPaintProblems(Program& p, const PaintProblems& problems) {
     SetError(p.ct, problems.ErrNumber, problems.ErrDescription);
     ShowError(p.ct);
   }
+}
+
+void DrawMove(Painter& sc, const VVElement& before, const VVElement& e, int n, bool& motionSeen) {
+  if (IsLinearMove(e.Typ)) {
+    if (motionSeen)
+      DrawG01(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, n);
+    else
+      DrawG01(sc, e.Typ, e.X1, e.Y1, e.X1, e.Y1, n);
+  } else if (IsCircularMove(e.Typ)) {
+    DrawG23(sc, e.Typ, before.X1, before.Y1, e.X1, e.Y1, e.CX, e.CY, e.R, n, 0);
+  }
+  if (IsMotion(e.Typ)) motionSeen = true;
 }

@@ -241,6 +241,9 @@ void DrawG01(Painter& sc, int Typ, double x1, double y1, double x2, double y2, i
 // the colour of the move type.
 void DrawG23(Painter& sc, int Typ, double x1, double y1, double x2, double y2, double CX, double CY, double R,
              int n, int32_t c);
+// Toolpath element n from the element before it; the first motion starts
+// from its own end point. motionSeen carries that over from element to element.
+void DrawMove(Painter& sc, const VVElement& before, const VVElement& e, int n, bool& motionSeen);
 
 // True when no toolpath element before `index` is a motion (types -1, 0..3,
 // 5..9); an index below 2 gives true.
