@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <random>
 
 #include "geometry/store.h"
@@ -617,3 +621,106 @@ TEST(ReadGeo, FileReadAsItsDecodedText) {
   EXPECT_EQ(folder.Status, platform::ReadStatus::Failed);
   EXPECT_FALSE(folder.Error.empty());
 }
+
+namespace {
+
+// A drawing that touches every road of the number writer: zeros of both
+// signs, whole numbers up to and past 10^15, values just beside powers of
+// ten, exact ties at the 15th digit, the exponent forms down to the
+// smallest subnormal, values that cannot be stored, coordinates as
+// constructions leave them and raw bit patterns; texts with quotes,
+// commas, line ends, UTF-8 and a long one. Built from exact operations
+// only, so it is the same on every machine.
+struct VariedDrawing {
+  std::vector<RitObjekt> RitObj = std::vector<RitObjekt>(1);
+  std::vector<VVElement> VVList = std::vector<VVElement>(1);
+};
+
+VariedDrawing MakeVariedDrawing() {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                -7,
+                                32767,
+                                999999999999999.0,
+                                -999999999999999.0,
+                                1e15,
+                                123456789012345678.0,
+                                0.5,
+                                -0.25,
+                                1.0 / 3,
+                                -2.0 / 3,
+                                1234567890123.625,
+                                1234567890123.375,
+                                999999999999999.5,
+                                99999999999999.95,
+                                0.1 + 0.2,
+                                0.0001,
+                                0.00001,
+                                0.0000099999999999999995,
+                                2.5e-7,
+                                1e-100,
+                                1e100,
+                                1.7976931348623157e308,
+                                2.2250738585072014e-308,
+                                4.9406564584124654e-324,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (double p = 1e-6; p < 1e17; p *= 10) {
+    values.push_back(std::nextafter(p, 0.0));
+    values.push_back(std::nextafter(p, 1e300));
+  }
+  std::mt19937_64 rng(77);
+  for (int i = 0; i < 200; ++i) {
+    const uint64_t r = rng();
+    switch (i % 4) {
+      case 0:  // a construction's coordinate
+        values.push_back(static_cast<double>(static_cast<int64_t>(r % 2000001) - 1000000) / 7919);
+        break;
+      case 1:  // a value typed with a few decimals
+        values.push_back(static_cast<double>(static_cast<int64_t>(r % 20000001) - 10000000) / 1000);
+        break;
+      case 2:  // any magnitude
+        values.push_back(std::ldexp(static_cast<double>(r >> 11), static_cast<int>(rng() % 200) - 150));
+        break;
+      default: {  // any bit pattern but the non-finite ones
+        double v;
+        uint64_t bits = r;
+        if (((bits >> 52) & 0x7FF) == 0x7FF) bits ^= uint64_t(1) << 62;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+      }
+    }
+  }
+  const char* texts[] = {"", "M08", "M30 \"slut\"", "\"\"", "a,b", "två\r\nrader", "ÅÄÖ åäö"};
+  VariedDrawing d;
+  size_t at = 0;
+  auto next = [&] { return values[at++ % values.size()]; };
+  const int types[] = {1, 2, 3, -1, 0, 255, -32768};
+  for (int i = 1; i <= 120; ++i) {
+    RitObjekt o;
+    o.Typ = types[i % 7];
+    for (double* f : {&o.CX, &o.CY, &o.R, &o.V, &o.X1, &o.Y1, &o.X2, &o.Y2}) *f = next();
+    d.RitObj.push_back(o);
+    VVElement e;
+    e.Typ = types[(i + 3) % 7];
+    for (double* f : {&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2}) *f = next();
+    e.Name = "P" + std::to_string(i);
+    e.Text = texts[i % 7];
+    if (i == 60) e.Text = std::string(3000, 'G') + "\"";
+    d.VVList.push_back(std::move(e));
+  }
+  return d;
+}
+
+// The writer's output is the file format: any change of a byte is a
+// change of the files users keep.
+TEST(SaveGEO, AVariedDrawingGivesTheFixtureBytes) {
+  const VariedDrawing d = MakeVariedDrawing();
+  const std::string want = Fixture("varied.wge");
+  ASSERT_FALSE(want.empty());
+  EXPECT_TRUE(WriteGeoText(d.RitObj, 120, d.VVList, 120, kGeoHeader) == want);
+}
+
+}  // namespace
