@@ -1,6 +1,6 @@
 // Saving and loading a drawing of 100,000 objects and 100,000 toolpath
 // elements in the own format, through the file system. The store holds at
-// most 32767 of each, so the format's text writer and reader run on plain
+// most 32767 of each, so the format's file writer and reader run on plain
 // record arrays here; LoadGEO and SaveGEO add only the store swap.
 //
 // Beside its time each run gives its ratio to the raw I/O of the same
@@ -100,8 +100,7 @@ void BM_SaveDrawingToDisk(benchmark::State& state) {
       if (!platform::WriteFileAtomic(path, same)) state.SkipWithError("raw write failed");
     });
     const double t = filebench::Seconds([&] {
-      const std::string text = WriteGeoText(d.RitObj, kCount, d.VVList, kCount, kGeoHeader);
-      if (!platform::WriteFileAtomic(path, text)) state.SkipWithError("write failed");
+      if (!WriteGeoFile(path, d.RitObj, kCount, d.VVList, kCount, kGeoHeader)) state.SkipWithError("write failed");
     });
     seconds += t;
     state.SetIterationTime(t);

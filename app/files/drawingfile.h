@@ -20,6 +20,7 @@
 //
 // The format does not hold an arc's V1/V2 (arcs come back as full
 // circles), the flags, Color or the undo list.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +65,29 @@ std::string FormatGeoNumber(double v);
 // A text field: in double quotes, a double quote inside written doubled.
 std::string FormatGeoText(std::string_view text);
 
-// The whole file for objects 1..objCount and elements 1..vvCount.
+// Takes the written text piece by piece; false stops the writing.
+using GeoSink = std::function<bool(std::string_view piece)>;
+
+// The writer hands its text on in pieces of about this size.
+inline constexpr size_t kGeoChunkBytes = 1u << 18;
+
+// The whole file for objects 1..objCount and elements 1..vvCount, given to
+// sink in pieces of about chunkBytes. False when the sink refused one.
+bool WriteGeoChunks(const std::vector<RitObjekt>& RitObj, int objCount, const std::vector<VVElement>& VVList,
+                    int vvCount, const std::string& header, const GeoSink& sink,
+                    size_t chunkBytes = kGeoChunkBytes);
+
+// The same text whole.
 std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
                          const std::vector<VVElement>& VVList, int vvCount,
                          const std::string& header);
+
+// The same text written to path through a temporary file renamed over it
+// (platform::AtomicFileWriter), never held whole. False with a reason in
+// *error when anything fails; the old file is then untouched.
+bool WriteGeoFile(const std::string& path, const std::vector<RitObjekt>& RitObj, int objCount,
+                  const std::vector<VVElement>& VVList, int vvCount, const std::string& header,
+                  std::string* error = nullptr, size_t chunkBytes = kGeoChunkBytes);
 
 struct GeoLimits {
   double MinRadius = 0;

@@ -721,6 +721,38 @@ TEST(SaveGEO, AVariedDrawingGivesTheFixtureBytes) {
   const std::string want = Fixture("varied.wge");
   ASSERT_FALSE(want.empty());
   EXPECT_TRUE(WriteGeoText(d.RitObj, 120, d.VVList, 120, kGeoHeader) == want);
+  // In pieces of any size, the long text across many of them.
+  for (size_t chunk : {size_t(1), size_t(500), size_t(4096), kGeoChunkBytes}) {
+    std::string joined;
+    int pieces = 0;
+    EXPECT_TRUE(WriteGeoChunks(
+        d.RitObj, 120, d.VVList, 120, kGeoHeader,
+        [&](std::string_view piece) {
+          joined += piece;
+          ++pieces;
+          return true;
+        },
+        chunk));
+    EXPECT_TRUE(joined == want) << chunk;
+    if (chunk < 4096) {
+      EXPECT_GT(pieces, 10) << chunk;
+    }
+  }
+  TempDir dir;
+  const std::string path = dir.Path("varied.wge");
+  std::string error;
+  ASSERT_TRUE(WriteGeoFile(path, d.RitObj, 120, d.VVList, 120, kGeoHeader, &error, 4096)) << error;
+  EXPECT_TRUE(TempDir::Read(path) == want);
+}
+
+// A sink that fails (a full disk) ends the writing: nothing more is given
+// to it and the answer is false.
+TEST(SaveGEO, AFailedPieceStopsTheWriting) {
+  const VariedDrawing d = MakeVariedDrawing();
+  int pieces = 0;
+  EXPECT_FALSE(WriteGeoChunks(
+      d.RitObj, 120, d.VVList, 120, kGeoHeader, [&](std::string_view) { return ++pieces < 3; }, 1000));
+  EXPECT_EQ(pieces, 3);
 }
 
 }  // namespace
