@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -190,6 +191,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
 
 frm_main::~frm_main() {
   qApp->removeEventFilter(this);
+  EndToolbarDrag();
   RitYta->SetListener(nullptr);
   // The end of the window object: the plug-in waits end.
   p.Closing = true;
@@ -549,6 +551,7 @@ bool frm_main::event(QEvent* ev) {
 }
 
 bool frm_main::eventFilter(QObject* obj, QEvent* ev) {
+  if (ToolbarDragEvent(obj, ev)) return true;
   if (obj == Central && ev->type() == QEvent::Resize) {
     Form_Resize();
     return false;
@@ -613,6 +616,49 @@ void frm_main::closeEvent(QCloseEvent* ev) {
   ev->accept();
 }
 
+bool frm_main::ToolbarDragEvent(QObject* obj, QEvent* ev) {
+  if (ev->type() != QEvent::MouseButtonPress && ev->type() != QEvent::MouseButtonRelease) return false;
+  // The widget's copy of the event counts (the window's copy comes first).
+  auto* target = qobject_cast<QWidget*>(obj);
+  auto* me = static_cast<QMouseEvent*>(ev);
+  if (!target || me->button() != Qt::RightButton || target->window() != this) return false;
+  if (ev->type() == QEvent::MouseButtonPress) {
+    QWidget* w = target;
+    while (w && w != this && !qobject_cast<QToolBar*>(w)) w = w->parentWidget();
+    auto* tb = qobject_cast<QToolBar*>(w);
+    if (!tb || !tb->isMovable()) return false;
+    // A press ends the drag in progress and takes this toolbar up.
+    EndToolbarDrag();
+    DragBar = tb;
+    QApplication::setOverrideCursor(Qt::DragMoveCursor);
+    return true;
+  }
+  if (!DragBar) return false;
+  const std::string name = DragBar->objectName().toStdString();
+  EndToolbarDrag();
+  // Released anywhere but on a bar, the drag ends with nothing dropped.
+  const Qt::ToolBarArea area = DropArea(mapFromGlobal(me->globalPosition().toPoint()));
+  if (area != Qt::NoToolBarArea) DockToolbar(name, area);
+  return true;
+}
+
+void frm_main::EndToolbarDrag() {
+  if (!DragBar) return;
+  DragBar = nullptr;
+  QApplication::restoreOverrideCursor();
+}
+
+Qt::ToolBarArea frm_main::DropArea(QPoint at) const {
+  if (!rect().contains(at)) return Qt::NoToolBarArea;
+  const QRect c = Central->geometry();
+  const int menuBottom = menuBar()->isHidden() ? 0 : menuBar()->geometry().bottom() + 1;
+  if (at.y() < c.top()) return at.y() >= menuBottom ? Qt::TopToolBarArea : Qt::NoToolBarArea;
+  if (at.y() > c.bottom()) return Qt::NoToolBarArea;
+  if (at.x() < std::max(c.left(), kDropEdge)) return Qt::LeftToolBarArea;
+  if (at.x() > std::min(c.right(), width() - 1 - kDropEdge)) return Qt::RightToolBarArea;
+  return Qt::NoToolBarArea;
+}
+
 bool frm_main::DockToolbar(const std::string& name, Qt::ToolBarArea area) {
   QToolBar* tb = Toolbar(name);
   if (!tb || !tb->isMovable() || !(tb->allowedAreas() & area)) return false;
@@ -632,6 +678,10 @@ bool frm_main::DockToolbar(const std::string& name, Qt::ToolBarArea area) {
     addToolBar(area, tb);
   }
   tb->show();
+  if (area != Qt::TopToolBarArea) {
+    if (layout()) layout()->activate();
+    Form_Resize();
+  }
   return true;
 }
 

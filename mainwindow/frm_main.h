@@ -80,10 +80,19 @@ class frm_main : public QMainWindow, public MainWindowPort {
   QToolBar* Toolbar(const std::string& name) const;
   QAction* ToolbarButton(const std::string& name, int button) const;
 
-  // Moves toolbar `name` to the top, left or right tool bar area (a drop on
-  // clb_top, clb_left or clb_right). Only tbr_Circle, tbr_Lines and
-  // tbr_points move; false for the others.
+  // Moves toolbar `name` to the end of the top, left or right tool bar area
+  // (a drop on clb_top, clb_left or clb_right); after a side drop the window
+  // is laid out again. Only tbr_Circle, tbr_Lines and tbr_points move; false
+  // for the others.
   bool DockToolbar(const std::string& name, Qt::ToolBarArea area);
+  // The bar a toolbar dropped at `at` (window coordinates) lands on: the top
+  // area between the menu bar and the central area, the side areas beside
+  // it, an empty side area taking the kDropEdge pixels along its window
+  // edge. Qt::NoToolBarArea elsewhere.
+  Qt::ToolBarArea DropArea(QPoint at) const;
+  static constexpr int kDropEdge = 32;
+  // The toolbar a right-button drag carries (nullptr: no drag).
+  QToolBar* DraggedToolbar() const { return DragBar; }
 
   // Lays the window's parts out for its current size (also on every
   // resize of the central area).
@@ -169,6 +178,10 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void AddItems(QMenu* menu, std::initializer_list<MenuEntry> entries);
   void AddPluginPlaceholder(QMenu* menu, const char* name, bool visible = false);
   bool KeyEvent(QObject* obj, QKeyEvent* ev);
+  // The right-button toolbar drag: a press on a movable toolbar (or one of
+  // its buttons) takes it up, the release drops it where the pointer is.
+  bool ToolbarDragEvent(QObject* obj, QEvent* ev);
+  void EndToolbarDrag();
   QString SettingsFile() const;
 
   Program& p;
@@ -191,4 +204,5 @@ class frm_main : public QMainWindow, public MainWindowPort {
   // Scroll Lock is held down, or was pressed since the last F8/F9/F10.
   bool ScrollLockDown = false;
   bool ScrollLockPressed = false;
+  QToolBar* DragBar = nullptr;
 };

@@ -212,6 +212,94 @@ TEST_F(MainWindow, ToolbarsDockOnTheSidesAndBack) {
   EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_Lines")), Qt::TopToolBarArea);
 }
 
+// A right-button drag of toolbar `bar` as the window system delivers it: the
+// press on its first button, the release to that same button with the
+// pointer at `to` (window coordinates).
+void RightDrag(frm_main& m, const char* bar, QPoint to) {
+  QWidget* b = m.Toolbar(bar)->widgetForAction(m.ToolbarButton(bar, 1));
+  ASSERT_TRUE(b);
+  QTest::mousePress(b, Qt::RightButton, {}, b->rect().center());
+  QTest::mouseRelease(b, Qt::RightButton, {}, b->mapFrom(&m, to));
+}
+
+TEST_F(MainWindow, RightButtonDragDocksTheConstructionBars) {
+  frm_main& m = Shown();
+  const QRect c = m.centralWidget()->geometry();
+  const int midY = c.center().y();
+  struct Drop {
+    const char* bar;
+    QPoint to;
+    Qt::ToolBarArea area;  // where the bar is afterwards
+    const char* drop;      // the drop handler's call-trace entry (none: no drop)
+  } drops[] = {
+      {"tbr_points", {3, midY}, Qt::LeftToolBarArea, "clb_left_DragDrop()"},
+      {"tbr_Circle", {m.width() - 3, midY}, Qt::RightToolBarArea, "clb_right_DragDrop()"},
+      // Fixed bars do not move, whatever the drop.
+      {"tbr_File", {3, midY}, Qt::TopToolBarArea, nullptr},
+      {"tbr_zoom", {m.width() - 3, midY}, Qt::TopToolBarArea, nullptr},
+      // Off the bars nothing is dropped.
+      {"tbr_Lines", c.center(), Qt::TopToolBarArea, nullptr},
+      {"tbr_Lines", m.statusBar()->geometry().center(), Qt::TopToolBarArea, nullptr},
+      {"tbr_Lines", m.menuBar()->geometry().center(), Qt::TopToolBarArea, nullptr},
+      {"tbr_Lines", {m.width() + 40, midY}, Qt::TopToolBarArea, nullptr},
+      {"tbr_Circle", {m.width() / 2, c.top() - 3}, Qt::TopToolBarArea, "clb_top_DragDrop()"},
+      {"tbr_Lines", {3, midY}, Qt::LeftToolBarArea, "clb_left_DragDrop()"},
+  };
+  for (const Drop& d : drops) {
+    SCOPED_TRACE(std::string(d.bar) + " to " + std::to_string(d.to.x()) + "," + std::to_string(d.to.y()));
+    QApplication::processEvents();
+    p->ct.CallTrace[1].Name = "before";
+    RightDrag(m, d.bar, d.to);
+    EXPECT_EQ(m.DraggedToolbar(), nullptr);
+    EXPECT_EQ(m.toolBarArea(m.Toolbar(d.bar)), d.area);
+    if (!d.drop) {
+      EXPECT_EQ(p->ct.CallTrace[1].Name, "before");
+    } else if (d.area == Qt::TopToolBarArea) {
+      // Only a central area that changed size lays the parts out again.
+      EXPECT_TRUE(p->ct.CallTrace[1].Name == d.drop || p->ct.CallTrace[2].Name == d.drop);
+    } else {
+      // A side drop lays the window out at once.
+      EXPECT_EQ(p->ct.CallTrace[1].Name, "Form_Resize()");
+      EXPECT_EQ(p->ct.CallTrace[2].Name, d.drop);
+    }
+    EXPECT_EQ(p->k.view.Width, m.RitYta->width());
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindow, RightButtonDragRoundTripLeavesTheOtherBarsInPlace) {
+  frm_main& m = Shown();
+  auto places = [&] {
+    std::vector<std::pair<Qt::ToolBarArea, QRect>> out;
+    for (QToolBar* tb : m.findChildren<QToolBar*>()) out.push_back({m.toolBarArea(tb), tb->geometry()});
+    return out;
+  };
+  const auto before = places();
+  const QRect c = m.centralWidget()->geometry();
+  RightDrag(m, "tbr_points", {3, c.center().y()});
+  QApplication::processEvents();
+  ASSERT_EQ(m.toolBarArea(m.Toolbar("tbr_points")), Qt::LeftToolBarArea);
+  RightDrag(m, "tbr_points", {m.width() / 2, m.centralWidget()->y() - 3});
+  QApplication::processEvents();
+  EXPECT_EQ(places(), before);
+  EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
+}
+
+TEST_F(MainWindow, ASecondRightPressTakesUpItsOwnBar) {
+  frm_main& m = Shown();
+  QWidget* circle = m.Toolbar("tbr_Circle")->widgetForAction(m.ToolbarButton("tbr_Circle", 1));
+  QTest::mousePress(circle, Qt::RightButton, {}, circle->rect().center());
+  EXPECT_EQ(m.DraggedToolbar(), m.Toolbar("tbr_Circle"));
+  // A left button press and release leave the drag on.
+  QTest::mouseClick(m.RitYta, Qt::LeftButton, {}, m.RitYta->rect().center());
+  EXPECT_EQ(m.DraggedToolbar(), m.Toolbar("tbr_Circle"));
+  RightDrag(m, "tbr_Lines", {m.width() - 3, m.centralWidget()->geometry().center().y()});
+  EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_Lines")), Qt::RightToolBarArea);
+  EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_Circle")), Qt::TopToolBarArea);
+  EXPECT_EQ(m.DraggedToolbar(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
   frm_main& m = Shown();
   ASSERT_EQ(m.size(), QSize(780, 560));
