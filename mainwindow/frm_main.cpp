@@ -505,16 +505,30 @@ QString frm_main::SettingsFile() const { return Q(SettingsFilePath(p.AppPath)); 
 
 void frm_main::Load(const std::string& commandLine) {
   Form_Load(p, commandLine);
-  resize(780, 560);
-  if (const QScreen* s = screen()) {
-    const QRect area = s->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  ApplyStartSize();
+  const QRect start = geometry();
   LoadFormPlacement(p.ct, this, SettingsFile().toStdString());
+  // Until the window is shown its frame is not known: the start size waits
+  // for it unless a saved placement took its place.
+  StartSizePending = geometry() == start && !isMaximized();
+  StartInner = size();
+  FitToSize();
+}
+
+void frm_main::FitToSize() {
   // The parts get their places now, so the fit sees the surface's size.
   if (layout()) layout()->activate();
   Form_Resize();
   ZoomScreen(p, false);
+}
+
+void frm_main::ApplyStartSize() {
+  const QSize frame = frameGeometry().size() - size();
+  resize(kStartSize - frame);
+  if (const QScreen* s = screen()) {
+    const QRect area = s->geometry();
+    move(area.x() + (area.width() - kStartSize.width()) / 2, area.y() + (area.height() - kStartSize.height()) / 2);
+  }
 }
 
 void frm_main::Form_Resize() {
@@ -547,6 +561,17 @@ void frm_main::Form_Resize() {
 
 bool frm_main::event(QEvent* ev) {
   if (ev->type() == QEvent::WindowActivate) Form_Activate(p);
+  // The frame becomes known on the first show or, where a window manager
+  // frames the window after it appears, on the move that follows.
+  // A size given the window since then stays.
+  if (StartSizePending && (ev->type() == QEvent::Show || ev->type() == QEvent::Move) &&
+      frameGeometry().size() != size()) {
+    StartSizePending = false;
+    if (size() == StartInner && !isMaximized() && !isMinimized() && !isFullScreen()) {
+      ApplyStartSize();
+      FitToSize();
+    }
+  }
   return QMainWindow::event(ev);
 }
 

@@ -50,9 +50,11 @@ class frm_main : public QMainWindow, public MainWindowPort {
   explicit frm_main(Program& p, QWidget* parent = nullptr);
   ~frm_main() override;
 
-  // The load steps, then 780 x 560 pixels, centred, the saved placement and
-  // the drawing fitted into the view. The caller shows the window.
+  // The load steps, then the start size (780 x 560 pixels, frame and title
+  // bar included), centred, the saved placement and the drawing fitted into
+  // the view. The caller shows the window.
   void Load(const std::string& commandLine);
+  static constexpr QSize kStartSize{780, 560};
 
   // The named parts.
   ::RitYta* RitYta = nullptr;
@@ -178,6 +180,11 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void AddItems(QMenu* menu, std::initializer_list<MenuEntry> entries);
   void AddPluginPlaceholder(QMenu* menu, const char* name, bool visible = false);
   bool KeyEvent(QObject* obj, QKeyEvent* ev);
+  // The outer size kStartSize with the frame as far as it is known now,
+  // centred on the screen.
+  void ApplyStartSize();
+  // Lays the parts out for the size and fits the drawing into the view.
+  void FitToSize();
   // The right-button toolbar drag: a press on a movable toolbar (or one of
   // its buttons) takes it up, the release drops it where the pointer is.
   bool ToolbarDragEvent(QObject* obj, QEvent* ev);
@@ -205,4 +212,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   bool ScrollLockDown = false;
   bool ScrollLockPressed = false;
   QToolBar* DragBar = nullptr;
+  // The start size is in force and waits for the frame to be known.
+  bool StartSizePending = false;
+  QSize StartInner;
 };

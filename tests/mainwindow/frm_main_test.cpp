@@ -302,7 +302,7 @@ TEST_F(MainWindow, ASecondRightPressTakesUpItsOwnBar) {
 
 TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
   frm_main& m = Shown();
-  ASSERT_EQ(m.size(), QSize(780, 560));
+  ASSERT_EQ(m.frameGeometry().size(), QSize(780, 560));
   ExpectEveryButtonShown(m);
   // A little narrower, as a window frame leaves it, and with the movable
   // bars docked at the sides.
@@ -408,7 +408,23 @@ TEST_F(MainWindow, LoadSizesCentresAndStartsIdle) {
   EXPECT_EQ(m.RitYta->palette().color(QPalette::Window), QColor(0, 0, 173));
 }
 
-TEST_F(MainWindow, StartDrawingIsShownFitted) {
+TEST_F(MainWindow, AGivenSizeIsKeptWhenShown) {
+  dir.Write("quendal32.ini", "[frm_main]\nMaximized=False\nX=1500\nY=3000\nW=9000\nH=7500\n");
+  frm_main& m = Shown();
+  QApplication::processEvents();
+  EXPECT_EQ(m.size(), QSize(600, 500));
+  EXPECT_EQ(m.pos(), QPoint(100, 200));
+  // So does a size given before the window is shown.
+  dir.Write("quendal32.ini", "");
+  frm_main& n = Loaded();
+  n.resize(640, 480);
+  n.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&n));
+  QApplication::processEvents();
+  EXPECT_EQ(n.size(), QSize(640, 480));
+}
+
+TEST_F(MainWindow, StartDrawingIsShownFittedAtTheOuterStartSize) {
   std::vector<RitObjekt> objs(2);
   objs[1].Typ = 1;
   objs[1].X2 = 200;
@@ -417,8 +433,27 @@ TEST_F(MainWindow, StartDrawingIsShownFitted) {
       dir.Write("part.wge", WriteGeoText(objs, 1, std::vector<VVElement>(1), 0, kGeoHeader));
   frm_main& m = Loaded(file);
   EXPECT_EQ(m.windowTitle().toStdString(), "Quendal32 - [  ] - " + file);
-  const double sx = 200.0 / p->k.view.Width, sy = 100.0 / p->k.view.Height;
-  EXPECT_NEAR(p->k.view.Skala, std::max(sx, sy) * 1.1, 1e-12);
+  auto expectFitted = [&] {
+    EXPECT_EQ(p->k.view.Width, m.RitYta->width());
+    const double sx = 200.0 / p->k.view.Width, sy = 100.0 / p->k.view.Height;
+    EXPECT_NEAR(p->k.view.Skala, std::max(sx, sy) * 1.1, 1e-12);
+  };
+  expectFitted();
+  // Shown, the start size is the outer one: the frame is taken off the
+  // inside, and the drawing is fitted to what is left.
+  m.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+  QApplication::processEvents();
+  const QRect outer = m.frameGeometry();
+  const QRect screen = m.screen()->geometry();
+  EXPECT_EQ(outer.size(), QSize(780, 560));
+  EXPECT_EQ(outer.topLeft(), QPoint(screen.x() + (screen.width() - 780) / 2, screen.y() + (screen.height() - 560) / 2));
+  expectFitted();
+  // Later moves leave the size alone.
+  m.resize(640, 480);
+  m.move(outer.topLeft() + QPoint(10, 10));
+  QApplication::processEvents();
+  EXPECT_EQ(m.size(), QSize(640, 480));
 }
 
 TEST_F(MainWindow, SavedPlacementIsApplied) {
