@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -283,6 +284,16 @@ TEST_F(MainWindow, RightButtonDragRoundTripLeavesTheOtherBarsInPlace) {
   QApplication::processEvents();
   EXPECT_EQ(places(), before);
   EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
+  // The same through the window system's delivery: the press and the
+  // release go to the window, which hands them to the widgets.
+  QWindow* win = m.windowHandle();
+  const QPoint button =
+      m.Toolbar("tbr_points")->widgetForAction(m.ToolbarButton("tbr_points", 1))->mapTo(&m, QPoint(4, 4));
+  QTest::mousePress(win, Qt::RightButton, {}, button);
+  QTest::mouseMove(win, {m.width() - 3, c.center().y()});
+  QTest::mouseRelease(win, Qt::RightButton, {}, {m.width() - 3, c.center().y()});
+  EXPECT_EQ(m.toolBarArea(m.Toolbar("tbr_points")), Qt::RightToolBarArea);
+  EXPECT_EQ(m.DraggedToolbar(), nullptr);
 }
 
 TEST_F(MainWindow, ASecondRightPressTakesUpItsOwnBar) {
