@@ -77,6 +77,25 @@ QIcon DrawGlyph(Glyph g) {
   return QIcon(pm);
 }
 
+// Courier New where the machine has it, else a fixed-pitch family of the
+// machine's own: the system's fixed font is not always one (some monospace
+// families hold wide glyphs and are not reported as fixed-pitch), so the
+// font database is asked family by family.
+QFont ProgramFont() {
+  QFont mono("Courier New");
+  mono.setStyleHint(QFont::TypeWriter);
+  mono.setFixedPitch(true);
+  if (QFontInfo(mono).fixedPitch()) return mono;
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (QFontInfo(system).fixedPitch()) return system;
+  for (const char* name : {"Liberation Mono", "DejaVu Sans Mono", "Noto Mono", "Courier", "Monospace"})
+    if (QFontDatabase::isFixedPitch(name)) return QFont(name, system.pointSize());
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family))
+      return QFont(family, system.pointSize());
+  return system;
+}
+
 QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const char* tip) {
   auto* b = Named(new QPushButton(parent), name);
   b->setIcon(DrawGlyph(g));
@@ -121,11 +140,7 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   top->addStretch(1);
 
   txtNCCode = Named(new NCTextBox(tabProgram), "txtNCCode");
-  QFont mono("Courier New");
-  mono.setStyleHint(QFont::TypeWriter);
-  mono.setFixedPitch(true);
-  if (!QFontInfo(mono).fixedPitch()) mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  txtNCCode->setFont(mono);
+  txtNCCode->setFont(ProgramFont());
   auto* programLayout = new QVBoxLayout(tabProgram);
   const int m = Px(this, 100);
   programLayout->setContentsMargins(m, m, m, m);
