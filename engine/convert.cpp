@@ -65,28 +65,30 @@ std::optional<std::string> NormaliseNumber(std::string_view t) {
 // |v| = d0.d1d2... x 10^Exp, no trailing zeros in Digits. With precision < 0
 // the shortest text that reads back as v, else that many digits after d0.
 struct SciDigits {
-  std::string Digits;
+  char Buf[48];
+  std::size_t Len = 0;
   int Exp = 0;
+  std::string_view Digits() const { return {Buf, Len}; }
+  void DropTrailingZeros() {
+    while (Len > 1 && Buf[Len - 1] == '0') --Len;
+  }
 };
 
 SciDigits ToSciDigits(Extended mag, int precision) {
   std::array<char, 128> buf{};
   std::to_chars_result r =
       precision < 0
-          ? std::to_chars(buf.data(), buf.data() + buf.size(), mag,
-                          std::chars_format::scientific)
-          : std::to_chars(buf.data(), buf.data() + buf.size(), mag,
-                          std::chars_format::scientific, precision);
+          ? std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::scientific)
+          : std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::scientific, precision);
   std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
   SciDigits d;
   std::size_t e = s.find('e');
   for (std::size_t i = 0; i < e; ++i)
-    if (IsDigit(s[i])) d.Digits += s[i];
+    if (IsDigit(s[i]) && d.Len < sizeof d.Buf) d.Buf[d.Len++] = s[i];
   int exp = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0),
-                  s.data() + s.size(), exp);
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
   d.Exp = exp;
-  while (d.Digits.size() > 1 && d.Digits.back() == '0') d.Digits.pop_back();
+  d.DropTrailingZeros();
   return d;
 }
 
@@ -102,7 +104,6 @@ constexpr std::array<Extended, kMaxPow10 + 1> kPow10 = [] {
   return p;
 }();
 
-
 // Rounding and integer conversion without touching the x87 control word:
 // rint rounds in the default mode (to nearest, halves to even) in place,
 // and a whole number below 2^53 converts exactly through double, where the
@@ -117,11 +118,9 @@ inline Extended RoundDown(Extended t) {
 // subtraction is exact.
 inline Extended RoundSmall(Extended t) {
   constexpr Extended kShift = 9223372036854775808.0L;  // 2^63
-  return (t + kShift) - kShift;  // not reassociated without -ffast-math
+  return (t + kShift) - kShift;                        // not reassociated without -ffast-math
 }
-inline std::uint64_t WholeToUint(Extended whole) {
-  return static_cast<std::uint64_t>(static_cast<double>(whole));
-}
+inline std::uint64_t WholeToUint(Extended whole) { return static_cast<std::uint64_t>(static_cast<double>(whole)); }
 
 // Scaled values stay below 2^53: there the product mag * 10^k carries an
 // error far below 1/2, and the rounding interval of mag, scaled, is far
@@ -156,20 +155,16 @@ bool ShortDecimal(Extended mag, int minK, std::uint64_t& n, int& k) {
 }
 
 // The digits and exponent of n * 10^-k, n > 0, as ToSciDigits gives them.
-SciDigits SciFromScaled(std::uint64_t n, int k) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  SciDigits d;
-  d.Digits.assign(buf, r.ptr);
-  d.Exp = static_cast<int>(d.Digits.size()) - 1 - k;
-  while (d.Digits.size() > 1 && d.Digits.back() == '0') d.Digits.pop_back();
-  return d;
+void SciFromScaled(std::uint64_t n, int k, SciDigits& d) {
+  d.Len = std::size_t(std::to_chars(d.Buf, d.Buf + sizeof d.Buf, n).ptr - d.Buf);
+  d.Exp = static_cast<int>(d.Len) - 1 - k;
+  d.DropTrailingZeros();
 }
 
 // round(mag * 10^decimals), halves up, as RoundToDecimals decides it from
 // the shortest text of mag; false when the short road cannot tell.
 bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
-  constexpr Extended kLimit = 1099511627776.0L;  // 2^40
+  constexpr Extended kLimit = 1099511627776.0L;    // 2^40
   constexpr Extended kTieMargin = 1.0L / 1048576;  // 2^-20
   Extended t = mag * kPow10[std::size_t(decimals)];
   if (!(t < kLimit)) return false;
@@ -191,9 +186,7 @@ bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
   return true;
 }
 
-[[noreturn]] void ThrowNotFinite() {
-  throw EngineError("a value that is not a finite number cannot be written");
-}
+[[noreturn]] void ThrowNotFinite() { throw EngineError("a value that is not a finite number cannot be written"); }
 
 }  // namespace
 
@@ -208,9 +201,7 @@ std::string StripTokenChars(std::string_view text) {
   return out;
 }
 
-std::string TrimBlanks(std::string_view text) {
-  return std::string(TrimView(text));
-}
+std::string TrimBlanks(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string StripBrackets(std::string_view text) {
   std::string out;
@@ -253,8 +244,7 @@ std::optional<Extended> TryStrToNum(std::string_view text) {
   if (!norm) return std::nullopt;
   Extended v = 0;
   auto r = std::from_chars(norm->data(), norm->data() + norm->size(), v);
-  if (r.ec != std::errc() || r.ptr != norm->data() + norm->size())
-    return std::nullopt;
+  if (r.ec != std::errc() || r.ptr != norm->data() + norm->size()) return std::nullopt;
   return v;
 }
 
@@ -266,21 +256,15 @@ Extended StrToNum(std::string_view text) {
 Extended StrToNumChecked(std::string_view text, std::string_view where) {
   if (text.empty()) return 0;
   std::optional<Extended> v = TryStrToNum(text);
-  if (!v)
-    throw EngineError(std::string(where) + ": \"" + std::string(text) +
-                      "\" is not a number");
+  if (!v) throw EngineError(std::string(where) + ": \"" + std::string(text) + "\" is not a number");
   return *v;
 }
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
-  return platform::ParseInt32(text);
-}
+std::optional<std::int32_t> TryStrToInt(std::string_view text) { return platform::ParseInt32(text); }
 
 std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
   std::optional<std::int32_t> v = TryStrToInt(text);
-  if (!v)
-    throw EngineError(std::string(where) + ": \"" + std::string(text) +
-                      "\" is not an integer");
+  if (!v) throw EngineError(std::string(where) + ": \"" + std::string(text) + "\" is not an integer");
   return *v;
 }
 
@@ -310,12 +294,12 @@ void AssignNumToStr(std::string& dst, Extended v) {
   std::uint64_t n = 0;
   int k = 0;
   SciDigits d;
-  if (ShortDecimal(mag, 0, n, k)) d = SciFromScaled(n, k);
-  if (d.Digits.empty() || d.Digits.size() > 15) d = ToSciDigits(mag, 14);
+  if (ShortDecimal(mag, 0, n, k)) SciFromScaled(n, k, d);
+  if (d.Len == 0 || d.Len > 15) d = ToSciDigits(mag, 14);
   char buf[48];
   char* p = buf;
   if (v < 0) *p++ = '-';
-  const std::string_view digits = d.Digits;
+  const std::string_view digits = d.Digits();
   // The decimal point stands after digit d.Exp (0-based) of the digits.
   if (d.Exp >= 15 || d.Exp < -4) {
     *p++ = digits[0];
@@ -370,10 +354,8 @@ void AssignNumToStr(std::string& dst, float v) {
 }
 
 bool DecimalParts::IsZero() const {
-  return std::all_of(IntDigits.begin(), IntDigits.end(),
-                     [](char c) { return c == '0'; }) &&
-         std::all_of(FracDigits.begin(), FracDigits.end(),
-                     [](char c) { return c == '0'; });
+  return std::all_of(IntDigits.begin(), IntDigits.end(), [](char c) { return c == '0'; }) &&
+         std::all_of(FracDigits.begin(), FracDigits.end(), [](char c) { return c == '0'; });
 }
 
 bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled) {
@@ -407,7 +389,7 @@ DecimalParts RoundToDecimals(Extended v, int decimals) {
   // Digits kept: those of weight 10^-decimals and above.
   long keep = static_cast<long>(d.Exp) + decimals + 1;
   if (keep < 0) return p;
-  std::string digits = d.Digits;
+  std::string digits(d.Digits());
   if (digits.size() < static_cast<std::size_t>(keep) + 1)
     digits.append(static_cast<std::size_t>(keep) + 1 - digits.size(), '0');
   bool roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
@@ -426,18 +408,35 @@ DecimalParts RoundToDecimals(Extended v, int decimals) {
   p.IntDigits = n.substr(0, n.size() - static_cast<std::size_t>(decimals));
   p.FracDigits = n.substr(n.size() - static_cast<std::size_t>(decimals));
   std::size_t firstNonZero = p.IntDigits.find_first_not_of('0');
-  p.IntDigits = firstNonZero == std::string::npos
-                    ? "0"
-                    : p.IntDigits.substr(firstNonZero);
+  p.IntDigits = firstNonZero == std::string::npos ? "0" : p.IntDigits.substr(firstNonZero);
   p.Negative = v < 0 && !p.IsZero();
   return p;
 }
 
 std::string FixedToStr(Extended v, int decimals) {
+  std::uint64_t scaled = 0;
+  if (TryRoundScaled(v, decimals, scaled)) {
+    // RoundToDecimals' short road, its digits written in place.
+    const int dec = std::clamp(decimals, 0, 18);
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = PutScaledDigits(scaled, dec, end);
+    if (dec > 0) {
+      // The decimal point before the last `dec` digits.
+      std::copy(p, end - dec, p - 1);
+      *(end - dec - 1) = '.';
+      --p;
+    }
+    if (v < 0 && scaled != 0) *--p = '-';
+    return std::string(p, end);
+  }
   DecimalParts p = RoundToDecimals(v, decimals);
   std::string out = p.Negative ? "-" : "";
   out += p.IntDigits;
-  if (!p.FracDigits.empty()) { out += '.'; out += p.FracDigits; }
+  if (!p.FracDigits.empty()) {
+    out += '.';
+    out += p.FracDigits;
+  }
   return out;
 }
 
@@ -448,8 +447,7 @@ std::string PadZeros(std::string_view text, int width) {
     text.remove_prefix(1);
   }
   int pad = std::max(0, width - CharCount(text));
-  return sign + std::string(static_cast<std::size_t>(pad), '0') +
-         std::string(text);
+  return sign + std::string(static_cast<std::size_t>(pad), '0') + std::string(text);
 }
 
 std::string PadSpaces(std::string_view text, int width) {
@@ -462,13 +460,9 @@ std::string Spaces(int count, bool suppress) {
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
-Extended PointDistance(Extended a1, Extended a2, Extended b1, Extended b2) {
-  return std::hypot(b1 - a1, b2 - a2);
-}
+Extended PointDistance(Extended a1, Extended a2, Extended b1, Extended b2) { return std::hypot(b1 - a1, b2 - a2); }
 
-int CharCount(std::string_view text) {
-  return static_cast<int>(platform::Utf8Length(text));
-}
+int CharCount(std::string_view text) { return static_cast<int>(platform::Utf8Length(text)); }
 
 std::string CutChars(std::string_view text, int n) {
   return platform::Utf8Left(text, n <= 0 ? 0 : static_cast<std::size_t>(n));

@@ -104,27 +104,26 @@ struct DecimalParts {
 DecimalParts RoundToDecimals(Extended v, int decimals);
 
 // The powers of ten that fit in 64 bits: 10^0 to 10^19.
-inline constexpr std::uint64_t kPow10U64[20] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL};
+inline constexpr std::uint64_t kPow10U64[20] = {1ULL,
+                                                10ULL,
+                                                100ULL,
+                                                1000ULL,
+                                                10000ULL,
+                                                100000ULL,
+                                                1000000ULL,
+                                                10000000ULL,
+                                                100000000ULL,
+                                                1000000000ULL,
+                                                10000000000ULL,
+                                                100000000000ULL,
+                                                1000000000000ULL,
+                                                10000000000000ULL,
+                                                100000000000000ULL,
+                                                1000000000000000ULL,
+                                                10000000000000000ULL,
+                                                100000000000000000ULL,
+                                                1000000000000000000ULL,
+                                                10000000000000000000ULL};
 
 // The short road of that rounding: round(|v| * 10^decimals) as an integer,
 // decimals held to 0..18. False when the short road cannot tell (a large
@@ -139,17 +138,25 @@ struct ScaledDigits {
   char Buf[48];
   std::string_view Int, Frac;
 };
+// The digits of such a scaled integer written backwards to end just before
+// `end`, with zeros in front up to `decimals` + 1 digits (decimals held to
+// 0..18; `end` has 20 bytes before it). Returns the first digit.
+inline char* PutScaledDigits(std::uint64_t scaled, int decimals, char* end) {
+  const std::ptrdiff_t dec = std::clamp(decimals, 0, 18);
+  char* first = end;
+  for (std::uint64_t n = scaled;; n /= 10) {
+    *--first = char('0' + n % 10);
+    if (n < 10) break;
+  }
+  while (end - first < dec + 1) *--first = '0';
+  return first;
+}
 inline void SplitScaled(std::uint64_t scaled, int decimals, ScaledDigits& out) {
   const std::size_t dec = std::size_t(std::clamp(decimals, 0, 18));
-  char digits[24];
-  const std::size_t len = std::size_t(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
-  // At least one integer digit: zeros in front up to dec + 1 digits.
-  const std::size_t pad = len < dec + 1 ? dec + 1 - len : 0;
-  std::fill_n(out.Buf, pad, '0');
-  std::copy_n(digits, len, out.Buf + pad);
-  const std::size_t total = pad + len;
-  out.Int = std::string_view(out.Buf, total - dec);
-  out.Frac = std::string_view(out.Buf + total - dec, dec);
+  char* const end = out.Buf + sizeof out.Buf;
+  const char* const first = PutScaledDigits(scaled, decimals, end);
+  out.Int = std::string_view(first, std::size_t(end - first) - dec);
+  out.Frac = std::string_view(end - dec, dec);
 }
 
 // A leading '-' or '+' is taken off, the rest is left-padded with '0' to

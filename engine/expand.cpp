@@ -47,12 +47,10 @@ constexpr CodeEntry kAuxCodes[] = {
 };
 // The letter alone.
 constexpr CodeEntry kLetters[] = {
-    {"CA", &TPst::A},    {"CB", &TPst::B},     {"CC", &TPst::C},
-    {"CD", &TPst::D},    {"CF", &TPst::FEED},  {"CH", &TPst::H},
-    {"CI", &TPst::I},    {"CK", &TPst::K},     {"CO", &TPst::PROGPREFIX},
-    {"CP", &TPst::P},    {"CQ", &TPst::Q},     {"CS", &TPst::SPEED},
-    {"CT", &TPst::TOOL}, {"CU", &TPst::U},     {"CW", &TPst::W},
-    {"CX", &TPst::X},    {"CZ", &TPst::Z},     {"CRAD", &TPst::R},
+    {"CA", &TPst::A}, {"CB", &TPst::B},     {"CC", &TPst::C},    {"CD", &TPst::D},          {"CF", &TPst::FEED},
+    {"CH", &TPst::H}, {"CI", &TPst::I},     {"CK", &TPst::K},    {"CO", &TPst::PROGPREFIX}, {"CP", &TPst::P},
+    {"CQ", &TPst::Q}, {"CS", &TPst::SPEED}, {"CT", &TPst::TOOL}, {"CU", &TPst::U},          {"CW", &TPst::W},
+    {"CX", &TPst::X}, {"CZ", &TPst::Z},     {"CRAD", &TPst::R},
 };
 
 // Letter, value with its word format, separator. DTOP and SAFEH have no
@@ -86,10 +84,9 @@ constexpr int kMWordBase = 100;
 // Motion words: G letter and the motion code in format G, when the element
 // type differs from the last motion (or forced).
 constexpr CodeEntry kMotions[] = {
-    {"LP", &TPst::LP},     {"ILP", &TPst::LP},       {"LR", &TPst::LR},
-    {"ILR", &TPst::LR},    {"LF", &TPst::LF},        {"ILF", &TPst::LF},
-    {"CFCW", &TPst::CFCW}, {"ICFCW", &TPst::CFCW},   {"CFCCW", &TPst::CFCCW},
-    {"ICFCCW", &TPst::CFCCW},
+    {"LP", &TPst::LP},       {"ILP", &TPst::LP},       {"LR", &TPst::LR},     {"ILR", &TPst::LR},
+    {"LF", &TPst::LF},       {"ILF", &TPst::LF},       {"CFCW", &TPst::CFCW}, {"ICFCW", &TPst::CFCW},
+    {"CFCCW", &TPst::CFCCW}, {"ICFCCW", &TPst::CFCCW},
 };
 
 // The words a '±' token can name, and the value each reads.
@@ -98,11 +95,10 @@ struct SignEntry {
   Value Val;
 };
 constexpr SignEntry kSignWords[] = {
-    {"X", &TCurr::X},   {"Y", &TCurr::Y},   {"Z", &TCurr::Z},   {"I", &TCurr::I},
-    {"J", &TCurr::J},   {"K", &TCurr::K},   {"iX", &TCurr::X},  {"iY", &TCurr::Y},
-    {"iZ", &TCurr::Z},  {"iI", &TCurr::I},  {"iJ", &TCurr::J},  {"iK", &TCurr::K},
-    {"aI", &TCurr::aI}, {"aJ", &TCurr::aJ}, {"aK", &TCurr::aK}, {"RAD", &TCurr::R},
-    {"F", &TCurr::F},   {"S", &TCurr::S},
+    {"X", &TCurr::X},   {"Y", &TCurr::Y},  {"Z", &TCurr::Z},   {"I", &TCurr::I},   {"J", &TCurr::J},
+    {"K", &TCurr::K},   {"iX", &TCurr::X}, {"iY", &TCurr::Y},  {"iZ", &TCurr::Z},  {"iI", &TCurr::I},
+    {"iJ", &TCurr::J},  {"iK", &TCurr::K}, {"aI", &TCurr::aI}, {"aJ", &TCurr::aJ}, {"aK", &TCurr::aK},
+    {"RAD", &TCurr::R}, {"F", &TCurr::F},  {"S", &TCurr::S},
 };
 
 // Modal and address words. Depth: which coordinate word's suppression also
@@ -140,7 +136,6 @@ std::string_view TrimControl(std::string_view s) {
   while (!s.empty() && IsControlOrBlank(s.back())) s.remove_suffix(1);
   return s;
 }
-
 
 template <typename Table>
 int FindIndex(const Table& table, std::string_view name) {
@@ -230,8 +225,7 @@ TemplateToken CompileToken(std::string_view raw) {
     t.Text = BlockKey(StripTokenChars(s));
     return t;
   }
-  if (eq != std::string_view::npos && lt == std::string_view::npos &&
-      gt == std::string_view::npos) {
+  if (eq != std::string_view::npos && lt == std::string_view::npos && gt == std::string_view::npos) {
     t.Kind = TokKind::Assign;
     t.Text = std::string(TrimControl(s.substr(0, eq)));
     // Blanks after '=' are dropped: the evaluator takes no blanks.
@@ -256,8 +250,7 @@ TemplateToken CompileToken(std::string_view raw) {
   return t;
 }
 
-void AppendWord(std::string& out, const EngineRun& r, std::string_view value, const TNumFmt& fmt,
-                SignFlags sign) {
+void AppendWord(std::string& out, const EngineRun& r, std::string_view value, const TNumFmt& fmt, SignFlags sign) {
   AppendFormattedValue(out, value, fmt, sign, r.E.EngineCfg);
 }
 
@@ -265,16 +258,12 @@ void AppendWord(std::string& out, const EngineRun& r, std::string_view value, co
 int DepthWord(const Engine& e) {
   switch (e.Job.Plane) {
     case 0:
-    case 4:
-      return 2;
+    case 4: return 2;
     case 1:
-    case 2:
-      return 1;
+    case 2: return 1;
     case 3:
-    case 5:
-      return 0;
-    default:
-      return -1;
+    case 5: return 0;
+    default: return -1;
   }
 }
 
@@ -283,16 +272,14 @@ std::string SignFlagText(const Engine& e, const TemplateToken& t) {
   const std::string& v = e.CurVals.*w.Val;
   std::optional<Extended> num = TryStrToNum(v);
   if (!num)
-    throw EngineError("sign token for " + std::string(w.Name) + ": the value \"" + v +
-                      "\" is not a number");
+    throw EngineError("sign token for " + std::string(w.Name) + ": the value \"" + v + "\" is not a number");
   return *num >= 0 ? e.EngineCfg.POSITIVECHAR : e.EngineCfg.NEGATIVECHAR;
 }
 
 void RunAssign(EngineRun& r, const TemplateToken& t) {
   DefineParserVariables(r);
   EvalResult res = Evaluate(r.Eval, t.Expr);
-  if (!res.Ok)
-    throw EngineError("assignment " + t.Text + "=" + t.Expr + ": " + res.Error);
+  if (!res.Ok) throw EngineError("assignment " + t.Text + "=" + t.Expr + ": " + res.Error);
   AssignVariable(r.E, t.Text, NumToStr(static_cast<Extended>(res.Value)));
 }
 
@@ -312,7 +299,10 @@ CompiledLine CompileTemplateLine(std::string_view line) {
     std::size_t comma = line.find(',', start);
     std::size_t end = comma == std::string_view::npos ? line.size() : comma;
     std::string_view raw = TrimControl(line.substr(start, end - start));
-    if (!raw.empty()) out.Tokens.push_back(CompileToken(raw));
+    if (!raw.empty()) {
+      out.Tokens.push_back(CompileToken(raw));
+      out.Includes = out.Includes || out.Tokens.back().Kind == TokKind::Include;
+    }
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -327,8 +317,13 @@ std::string RunTemplateLine(EngineRun& r, const CompiledLine& line) {
 }
 
 void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& out) {
-  Engine& e = r.E;
   out.clear();
+  AppendTemplateLine(r, line, out);
+}
+
+void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out) {
+  Engine& e = r.E;
+  const std::size_t start = out.size();
   for (const TemplateToken& t : line.Tokens) {
     if (t.WordToken) e.ForceFlag = t.Force;
     e.GlueFlag = t.Glue;
@@ -338,21 +333,14 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
     const TPst& mc = e.MachineCodes;
     TCurr& cv = e.CurVals;
     switch (t.Kind) {
-      case TokKind::None:
-        break;
-      case TokKind::Include:
-        OutputBlock(r, -1, t.Text);
-        break;
-      case TokKind::Assign:
-        RunAssign(r, t);
-        break;
+      case TokKind::None: break;
+      case TokKind::Include: OutputBlock(r, -1, t.Text); break;
+      case TokKind::Assign: RunAssign(r, t); break;
       case TokKind::Literal:
         out += t.Text;
         sep();
         break;
-      case TokKind::CharCode:
-        AppendCharCode(out, t.Text);
-        break;
+      case TokKind::CharCode: AppendCharCode(out, t.Text); break;
       case TokKind::SeqNo:
         if (e.Job.SeqNoOn) {
           AppendSeqNo(r, out);
@@ -402,40 +390,35 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
           out += mc.CSLUT;
         }
         break;
-      case TokKind::Txt:
-        out += cv.TXT;
-        break;
+      case TokKind::Txt: out += cv.TXT; break;
       case TokKind::LetterOnly:
         out += mc.*kLetters[t.Code].Code;
         sep();
         break;
-      case TokKind::Inc:
-        sep();
-        break;
+      case TokKind::Inc: sep(); break;
       case TokKind::Abs:
         if (force) sep();
         break;
       case TokKind::Motion:
-        if (cv.G != e.LastMotion || force) {
+        if (!SameText(cv.G, e.LastMotion) || force) {
           out += mc.G;
           AppendWord(out, r, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign);
           sep();
         }
-        e.LastMotion = cv.G;
+        AssignText(e.LastMotion, cv.G);
         break;
-      case TokKind::SignOf:
-        out += SignFlagText(e, t);
-        break;
+      case TokKind::SignOf: out += SignFlagText(e, t); break;
       case TokKind::Modal: {
         const WordEntry& w = kWords[t.Code];
         const std::string& v = cv.*w.Val;
         std::string& last = e.LastWritten.*w.LastW;
-        if (v != last || force) {
+        const bool changed = !SameText(v, last);
+        if (changed || force) {
           out += mc.*w.Let;
           AppendWord(out, r, v, e.Formats.*w.Fmt, t.Sign);
           sep();
         }
-        last = v;
+        if (changed) last = v;
         break;
       }
       case TokKind::Incremental: {
@@ -455,12 +438,13 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         const std::string& v = cv.*w.Val;
         std::string& last = e.LastWritten.*w.LastW;
         bool depthAllows = w.Depth < 0 || e.Job.DepthAxisOn || DepthWord(e) != w.Depth;
-        if ((v != last || force) && depthAllows) {
+        const bool changed = !SameText(v, last);
+        if ((changed || force) && depthAllows) {
           out += mc.*w.Let;
           AppendWord(out, r, v, e.Formats.*w.Fmt, t.Sign);
           sep();
         }
-        last = v;
+        if (changed) last = v;
         break;
       }
       case TokKind::Rad:
@@ -469,7 +453,7 @@ void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& ou
         sep();
         break;
     }
-    if (out.size() > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
+    if (out.size() - start > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
   }
 }
 
@@ -485,8 +469,8 @@ void ThrowExpansionTextTooLarge(const EngineRun& r) {
 }
 
 void ThrowTooManyInclusions(const EngineRun& r, std::string_view block) {
-  ThrowOverBudget(r, "includes more than " + std::to_string(kMaxInclusions) + " blocks (the last " +
-                         std::string(block) + ")");
+  ThrowOverBudget(
+      r, "includes more than " + std::to_string(kMaxInclusions) + " blocks (the last " + std::string(block) + ")");
 }
 
 std::string ExpandTemplateLine(EngineRun& r, std::string_view line) {
@@ -504,11 +488,11 @@ void AppendSeqNo(EngineRun& r, std::string& out) {
   e.Sign = SignFlags{};
   out += e.MachineCodes.N;
   char digits[16];
-  const std::string_view number(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, e.EngineCfg.SeqNo).ptr - digits));
+  const std::string_view number(
+      digits, std::size_t(std::to_chars(digits, digits + sizeof digits, e.EngineCfg.SeqNo).ptr - digits));
   AppendFormattedValue(out, number, e.Formats.N, SignFlags{}, e.EngineCfg);
   std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
-  if (next > std::numeric_limits<std::int32_t>::max() ||
-      next < std::numeric_limits<std::int32_t>::min())
+  if (next > std::numeric_limits<std::int32_t>::max() || next < std::numeric_limits<std::int32_t>::min())
     throw EngineError("sequence number " + std::to_string(next) + " out of range");
   e.EngineCfg.SeqNo = static_cast<std::int32_t>(next);
 }
@@ -519,14 +503,13 @@ void DefineParserVariables(EngineRun& r) {
     const char* Name;
     const std::string* Text;
   };
-  const Var vars[] = {{"G", &c.G},     {"F", &c.F},         {"S", &c.S},         {"X", &c.X},
-                      {"Y", &c.Y},     {"Z", &c.Z},         {"I", &c.I},         {"J", &c.J},
-                      {"K", &c.K},     {"aI", &c.aI},       {"aJ", &c.aJ},       {"aK", &c.aK},
-                      {"RAD", &c.R},   {"POCKW", &c.POCKW}, {"POCKH", &c.POCKH}, {"DLEAD", &c.DLEAD}};
+  const Var vars[] = {{"G", &c.G},   {"F", &c.F},         {"S", &c.S},         {"X", &c.X},
+                      {"Y", &c.Y},   {"Z", &c.Z},         {"I", &c.I},         {"J", &c.J},
+                      {"K", &c.K},   {"aI", &c.aI},       {"aJ", &c.aJ},       {"aK", &c.aK},
+                      {"RAD", &c.R}, {"POCKW", &c.POCKW}, {"POCKH", &c.POCKH}, {"DLEAD", &c.DLEAD}};
   for (const Var& v : vars) SetEvalVariable(r.Eval, v.Name, static_cast<double>(StrToNum(*v.Text)));
   for (int m = 1; m <= 9; ++m)
-    SetEvalVariable(r.Eval, "M" + std::to_string(m),
-                    static_cast<double>(StrToNum(r.E.MachineCodes.MISC[m])));
+    SetEvalVariable(r.Eval, "M" + std::to_string(m), static_cast<double>(StrToNum(r.E.MachineCodes.MISC[m])));
 }
 
 void AssignVariable(Engine& e, std::string_view name, const std::string& value) {
@@ -536,15 +519,18 @@ void AssignVariable(Engine& e, std::string_view name, const std::string& value) 
     Value Val;
   };
   static constexpr Target kTargets[] = {
-      {"X", &TCurr::X},         {"Y", &TCurr::Y},           {"Z", &TCurr::Z},
-      {"I", &TCurr::I},         {"J", &TCurr::J},           {"K", &TCurr::K},
-      {"aI", &TCurr::aI},       {"aJ", &TCurr::aJ},         {"aK", &TCurr::aK},
-      {"F", &TCurr::F},         {"S", &TCurr::S},           {"TOOL", &TCurr::TOOL},
-      {"R", &TCurr::R},         {"DINITDEPTH", &TCurr::DINITDEPTH},
-      {"DDEPTH", &TCurr::DDEPTH}, {"DSTEP", &TCurr::DSTEP}, {"DDWELL", &TCurr::DDWELL},
-      {"DSAFEH", &TCurr::DSAFEH}, {"SAFEH", &TCurr::SAFEH}, {"DLEAD", &TCurr::DLEAD},
-      {"POCKW", &TCurr::POCKW}, {"POCKH", &TCurr::POCKH},   {"DREFH", &TCurr::DREFH},
-      {"REFH", &TCurr::DREFH},
+      {"X", &TCurr::X},           {"Y", &TCurr::Y},
+      {"Z", &TCurr::Z},           {"I", &TCurr::I},
+      {"J", &TCurr::J},           {"K", &TCurr::K},
+      {"aI", &TCurr::aI},         {"aJ", &TCurr::aJ},
+      {"aK", &TCurr::aK},         {"F", &TCurr::F},
+      {"S", &TCurr::S},           {"TOOL", &TCurr::TOOL},
+      {"R", &TCurr::R},           {"DINITDEPTH", &TCurr::DINITDEPTH},
+      {"DDEPTH", &TCurr::DDEPTH}, {"DSTEP", &TCurr::DSTEP},
+      {"DDWELL", &TCurr::DDWELL}, {"DSAFEH", &TCurr::DSAFEH},
+      {"SAFEH", &TCurr::SAFEH},   {"DLEAD", &TCurr::DLEAD},
+      {"POCKW", &TCurr::POCKW},   {"POCKH", &TCurr::POCKH},
+      {"DREFH", &TCurr::DREFH},   {"REFH", &TCurr::DREFH},
   };
   for (const Target& t : kTargets) {
     if (t.Name == name) {
@@ -552,8 +538,7 @@ void AssignVariable(Engine& e, std::string_view name, const std::string& value) 
       return;
     }
   }
-  if (name.size() == 2 && name[0] == 'M' && name[1] >= '1' && name[1] <= '9')
-    c.MISC[name[1] - '0'] = value;
+  if (name.size() == 2 && name[0] == 'M' && name[1] >= '1' && name[1] <= '9') c.MISC[name[1] - '0'] = value;
 }
 
 }  // namespace engine

@@ -33,29 +33,29 @@ inline constexpr std::size_t kMaxExpansionBytes = std::size_t(1) << 20;  // NC t
 
 // What a token does; fixed by its text when the line is compiled.
 enum class TokKind : unsigned char {
-  None,       // matches nothing (still sets the force flag when a word token)
-  Include,    // @NAME: expand block NAME before this line
-  Assign,     // NAME=expression
-  Literal,    // <text>
-  CharCode,   // #65
-  SeqNo,      // n
-  ProgNo,     // PROGNO
-  GCode,      // G letter + fixed code (INCH, MM, FPM, ... STEPDRILL)
-  AuxCode,    // AUX letter + fixed code (SPDLFWD, COOLON, ...)
-  MaxSpeed,   // SPEED letter + MAXSPEED
-  RefMove,    // RefMove text
-  ValueWord,  // letter + value with a word format (TOOL, DDEPTH, M1, ...)
-  Comment,    // CSTART COMMENT CSLUT
-  Txt,        // the element's text
-  LetterOnly, // CA, CB, ...: the letter alone
-  Inc,        // separator only
-  Abs,        // separator only when forced
-  Motion,     // LP, LR, LF, CFCW, CFCCW and their I forms
-  SignOf,     // ±X: POSITIVECHAR or NEGATIVECHAR
-  Modal,      // F, S: written when changed
-  Incremental,// iX, iY, iZ
-  Axis,       // X, Y, Z, I, J, K, aI, aJ, aK: modal, with the depth rule
-  Rad,        // RAD
+  None,         // matches nothing (still sets the force flag when a word token)
+  Include,      // @NAME: expand block NAME before this line
+  Assign,       // NAME=expression
+  Literal,      // <text>
+  CharCode,     // #65
+  SeqNo,        // n
+  ProgNo,       // PROGNO
+  GCode,        // G letter + fixed code (INCH, MM, FPM, ... STEPDRILL)
+  AuxCode,      // AUX letter + fixed code (SPDLFWD, COOLON, ...)
+  MaxSpeed,     // SPEED letter + MAXSPEED
+  RefMove,      // RefMove text
+  ValueWord,    // letter + value with a word format (TOOL, DDEPTH, M1, ...)
+  Comment,      // CSTART COMMENT CSLUT
+  Txt,          // the element's text
+  LetterOnly,   // CA, CB, ...: the letter alone
+  Inc,          // separator only
+  Abs,          // separator only when forced
+  Motion,       // LP, LR, LF, CFCW, CFCCW and their I forms
+  SignOf,       // ±X: POSITIVECHAR or NEGATIVECHAR
+  Modal,        // F, S: written when changed
+  Incremental,  // iX, iY, iZ
+  Axis,         // X, Y, Z, I, J, K, aI, aJ, aK: modal, with the depth rule
+  Rad,          // RAD
 };
 
 struct TemplateToken {
@@ -71,6 +71,7 @@ struct TemplateToken {
 
 struct CompiledLine {
   std::vector<TemplateToken> Tokens;
+  bool Includes = false;  // some token is an inclusion (adds lines of its own)
 };
 
 // A block section's template lines R1..R10, up to the first empty or
@@ -84,8 +85,42 @@ struct ExpansionBudget {
   std::string_view Block;  // the element's section or the fixed block; empty: none
   int Depth = 0;           // nested expansions (only the outermost counts)
   int Inclusions = 0;
-  std::size_t Bytes = 0;   // NC text added since the outermost one began
+  std::size_t Bytes = 0;  // NC text added since the outermost one began
 };
+
+// The last number the element loader converted for one word, and its text:
+// an element whose number equals it (as a number: -0 and 0 give the same
+// text) takes the text without converting again.
+template <typename T>
+struct ConvertedNumber {
+  bool Valid = false;
+  T Value{};
+  std::string Text;
+};
+
+// Those of every number the loader converts.
+struct LoadedNumbers {
+  std::array<ConvertedNumber<Extended>, 9> Coords;  // X Y Z I J K aI aJ aK
+  ConvertedNumber<Extended> Radius, PockW, PockH;
+  ConvertedNumber<std::int32_t> Type, Tool, ToolDia, ToolLen;
+  ConvertedNumber<float> DStep, DDepth, DInitDepth, DRefH, DDwell, DTop, F, S;
+};
+
+// a == b for the short texts of words, compared in place.
+inline bool SameText(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
+// dst = src, written only when the texts differ.
+inline void AssignText(std::string& dst, const std::string& src) {
+  if (!SameText(dst, src)) dst.assign(src);
+}
 
 // One engine run: the records, the evaluator and the expander's caches.
 struct EngineRun {
@@ -100,6 +135,11 @@ struct EngineRun {
   // When set, finished NC lines are appended here, each followed by CR LF,
   // instead of to E.NcLines (the program text is then built as it grows).
   std::string* ProgramSink = nullptr;
+  // The element loader's last conversions.
+  LoadedNumbers Loaded;
+  // The compiled section of each element type (index type + 1), once looked
+  // up; they point into Blocks.
+  std::array<const CachedBlock*, 257> TypeBlocks{};
 };
 
 // End the run when the expansion of r.Budget.Block goes past a bound: its
@@ -115,6 +155,9 @@ CompiledLine CompileTemplateLine(std::string_view line);
 std::string RunTemplateLine(EngineRun& r, const CompiledLine& line);
 // The same line written into `out` (emptied first), reusing its storage.
 void RunTemplateLineInto(EngineRun& r, const CompiledLine& line, std::string& out);
+// The same line appended to `out`; the bound on the text counts only what
+// it appends. When it throws, `out` may hold part of the line.
+void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out);
 
 // Compiles and runs one line. Lines of included blocks go to r.E.NcLines
 // (before the returned line, which the caller adds when it is not empty).

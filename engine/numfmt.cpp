@@ -97,7 +97,6 @@ TNumFmt ParseFormatDef(std::string_view text) {
 
 namespace {
 
-
 // The most significant digits a value text may have for the decimal road.
 // Distinct decimals of at most 17 significant digits lie at least 10^-17 of
 // their size apart, far more than an ulp of Extended (2^-63): each reads as
@@ -113,8 +112,8 @@ constexpr int kMaxDecimalRoadDigits = 17;
 // token's flags. False for any other text, a text of more digits, one that
 // equals -99999 (passed through unformatted) or a result past 64 bits: the
 // Extended road then decides.
-bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags flags,
-                      bool& negative, std::uint64_t& scaled) {
+bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags flags, bool& negative,
+                      std::uint64_t& scaled) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
@@ -196,8 +195,7 @@ void AppendDigits(std::string& out, const RoundedDigits& p, bool nonNegative, co
       if (p.Negative) out += '-';
       // PadZeros: the digits after the sign padded to ZeroWidth characters.
       const std::size_t len = p.Int.size() + (frac.empty() ? 0 : frac.size() + 1);
-      if (fmt.ZeroWidth > 0 && std::size_t(fmt.ZeroWidth) > len)
-        out.append(std::size_t(fmt.ZeroWidth) - len, '0');
+      if (fmt.ZeroWidth > 0 && std::size_t(fmt.ZeroWidth) > len) out.append(std::size_t(fmt.ZeroWidth) - len, '0');
       out += p.Int;
       if (!frac.empty()) {
         out += ',';
@@ -220,12 +218,11 @@ void AppendDigits(std::string& out, const RoundedDigits& p, bool nonNegative, co
       out += TrimFractionZeros(p.Frac);
       break;
   }
-  if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && nonNegative)
-    out.insert(start, cfg.POSITIVECHAR);
+  if (!cfg.POSITIVECHAR.empty() && fmt.SignMode != 2 && nonNegative) out.insert(start, cfg.POSITIVECHAR);
 }
 
-void AppendParsedValue(std::string& out, std::string_view value, Extended v, const TNumFmt& fmt,
-                       SignFlags flags, const TCfg& cfg) {
+void AppendParsedValue(std::string& out, std::string_view value, Extended v, const TNumFmt& fmt, SignFlags flags,
+                       const TCfg& cfg) {
   const std::size_t start = out.size();
   if (v == kNotANumber) {
     out += value;
@@ -259,13 +256,88 @@ void AppendParsedValue(std::string& out, std::string_view value, Extended v, con
 
 }  // namespace
 
-void AppendFormattedValue(std::string& out, std::string_view value, const TNumFmt& fmt,
-                          SignFlags flags, const TCfg& cfg) {
+namespace {
+
+// Whether AppendScaledWord may write a word under these settings: no
+// positive sign text, and a one-character decimal character that no digit,
+// sign or padding blank can be taken for (the forced decimal character then
+// is missing exactly when no decimals were written).
+bool ScaledWordSettings(const TCfg& cfg) {
+  if (!cfg.POSITIVECHAR.empty() || cfg.DIGIT.size() != 1) return false;
+  const char d = cfg.DIGIT[0];
+  return !(d >= '0' && d <= '9') && d != '-' && d != ' ';
+}
+
+// Steps 5 to 10 for a value rounded to `scaled` (|v| * 10^decimals), written
+// in one piece: the text AppendDigits and FinishText give it under settings
+// ScaledWordSettings accepts.
+void AppendScaledWord(std::string& out, bool negative, std::uint64_t scaled, const TNumFmt& fmt, char digit) {
+  const int dec = std::clamp(fmt.Decimals, 0, 18);
+  // The digits, at least one before the decimals, at the end of `d`.
+  char d[24];
+  char* const dEnd = d + sizeof d;
+  char* first = PutScaledDigits(scaled, dec, dEnd);
+  const char* const intEnd = dEnd - dec;
+  const std::size_t intLen = std::size_t(intEnd - first);
+  std::size_t fracLen = std::size_t(dec);
+  const bool trim = fmt.Style == 1 || fmt.Style == 3;
+  if (trim)
+    while (fracLen > 0 && intEnd[fracLen - 1] == '0') --fracLen;
+
+  // Sign, zero padding, digits and decimal character, then the blanks.
+  bool mark;
+  std::size_t zeros = 0;
+  bool sign = negative;
+  if (fmt.Style == 3 && scaled == 0) {
+    sign = false;
+    first = dEnd - 1;  // a '0'
+    mark = false;
+    fracLen = 0;
+  } else if (fmt.Style <= 1) {
+    mark = fracLen > 0;
+    const std::size_t len = intLen + (mark ? fracLen + 1 : 0);
+    if (fmt.ZeroWidth > 0 && std::size_t(fmt.ZeroWidth) > len) zeros = std::size_t(fmt.ZeroWidth) - len;
+  } else {
+    mark = true;
+    if (std::size_t(fmt.ZeroWidth) > intLen && fmt.ZeroWidth > 0) zeros = std::size_t(fmt.ZeroWidth) - intLen;
+  }
+  const std::size_t shownInt = fmt.Style == 3 && scaled == 0 ? 1 : intLen;
+  const std::size_t textLen = (sign ? 1 : 0) + zeros + shownInt + (mark ? 1 + fracLen : 0);
+  std::size_t blanks = 0;
+  if (fmt.SpaceWidth > 0 && std::size_t(fmt.SpaceWidth) + 1 > textLen)
+    blanks = std::size_t(fmt.SpaceWidth) + 1 - textLen;
+  const bool forced = fmt.ForcePoint == 1 && !mark;
+  const std::size_t trail = fmt.TrailBlanks > 0 ? std::size_t(fmt.TrailBlanks) : 0;
+
+  // Widths are at most kMaxFormatWidth each.
+  char buf[3 * kMaxFormatWidth + 64];
+  char* p = buf;
+  p = std::fill_n(p, blanks, ' ');
+  if (sign) *p++ = '-';
+  p = std::fill_n(p, zeros, '0');
+  p = std::copy_n(first, shownInt, p);
+  if (mark) {
+    *p++ = digit;
+    p = std::copy_n(intEnd, fracLen, p);
+  }
+  if (forced) *p++ = digit;
+  p = std::fill_n(p, trail, ' ');
+  out.append(buf, std::size_t(p - buf));
+}
+
+}  // namespace
+
+void AppendFormattedValue(std::string& out, std::string_view value, const TNumFmt& fmt, SignFlags flags,
+                          const TCfg& cfg) {
   if (value.empty()) return;
   if (fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3) {
     RoundedDigits p;
     std::uint64_t scaled = 0;
     if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled)) {
+      if (ScaledWordSettings(cfg)) {
+        AppendScaledWord(out, p.Negative, scaled, fmt, cfg.DIGIT[0]);
+        return;
+      }
       SplitScaled(scaled, fmt.Decimals, p.Short);
       p.Int = p.Short.Int;
       p.Frac = p.Short.Frac;
@@ -279,15 +351,14 @@ void AppendFormattedValue(std::string& out, std::string_view value, const TNumFm
   AppendParsedValue(out, value, TryStrToNum(value).value_or(kNotANumber), fmt, flags, cfg);
 }
 
-std::string FormatValue(std::string_view value, const TNumFmt& fmt,
-                        SignFlags flags, const TCfg& cfg) {
+std::string FormatValue(std::string_view value, const TNumFmt& fmt, SignFlags flags, const TCfg& cfg) {
   std::string out;
   AppendFormattedValue(out, value, fmt, flags, cfg);
   return out;
 }
 
-std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt,
-                              SignFlags flags, const TCfg& cfg) {
+std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt, SignFlags flags,
+                              const TCfg& cfg) {
   std::string out;
   AppendParsedValue(out, value, v, fmt, flags, cfg);
   return out;

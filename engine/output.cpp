@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kBlockLines = 10;  // keys R1..R10
 
-
 // The compiled lines of a section, read on first use. `freeText` gives key
 // R1 the default "TXT" (a free-text element's own section).
 const CachedBlock& Block(EngineRun& r, std::string_view section, bool freeText) {
@@ -17,8 +16,7 @@ const CachedBlock& Block(EngineRun& r, std::string_view section, bool freeText) 
   if (it != r.Blocks.end()) return it->second;
   CachedBlock b;
   for (int n = 1; n <= kBlockLines; ++n) {
-    std::string line = ReadMachineString(r.E, section, "R" + std::to_string(n),
-                                         freeText && n == 1 ? "TXT" : "");
+    std::string line = ReadMachineString(r.E, section, "R" + std::to_string(n), freeText && n == 1 ? "TXT" : "");
     if (line.empty()) break;
     b.Lines.push_back(CompileTemplateLine(line));
   }
@@ -39,16 +37,49 @@ struct ExpansionScope {
   ExpansionScope& operator=(const ExpansionScope&) = delete;
 };
 
+// Counts a line of `size` bytes (its line end included) against the bound.
+void CountLine(EngineRun& r, std::size_t size) {
+  if (size > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
+  r.Budget.Bytes += size;
+}
+
 // Adds the line in `text`, a line buffer of the run.
 void AddLine(EngineRun& r, std::string& text) {
   if (text.empty()) return;
-  if (text.size() + 2 > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
-  r.Budget.Bytes += text.size() + 2;
+  CountLine(r, text.size() + 2);
   if (r.ProgramSink) {
     r.ProgramSink->append(text);
     r.ProgramSink->append("\r\n");
   } else {
     r.E.NcLines.push_back(std::move(text));
+  }
+}
+
+// Runs the lines of a block, each added as it is finished. A line without
+// inclusions is built in place at the end of the program text when there is
+// one (nothing else can add to it meanwhile), else in the line buffer of
+// the present depth.
+void RunLines(EngineRun& r, const CachedBlock& b, const char* pointMotion) {
+  std::string& text = r.LineBuffers[std::size_t(r.BlockDepth)];
+  for (const CompiledLine& line : b.Lines) {
+    if (pointMotion) r.E.LastMotion = pointMotion;
+    if (!r.ProgramSink || line.Includes) {
+      RunTemplateLineInto(r, line, text);
+      AddLine(r, text);
+      continue;
+    }
+    std::string& program = *r.ProgramSink;
+    const std::size_t start = program.size();
+    try {
+      AppendTemplateLine(r, line, program);
+      if (program.size() != start) {
+        CountLine(r, program.size() - start + 2);
+        program.append("\r\n");
+      }
+    } catch (...) {
+      program.resize(start);
+      throw;
+    }
   }
 }
 
@@ -85,26 +116,48 @@ std::string_view SectionOfType(int type) {
 
 bool IsArcType(int type) { return type == 2 || type == 3 || type == 8 || type == 9; }
 
+namespace {
+
+// The text of `v` into dst through the word's last conversion `c`: `convert`
+// runs only for a number other than the last one.
+template <typename T, typename Convert>
+void LoadNumber(std::string& dst, ConvertedNumber<T>& c, T v, Convert convert) {
+  if (!c.Valid || !(c.Value == v)) {
+    c.Valid = false;
+    convert(c.Text, v);
+    c.Value = v;
+    c.Valid = true;
+  }
+  AssignText(dst, c.Text);
+}
+
+template <typename T>
+void LoadNumber(std::string& dst, ConvertedNumber<T>& c, T v) {
+  LoadNumber(dst, c, v, [](std::string& text, T x) { AssignNumToStr(text, x); });
+}
+
+}  // namespace
+
 void LoadElement(EngineRun& r, int type, TPathElem& el) {
   Engine& e = r.E;
   TCurr& cv = e.CurVals;
+  LoadedNumbers& last = r.Loaded;
   const int plane = e.Job.Plane;
   if (plane >= 0 && plane <= 5) {
     // For each of X, Y, Z: which element coordinate it carries (0 c1, 1 c2,
     // 2 c3), by plane.
-    static constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0},
-                                          {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
+    static constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
     const Extended c[3] = {el.C1, el.C2, el.C3};
     std::string* word[3] = {&cv.X, &cv.Y, &cv.Z};
-    for (int w = 0; w < 3; ++w) AssignNumToStr(*word[w], c[kAxisOf[plane][w]]);
+    for (int w = 0; w < 3; ++w) LoadNumber(*word[w], last.Coords[std::size_t(w)], c[kAxisOf[plane][w]]);
     if (IsArcType(type)) {
       const Extended offset[3] = {Round8(el.CenterC1 - e.LastPointC1), Round8(el.CenterC2 - e.LastPointC2), 0};
       const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
       std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
       std::string* abs[3] = {&cv.aI, &cv.aJ, &cv.aK};
       for (int w = 0; w < 3; ++w) {
-        AssignNumToStr(*rel[w], offset[kAxisOf[plane][w]]);
-        AssignNumToStr(*abs[w], centre[kAxisOf[plane][w]]);
+        LoadNumber(*rel[w], last.Coords[std::size_t(3 + w)], offset[kAxisOf[plane][w]]);
+        LoadNumber(*abs[w], last.Coords[std::size_t(6 + w)], centre[kAxisOf[plane][w]]);
       }
       el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
     }
@@ -113,25 +166,26 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
       e.LastPointC2 = el.C2;
     }
   }
-  AssignNumToStr(cv.G, el.Type);
-  cv.R = FixedToStr(el.Radius, 3);
-  AssignNumToStr(cv.DSTEP, el.DStep);
-  cv.DLEAD = cv.DSTEP;
-  AssignNumToStr(cv.DDEPTH, el.DDepth);
-  AssignNumToStr(cv.DINITDEPTH, el.DInitDepth);
-  cv.DSAFEH = cv.SAFEH = cv.DINITDEPTH;
-  AssignNumToStr(cv.DREFH, el.DRefH);
-  AssignNumToStr(cv.DDWELL, el.DDwell);
-  AssignNumToStr(cv.DTOP, el.DTop);
-  AssignNumToStr(cv.POCKW, el.PockW);
-  AssignNumToStr(cv.POCKH, el.PockH);
-  AssignNumToStr(cv.F, el.F);
-  AssignNumToStr(cv.S, el.S);
-  AssignNumToStr(cv.TOOL, el.Tool);
-  AssignNumToStr(cv.TOOLDIA, el.ToolDia);
-  AssignNumToStr(cv.TOOLLEN, el.ToolLen);
-  cv.TXT = el.Txt;
-  cv.COMMENT = el.Comment;
+  LoadNumber(cv.G, last.Type, el.Type);
+  LoadNumber(cv.R, last.Radius, el.Radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
+  LoadNumber(cv.DSTEP, last.DStep, el.DStep);
+  AssignText(cv.DLEAD, cv.DSTEP);
+  LoadNumber(cv.DDEPTH, last.DDepth, el.DDepth);
+  LoadNumber(cv.DINITDEPTH, last.DInitDepth, el.DInitDepth);
+  AssignText(cv.DSAFEH, cv.DINITDEPTH);
+  AssignText(cv.SAFEH, cv.DINITDEPTH);
+  LoadNumber(cv.DREFH, last.DRefH, el.DRefH);
+  LoadNumber(cv.DDWELL, last.DDwell, el.DDwell);
+  LoadNumber(cv.DTOP, last.DTop, el.DTop);
+  LoadNumber(cv.POCKW, last.PockW, el.PockW);
+  LoadNumber(cv.POCKH, last.PockH, el.PockH);
+  LoadNumber(cv.F, last.F, el.F);
+  LoadNumber(cv.S, last.S, el.S);
+  LoadNumber(cv.TOOL, last.Tool, el.Tool);
+  LoadNumber(cv.TOOLDIA, last.ToolDia, el.ToolDia);
+  LoadNumber(cv.TOOLLEN, last.ToolLen, el.ToolLen);
+  AssignText(cv.TXT, el.Txt);
+  AssignText(cv.COMMENT, el.Comment);
 }
 
 void OutputElement(EngineRun& r, int type, TPathElem& el) {
@@ -146,14 +200,10 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
       OutputBlock(r, 3);
   }
   if (!section.empty()) {
-    const CachedBlock& b = Block(r, section, type == 255);
-    const char* pointMotion = type == -1 ? "LP" : type == 5 ? "ILP" : nullptr;
-    std::string& text = r.LineBuffers[std::size_t(r.BlockDepth)];
-    for (const CompiledLine& line : b.Lines) {
-      if (pointMotion) e.LastMotion = pointMotion;
-      RunTemplateLineInto(r, line, text);
-      AddLine(r, text);
-    }
+    // A type with a section lies in -1..255.
+    const CachedBlock*& b = r.TypeBlocks[std::size_t(type + 1)];
+    if (!b) b = &Block(r, section, type == 255);
+    RunLines(r, *b, type == -1 ? "LP" : type == 5 ? "ILP" : nullptr);
   }
   e.LastTool = e.CurVals.TOOL;
 }
@@ -173,12 +223,7 @@ void OutputBlock(EngineRun& r, int kind, std::string_view name) {
   } leave{r.BlockDepth};
   // An inclusion below can add blocks to the cache; the map's nodes stay
   // where they are, so `b` stays valid.
-  const CachedBlock& b = Block(r, section, false);
-  std::string& text = r.LineBuffers[std::size_t(r.BlockDepth)];
-  for (const CompiledLine& line : b.Lines) {
-    RunTemplateLineInto(r, line, text);
-    AddLine(r, text);
-  }
+  RunLines(r, Block(r, section, false), nullptr);
 }
 
 }  // namespace engine
