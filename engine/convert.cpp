@@ -138,15 +138,36 @@ constexpr Extended kScaleLimit = 9007199254740992.0L;  // 2^53
 // rounding of the division errs by at most mag * 2^-64 < 2^-11 / 10^k), and
 // t, the product rounded, within 2^-11 of that: a t farther than 2^-9 from
 // its nearest integer fails without the division.
+//
+// An n that passes at k passes as n * 10 at k + 1 (the same quotient), and
+// at most one integer passes at each k: so one test at kJump decides every
+// k up to it, and the least k is kJump less the trailing zeros of its n.
 bool ShortDecimal(Extended mag, int minK, std::uint64_t& n, int& k) {
   constexpr Extended kNearWhole = 1.0L / 512;
+  constexpr int kJump = 8;
+  auto passes = [&](int at, Extended& r) {
+    const Extended t = mag * kPow10[std::size_t(at)];
+    r = RoundSmall(t);
+    const Extended off = t - r;
+    return off <= kNearWhole && off >= -kNearWhole && r / kPow10[std::size_t(at)] == mag;
+  };
+  Extended r = 0;
+  if (minK < kJump && mag * kPow10[std::size_t(kJump)] < kScaleLimit) {
+    if (passes(kJump, r)) {
+      n = WholeToUint(r);
+      k = kJump;
+      for (const int step : {4, 2, 1})
+        while (k - step >= minK && n % kPow10U64[step] == 0) {
+          n /= kPow10U64[step];
+          k -= step;
+        }
+      return true;
+    }
+    minK = kJump + 1;
+  }
   for (k = minK; k <= kMaxPow10; ++k) {
-    Extended t = mag * kPow10[std::size_t(k)];
-    if (!(t < kScaleLimit)) return false;
-    Extended r = RoundSmall(t);
-    Extended off = t - r;
-    if (off > kNearWhole || off < -kNearWhole) continue;
-    if (r / kPow10[std::size_t(k)] == mag) {
+    if (!(mag * kPow10[std::size_t(k)] < kScaleLimit)) return false;
+    if (passes(k, r)) {
       n = WholeToUint(r);
       return true;
     }
@@ -281,20 +302,26 @@ void AssignNumToStr(std::string& dst, Extended v) {
     dst.assign(1, '0');
     return;
   }
-  if (v > -1e15L && v < 1e15L && __builtin_rintl(v) == v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(static_cast<double>(v)));
-    dst.assign(buf, res.ptr);
-    return;
+  const Extended mag = std::fabs(v);
+  // Below 10^15 a whole value is its own rounding (RoundSmall, no rint);
+  // one that is not has no shortest text without decimals.
+  int minK = 0;
+  if (mag < 1e15L) {
+    if (RoundSmall(mag) == mag) {
+      char buf[24];
+      auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(static_cast<double>(v)));
+      dst.assign(buf, res.ptr);
+      return;
+    }
+    minK = 1;
   }
   if (!std::isfinite(v)) ThrowNotFinite();
   // A value whose shortest text has at most 15 digits lies far closer to
   // that text than half a step of the 15th digit: those are its digits.
-  const Extended mag = std::fabs(v);
   std::uint64_t n = 0;
   int k = 0;
   SciDigits d;
-  if (ShortDecimal(mag, 0, n, k)) SciFromScaled(n, k, d);
+  if (ShortDecimal(mag, minK, n, k)) SciFromScaled(n, k, d);
   if (d.Len == 0 || d.Len > 15) d = ToSciDigits(mag, 14);
   char buf[48];
   char* p = buf;

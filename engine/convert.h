@@ -138,15 +138,32 @@ struct ScaledDigits {
   char Buf[48];
   std::string_view Int, Frac;
 };
+// "00" to "99", the two digits of each number below 100.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of such a scaled integer written backwards to end just before
 // `end`, with zeros in front up to `decimals` + 1 digits (decimals held to
 // 0..18; `end` has 20 bytes before it). Returns the first digit.
 inline char* PutScaledDigits(std::uint64_t scaled, int decimals, char* end) {
   const std::ptrdiff_t dec = std::clamp(decimals, 0, 18);
+  // Two digits a step.
+  constexpr const char* kPairs = kDigitPairs;
   char* first = end;
-  for (std::uint64_t n = scaled;; n /= 10) {
-    *--first = char('0' + n % 10);
-    if (n < 10) break;
+  std::uint64_t n = scaled;
+  while (n >= 100) {
+    const std::size_t pair = std::size_t(n % 100) * 2;
+    n /= 100;
+    *--first = kPairs[pair + 1];
+    *--first = kPairs[pair];
+  }
+  if (n >= 10) {
+    *--first = kPairs[n * 2 + 1];
+    *--first = kPairs[n * 2];
+  } else {
+    *--first = char('0' + n);
   }
   while (end - first < dec + 1) *--first = '0';
   return first;

@@ -1,5 +1,9 @@
 #include "engine/output.h"
 
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
 #include "engine/machine.h"
 
 namespace engine {
@@ -118,11 +122,19 @@ bool IsArcType(int type) { return type == 2 || type == 3 || type == 8 || type ==
 
 namespace {
 
+// Bytes that hold a number's value: an x87 extended value has 10, the rest
+// of its storage is padding.
+template <typename T>
+constexpr std::size_t kValueBytes = std::is_same_v<T, Extended>&& std::numeric_limits<Extended>::digits == 64
+                                        ? 10
+                                        : sizeof(T);
+
 // The text of `v` into dst through the word's last conversion `c`: `convert`
-// runs only for a number other than the last one.
+// runs only for a number whose bits differ from the last one's. A conversion
+// that throws leaves `c` empty, so the same number throws again.
 template <typename T, typename Convert>
-void LoadNumber(std::string& dst, ConvertedNumber<T>& c, T v, Convert convert) {
-  if (!c.Valid || !(c.Value == v)) {
+void LoadNumber(std::string& dst, ConvertedNumber<T>& c, const T& v, Convert convert) {
+  if (!c.Valid || std::memcmp(&c.Value, &v, kValueBytes<T>) != 0) {
     c.Valid = false;
     convert(c.Text, v);
     c.Value = v;
@@ -132,8 +144,8 @@ void LoadNumber(std::string& dst, ConvertedNumber<T>& c, T v, Convert convert) {
 }
 
 template <typename T>
-void LoadNumber(std::string& dst, ConvertedNumber<T>& c, T v) {
-  LoadNumber(dst, c, v, [](std::string& text, T x) { AssignNumToStr(text, x); });
+void LoadNumber(std::string& dst, ConvertedNumber<T>& c, const T& v) {
+  LoadNumber(dst, c, v, [](std::string& text, const T& x) { AssignNumToStr(text, x); });
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ TNumFmt Format(int decimals, int signMode, int zeroWidth, int spaceWidth, int st
 // Every combination of the sign rules, styles, padding and decimal
 // characters for one value text and decimal count.
 void ExpectSameOnBothRoads(const std::string& value, int decimals) {
-  static const char* const kDigits[] = {".", ",", "", "DOT"};
+  // One-character decimal characters that a digit, sign or blank of the
+  // text could be taken for, beside the usual ones.
+  static const char* const kDigits[] = {".", ",", "", "DOT", "0", "-", " ", "#"};
   static const char* const kPositive[] = {"", "+"};
   for (int style = 0; style <= 4; ++style)
     for (int signMode : {0, 1, 2, -1, 3})

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "engine_fixture.h"
 
@@ -31,6 +32,45 @@ TEST(LoadElement, ArcWordsInPlaneZero) {
   EXPECT_EQ(c.R, "5.000");
   EXPECT_EQ(c.G, "2");
   EXPECT_DOUBLE_EQ(double(arc.Radius), 5.0);
+}
+
+TEST(LoadElement, RepeatedNumbersStillSetWordsChangedSinceTheLastElement) {
+  // The loader converts a number equal to the last element's only once; a
+  // word written in between (an assignment, the caller) still gets the
+  // element's text, and one that does not convert throws every time.
+  RunFixture f(kMachine);
+  TCurr& c = f.R.E.CurVals;
+  TPathElem a = Elem(2, 10.5, -0.25, 0, 3, 4);
+  a.F = 250;
+  a.Tool = 3;
+  LoadElement(f.R, 2, a);
+  c.X = "99";
+  c.I = "7";
+  c.F = "";
+  c.TOOL = "x";
+  c.R = "0";
+  TPathElem b = a;
+  LoadElement(f.R, 2, b);
+  EXPECT_EQ(c.X, "10.5");
+  EXPECT_EQ(c.Y, "-0.25");
+  EXPECT_EQ(c.F, "250");
+  EXPECT_EQ(c.TOOL, "3");
+  EXPECT_EQ(c.R, FixedToStr(b.Radius, 3));
+  EXPECT_EQ(c.I, NumToStr(Round8(b.CenterC1 - b.C1)));
+  // Zero of either sign, then the sign changes.
+  TPathElem zero = Elem(1, -0.0, 0);
+  zero.F = -0.0f;
+  LoadElement(f.R, 1, zero);
+  EXPECT_EQ(c.X, "0");
+  EXPECT_EQ(c.F, "0");
+  TPathElem back = Elem(1, -10.5, 0.25);
+  LoadElement(f.R, 1, back);
+  EXPECT_EQ(c.X, "-10.5");
+  EXPECT_EQ(c.Y, "0.25");
+  TPathElem bad = Elem(1, 1, 2);
+  bad.C1 = std::numeric_limits<Extended>::infinity();
+  EXPECT_THROW(LoadElement(f.R, 1, bad), EngineError);
+  EXPECT_THROW(LoadElement(f.R, 1, bad), EngineError);
 }
 
 TEST(LoadElement, ArcWordsInPlaneOneFollowTheCoordinateWords) {
@@ -216,8 +256,8 @@ TEST(ExpansionBounds, TextOfOneLineWithoutInclusions) {
   RunFixture f("[FREEBLOCK]\nR1=" + line + "\n");
   TPathElem t = Elem(255, 0, 0);
   t.Txt = std::string(255, 'x');
-  ExpectOverBudget([&] { OutputElement(f.R, 255, t); }, "block FREEBLOCK: its expansion builds more than 1048576 bytes",
-                   f);
+  ExpectOverBudget([&] { OutputElement(f.R, 255, t); },
+                   "block FREEBLOCK: its expansion builds more than 1048576 bytes", f);
   ExpectOverBudget([&] { f.Expand(line); }, "a template line: its expansion builds more than", f);
   EXPECT_TRUE(f.R.E.NcLines.empty());
 }
