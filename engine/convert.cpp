@@ -156,11 +156,19 @@ bool ShortDecimal(Extended mag, int minK, std::uint64_t& n, int& k) {
     if (passes(kJump, r)) {
       n = WholeToUint(r);
       k = kJump;
-      for (const int step : {4, 2, 1})
-        while (k - step >= minK && n % kPow10U64[step] == 0) {
-          n /= kPow10U64[step];
-          k -= step;
-        }
+      // Constant divisors: no division instruction.
+      while (k - 4 >= minK && n % 10000 == 0) {
+        n /= 10000;
+        k -= 4;
+      }
+      if (k - 2 >= minK && n % 100 == 0) {
+        n /= 100;
+        k -= 2;
+      }
+      if (k - 1 >= minK && n % 10 == 0) {
+        n /= 10;
+        k -= 1;
+      }
       return true;
     }
     minK = kJump + 1;
@@ -295,7 +303,7 @@ std::string NumToStr(Extended v) {
   return s;
 }
 
-void AssignNumToStr(std::string& dst, Extended v) {
+void AssignNumToStr(std::string& dst, const Extended& v) {
   // 0 and the whole numbers below 10^15 that most fields hold are their
   // plain digits; they convert exactly through double.
   if (v == 0) {

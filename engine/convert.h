@@ -75,8 +75,10 @@ std::int32_t StrToIntChecked(std::string_view text, std::string_view where);
 // throws EngineError.
 std::string NumToStr(Extended v);
 
-// dst = NumToStr(v), reusing dst's storage.
-void AssignNumToStr(std::string& dst, Extended v);
+// dst = NumToStr(v), reusing dst's storage. (By reference: an extended
+// value copied to the stack in two halves and read back whole waits on the
+// copy.)
+void AssignNumToStr(std::string& dst, const Extended& v);
 // The same for values held as integers and floats: the text NumToStr gives
 // the value widened to Extended, with no extended arithmetic for zero and
 // whole numbers.

@@ -250,8 +250,24 @@ TemplateToken CompileToken(std::string_view raw) {
   return t;
 }
 
-void AppendWord(std::string& out, const EngineRun& r, std::string_view value, const TNumFmt& fmt, SignFlags sign) {
-  AppendFormattedValue(out, value, fmt, sign, r.E.EngineCfg);
+// Letter, formatted value and the separator's blanks.
+void AppendWord(std::string& out, const EngineRun& r, std::string_view letter, std::string_view value,
+                const TNumFmt& fmt, SignFlags sign, std::size_t blanks) {
+  AppendFormattedWord(out, letter, value, fmt, sign, r.E.EngineCfg, blanks);
+}
+
+// The N word and `blanks` blanks; then the number grows by SEQINC.
+void AppendSeqNoWord(EngineRun& r, std::string& out, std::size_t blanks) {
+  Engine& e = r.E;
+  e.Sign = SignFlags{};
+  char digits[16];
+  const std::string_view number(
+      digits, std::size_t(std::to_chars(digits, digits + sizeof digits, e.EngineCfg.SeqNo).ptr - digits));
+  AppendFormattedWord(out, e.MachineCodes.N, number, e.Formats.N, SignFlags{}, e.EngineCfg, blanks);
+  std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
+  if (next > std::numeric_limits<std::int32_t>::max() || next < std::numeric_limits<std::int32_t>::min())
+    throw EngineError("sequence number " + std::to_string(next) + " out of range");
+  e.EngineCfg.SeqNo = static_cast<std::int32_t>(next);
 }
 
 // Which coordinate word carries the depth in the current plane (-1: none).
@@ -329,7 +345,8 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
     e.GlueFlag = t.Glue;
     e.Sign = t.Sign;
     const bool force = e.ForceFlag;
-    auto sep = [&] { out.append(t.Glue ? 0 : std::size_t(std::max(0, e.EngineCfg.SPACES)), ' '); };
+    const std::size_t blanks = t.Glue ? 0 : std::size_t(std::max(0, e.EngineCfg.SPACES));
+    auto sep = [&] { out.append(blanks, ' '); };
     const TPst& mc = e.MachineCodes;
     TCurr& cv = e.CurVals;
     switch (t.Kind) {
@@ -342,15 +359,10 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         break;
       case TokKind::CharCode: AppendCharCode(out, t.Text); break;
       case TokKind::SeqNo:
-        if (e.Job.SeqNoOn) {
-          AppendSeqNo(r, out);
-          sep();
-        }
+        if (e.Job.SeqNoOn) AppendSeqNoWord(r, out, blanks);
         break;
       case TokKind::ProgNo:
-        out += mc.PROGPREFIX;
-        AppendWord(out, r, e.EngineCfg.ProgNo, e.Formats.PROGNO, t.Sign);
-        sep();
+        AppendWord(out, r, mc.PROGPREFIX, e.EngineCfg.ProgNo, e.Formats.PROGNO, t.Sign, blanks);
         break;
       case TokKind::GCode:
         out += mc.G;
@@ -374,14 +386,12 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
       case TokKind::ValueWord:
         if (t.Code >= kMWordBase) {
           int m = t.Code - kMWordBase;
-          out += mc.MISC[m];
-          AppendWord(out, r, cv.MISC[m], e.Formats.M[m], t.Sign);
+          AppendWord(out, r, mc.MISC[m], cv.MISC[m], e.Formats.M[m], t.Sign, blanks);
         } else {
           const ValueWordEntry& w = kValueWords[t.Code];
-          if (w.Let) out += mc.*w.Let;
-          AppendWord(out, r, cv.*w.Val, e.Formats.*w.Fmt, t.Sign);
+          AppendWord(out, r, w.Let ? std::string_view(mc.*w.Let) : std::string_view(), cv.*w.Val, e.Formats.*w.Fmt,
+                     t.Sign, blanks);
         }
-        sep();
         break;
       case TokKind::Comment:
         if (e.Job.CommentsOn) {
@@ -401,9 +411,7 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         break;
       case TokKind::Motion:
         if (!SameText(cv.G, e.LastMotion) || force) {
-          out += mc.G;
-          AppendWord(out, r, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign);
-          sep();
+          AppendWord(out, r, mc.G, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign, blanks);
         }
         AssignText(e.LastMotion, cv.G);
         break;
@@ -414,9 +422,7 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         std::string& last = e.LastWritten.*w.LastW;
         const bool changed = !SameText(v, last);
         if (changed || force) {
-          out += mc.*w.Let;
-          AppendWord(out, r, v, e.Formats.*w.Fmt, t.Sign);
-          sep();
+          AppendWord(out, r, mc.*w.Let, v, e.Formats.*w.Fmt, t.Sign, blanks);
         }
         if (changed) last = v;
         break;
@@ -427,9 +433,7 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         std::string& last = e.LastWritten.*w.LastW;
         if (last.empty()) last = v;
         std::string diff = NumToStr(StrToNum(v) - StrToNum(last));
-        out += mc.*w.Let;
-        AppendWord(out, r, diff, e.Formats.*w.Fmt, t.Sign);
-        sep();
+        AppendWord(out, r, mc.*w.Let, diff, e.Formats.*w.Fmt, t.Sign, blanks);
         last = v;
         break;
       }
@@ -440,18 +444,12 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         bool depthAllows = w.Depth < 0 || e.Job.DepthAxisOn || DepthWord(e) != w.Depth;
         const bool changed = !SameText(v, last);
         if ((changed || force) && depthAllows) {
-          out += mc.*w.Let;
-          AppendWord(out, r, v, e.Formats.*w.Fmt, t.Sign);
-          sep();
+          AppendWord(out, r, mc.*w.Let, v, e.Formats.*w.Fmt, t.Sign, blanks);
         }
         if (changed) last = v;
         break;
       }
-      case TokKind::Rad:
-        out += mc.R;
-        AppendWord(out, r, cv.R, e.Formats.RAD, t.Sign);
-        sep();
-        break;
+      case TokKind::Rad: AppendWord(out, r, mc.R, cv.R, e.Formats.RAD, t.Sign, blanks); break;
     }
     if (out.size() - start > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
   }
@@ -483,19 +481,7 @@ std::string NextSeqNo(EngineRun& r) {
   return out;
 }
 
-void AppendSeqNo(EngineRun& r, std::string& out) {
-  Engine& e = r.E;
-  e.Sign = SignFlags{};
-  out += e.MachineCodes.N;
-  char digits[16];
-  const std::string_view number(
-      digits, std::size_t(std::to_chars(digits, digits + sizeof digits, e.EngineCfg.SeqNo).ptr - digits));
-  AppendFormattedValue(out, number, e.Formats.N, SignFlags{}, e.EngineCfg);
-  std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
-  if (next > std::numeric_limits<std::int32_t>::max() || next < std::numeric_limits<std::int32_t>::min())
-    throw EngineError("sequence number " + std::to_string(next) + " out of range");
-  e.EngineCfg.SeqNo = static_cast<std::int32_t>(next);
-}
+void AppendSeqNo(EngineRun& r, std::string& out) { AppendSeqNoWord(r, out, 0); }
 
 void DefineParserVariables(EngineRun& r) {
   const TCurr& c = r.E.CurVals;

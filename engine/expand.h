@@ -88,14 +88,19 @@ struct ExpansionBudget {
   std::size_t Bytes = 0;  // NC text added since the outermost one began
 };
 
-// The last number the element loader converted for one word, and its text:
-// an element whose number equals it (as a number: -0 and 0 give the same
-// text) takes the text without converting again.
+// The last two numbers the element loader converted for one word, and
+// their texts: an element whose number has the bits of one of them takes
+// its text without converting again (two, as a word often takes turns
+// between two values from one element type to the other).
 template <typename T>
 struct ConvertedNumber {
-  bool Valid = false;
-  T Value{};
-  std::string Text;
+  struct Slot {
+    bool Valid = false;
+    T Value{};
+    std::string Text;
+  };
+  std::array<Slot, 2> Slots;
+  std::size_t Next = 0;  // the slot the next conversion replaces
 };
 
 // Those of every number the loader converts.

@@ -271,7 +271,12 @@ bool ScaledWordSettings(const TCfg& cfg) {
 // Steps 5 to 10 for a value rounded to `scaled` (|v| * 10^decimals), written
 // in one piece: the text AppendDigits and FinishText give it under settings
 // ScaledWordSettings accepts.
-void AppendScaledWord(std::string& out, bool negative, std::uint64_t scaled, const TNumFmt& fmt, char digit) {
+// The longest letter written in the same piece; a longer one is appended
+// on its own.
+constexpr std::size_t kMaxPieceLetter = 64;
+
+void AppendScaledWord(std::string& out, std::string_view letter, bool negative, std::uint64_t scaled,
+                      const TNumFmt& fmt, char digit, std::size_t blanksAfter) {
   const int dec = std::clamp(fmt.Decimals, 0, 18);
   // The digits, at least one before the decimals, at the end of `d`.
   char d[24];
@@ -309,9 +314,10 @@ void AppendScaledWord(std::string& out, bool negative, std::uint64_t scaled, con
   const bool forced = fmt.ForcePoint == 1 && !mark;
   const std::size_t trail = fmt.TrailBlanks > 0 ? std::size_t(fmt.TrailBlanks) : 0;
 
-  // Widths are at most kMaxFormatWidth each.
-  char buf[3 * kMaxFormatWidth + 64];
+  // Widths and the separator's blanks are at most kMaxFormatWidth each.
+  char buf[kMaxPieceLetter + 4 * kMaxFormatWidth + 64];
   char* p = buf;
+  p = std::copy_n(letter.data(), letter.size(), p);
   p = std::fill_n(p, blanks, ' ');
   if (sign) *p++ = '-';
   p = std::fill_n(p, zeros, '0');
@@ -322,10 +328,27 @@ void AppendScaledWord(std::string& out, bool negative, std::uint64_t scaled, con
   }
   if (forced) *p++ = digit;
   p = std::fill_n(p, trail, ' ');
+  p = std::fill_n(p, blanksAfter, ' ');
   out.append(buf, std::size_t(p - buf));
 }
 
 }  // namespace
+
+void AppendFormattedWord(std::string& out, std::string_view letter, std::string_view value, const TNumFmt& fmt,
+                         SignFlags flags, const TCfg& cfg, std::size_t blanksAfter) {
+  if (!value.empty() && letter.size() <= kMaxPieceLetter && blanksAfter <= std::size_t(kMaxFormatWidth) &&
+      fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg)) {
+    bool negative = false;
+    std::uint64_t scaled = 0;
+    if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, negative, scaled)) {
+      AppendScaledWord(out, letter, negative, scaled, fmt, cfg.DIGIT[0], blanksAfter);
+      return;
+    }
+  }
+  out += letter;
+  AppendFormattedValue(out, value, fmt, flags, cfg);
+  out.append(blanksAfter, ' ');
+}
 
 void AppendFormattedValue(std::string& out, std::string_view value, const TNumFmt& fmt, SignFlags flags,
                           const TCfg& cfg) {
@@ -335,7 +358,7 @@ void AppendFormattedValue(std::string& out, std::string_view value, const TNumFm
     std::uint64_t scaled = 0;
     if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled)) {
       if (ScaledWordSettings(cfg)) {
-        AppendScaledWord(out, p.Negative, scaled, fmt, cfg.DIGIT[0]);
+        AppendScaledWord(out, {}, p.Negative, scaled, fmt, cfg.DIGIT[0], 0);
         return;
       }
       SplitScaled(scaled, fmt.Decimals, p.Short);

@@ -129,18 +129,27 @@ constexpr std::size_t kValueBytes = std::is_same_v<T, Extended>&& std::numeric_l
                                         ? 10
                                         : sizeof(T);
 
-// The text of `v` into dst through the word's last conversion `c`: `convert`
-// runs only for a number whose bits differ from the last one's. A conversion
-// that throws leaves `c` empty, so the same number throws again.
+// The text of `v` into dst through the word's last conversions `c`:
+// `convert` runs only for a number whose bits differ from both. A
+// conversion that throws leaves its slot empty, so the same number throws
+// again.
 template <typename T, typename Convert>
 void LoadNumber(std::string& dst, ConvertedNumber<T>& c, const T& v, Convert convert) {
-  if (!c.Valid || std::memcmp(&c.Value, &v, kValueBytes<T>) != 0) {
-    c.Valid = false;
-    convert(c.Text, v);
-    c.Value = v;
-    c.Valid = true;
+  for (std::size_t i = 0; i < c.Slots.size(); ++i) {
+    auto& slot = c.Slots[i];
+    if (slot.Valid && std::memcmp(&slot.Value, &v, kValueBytes<T>) == 0) {
+      c.Next = 1 - i;
+      AssignText(dst, slot.Text);
+      return;
+    }
   }
-  AssignText(dst, c.Text);
+  auto& slot = c.Slots[c.Next];
+  c.Next = 1 - c.Next;
+  slot.Valid = false;
+  convert(slot.Text, v);
+  slot.Value = v;
+  slot.Valid = true;
+  AssignText(dst, slot.Text);
 }
 
 template <typename T>
