@@ -112,11 +112,21 @@ constexpr int kMaxDecimalRoadDigits = 17;
 // token's flags. False for any other text, a text of more digits, one that
 // equals -99999 (passed through unformatted) or a result past 64 bits: the
 // Extended road then decides.
+// The digits of a text RoundDecimalText took without rounding (it had no
+// more decimals than asked for): the integer digits without leading zeros
+// and the decimals as written.
+struct ExactDigits {
+  bool Exact = false;
+  std::string_view Int, Frac;
+};
+
 bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags flags, bool& negative,
-                      std::uint64_t& scaled) {
+                      std::uint64_t& scaled, ExactDigits& exact) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+  const std::size_t intStart = i;
+  std::size_t markAt = t.size();
   std::uint64_t m = 0;
   int digits = 0, significant = 0, dec = 0;
   bool mark = false;
@@ -130,6 +140,7 @@ bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags 
       m = m * 10 + std::uint64_t(c - '0');
     } else if ((c == '.' || c == ',') && !mark) {
       mark = true;
+      markAt = i;
     } else {
       return false;
     }
@@ -146,10 +157,13 @@ bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags 
   if (flags.Positive) neg = false;
   if (flags.Negative) neg = true;
   const int d = std::clamp(decimals, 0, 18);
+  exact.Exact = dec <= d;
   if (dec <= d) {
-    const std::uint64_t f = kPow10U64[d - dec];
-    if (m > UINT64_MAX / f) return false;
-    scaled = m * f;
+    if (__builtin_mul_overflow(m, kPow10U64[d - dec], &scaled)) return false;
+    std::string_view whole = t.substr(intStart, markAt - intStart);
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    exact.Int = whole;
+    exact.Frac = markAt < t.size() ? t.substr(markAt + 1) : std::string_view();
   } else if (dec - d > 19) {
     scaled = 0;  // m < 10^17, below half of 10^(dec - d)
   } else {
@@ -276,12 +290,23 @@ bool ScaledWordSettings(const TCfg& cfg) {
 constexpr std::size_t kMaxPieceLetter = 64;
 
 void AppendScaledWord(std::string& out, std::string_view letter, bool negative, std::uint64_t scaled,
-                      const TNumFmt& fmt, char digit, std::size_t blanksAfter) {
+                      const ExactDigits& exact, const TNumFmt& fmt, char digit, std::size_t blanksAfter) {
   const int dec = std::clamp(fmt.Decimals, 0, 18);
-  // The digits, at least one before the decimals, at the end of `d`.
-  char d[24];
+  // The digits, at least one before the decimals, at the end of `d`: those
+  // of the text itself when it was not rounded.
+  char d[48];
   char* const dEnd = d + sizeof d;
-  char* first = PutScaledDigits(scaled, dec, dEnd);
+  char* first;
+  if (exact.Exact) {
+    first = dEnd - dec;
+    std::fill(std::copy(exact.Frac.begin(), exact.Frac.end(), first), dEnd, '0');
+    if (exact.Int.empty())
+      *--first = '0';
+    else
+      first = std::copy_backward(exact.Int.begin(), exact.Int.end(), first);
+  } else {
+    first = PutScaledDigits(scaled, dec, dEnd);
+  }
   const char* const intEnd = dEnd - dec;
   const std::size_t intLen = std::size_t(intEnd - first);
   std::size_t fracLen = std::size_t(dec);
@@ -340,8 +365,9 @@ void AppendFormattedWord(std::string& out, std::string_view letter, std::string_
       fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg)) {
     bool negative = false;
     std::uint64_t scaled = 0;
-    if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, negative, scaled)) {
-      AppendScaledWord(out, letter, negative, scaled, fmt, cfg.DIGIT[0], blanksAfter);
+    ExactDigits exact;
+    if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, negative, scaled, exact)) {
+      AppendScaledWord(out, letter, negative, scaled, exact, fmt, cfg.DIGIT[0], blanksAfter);
       return;
     }
   }
@@ -356,9 +382,10 @@ void AppendFormattedValue(std::string& out, std::string_view value, const TNumFm
   if (fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3) {
     RoundedDigits p;
     std::uint64_t scaled = 0;
-    if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled)) {
+    ExactDigits exact;
+    if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled, exact)) {
       if (ScaledWordSettings(cfg)) {
-        AppendScaledWord(out, {}, p.Negative, scaled, fmt, cfg.DIGIT[0], 0);
+        AppendScaledWord(out, {}, p.Negative, scaled, exact, fmt, cfg.DIGIT[0], 0);
         return;
       }
       SplitScaled(scaled, fmt.Decimals, p.Short);
