@@ -299,7 +299,8 @@ void AppendScaledWord(std::string& out, std::string_view letter, bool negative, 
   char* first;
   if (exact.Exact) {
     first = dEnd - dec;
-    std::fill(std::copy(exact.Frac.begin(), exact.Frac.end(), first), dEnd, '0');
+    char* const pad = std::copy(exact.Frac.begin(), exact.Frac.end(), first);
+    if (pad != dEnd) std::fill(pad, dEnd, '0');
     if (exact.Int.empty())
       *--first = '0';
     else
@@ -343,17 +344,18 @@ void AppendScaledWord(std::string& out, std::string_view letter, bool negative, 
   char buf[kMaxPieceLetter + 4 * kMaxFormatWidth + 64];
   char* p = buf;
   p = std::copy_n(letter.data(), letter.size(), p);
-  p = std::fill_n(p, blanks, ' ');
+  // Paddings are mostly empty: no library call for those.
+  if (blanks) p = std::fill_n(p, blanks, ' ');
   if (sign) *p++ = '-';
-  p = std::fill_n(p, zeros, '0');
+  if (zeros) p = std::fill_n(p, zeros, '0');
   p = std::copy_n(first, shownInt, p);
   if (mark) {
     *p++ = digit;
     p = std::copy_n(intEnd, fracLen, p);
   }
   if (forced) *p++ = digit;
-  p = std::fill_n(p, trail, ' ');
-  p = std::fill_n(p, blanksAfter, ' ');
+  if (trail) p = std::fill_n(p, trail, ' ');
+  if (blanksAfter) p = std::fill_n(p, blanksAfter, ' ');
   out.append(buf, std::size_t(p - buf));
 }
 

@@ -78,7 +78,8 @@ void RunLines(EngineRun& r, const CachedBlock& b, const char* pointMotion) {
       AppendTemplateLine(r, line, program);
       if (program.size() != start) {
         CountLine(r, program.size() - start + 2);
-        program.append("\r\n");
+        program.push_back('\r');
+        program.push_back('\n');
       }
     } catch (...) {
       program.resize(start);
