@@ -143,8 +143,10 @@ struct EngineRun {
   // The element loader's last conversions.
   LoadedNumbers Loaded;
   // The compiled section of each element type (index type + 1), once looked
-  // up; they point into Blocks.
+  // up; they point into the map at TypeBlocksOf (a copied run finds its
+  // own Blocks elsewhere and looks them up again).
   std::array<const CachedBlock*, 257> TypeBlocks{};
+  const void* TypeBlocksOf = nullptr;
 };
 
 // End the run when the expansion of r.Budget.Block goes past a bound: its

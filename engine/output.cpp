@@ -222,6 +222,10 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
       OutputBlock(r, 3);
   }
   if (!section.empty()) {
+    if (r.TypeBlocksOf != &r.Blocks) {
+      r.TypeBlocks.fill(nullptr);
+      r.TypeBlocksOf = &r.Blocks;
+    }
     // A type with a section lies in -1..255.
     const CachedBlock*& b = r.TypeBlocks[std::size_t(type + 1)];
     if (!b) b = &Block(r, section, type == 255);
