@@ -23,8 +23,6 @@ std::string JobWhere(std::size_t line, int item = -1) {
 
 bool IsCycleHead(int type) { return type == 50 || type == 55 || type == 80 || type == 83; }
 
-[[noreturn]] void ThrowJobChanged() { throw EngineError("temp.pp changed while it was read"); }
-
 [[noreturn]] void ThrowLineError(const JobFile& job, platform::LineStatus status) {
   if (status == platform::LineStatus::TooLong)
     throw EngineError(JobWhere(job.Reader.Lines()) + ": longer than " + std::to_string(job.MaxLineBytes) +
@@ -41,6 +39,8 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 
 }  // namespace
+
+void ThrowJobChanged() { throw EngineError("temp.pp changed while it was read"); }
 
 bool StrToBool(std::string_view text) {
   while (!text.empty() && IsControlOrBlank(text.front())) text.remove_prefix(1);
@@ -274,18 +274,76 @@ void CheckRecordCount(const Engine& e, std::size_t recordLines) {
                       " record lines; its header announces " + std::to_string(e.ElemCount));
 }
 
+namespace {
+
+// The elements of the records from a source of text lines, parsed in turn
+// into one element.
+struct ParsedRecords {
+  explicit ParsedRecords(const RecordSource& next) : Next(next) {}
+  const RecordSource& Next;
+  CommaItems Items;
+  std::string_view Text;
+  TPathElem Elem;
+  int Line = kJobHeaderLines;
+  TPathElem& operator()() {
+    if (!Next(Text)) ThrowJobChanged();
+    ParseRecord(Text, Line++, Items, Elem);
+    return Elem;
+  }
+};
+
+// The elements from a feed, which is stopped on every way out.
+struct FedRecords {
+  RecordFeed Feed;
+  FedRecords(JobFile& job, std::size_t count) { StartFeed(Feed, job, count); }
+  TPathElem& operator()() { return NextElement(Feed); }
+};
+
+// `next()` gives the elements in file order, throwing for a bad record.
+template <class NextElem>
+void ReadElementsFrom(EngineRun& r, NextElem& next) {
+  Engine& e = r.E;
+  e.ElemList.reserve(std::size_t(e.ElemCount));
+  for (int i = 0; i < e.ElemCount; ++i) e.ElemList.push_back(std::move(next()));
+}
+
+template <class NextElem>
+void GenerateStreamingFrom(EngineRun& r, NextElem& next, ProgramFile* out) {
+  Engine& e = r.E;
+  TPathElem first = next();
+  // The preload may change the element it loads; the first element is
+  // output from its record as read.
+  {
+    TPathElem el = first;
+    LoadElement(r, 1, el);
+  }
+  if (e.Job.PrgStartOn) OutputBlock(r, 0);
+  for (int i = 0; i < e.ElemCount; ++i) {
+    TPathElem& el = i == 0 ? first : next();
+    if (el.ParentId == -1) OutputElement(r, el.Type, el);
+    if (out) MoveProgramText(r, *out);
+  }
+  if (e.Job.PrgEndOn) OutputBlock(r, 1);
+}
+
+}  // namespace
+
 void ReadElements(EngineRun& r, std::size_t recordLines, const RecordSource& next) {
   Engine& e = r.E;
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
   CheckRecordCount(e, recordLines);
-  e.ElemList.reserve(std::size_t(e.ElemCount));
-  CommaItems items;
-  std::string_view text;
-  for (int i = 0; i < e.ElemCount; ++i) {
-    if (!next(text)) ThrowJobChanged();
-    ParseRecord(text, kJobHeaderLines + i, items, e.ElemList.emplace_back());
-  }
+  ParsedRecords records(next);
+  ReadElementsFrom(r, records);
+}
+
+void ReadElements(EngineRun& r, JobFile& job) {
+  Engine& e = r.E;
+  e.ElemList.clear();
+  if (e.ElemCount <= 0) return;
+  CheckRecordCount(e, job.RecordLines);
+  FedRecords records(job, std::size_t(e.ElemCount));
+  ReadElementsFrom(r, records);
 }
 
 bool NamesCycleHead(std::string_view record, CommaItems& items) {
@@ -325,30 +383,17 @@ bool HasCycleHead(const JobFile& job, int count) {
 }
 
 void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource& next, ProgramFile* out) {
-  Engine& e = r.E;
-  if (e.ElemCount <= 0) return;
-  CheckRecordCount(e, recordLines);
-  CommaItems items;
-  std::string_view text;
-  TPathElem first;
-  if (!next(text)) ThrowJobChanged();
-  ParseRecord(text, kJobHeaderLines, items, first);
-  // The preload may change the element it loads; the first element is
-  // output from its record as read.
-  TPathElem el = first;
-  LoadElement(r, 1, el);
-  if (e.Job.PrgStartOn) OutputBlock(r, 0);
-  for (int i = 0; i < e.ElemCount; ++i) {
-    if (i == 0) {
-      el = std::move(first);
-    } else {
-      if (!next(text)) ThrowJobChanged();
-      ParseRecord(text, kJobHeaderLines + i, items, el);
-    }
-    if (el.ParentId == -1) OutputElement(r, el.Type, el);
-    if (out) MoveProgramText(r, *out);
-  }
-  if (e.Job.PrgEndOn) OutputBlock(r, 1);
+  if (r.E.ElemCount <= 0) return;
+  CheckRecordCount(r.E, recordLines);
+  ParsedRecords records(next);
+  GenerateStreamingFrom(r, records, out);
+}
+
+void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out) {
+  if (r.E.ElemCount <= 0) return;
+  CheckRecordCount(r.E, job.RecordLines);
+  FedRecords records(job, std::size_t(r.E.ElemCount));
+  GenerateStreamingFrom(r, records, out);
 }
 
 void ScanJob(JobFile& job, const std::string& path, std::vector<std::string>& header) {
@@ -407,16 +452,19 @@ void CheckJobUnchanged(const JobFile& job) {
 void MoveProgramText(EngineRun& r, ProgramFile& out, bool all) {
   std::string* text = r.ProgramSink;
   if (!text || text->empty() || (!all && text->size() < out.ChunkBytes)) return;
-  std::string error;
-  if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
-  if (!out.Writer.Append(*text, &error)) throw EngineError(error);
-  text->clear();
+  // Once the writing thread runs the file is its own: it was opened before.
+  if (!WriterStarted(out.Background) && !out.Writer.IsOpen()) {
+    std::string error;
+    if (!out.Writer.Open(out.Path, &error)) throw EngineError(error);
+  }
+  HandOver(out.Background, out.Writer, *text);
 }
 
 void CommitProgram(EngineRun& r, ProgramFile& out) {
+  MoveProgramText(r, out, true);
+  FinishWriting(out.Background);
   std::string error;
   if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
-  MoveProgramText(r, out, true);
   if (!out.Writer.Commit(&error)) throw EngineError(error);
 }
 
@@ -508,12 +556,18 @@ int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& 
     // its children from anywhere in the list.
     if (e.ElemCount > 0) {
       RewindToRecords(job);
-      const RecordSource next = [&job](std::string_view& line) { return NextRecord(job, line); };
-      if (HasCycleHead(job, e.ElemCount)) {
-        ReadElements(r, job.RecordLines, next);
-        GenerateProgram(r, &out);
-      } else {
-        GenerateStreaming(r, job.RecordLines, next, &out);
+      try {
+        if (HasCycleHead(job, e.ElemCount)) {
+          ReadElements(r, job);
+          GenerateProgram(r, &out);
+        } else {
+          GenerateStreaming(r, job, &out);
+        }
+      } catch (...) {
+        // Text moved before the failure was due to be written first: a
+        // write that failed meanwhile is the run's first error.
+        FinishWriting(out.Background);
+        throw;
       }
       CheckJobUnchanged(job);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/expand.h"
+#include "engine/workers.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -82,6 +83,8 @@ bool NextRecord(JobFile& job, std::string_view& line);
 
 // Throws EngineError when the file changed since ScanJob opened it.
 void CheckJobUnchanged(const JobFile& job);
+// The error of a job file that lost lines since pass 1.
+[[noreturn]] void ThrowJobChanged();
 
 // Gives the record lines in file order: true with the next one in `line`
 // (valid until the next call), false when there is none.
@@ -96,11 +99,13 @@ struct ProgramFile {
   std::string Path;
   std::size_t ChunkBytes = kProgramChunkBytes;
   platform::AtomicFileWriter Writer;  // opened by the first move
+  ProgramWriter Background;           // appends the moved text to Writer
 };
 
 // Moves the text of *r.ProgramSink to the temporary file when it holds at
-// least out.ChunkBytes (any amount with `all`). Throws EngineError when the
-// file cannot be written.
+// least out.ChunkBytes (any amount with `all`); the writing itself goes on
+// behind. Throws EngineError when the file cannot be opened or a chunk
+// moved before could not be written.
 void MoveProgramText(EngineRun& r, ProgramFile& out, bool all = false);
 // The rest of the text, then the file over out.Path (an empty program gives
 // an empty file). Throws EngineError when that fails.
@@ -120,6 +125,9 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
 // EngineError for too few record lines (before reading any), a bad record,
 // or a source that ends early.
 void ReadElements(EngineRun& r, std::size_t recordLines, const RecordSource& next);
+// The same with the records of pass 2 read and parsed on a thread of their
+// own (started here and stopped before returning).
+void ReadElements(EngineRun& r, JobFile& job);
 
 // Empties the NC program, moves the last point far away and starts the
 // sequence numbers again at SEQNO.
@@ -143,6 +151,9 @@ bool HasCycleHead(const JobFile& job, int count);
 // been checked.
 void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource& next,
                        ProgramFile* out = nullptr);
+// The same with the records of pass 2 read and parsed on a thread of their
+// own (started here and stopped before returning, also when it throws).
+void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out = nullptr);
 
 // The text of the job file as lines (CR LF, LF or CR end a line).
 std::vector<std::string> SplitLines(std::string_view text);

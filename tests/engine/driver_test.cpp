@@ -559,5 +559,100 @@ TEST(ScanJob, FileChangedBetweenThePassesEndsTheRun) {
   }
 }
 
+// Records are read and parsed a batch ahead of the expansion: a failure
+// found far into a large job (past the first batches, on either road) still
+// ends the run with its own message when the expansion reaches it, and the
+// old program stays.
+const char* const kSwitches = "False\nFalse\nFalse\nTrue\nFalse\nTrue\n";
+
+TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
+  constexpr int kRecords = 5000;
+  constexpr int kBad = 4321;  // record index; file line kBad + 34
+  auto job = [&](const std::string& bad, bool cycle, int at) {
+    std::vector<std::string> records;
+    if (cycle) records.push_back(CycleHead());
+    while (int(records.size()) < kRecords)
+      records.push_back(cycle ? Record(81, "1", "2", "\"\"", -1, 7) : Record(1, "1", "2"));
+    if (!bad.empty()) records[std::size_t(at)] = bad;
+    return Job("m.qdp", records);
+  };
+  const std::string good = Record(1, "1", "1");
+  const std::string line = "temp.pp line " + std::to_string(kBad + kJobHeaderLines + 1);
+  struct Case {
+    const char* name;
+    std::string job;
+    std::string reason;
+  };
+  std::vector<Case> cases;
+  for (bool cycle : {false, true}) {
+    const char* road = cycle ? "cycles: " : "streaming: ";
+    cases.push_back({road, job(Record(1, "1", "x1"), cycle, kBad), line + ", item 5"});
+    cases.push_back({road, job(good.substr(0, good.rfind(',')), cycle, kBad), line + ": 34 items"});
+    cases.push_back({road, job(Record(1, "1", "1", ('"' + std::string(400, 'T') + '"').c_str()), cycle, kBad),
+                     line + ": longer than 300 bytes"});
+    cases.push_back(
+        {road, job("", cycle, 0) + std::string(400, 'L') + "\n",
+         "temp.pp line " + std::to_string(kRecords + kJobHeaderLines + 1) + ": longer than 300 bytes"});
+  }
+  // The expansion fails while the records are still being read.
+  cases.push_back({"bad expression early: ", job(Record(0, "1", "1"), false, 10), "assignment X=X*"});
+  for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes})
+    for (const Case& c : cases) {
+      DriverFixture f;
+      f.Dir.Write("m.qdp", std::string(kDrillMachine) + "[LF]\nR1=X\n[RF]\nR1=X=X*\n");
+      f.Dir.Write("pp.nc", "OLD\r\n");
+      f.Dir.Write("temp.pp", c.job);
+      StreamSizes sizes;
+      sizes.ReadBuffer = 4096;
+      sizes.MaxLine = 300;
+      sizes.ProgramChunk = chunk;
+      const std::string where = std::string(c.name) + c.reason + ", chunk " + std::to_string(chunk);
+      EXPECT_EQ(f.Run(sizes), kExitFailed) << where;
+      EXPECT_EQ(f.Err.str().find("qdengine: " + c.reason), 0u) << where << ": " << f.Err.str();
+      EXPECT_EQ(f.Err.str().find('\n'), f.Err.str().size() - 1) << where << ": one line";
+      EXPECT_EQ(f.Dir.Read("pp.nc"), "OLD\r\n") << where;
+      EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << where;
+    }
+}
+
+TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {
+  // The cut lies past the first batches of records, on both roads.
+  std::vector<std::string> records;
+  for (int i = 0; i < 3000; ++i) records.push_back(Record(1, std::to_string(i).c_str(), "2"));
+  const std::string whole = Job("m.qdp", records);
+  const std::string cut =
+      Job("m.qdp", std::vector<std::string>(records.begin(), records.begin() + 2000), kSwitches, 3000);
+  for (bool cycle : {false, true}) {
+    ScratchDir dir;
+    dir.Write("m.qdp", kMachine);
+    dir.Write("temp.pp", whole);
+    EngineRun r;
+    JobFile file;
+    ScanJob(file, dir.File("temp.pp"), r.E.JobLines);
+    ReadJobHeader(r);
+    r.E.Job.MachinePath = dir.File("m.qdp");
+    ReadMachineSettings(r.E);
+    ReadFormats(r.E);
+    ResetOutput(r);
+    std::string program;
+    r.ProgramSink = &program;
+    dir.Write("temp.pp", cut);
+    RewindToRecords(file);
+    try {
+      if (cycle)
+        ReadElements(r, file);
+      else
+        GenerateStreaming(r, file);
+      ADD_FAILURE() << cycle << ": no error";
+    } catch (const EngineError& ex) {
+      EXPECT_STREQ(ex.what(), "temp.pp changed while it was read") << cycle;
+    }
+    // Every record before the cut was expanded, none after it.
+    if (!cycle) {
+      EXPECT_EQ(std::count(program.begin(), program.end(), '\n'), 2000) << program.substr(0, 100);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine
