@@ -99,7 +99,10 @@ struct ProgramFile {
   std::string Path;
   std::size_t ChunkBytes = kProgramChunkBytes;
   platform::AtomicFileWriter Writer;  // opened by the first move
-  ProgramWriter Background;           // appends the moved text to Writer
+  // While set, asked with the text gathered before any of it moves: true
+  // keeps it in the sink. Dropped once it answers false.
+  std::function<bool(const std::string& text)> Hold;
+  ProgramWriter Background;  // appends the moved text to Writer
 };
 
 // Moves the text of *r.ProgramSink to the temporary file when it holds at

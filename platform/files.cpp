@@ -345,6 +345,8 @@ ReadStatus LineReader::Open(const std::string& path) {
   if (fd_ < 0) return status;
   size_ = st.st_size;
   mtimeNs_ = MtimeNs(st);
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
   StartOver();
   return ReadStatus::Ok;
 }

@@ -147,6 +147,12 @@ class LineReader {
   // True when the file's size or modification time is no longer what it
   // was at Open.
   bool Changed() const;
+  // True when both readers opened the same file in the same state (file,
+  // size and modification time).
+  bool SameVersion(const LineReader& other) const {
+    return fd_ >= 0 && other.fd_ >= 0 && dev_ == other.dev_ && ino_ == other.ino_ && size_ == other.size_ &&
+           mtimeNs_ == other.mtimeNs_;
+  }
   const std::string& Error() const { return error_; }
 
  private:
@@ -169,6 +175,7 @@ class LineReader {
   LineStatus stopStatus_ = LineStatus::End;
   std::size_t lines_ = 0;
   std::int64_t size_ = 0, mtimeNs_ = 0;
+  std::uint64_t dev_ = 0, ino_ = 0;
 };
 
 // True when something (file or folder) exists at path.
