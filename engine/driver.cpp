@@ -12,6 +12,7 @@
 #include "engine/machine.h"
 #include "engine/output.h"
 #include "platform/files.h"
+#include "platform/numtext.h"
 #include "platform/textcodec.h"
 
 namespace engine {
@@ -162,6 +163,8 @@ struct ItemReader {
   bool Failed = false;
 
   std::int32_t I(int k) {
+    std::int32_t plain = 0;
+    if (platform::ParsePlainInt32(It[k], plain)) return plain;
     std::optional<std::int32_t> v = TryStrToInt(It[k]);
     if (v) return *v;
     // The message is built only for a bad item: this runs for every item.

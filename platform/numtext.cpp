@@ -100,6 +100,8 @@ std::optional<double> ParseDouble(std::string_view text, NumberSyntax syntax) {
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  std::int32_t plain = 0;
+  if (ParsePlainInt32(text, plain)) return plain;
   std::string_view s = TrimBlanks(text);
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);

@@ -24,6 +24,25 @@ std::optional<double> ParseDouble(std::string_view text, NumberSyntax syntax = {
 // Parses a whole number in the range of int32 (blanks and sign as above).
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 
+// The usual whole number, for readers of many: one to nine digits after an
+// optional minus and nothing around them, which cannot leave the range.
+// False for any other text, which ParseInt32 then decides.
+inline bool ParsePlainInt32(std::string_view text, std::int32_t& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  p += negative;
+  if (end - p < 1 || end - p > 9) return false;
+  std::int32_t v = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = unsigned(*p) - unsigned('0');
+    if (digit > 9) return false;
+    v = v * 10 + std::int32_t(digit);
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
 // Rounds v * 10^decimals to the nearest integer, an exact half going to the
 // even integer, and divides by 10^decimals again. NaN and infinities are
 // returned unchanged. 2.5 -> 2, 3.5 -> 4, (0.125, 2) -> 0.12, -2.5 -> -2.

@@ -661,9 +661,10 @@ TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {
 TEST(EngineMain, WhatPassOneFindsLateDecidesTheProgram) {
   std::vector<std::string> records;
   for (int i = 0; i < 5000; ++i) records.push_back(Record(1, std::to_string(i).c_str(), "2"));
-  const char* const machine = "[MACHINE]\nREQVERSION=1000002116\nX=X\nY=Y\nS=S\nSPEED=S\n[LF]\nR1=X,Y\n"
-                              "[FREEBLOCK]\nR1=TXT\n[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y,!S\n"
-                              "[DRILL_LAST]\nR1=<DL>\n";
+  const char* const machine =
+      "[MACHINE]\nREQVERSION=1000002116\nX=X\nY=Y\nS=S\nSPEED=S\n[LF]\nR1=X,Y\n"
+      "[FREEBLOCK]\nR1=TXT\n[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y,!S\n"
+      "[DRILL_LAST]\nR1=<DL>\n";
   const std::string utf8Text = Record(255, "0", "0", "\"\xC3\x96\"");
   std::vector<std::string> withHead = records;
   withHead.push_back(CycleHead());
@@ -677,8 +678,7 @@ TEST(EngineMain, WhatPassOneFindsLateDecidesTheProgram) {
   std::vector<std::string> withText = records;
   withText.push_back(utf8Text);
   const Case cases[] = {
-      {"Windows-1252 in the last record", platform::Utf8ToCp1252(Job("m.qdp", withText)),
-       "X4999\r\n\xC3\x96\r\n"},
+      {"Windows-1252 in the last record", platform::Utf8ToCp1252(Job("m.qdp", withText)), "X4999\r\n\xC3\x96\r\n"},
       {"UTF-8 in the last record", Job("m.qdp", withText), "X4999\r\n\xC3\x96\r\n"},
       {"cycle head at the end", Job("m.qdp", withHead), "X4999\r\nD1X1Y2\r\nDX3Y4S500\r\nDL\r\n"},
   };
@@ -691,8 +691,9 @@ TEST(EngineMain, WhatPassOneFindsLateDecidesTheProgram) {
       sizes.ReadBuffer = 4096;
       sizes.ProgramChunk = chunk;
       EXPECT_EQ(f.Run(sizes), kExitNewerEngine) << c.name;
-      EXPECT_EQ(f.Err.str(), "Postprocessorn kräver en högre version av motorn.\n"
-                             "Kontakta din leverantör för att få en uppdatering.\n")
+      EXPECT_EQ(f.Err.str(),
+                "Postprocessorn kräver en högre version av motorn.\n"
+                "Kontakta din leverantör för att få en uppdatering.\n")
           << c.name;
       const std::string program = f.Dir.Read("pp.nc");
       EXPECT_TRUE(program.starts_with("X0Y2\r\nX1\r\nX2\r\n")) << c.name << ": " << program.substr(0, 40);

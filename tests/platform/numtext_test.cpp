@@ -50,6 +50,50 @@ TEST(NumText, ParsesInt32) {
   EXPECT_FALSE(ParseInt32("").has_value());
 }
 
+// Short plain texts take a road of their own: it must read every text as
+// the general rules do, which this reference states once more.
+TEST(NumText, Int32OfAnyShortTextFollowsTheRules) {
+  auto reference = [](std::string_view t) -> std::optional<std::int32_t> {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.remove_suffix(1);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+      negative = t.front() == '-';
+      t.remove_prefix(1);
+    }
+    if (t.empty()) return std::nullopt;
+    long long v = 0;
+    for (char c : t) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+      if (v > 2147483648LL) return std::nullopt;
+    }
+    v = negative ? -v : v;
+    if (v > INT32_MAX) return std::nullopt;
+    return std::int32_t(v);
+  };
+  const char* const table[] = {"0",           "-0",         "7",           "-7",          "007",
+                               "999999999",   "-999999999", "1234567890",  "-1234567890", "2147483647",
+                               "-2147483648", "2147483648", "-2147483649", "0000000001",  "-",
+                               "--1",         "+-1",        "1-",          "-+1",         "1 ",
+                               "\t1",         "12a",        "a",           "9999999999",  "-000000000"};
+  for (const char* t : table) EXPECT_EQ(ParseInt32(t), reference(t)) << t;
+  std::uint64_t seed = 12345;
+  const char alphabet[] = "0123456789-+ 1x";
+  for (int i = 0; i < 200000; ++i) {
+    std::string t;
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int len = int(seed >> 60) % 12;
+    for (int k = 0; k < len; ++k) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      // Digits most of the time, so that many texts are numbers.
+      const unsigned pick = unsigned(seed >> 59);
+      t += pick < 24 ? char('0' + pick % 10) : alphabet[pick % (sizeof alphabet - 1)];
+    }
+    ASSERT_EQ(ParseInt32(t), reference(t)) << "\"" << t << "\"";
+  }
+}
+
 TEST(NumText, RoundsHalvesToEven) {
   struct Case {
     double v;
