@@ -1,12 +1,14 @@
 #include "app/files/drawingfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -340,7 +342,8 @@ class FieldReader {
   // Nothing at the end of the input or an unclosed quote: nullopt.
   std::optional<std::string> Text() {
     std::optional<std::string> t;
-    if (!Take([&] { return (t = TextHere()).has_value(); })) return std::nullopt;
+    if (!(InPlace() && (t = QuotedInPlace()).has_value()) && !Take([&] { return (t = TextHere()).has_value(); }))
+      return std::nullopt;
     if (Cp1252) *t = platform::Cp1252ToUtf8(*t);
     return t;
   }
@@ -349,17 +352,176 @@ class FieldReader {
   // "2.5E-07", "+3"); nothing else (no "inf", no "nan", no hex).
   // (Numbers come back through a reference: an optional returned through
   // memory costs a stalled load of its flag in this hot loop.)
-  bool Number(double& v) {
-    return Take([&] { return NumberHere(v); });
+  bool Number(double& v) { return (InPlace() && PlainNumberInPlace(v)) || NumberTaken(v); }
+
+  // The number fields of a record one after another, each as Number reads
+  // it.
+  bool Numbers(std::initializer_list<double*> fields) {
+    for (double* f : fields) {
+      if (InPlace()) {
+        // A plain 0, the commonest field of all, costs no more than a look.
+        const char* q = buf_.data() + p_;
+        if (q[0] == '0' && q[1] == ',') {
+          *f = 0;
+          p_ += 2;
+          continue;
+        }
+        if (PlainNumberInPlace(*f)) continue;
+      }
+      if (!NumberTaken(*f)) return false;
+    }
+    return true;
   }
 
   bool Integer(long long& v) {
-    return Take([&] { return IntegerHere(v); });
+    return (InPlace() && PlainIntegerInPlace(v)) || Take([&] { return IntegerHere(v); });
   }
 
  private:
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   static bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
+
+  [[gnu::noinline]] bool NumberTaken(double& v) {
+    return Take([&] { return NumberHere(v); });
+  }
+
+  // ---- the writer's plain forms, read in place ----
+  //
+  // Where the bytes held reach kInPlaceRoom past a field's start, a field
+  // in the form the writer gives it is read right there, without checks
+  // against the end of the bytes: no form taken here runs that far. Such a
+  // field comes out as the checked readers below would give it; anything
+  // else (blanks before it, more digits, a doubled quote...) is left to
+  // them untouched.
+
+  // Past the longest look: a sign, 16 bytes of digits and point, an
+  // exponent of 3 digits and a CR LF.
+  static constexpr size_t kInPlaceRoom = 64;
+
+  bool InPlace() const { return p_ >= 16 && len_ - p_ >= kInPlaceRoom; }
+
+  // Ends the field whose separator is at q: p_ after it (a CR LF as one).
+  bool EndInPlace(const char* q) {
+    if (*q == ',' || *q == '\n') {
+      ++q;
+    } else if (*q == '\r') {
+      q += q[1] == '\n' ? 2 : 1;
+    } else {
+      return false;
+    }
+    p_ = static_cast<size_t>(q - buf_.data());
+    return true;
+  }
+
+  // PlainNumber's form with a '-' or no sign, at most 8 digits before the
+  // point, at most 16 significant digits after it and at most 3 exponent
+  // digits. Where the digits and the point are is found in one look at 16
+  // bytes, and the digit runs are read from words that end where they end,
+  // without a branch on their lengths.
+  bool PlainNumberInPlace(double& value) {
+    const char* q = buf_.data() + p_;
+    const bool neg = *q == '-';
+    q += neg;
+    // A number below 1 starts with the point: its zeros are passed over,
+    // so the look starts at the first significant digit.
+    const bool lead = *q == '.';
+    uint64_t w;
+    std::memcpy(&w, q + 1, 8);
+    const char* d = q + lead * (1 + std::countr_zero(w ^ 0x3030303030303030u) / 8);
+    const int skipped = static_cast<int>(d - q) - lead;
+    uint64_t lo, hi;
+    std::memcpy(&lo, d, 8);
+    std::memcpy(&hi, d + 8, 8);
+    // Bit i: byte i is not a digit; bit 16 stands for the bytes past the look.
+    const uint32_t others = NonDigitBits(lo) | NonDigitBits(hi) << 8 | 1u << 16;
+    const int first = std::countr_zero(others);
+    const bool point = !lead & (d[first] == '.');
+    const int end = point ? std::countr_zero(others & (others - 1)) : first;
+    // The digits before the point and those after it (all of them when the
+    // number starts with the point); fewer than 17 together, so m cannot
+    // wrap.
+    const int intDigits = lead ? 0 : first;
+    const int fracDigits = lead ? first : end - first - point;
+    if (intDigits > 8 || skipped + intDigits + fracDigits == 0) return false;
+    const uint64_t m =
+        EightDigitsBefore(d + intDigits, intDigits) * kPow10U64[fracDigits] + DigitsBefore(d + end, fracDigits);
+    if (m > (uint64_t(1) << 53)) return false;
+    q = d + end;
+    int exp = -(skipped + fracDigits);
+    if ((*q | 0x20) == 'e') {
+      ++q;
+      const bool eneg = *q == '-';
+      q += *q == '-' || *q == '+';
+      if (!IsDigit(*q)) return false;
+      int e = 0;
+      for (int k = 0; k < 3 && IsDigit(*q); ++k) e = e * 10 + (*q++ - '0');
+      exp += eneg ? -e : e;
+    }
+    if (exp < -22 || exp > 22) return false;
+    const double v = ExactScaled(m, exp);
+    if (!EndInPlace(q)) return false;
+    value = std::bit_cast<double>(std::bit_cast<uint64_t>(v) | uint64_t(neg) << 63);  // v >= 0
+    return true;
+  }
+
+  // Bit i set when byte i of the word is not a digit.
+  static uint32_t NonDigitBits(uint64_t w) {
+    // A digit's byte becomes its value; the high bit marks any other...
+    const uint64_t x = w ^ 0x3030303030303030u;
+    const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u;
+    // ...and the eight high bits are gathered into the low byte.
+    return static_cast<uint32_t>(((high >> 7) * 0x0102040810204080u) >> 56);
+  }
+
+  // The n <= 8 digits that end at e as a number (e - 8 is in the buffer):
+  // the word's digits in its last bytes, the bytes before them dropped.
+  static uint32_t EightDigitsBefore(const char* e, int n) {
+    static constexpr uint64_t kLast[] = {0,
+                                         0xFF00000000000000u,
+                                         0xFFFF000000000000u,
+                                         0xFFFFFF0000000000u,
+                                         0xFFFFFFFF00000000u,
+                                         0xFFFFFFFFFF000000u,
+                                         0xFFFFFFFFFFFF0000u,
+                                         0xFFFFFFFFFFFFFF00u,
+                                         0xFFFFFFFFFFFFFFFFu};
+    uint64_t w;
+    std::memcpy(&w, e - 8, 8);
+    return EightDigitValues((w ^ 0x3030303030303030u) & kLast[n]);
+  }
+
+  // The same for n <= 16 (e - 16 is in the buffer).
+  static uint64_t DigitsBefore(const char* e, int n) {
+    return uint64_t(EightDigitsBefore(e - 8, n > 8 ? n - 8 : 0)) * 100000000u +
+           EightDigitsBefore(e, n < 8 ? n : 8);
+  }
+
+  // IntegerHere's plain digits.
+  bool PlainIntegerInPlace(long long& value) {
+    const char* q = buf_.data() + p_;
+    const bool neg = *q == '-';
+    q += neg;
+    const char* d = q;
+    long long v = 0;
+    while (q - d < 18 && IsDigit(*q)) v = v * 10 + (*q++ - '0');
+    if (q == d || !EndInPlace(q)) return false;
+    value = neg ? -v : v;
+    return true;
+  }
+
+  // A quoted text without a doubled quote, its separator right after the
+  // closing quote.
+  std::optional<std::string> QuotedInPlace() {
+    const char* s = buf_.data() + p_;
+    if (*s != '"') return std::nullopt;
+    ++s;
+    const char* end = buf_.data() + len_;
+    const char* q = static_cast<const char*>(std::memchr(s, '"', static_cast<size_t>(end - s)));
+    if (q == nullptr || end - q < 3 || q[1] == '"') return std::nullopt;
+    std::string out(s, q);
+    if (!EndInPlace(q + 1)) return std::nullopt;
+    return out;
+  }
 
   // Reads one field with f (true: read); when f ran into the end of the
   // bytes held before the end of the input, reads it again with more.
@@ -526,11 +688,7 @@ class FieldReader {
       exp += eneg ? -e : e;
     }
     if (Past(q) || !IsSeparator(At(q)) || exp < -22 || exp > 22) return false;
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double v = static_cast<double>(m);
-    v = exp < 0 ? v / kPow10[-exp] : v * kPow10[exp];
+    const double v = ExactScaled(m, exp);
     value = neg ? -v : v;
     p_ = q;
     EndField();
@@ -559,14 +717,27 @@ class FieldReader {
     if (((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
         0x3333333333333333u)
       return false;
-    // Pairs, then fours, then all eight, the first character the highest.
-    v -= 0x3030303030303030u;
+    value = EightDigitValues(v - 0x3030303030303030u);
+    return true;
+  }
+
+  // Eight digit values, one a byte, as a number, the first byte the
+  // highest digit: pairs, then fours, then all eight.
+  static uint32_t EightDigitValues(uint64_t v) {
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
          (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
         32;
-    value = static_cast<uint32_t>(v);
-    return true;
+    return static_cast<uint32_t>(v);
+  }
+
+  // m * 10^exp for m <= 2^53 and |exp| <= 22: both operands exact, so the
+  // one operation rounds correctly, as from_chars does.
+  static double ExactScaled(uint64_t m, int exp) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(m);
+    return exp < 0 ? v / kPow10[-exp] : v * kPow10[exp];
   }
 
   void SkipBlank() {
@@ -638,17 +809,14 @@ bool ReadObject(FieldReader& in, RitObjekt& o) {
   long long typ = 0;
   if (!in.Integer(typ) || typ < -32768 || typ > 32767) return false;
   o.Typ = static_cast<int>(typ);
-  for (double* f : {&o.CX, &o.CY, &o.R, &o.V, &o.X1, &o.Y1, &o.X2, &o.Y2})
-    if (!in.Number(*f)) return false;
-  return true;
+  return in.Numbers({&o.CX, &o.CY, &o.R, &o.V, &o.X1, &o.Y1, &o.X2, &o.Y2});
 }
 
 bool ReadElement(FieldReader& in, VVElement& e) {
   long long typ = 0;
   if (!in.Integer(typ) || typ < -32768 || typ > 32767) return false;
   e.Typ = static_cast<int>(typ);
-  for (double* f : {&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2})
-    if (!in.Number(*f)) return false;
+  if (!in.Numbers({&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2})) return false;
   auto name = in.Text();
   if (!name) return false;
   auto text = in.Text();

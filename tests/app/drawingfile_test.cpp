@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -590,6 +593,106 @@ TEST(ReadGeo, InSmallBlocksAsInOne) {
       ExpectSameRead(ReadGeoText(text, kGeoHeader, kGeoHeaderOld, GeoLimits{}, block), whole);
     }
   }
+}
+
+// Every number text is read to the very double from_chars gives for it,
+// whichever road it takes: texts at the edges of the in-place reading
+// (digit counts, leading zeros, exponents, 2^53, the 16-byte look) and a
+// sweep of the writer's forms and of random digit strings.
+TEST(ReadGeo, NumbersReadBitForBitAsFromChars) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "0.",
+                                    "-0.",
+                                    ".0",
+                                    "0.000",
+                                    ".5",
+                                    "-.25",
+                                    "5.",
+                                    "007",
+                                    "0.5",
+                                    "-24.3666666666667",
+                                    "-.0664545454545454",
+                                    ".104428571428571",
+                                    "1E+15",
+                                    "2.5E-07",
+                                    "1e5",
+                                    "1E-5",
+                                    "1E+005",
+                                    "1E0005",
+                                    "1E+22",
+                                    "1E-22",
+                                    "1E+23",
+                                    "1E-23",
+                                    "3.5E+21",
+                                    "123.5e-20",
+                                    ".000000001",
+                                    ".00000000000000000000001",
+                                    "00000000000000001",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    ".9007199254740993",
+                                    "12345678.12345678",
+                                    "12345678.123456789",
+                                    "123456789.5",
+                                    "99999999.9999999",
+                                    ".1234567890123456",
+                                    ".12345678901234567",
+                                    "1234567890123456",
+                                    "12345678901234567890",
+                                    ".0000000000000001234567",
+                                    "1.7976931348623157E+308",
+                                    "2.2250738585072014E-308",
+                                    "4.9406564584124654E-324",
+                                    "0.1",
+                                    ".3",
+                                    "-.1E+1",
+                                    "8.",
+                                    "-9.e1"};
+  std::mt19937_64 rng(5150);
+  for (int i = 0; i < 30000; ++i) {
+    const uint64_t r = rng();
+    if (i % 3 == 0) {
+      // The writer's own form of values of every magnitude it meets.
+      const double v = std::ldexp(static_cast<double>(r >> 11), static_cast<int>(rng() % 120) - 100);
+      texts.push_back(FormatGeoNumber(i % 2 ? v : -v));
+      continue;
+    }
+    // Random digits around a point, sometimes with an exponent.
+    std::string t = r & 1 ? "-" : "";
+    const int intDigits = static_cast<int>(rng() % 11), fracDigits = static_cast<int>(rng() % 20);
+    for (int k = 0; k < intDigits; ++k) t += static_cast<char>('0' + rng() % (k == 0 && r & 2 ? 1 : 10));
+    if (fracDigits > 0 || intDigits == 0 || r & 4) t += '.';
+    for (int k = 0; k < fracDigits; ++k) t += static_cast<char>('0' + rng() % (k < 4 && r & 8 ? 1 : 10));
+    if (intDigits + fracDigits == 0) t += '7';
+    if (r & 16) t += (r & 32 ? "E-" : "E+") + std::to_string(rng() % 30);
+    texts.push_back(t);
+  }
+  while (texts.size() % 8 != 0) texts.push_back("1");
+  std::string file = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n" +
+                     std::to_string(texts.size() / 8) + "\r\n";
+  for (size_t i = 0; i < texts.size(); i += 8) {
+    file += "3";
+    for (size_t k = i; k < i + 8; ++k) file += "," + texts[k];
+    file += "\r\n";
+  }
+  file += "0\r\n";
+  GeoLimits limits;
+  limits.MaxValue = std::numeric_limits<double>::max();
+  const GeoReadResult r = ReadGeoText(file, kGeoHeader, kGeoHeaderOld, limits);
+  ASSERT_EQ(r.Status, GeoReadStatus::Loaded) << r.Problem;
+  ASSERT_EQ(r.RitObj.size(), texts.size() / 8 + 1);
+  int wrong = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const RitObjekt& o = r.RitObj[i / 8 + 1];
+    const double got = std::array<double, 8>{o.CX, o.CY, o.R, o.V, o.X1, o.Y1, o.X2, o.Y2}[i % 8];
+    double want = 0;
+    const std::string& t = texts[i];
+    ASSERT_EQ(std::from_chars(t.data(), t.data() + t.size(), want).ec, std::errc()) << t;
+    if (std::bit_cast<uint64_t>(got) != std::bit_cast<uint64_t>(want) && ++wrong < 10)
+      ADD_FAILURE() << t << ": " << std::hexfloat << got << " != " << want;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ReadGeo, FileReadAsItsDecodedText) {
