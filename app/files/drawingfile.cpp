@@ -357,18 +357,28 @@ class FieldReader {
   // The number fields of a record one after another, each as Number reads
   // it.
   bool Numbers(std::initializer_list<double*> fields) {
-    for (double* f : fields) {
-      if (InPlace()) {
-        // A plain 0, the commonest field of all, costs no more than a look.
+    auto f = fields.begin();
+    while (f != fields.end()) {
+      // With room for all the fields left, they are read in place one
+      // after another without a look at p_ or the end of the bytes.
+      if (p_ >= 16 && len_ - p_ >= kInPlaceRoom + static_cast<size_t>(fields.end() - f) * kInPlaceField) {
         const char* q = buf_.data() + p_;
-        if (q[0] == '0' && q[1] == ',') {
-          *f = 0;
-          p_ += 2;
-          continue;
+        for (; f != fields.end(); ++f) {
+          // A plain 0, the commonest field of all, costs no more than a look.
+          if (q[0] == '0' && q[1] == ',') {
+            **f = 0;
+            q += 2;
+            continue;
+          }
+          const char* next = PlainNumberAt(q, **f);
+          if (next == nullptr) break;
+          q = next;
         }
-        if (PlainNumberInPlace(*f)) continue;
+        p_ = static_cast<size_t>(q - buf_.data());
+        if (f == fields.end()) return true;
       }
-      if (!NumberTaken(*f)) return false;
+      if (!NumberTaken(**f)) return false;
+      ++f;
     }
     return true;
   }
@@ -397,19 +407,31 @@ class FieldReader {
   // Past the longest look: a sign, 16 bytes of digits and point, an
   // exponent of 3 digits and a CR LF.
   static constexpr size_t kInPlaceRoom = 64;
+  // The most a number read in place takes: a sign, a point and 8 zeros,
+  // 16 bytes of digits and point, an exponent and a CR LF.
+  static constexpr size_t kInPlaceField = 34;
 
   bool InPlace() const { return p_ >= 16 && len_ - p_ >= kInPlaceRoom; }
 
-  // Ends the field whose separator is at q: p_ after it (a CR LF as one).
+  // Past the separator at q (a CR LF as one); nullptr when none is there.
+  static const char* AfterSeparator(const char* q) {
+    if (*q == ',' || *q == '\n') return q + 1;
+    if (*q == '\r') return q + (q[1] == '\n' ? 2 : 1);
+    return nullptr;
+  }
+
+  // Ends the field whose separator is at q: p_ after it.
   bool EndInPlace(const char* q) {
-    if (*q == ',' || *q == '\n') {
-      ++q;
-    } else if (*q == '\r') {
-      q += q[1] == '\n' ? 2 : 1;
-    } else {
-      return false;
-    }
+    q = AfterSeparator(q);
+    if (q == nullptr) return false;
     p_ = static_cast<size_t>(q - buf_.data());
+    return true;
+  }
+
+  bool PlainNumberInPlace(double& value) {
+    const char* next = PlainNumberAt(buf_.data() + p_, value);
+    if (next == nullptr) return false;
+    p_ = static_cast<size_t>(next - buf_.data());
     return true;
   }
 
@@ -418,8 +440,9 @@ class FieldReader {
   // digits. Where the digits and the point are is found in one look at 16
   // bytes, and the digit runs are read from words that end where they end,
   // without a branch on their lengths.
-  bool PlainNumberInPlace(double& value) {
-    const char* q = buf_.data() + p_;
+  // The field at q (16 bytes before it and kInPlaceRoom from it held):
+  // where the next one starts, or nullptr when it is not in this form.
+  [[gnu::always_inline]] static const char* PlainNumberAt(const char* q, double& value) {
     const bool neg = *q == '-';
     q += neg;
     // A number below 1 starts with the point: its zeros are passed over,
@@ -442,26 +465,27 @@ class FieldReader {
     // wrap.
     const int intDigits = lead ? 0 : first;
     const int fracDigits = lead ? first : end - first - point;
-    if (intDigits > 8 || skipped + intDigits + fracDigits == 0) return false;
+    if (intDigits > 8 || skipped + intDigits + fracDigits == 0) return nullptr;
     const uint64_t m =
         EightDigitsBefore(d + intDigits, intDigits) * kPow10U64[fracDigits] + DigitsBefore(d + end, fracDigits);
-    if (m > (uint64_t(1) << 53)) return false;
+    if (m > (uint64_t(1) << 53)) return nullptr;
     q = d + end;
     int exp = -(skipped + fracDigits);
     if ((*q | 0x20) == 'e') {
       ++q;
       const bool eneg = *q == '-';
       q += *q == '-' || *q == '+';
-      if (!IsDigit(*q)) return false;
+      if (!IsDigit(*q)) return nullptr;
       int e = 0;
       for (int k = 0; k < 3 && IsDigit(*q); ++k) e = e * 10 + (*q++ - '0');
       exp += eneg ? -e : e;
     }
-    if (exp < -22 || exp > 22) return false;
+    if (exp < -22 || exp > 22) return nullptr;
     const double v = ExactScaled(m, exp);
-    if (!EndInPlace(q)) return false;
+    q = AfterSeparator(q);
+    if (q == nullptr) return nullptr;
     value = std::bit_cast<double>(std::bit_cast<uint64_t>(v) | uint64_t(neg) << 63);  // v >= 0
-    return true;
+    return q;
   }
 
   // Bit i set when byte i of the word is not a digit.
