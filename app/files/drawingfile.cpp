@@ -341,11 +341,15 @@ class FieldReader {
   // Like every field it must be followed by a separator or a line end.
   // Nothing at the end of the input or an unclosed quote: nullopt.
   std::optional<std::string> Text() {
-    std::optional<std::string> t;
-    if (!(InPlace() && (t = QuotedInPlace()).has_value()) && !Take([&] { return (t = TextHere()).has_value(); }))
-      return std::nullopt;
-    if (Cp1252) *t = platform::Cp1252ToUtf8(*t);
+    std::string t;
+    if (!Text(t)) return std::nullopt;
     return t;
+  }
+  // The same into out (which is left undefined when there is none).
+  bool Text(std::string& out) {
+    if (!(InPlace() && QuotedInPlace(out)) && !TextTaken(out)) return false;
+    if (Cp1252) out = platform::Cp1252ToUtf8(out);
+    return true;
   }
 
   // Decimal text with '.', an optional sign and exponent ("-.25",
@@ -383,16 +387,24 @@ class FieldReader {
     return true;
   }
 
-  bool Integer(long long& v) {
-    return (InPlace() && PlainIntegerInPlace(v)) || Take([&] { return IntegerHere(v); });
-  }
+  bool Integer(long long& v) { return (InPlace() && PlainIntegerInPlace(v)) || IntegerTaken(v); }
 
  private:
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   static bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
 
+  // The checked roads, apart from the in-place ones.
   [[gnu::noinline]] bool NumberTaken(double& v) {
     return Take([&] { return NumberHere(v); });
+  }
+  [[gnu::noinline]] bool IntegerTaken(long long& v) {
+    return Take([&] { return IntegerHere(v); });
+  }
+  [[gnu::noinline]] bool TextTaken(std::string& out) {
+    std::optional<std::string> t;
+    if (!Take([&] { return (t = TextHere()).has_value(); })) return false;
+    out = std::move(*t);
+    return true;
   }
 
   // ---- the writer's plain forms, read in place ----
@@ -535,16 +547,15 @@ class FieldReader {
 
   // A quoted text without a doubled quote, its separator right after the
   // closing quote.
-  std::optional<std::string> QuotedInPlace() {
+  bool QuotedInPlace(std::string& out) {
     const char* s = buf_.data() + p_;
-    if (*s != '"') return std::nullopt;
+    if (*s != '"') return false;
     ++s;
     const char* end = buf_.data() + len_;
     const char* q = static_cast<const char*>(std::memchr(s, '"', static_cast<size_t>(end - s)));
-    if (q == nullptr || end - q < 3 || q[1] == '"') return std::nullopt;
-    std::string out(s, q);
-    if (!EndInPlace(q + 1)) return std::nullopt;
-    return out;
+    if (q == nullptr || end - q < 3 || q[1] == '"') return false;
+    out.assign(s, q);
+    return EndInPlace(q + 1);
   }
 
   // Reads one field with f (true: read); when f ran into the end of the
@@ -841,13 +852,7 @@ bool ReadElement(FieldReader& in, VVElement& e) {
   if (!in.Integer(typ) || typ < -32768 || typ > 32767) return false;
   e.Typ = static_cast<int>(typ);
   if (!in.Numbers({&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2})) return false;
-  auto name = in.Text();
-  if (!name) return false;
-  auto text = in.Text();
-  if (!text) return false;
-  e.Name = std::move(*name);
-  e.Text = std::move(*text);
-  return true;
+  return in.Text(e.Name) && in.Text(e.Text);
 }
 
 // A count field: a whole number 0..MaxCount. The reserve is bounded by the
@@ -1045,18 +1050,21 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
   // Every object record takes at least 18 characters.
   res.RitObj.reserve(1 + std::min<size_t>(static_cast<size_t>(*objCount), bytes / 18));
   platform::AdviseHugePages(res.RitObj.data(), res.RitObj.capacity() * sizeof(RitObjekt));
+  // Each record is read in the place it is kept in, and taken back when
+  // it is not kept.
   for (int i = 1; i <= *objCount; ++i) {
-    RitObjekt o;
+    RitObjekt& o = res.RitObj.emplace_back();
     if (!ReadObject(in, o)) {
+      res.RitObj.pop_back();
       res.Status = GeoReadStatus::Truncated;
       res.Problem = "objekt " + std::to_string(i) + " av " + std::to_string(*objCount) +
                     " är ofullständigt eller felaktigt";
       return res;
     }
-    if (ValidObject(o, limits))
-      res.RitObj.push_back(o);
-    else
+    if (!ValidObject(o, limits)) {
+      res.RitObj.pop_back();
       ++res.SkippedObjects;
+    }
   }
   if (res.OldHeader || in.AtEnd()) return res;
 
@@ -1072,18 +1080,19 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
   res.VVList.reserve(1 + std::min<size_t>(static_cast<size_t>(*vvCount), bytes / 28));
   platform::AdviseHugePages(res.VVList.data(), res.VVList.capacity() * sizeof(VVElement));
   for (int i = 1; i <= *vvCount; ++i) {
-    VVElement e;
+    VVElement& e = res.VVList.emplace_back();
     if (!ReadElement(in, e)) {
+      res.VVList.pop_back();
       res.Status = GeoReadStatus::Truncated;
       res.ToolpathCut = true;
       res.Problem = "NC-element " + std::to_string(i) + " av " + std::to_string(*vvCount) +
                     " är ofullständigt eller felaktigt";
       return res;
     }
-    if (ValidElement(e, limits))
-      res.VVList.push_back(std::move(e));
-    else
+    if (!ValidElement(e, limits)) {
+      res.VVList.pop_back();
       ++res.SkippedElements;
+    }
   }
   return res;
 }
