@@ -369,10 +369,17 @@ class FieldReader {
         const char* q = buf_.data() + p_;
         for (; f != fields.end(); ++f) {
           // A plain 0, the commonest field of all, costs no more than a look.
-          if (q[0] == '0' && q[1] == ',') {
-            **f = 0;
-            q += 2;
-            continue;
+          if (q[0] == '0') {
+            if (q[1] == ',') {
+              **f = 0;
+              q += 2;
+              continue;
+            }
+            if (q[1] == '\r' && q[2] == '\n') {
+              **f = 0;
+              q += 3;
+              continue;
+            }
           }
           const char* next = PlainNumberAt(q, **f);
           if (next == nullptr) break;
