@@ -1,16 +1,21 @@
 #include "app/files/drawingfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/services/calltrace.h"
@@ -326,6 +331,9 @@ class FieldReader {
   bool Cp1252 = false;
   // True when the input could not be read to its end.
   bool Failed() const { return failed_; }
+  // Where in the input the next byte stands, counted from `start`, the
+  // place of the first byte read.
+  size_t Offset(size_t start) const { return start + read_total_ - (len_ - p_); }
 
   // True when only blanks and line ends are left.
   bool AtEnd() {
@@ -603,6 +611,7 @@ class FieldReader {
       return;
     }
     len_ += static_cast<size_t>(n);
+    read_total_ += static_cast<size_t>(n);
   }
 
   char At(size_t q) const { return buf_[q]; }
@@ -811,6 +820,7 @@ class FieldReader {
   std::vector<char> buf_;
   size_t len_ = 0;  // bytes held
   size_t p_ = 0;    // next byte
+  size_t read_total_ = 0;
   bool eof_ = false, failed_ = false;
   bool more_ = false;      // the field ran past the bytes held
   bool cutByEnd_ = false;  // the last bare field ran into the end of the input
@@ -1024,9 +1034,124 @@ bool WriteGeoFile(const std::string& path, const std::vector<RitObjekt>& RitObj,
 
 namespace {
 
-// The format from a field reader over `bytes` bytes of input.
+void ReadToolpath(FieldReader& in, size_t bytes, const GeoLimits& limits, GeoReadResult& res);
+
+// The toolpath of a large file read on a thread of its own while the
+// objects are read: it starts where the writer puts the toolpath's count,
+// at the second line that holds nothing but digits (the first is the
+// objects' count), found by a look at the lines only. The reader of the
+// objects takes its result only when the objects end at that very place,
+// so the fields and what is said of them are the same as when it reads on
+// itself; anywhere else the thread is stopped and its result dropped.
+class ToolpathAhead {
+ public:
+  ToolpathAhead(const std::string& path, size_t size, bool cp1252, const GeoLimits& limits, size_t blockBytes)
+      : thread_([=, this] { Run(path, size, cp1252, limits, blockBytes); }) {}
+  ~ToolpathAhead() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // When the toolpath was read from offset, its part of res is filled in
+  // and true given.
+  bool Take(size_t offset, GeoReadResult& res) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      found_.wait(lock, [this] { return offset_known_; });
+    }
+    if (offset_ != offset) {
+      stop_ = true;
+      return false;
+    }
+    thread_.join();
+    thread_ = std::thread();
+    if (failed_) return false;
+    res.Status = part_.Status;
+    res.Problem = std::move(part_.Problem);
+    res.ElementsInFile = part_.ElementsInFile;
+    res.ToolpathCut = part_.ToolpathCut;
+    res.SkippedElements = part_.SkippedElements;
+    res.VVList = std::move(part_.VVList);
+    return true;
+  }
+
+ private:
+  void Publish(size_t offset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offset_ = offset;
+    offset_known_ = true;
+    found_.notify_one();
+  }
+
+  void Run(const std::string& path, size_t size, bool cp1252, const GeoLimits& limits, size_t blockBytes) {
+    platform::FileReader f;
+    std::vector<char> buf(std::max<size_t>(blockBytes, 1 << 16));
+    size_t base = 0, held = 0, from = 0;  // file offset of buf[0]; bytes held; the next line's start
+    int digitLines = 0;
+    bool found = false;
+    if (f.Open(path) == platform::ReadStatus::Ok) {
+      while (!found && !stop_) {
+        if (from > 0) {
+          std::memmove(buf.data(), buf.data() + from, held - from);
+          base += from;
+          held -= from;
+          from = 0;
+        }
+        if (held == buf.size()) break;  // a line longer than the buffer: not the writer's layout
+        const long n = f.Read(buf.data() + held, buf.size() - held);
+        if (n <= 0) break;
+        held += static_cast<size_t>(n);
+        for (;;) {
+          const char* line = buf.data() + from;
+          const void* lf = std::memchr(line, '\n', held - from);
+          if (lf == nullptr) break;
+          const size_t len = static_cast<size_t>(static_cast<const char*>(lf) - line);
+          const size_t digits = len > 0 && line[len - 1] == '\r' ? len - 1 : len;
+          if (digits > 0 && std::all_of(line, line + digits, [](char c) { return c >= '0' && c <= '9'; }) &&
+              ++digitLines == 2) {
+            found = true;
+            break;
+          }
+          from += len + 1;
+        }
+      }
+    }
+    Publish(found ? base + from : SIZE_MAX);
+    if (!found) return;
+    // The bytes held from the count on, then the rest of the file.
+    size_t at = from;
+    FieldReader in(
+        [&](char* to, size_t n) -> long {
+          if (stop_) return 0;
+          if (at < held) {
+            n = std::min(n, held - at);
+            std::memcpy(to, buf.data() + at, n);
+            at += n;
+            return static_cast<long>(n);
+          }
+          return f.Read(to, n);
+        },
+        blockBytes);
+    in.Cp1252 = cp1252;
+    ReadToolpath(in, size, limits, part_);
+    failed_ = in.Failed();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable found_;
+  bool offset_known_ = false;
+  size_t offset_ = SIZE_MAX;
+  std::atomic<bool> stop_{false};
+  GeoReadResult part_;
+  bool failed_ = false;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+// The format from a field reader over `bytes` bytes of input whose first
+// byte stands at `start` in the file; the toolpath comes from ahead when
+// that read it.
 GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, const std::string& headerOld,
-                      const GeoLimits& limits) {
+                      const GeoLimits& limits, ToolpathAhead* ahead = nullptr, size_t start = 0) {
   GeoReadResult res;
   if (in.AtEnd()) {
     res.Status = GeoReadStatus::Empty;
@@ -1074,14 +1199,20 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
     }
   }
   if (res.OldHeader || in.AtEnd()) return res;
+  if (ahead != nullptr && ahead->Take(in.Offset(start), res)) return res;
+  ReadToolpath(in, bytes, limits, res);
+  return res;
+}
 
+// The toolpath part of the format, from its count on, into res.
+void ReadToolpath(FieldReader& in, size_t bytes, const GeoLimits& limits, GeoReadResult& res) {
   std::string countProblem;
   auto vvCount = ReadCount(in, limits, countProblem, "NC-element");
   if (!vvCount) {
     res.Status = GeoReadStatus::Truncated;
     res.ToolpathCut = true;
     res.Problem = countProblem;
-    return res;
+    return;
   }
   res.ElementsInFile = *vvCount;
   res.VVList.reserve(1 + std::min<size_t>(static_cast<size_t>(*vvCount), bytes / 28));
@@ -1094,14 +1225,13 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
       res.ToolpathCut = true;
       res.Problem = "NC-element " + std::to_string(i) + " av " + std::to_string(*vvCount) +
                     " är ofullständigt eller felaktigt";
-      return res;
+      return;
     }
     if (!ValidElement(e, limits)) {
       res.VVList.pop_back();
       ++res.SkippedElements;
     }
   }
-  return res;
 }
 
 // Length of a UTF-8 sequence by its first byte; 1 for anything else.
@@ -1201,7 +1331,17 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
   if (bom && f.Read(mark, 3) != 3) return failed(f.Error());
   FieldReader in([&f](char* to, size_t n) { return f.Read(to, n); }, std::move(buf));
   in.Cp1252 = !utf8;
-  out.Geo = ReadGeo(in, f.Size(), header, headerOld, limits);
+  // A file of more than a few blocks has its toolpath read beside the
+  // objects.
+  std::optional<ToolpathAhead> ahead;
+  if (f.Size() > 4 * blockBytes) {
+    try {
+      ahead.emplace(path, f.Size(), in.Cp1252, limits, blockBytes);
+    } catch (const std::system_error&) {  // no thread to be had: all is read here
+    }
+  }
+  out.Geo = ReadGeo(in, f.Size(), header, headerOld, limits, ahead ? &*ahead : nullptr, bom ? 3 : 0);
+  ahead.reset();
   if (in.Failed()) return failed(f.Error());
   return out;
 }

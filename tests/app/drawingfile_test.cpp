@@ -850,6 +850,31 @@ TEST(SaveGEO, AVariedDrawingGivesTheFixtureBytes) {
 
 // A sink that fails (a full disk) ends the writing: nothing more is given
 // to it and the answer is false.
+// A file of many blocks has its toolpath read beside its objects: what is
+// read and said is the same as from its text, whole, with the toolpath cut
+// in the middle, with a bad element, and with the objects cut.
+TEST(ReadGeo, LargeFileReadAsItsText) {
+  TempDir dir;
+  const VariedDrawing d = MakeVariedDrawing();
+  const std::string text = WriteGeoText(d.RitObj, 120, d.VVList, 120, kGeoHeader);
+  const size_t toolpath = text.find("\r\n120\r\n", text.find("\r\n120\r\n") + 1);
+  ASSERT_NE(toolpath, std::string::npos);
+  std::string badElement = text;
+  badElement.insert(text.find("\r\n", toolpath + 200) + 2, "x");
+  for (const std::string& bytes :
+       {text, text.substr(0, toolpath + (text.size() - toolpath) / 2), badElement, text.substr(0, toolpath / 2)}) {
+    const std::string path = dir.Write("big.wge", bytes);
+    const GeoReadResult want = ReadGeoText(DecodeDrawingBytes(bytes), kGeoHeader, kGeoHeaderOld, GeoLimits{});
+    for (size_t block : {256, 4096}) {
+      SCOPED_TRACE(block);
+      GeoFileRead got = ReadGeoFile(path, kGeoHeader, kGeoHeaderOld, GeoLimits{}, block);
+      EXPECT_EQ(got.Status, platform::ReadStatus::Ok);
+      ExpectSameRead(got.Geo, want);
+      EXPECT_EQ(got.Geo.ToolpathCut, want.ToolpathCut);
+    }
+  }
+}
+
 TEST(SaveGEO, AFailedPieceStopsTheWriting) {
   const VariedDrawing d = MakeVariedDrawing();
   int pieces = 0;
