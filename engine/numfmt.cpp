@@ -105,6 +105,21 @@ namespace {
 // scaled value elsewhere) is then the exact decimal rounding of the text.
 constexpr int kMaxDecimalRoadDigits = 17;
 
+// Whether a value of sign `negative` is written negative under a format's
+// sign mode and a token's sign flags.
+bool SignAfterRules(bool negative, int signMode, SignFlags flags) {
+  switch (signMode) {
+    case 1:
+    case 2: negative = false; break;
+    case -1: negative = true; break;
+    case 3: negative = !negative; break;
+    default: break;
+  }
+  if (flags.Positive) negative = false;
+  if (flags.Negative) negative = true;
+  return negative;
+}
+
 // The decimal road of the rounding in FormatParsedValue for a format with
 // factor 1: a value text of the form [sign] digits [mark digits] rounded to
 // `decimals` decimals (halves away from zero) by integer arithmetic on its
@@ -147,15 +162,7 @@ bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags 
   }
   if (digits == 0 || dec > 27) return false;
   if (neg && dec <= 12 && m == 99999 * kPow10U64[dec]) return false;
-  switch (signMode) {
-    case 1:
-    case 2: neg = false; break;
-    case -1: neg = true; break;
-    case 3: neg = !neg; break;
-    default: break;
-  }
-  if (flags.Positive) neg = false;
-  if (flags.Negative) neg = true;
+  neg = SignAfterRules(neg, signMode, flags);
   const int d = std::clamp(decimals, 0, 18);
   exact.Exact = dec <= d;
   if (dec <= d) {
@@ -282,65 +289,60 @@ bool ScaledWordSettings(const TCfg& cfg) {
   return !(d >= '0' && d <= '9') && d != '-' && d != ' ';
 }
 
-// Steps 5 to 10 for a value rounded to `scaled` (|v| * 10^decimals), written
-// in one piece: the text AppendDigits and FinishText give it under settings
-// ScaledWordSettings accepts.
-// The longest letter written in the same piece; a longer one is appended
-// on its own.
+// The longest letter written in the same piece as its value; a longer one
+// is appended on its own.
 constexpr std::size_t kMaxPieceLetter = 64;
 
-void AppendScaledWord(std::string& out, std::string_view letter, bool negative, std::uint64_t scaled,
-                      const ExactDigits& exact, const TNumFmt& fmt, char digit, std::size_t blanksAfter) {
-  const int dec = std::clamp(fmt.Decimals, 0, 18);
-  // The digits, at least one before the decimals, at the end of `d`: those
-  // of the text itself when it was not rounded.
-  char d[48];
-  char* const dEnd = d + sizeof d;
-  char* first;
-  if (exact.Exact) {
-    first = dEnd - dec;
-    char* const pad = std::copy(exact.Frac.begin(), exact.Frac.end(), first);
-    if (pad != dEnd) std::fill(pad, dEnd, '0');
-    if (exact.Int.empty())
-      *--first = '0';
-    else
-      first = std::copy_backward(exact.Int.begin(), exact.Int.end(), first);
-  } else {
-    first = PutScaledDigits(scaled, dec, dEnd);
-  }
-  const char* const intEnd = dEnd - dec;
-  const std::size_t intLen = std::size_t(intEnd - first);
-  std::size_t fracLen = std::size_t(dec);
-  const bool trim = fmt.Style == 1 || fmt.Style == 3;
-  if (trim)
-    while (fracLen > 0 && intEnd[fracLen - 1] == '0') --fracLen;
+// The digits of a value rounded to the format's decimals: the integer
+// digits without leading zeros (empty: a single '0'), then the decimals
+// `frac` followed by `fracZeros` zeros.
+struct WordDigits {
+  bool Negative = false;  // after the sign rules, and only when not zero
+  bool Zero = false;
+  std::string_view Int, Frac;
+  std::size_t FracZeros = 0;
+};
 
-  // Sign, zero padding, digits and decimal character, then the blanks.
+// Steps 5 to 10 for such digits, written in one piece with the letter and
+// `blanksAfter` blanks: the text AppendDigits and FinishText give them
+// under settings ScaledWordSettings accepts.
+void AppendWordDigits(std::string& out, std::string_view letter, const WordDigits& w, const TNumFmt& fmt,
+                      char digit, std::size_t blanksAfter) {
+  // The decimals written: all of them, or without trailing zeros for the
+  // trimming styles.
+  std::size_t fracText = w.Frac.size(), fracZeros = w.FracZeros;
+  if (fmt.Style == 1 || fmt.Style == 3) {
+    fracZeros = 0;
+    while (fracText > 0 && w.Frac[fracText - 1] == '0') --fracText;
+  }
+  std::size_t fracLen = fracText + fracZeros;
+  bool sign = w.Negative;
   bool mark;
   std::size_t zeros = 0;
-  bool sign = negative;
-  if (fmt.Style == 3 && scaled == 0) {
+  std::string_view intDigits = w.Int.empty() ? std::string_view("0") : w.Int;
+  if (fmt.Style == 3 && w.Zero) {
     sign = false;
-    first = dEnd - 1;  // a '0'
     mark = false;
     fracLen = 0;
+    intDigits = "0";
   } else if (fmt.Style <= 1) {
     mark = fracLen > 0;
-    const std::size_t len = intLen + (mark ? fracLen + 1 : 0);
+    const std::size_t len = intDigits.size() + (mark ? fracLen + 1 : 0);
     if (fmt.ZeroWidth > 0 && std::size_t(fmt.ZeroWidth) > len) zeros = std::size_t(fmt.ZeroWidth) - len;
   } else {
     mark = true;
-    if (std::size_t(fmt.ZeroWidth) > intLen && fmt.ZeroWidth > 0) zeros = std::size_t(fmt.ZeroWidth) - intLen;
+    if (fmt.ZeroWidth > 0 && std::size_t(fmt.ZeroWidth) > intDigits.size())
+      zeros = std::size_t(fmt.ZeroWidth) - intDigits.size();
   }
-  const std::size_t shownInt = fmt.Style == 3 && scaled == 0 ? 1 : intLen;
-  const std::size_t textLen = (sign ? 1 : 0) + zeros + shownInt + (mark ? 1 + fracLen : 0);
+  const std::size_t textLen = (sign ? 1 : 0) + zeros + intDigits.size() + (mark ? 1 + fracLen : 0);
   std::size_t blanks = 0;
   if (fmt.SpaceWidth > 0 && std::size_t(fmt.SpaceWidth) + 1 > textLen)
     blanks = std::size_t(fmt.SpaceWidth) + 1 - textLen;
   const bool forced = fmt.ForcePoint == 1 && !mark;
   const std::size_t trail = fmt.TrailBlanks > 0 ? std::size_t(fmt.TrailBlanks) : 0;
 
-  // Widths and the separator's blanks are at most kMaxFormatWidth each.
+  // Widths and the separator's blanks are at most kMaxFormatWidth each, the
+  // digits at most 20 + 18.
   char buf[kMaxPieceLetter + 4 * kMaxFormatWidth + 64];
   char* p = buf;
   p = std::copy_n(letter.data(), letter.size(), p);
@@ -348,15 +350,89 @@ void AppendScaledWord(std::string& out, std::string_view letter, bool negative, 
   if (blanks) p = std::fill_n(p, blanks, ' ');
   if (sign) *p++ = '-';
   if (zeros) p = std::fill_n(p, zeros, '0');
-  p = std::copy_n(first, shownInt, p);
+  p = std::copy_n(intDigits.data(), intDigits.size(), p);
   if (mark) {
     *p++ = digit;
-    p = std::copy_n(intEnd, fracLen, p);
+    if (fracLen) {
+      p = std::copy_n(w.Frac.data(), fracText, p);
+      if (fracZeros) p = std::fill_n(p, fracZeros, '0');
+    }
   }
   if (forced) *p++ = digit;
   if (trail) p = std::fill_n(p, trail, ' ');
   if (blanksAfter) p = std::fill_n(p, blanksAfter, ' ');
   out.append(buf, std::size_t(p - buf));
+}
+
+// AppendWordDigits for a value rounded to `scaled` (|v| * 10^decimals), or
+// for the digits of a text RoundDecimalText took as they stand.
+void AppendScaledWord(std::string& out, std::string_view letter, bool negative, std::uint64_t scaled,
+                      const ExactDigits& exact, const TNumFmt& fmt, char digit, std::size_t blanksAfter) {
+  const std::size_t dec = std::size_t(std::clamp(fmt.Decimals, 0, 18));
+  WordDigits w;
+  w.Negative = negative;
+  w.Zero = scaled == 0;
+  char d[48];
+  if (exact.Exact) {
+    w.Int = exact.Int;
+    w.Frac = exact.Frac;
+    w.FracZeros = dec - exact.Frac.size();
+  } else {
+    char* const dEnd = d + sizeof d;
+    const char* const first = PutScaledDigits(scaled, int(dec), dEnd);
+    w.Int = std::string_view(first, std::size_t(dEnd - first) - dec);
+    w.Frac = std::string_view(dEnd - dec, dec);
+  }
+  AppendWordDigits(out, letter, w, fmt, digit, blanksAfter);
+}
+
+// The road of AppendFormattedWord for a value text that needs no rounding:
+// [sign] digits [mark digits] with no more decimals than the format's, at
+// most kMaxDecimalRoadDigits significant digits and a scaled value within 19
+// digits. Its digits are written as they stand. False for any other text
+// (and for the -99999 marker): nothing is written and RoundDecimalText
+// decides.
+bool AppendExactWord(std::string& out, std::string_view letter, std::string_view t, const TNumFmt& fmt,
+                     SignFlags flags, char digit, std::size_t blanksAfter) {
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  bool neg = false;
+  if (p != end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+  const char* const intBegin = p;
+  while (p != end && *p == '0') ++p;
+  const char* const intSig = p;
+  while (p != end && unsigned(*p - '0') <= 9) ++p;
+  const char* const intEnd = p;
+  const char* fracBegin = p;
+  if (p != end) {
+    if (*p != '.' && *p != ',') return false;
+    fracBegin = ++p;
+    while (p != end && unsigned(*p - '0') <= 9) ++p;
+    if (p != end) return false;
+  }
+  const std::size_t intLen = std::size_t(intEnd - intSig);
+  const std::size_t dec = std::size_t(end - fracBegin);
+  if (intEnd == intBegin && dec == 0) return false;
+  const std::size_t d = std::size_t(std::clamp(fmt.Decimals, 0, 18));
+  if (dec > d) return false;
+  if (neg && intLen == 5 && std::string_view(intSig, 5) == "99999") return false;
+  // The significant digits: from the first one that is not zero.
+  std::size_t significant = intLen + dec;
+  if (intLen == 0) {
+    const char* q = fracBegin;
+    while (q != end && *q == '0') ++q;
+    significant = std::size_t(end - q);
+  }
+  if (significant > std::size_t(kMaxDecimalRoadDigits) || significant + (d - dec) > 19) return false;
+  neg = SignAfterRules(neg, fmt.SignMode, flags);
+  WordDigits w;
+  w.Zero = significant == 0;
+  w.Negative = neg && !w.Zero;
+  w.Int = std::string_view(intSig, intLen);
+  w.Frac = std::string_view(fracBegin, dec);
+  w.FracZeros = d - dec;
+  AppendWordDigits(out, letter, w, fmt, digit, blanksAfter);
+  return true;
 }
 
 }  // namespace
@@ -365,6 +441,7 @@ void AppendFormattedWord(std::string& out, std::string_view letter, std::string_
                          SignFlags flags, const TCfg& cfg, std::size_t blanksAfter) {
   if (!value.empty() && letter.size() <= kMaxPieceLetter && blanksAfter <= std::size_t(kMaxFormatWidth) &&
       fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg)) {
+    if (AppendExactWord(out, letter, value, fmt, flags, cfg.DIGIT[0], blanksAfter)) return;
     bool negative = false;
     std::uint64_t scaled = 0;
     ExactDigits exact;
@@ -385,8 +462,10 @@ void AppendFormattedValue(std::string& out, std::string_view value, const TNumFm
     RoundedDigits p;
     std::uint64_t scaled = 0;
     ExactDigits exact;
+    const bool scaledSettings = ScaledWordSettings(cfg);
+    if (scaledSettings && AppendExactWord(out, {}, value, fmt, flags, cfg.DIGIT[0], 0)) return;
     if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled, exact)) {
-      if (ScaledWordSettings(cfg)) {
+      if (scaledSettings) {
         AppendScaledWord(out, {}, p.Negative, scaled, exact, fmt, cfg.DIGIT[0], 0);
         return;
       }

@@ -139,5 +139,36 @@ TEST(EngineNumFmtDecimalRoad, TextsTheLoaderWritesMatchTheExtendedRoad) {
   }
 }
 
+// A whole word, as the expander writes it: the letter, the value and the
+// separator's blanks after text already in the line, in one piece where the
+// value's digits stand as they are. Held against the letter, the Extended
+// road's text and the blanks.
+TEST(EngineNumFmtDecimalRoad, WordsMatchLetterExtendedRoadAndBlanks) {
+  std::mt19937_64 rng(1215);
+  static const char* const kDigits[] = {".", ",", "", "DOT", "#"};
+  static const char* const kLetters[] = {"", "X", "N", "CFCW", "\xc3\x9c"};
+  for (int n = 0; n < 200000; ++n) {
+    // Mostly texts that need no rounding, as the loader writes them.
+    const int fracDigits = int(rng() % 8);
+    const std::string value = RandomDecimal(rng, int(rng() % 12), fracDigits);
+    const int decimals = rng() % 4 ? fracDigits + int(rng() % 4) : int(rng() % 21) - 1;
+    const int pad = int(rng() % 6);
+    const TNumFmt fmt =
+        Format(decimals, int(rng() % 5) - 1, pad == 1 ? int(rng() % 12) : 0, pad == 2 ? int(rng() % 12) : 0,
+               int(rng() % 4), pad == 3 ? 1 : 0, pad == 4 ? int(rng() % 3) : 0);
+    TCfg cfg;
+    cfg.DIGIT = rng() % 4 ? "." : kDigits[rng() % 5];
+    if (rng() % 16 == 0) cfg.POSITIVECHAR = "+";
+    const SignFlags sign{rng() % 8 == 0, rng() % 8 == 0};
+    const std::string letter = kLetters[rng() % 5];
+    const std::size_t blanks = rng() % 3;
+    std::string word = "N10 ";
+    AppendFormattedWord(word, letter, value, fmt, sign, cfg, blanks);
+    ASSERT_EQ(word, "N10 " + letter + ExtendedRoad(value, fmt, sign, cfg) + std::string(blanks, ' '))
+        << "value " << value << ", decimals " << fmt.Decimals << ", style " << fmt.Style << ", sign mode "
+        << fmt.SignMode << ", pad " << pad << ", DIGIT \"" << cfg.DIGIT << "\"";
+  }
+}
+
 }  // namespace
 }  // namespace engine
