@@ -329,7 +329,27 @@ void AssignNumToStr(std::string& dst, const Extended& v) {
   std::uint64_t n = 0;
   int k = 0;
   SciDigits d;
-  if (ShortDecimal(mag, minK, n, k)) SciFromScaled(n, k, d);
+  if (ShortDecimal(mag, minK, n, k)) {
+    // A value below 10^15 that is no whole number, of at most 15 digits
+    // and not below 10^-4, is n with the point k digits from its end (its
+    // last digit is not zero: a smaller k would have passed).
+    if (minK == 1 && n < kPow10U64[15] && k <= 18 && n >= kPow10U64[k > 4 ? k - 4 : 0]) {
+      char buf[48];
+      char* const end = buf + sizeof buf;
+      char* first = PutScaledDigits(n, k, end);
+      const std::size_t intLen = std::size_t(end - first) - std::size_t(k);
+      // The sign and the integer digits move one place to the front to
+      // make room for the point.
+      char* const dot = first + intLen;
+      first = std::copy(first, dot, first - 1);
+      *first = '.';
+      first -= intLen;
+      if (v < 0) *--first = '-';
+      dst.assign(first, end);
+      return;
+    }
+    SciFromScaled(n, k, d);
+  }
   if (d.Len == 0 || d.Len > 15) d = ToSciDigits(mag, 14);
   char buf[48];
   char* p = buf;
