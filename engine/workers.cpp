@@ -5,41 +5,80 @@
 namespace engine {
 namespace {
 
-// The feed's thread: fills the batches in turn, each as soon as the
-// expansion gave it back, and stops after the last record or the first
-// error, which travels in the batch of the record that caused it.
-void FeedRecords(RecordFeed& f) {
+// The feed's reading thread: fills the batches in turn with record lines,
+// each as soon as the expansion gave it back, and stops after the last
+// record or the first error, which travels in the batch of the line that
+// caused it.
+void ReadRecords(RecordFeed& f) {
   JobFile& job = *f.Job;
-  CommaItems items;
   std::string_view text;
   std::size_t record = 0;
   for (std::size_t b = 0; record < f.Total; b = (b + 1) % kFeedBatches) {
     ElementBatch& batch = f.Batches[b];
     {
       std::unique_lock<std::mutex> lock(f.Lock);
-      f.Emptied.wait(lock, [&] { return f.Quit || !batch.Ready; });
+      f.Freed.wait(lock, [&] { return f.Quit || batch.State == BatchState::Free; });
       if (f.Quit) return;
     }
-    if (batch.Elems.empty()) batch.Elems.resize(kFeedBatchElements);
-    batch.Count = 0;
-    batch.Error = nullptr;
+    batch.First = record;
+    batch.Text.clear();
+    batch.Ends.clear();
+    batch.ReadError = nullptr;
     try {
-      while (batch.Count < kFeedBatchElements && record < f.Total) {
+      while (batch.Ends.size() < kFeedBatchElements && record < f.Total) {
         if (!NextRecord(job, text)) ThrowJobChanged();
-        ParseRecord(text, kJobHeaderLines + int(record), items, batch.Elems[batch.Count]);
-        ++batch.Count;
+        batch.Text.append(text);
+        batch.Ends.push_back(batch.Text.size());
         ++record;
       }
     } catch (...) {
-      batch.Error = std::current_exception();
+      batch.ReadError = std::current_exception();
     }
-    const bool failed = batch.Error != nullptr;
+    const bool failed = batch.ReadError != nullptr;
     {
       std::lock_guard<std::mutex> lock(f.Lock);
-      batch.Ready = true;
+      batch.State = BatchState::Read;
     }
-    f.Filled.notify_one();
+    f.LinesRead.notify_all();
     if (failed) return;
+  }
+}
+
+// Parser `p` of the feed: parses batches p, p + kFeedParsers, ... as the
+// reader fills them. A batch's error is its first bad record's, else what
+// stopped the reading after its lines. Stops after the reader's last batch
+// or when the feed is stopped.
+void ParseRecords(RecordFeed& f, std::size_t p) {
+  CommaItems items;
+  for (std::size_t b = p;; b = (b + kFeedParsers) % kFeedBatches) {
+    ElementBatch& batch = f.Batches[b];
+    {
+      std::unique_lock<std::mutex> lock(f.Lock);
+      f.LinesRead.wait(lock, [&] { return f.Quit || batch.State == BatchState::Read; });
+      if (f.Quit) return;
+    }
+    batch.Count = 0;
+    batch.Error = nullptr;
+    try {
+      if (batch.Elems.empty()) batch.Elems.resize(kFeedBatchElements);
+      std::size_t start = 0;
+      for (const std::size_t end : batch.Ends) {
+        const std::string_view text(batch.Text.data() + start, end - start);
+        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, batch.Elems[batch.Count]);
+        ++batch.Count;
+        start = end;
+      }
+      batch.Error = batch.ReadError;
+    } catch (...) {
+      batch.Error = std::current_exception();
+    }
+    const bool last = batch.ReadError != nullptr || batch.First + batch.Ends.size() >= f.Total;
+    {
+      std::lock_guard<std::mutex> lock(f.Lock);
+      batch.State = BatchState::Parsed;
+    }
+    f.Parsed.notify_one();
+    if (last) return;
   }
 }
 
@@ -73,10 +112,17 @@ void StartFeed(RecordFeed& f, JobFile& job, std::size_t count) {
   f.Job = &job;
   f.Total = count;
   f.Quit = false;
-  for (ElementBatch& b : f.Batches) b.Ready = false;
+  for (ElementBatch& b : f.Batches) b.State = BatchState::Free;
   f.Current = f.Pos = f.Given = 0;
   f.Holding = false;
-  if (count > 0) f.Thread = std::thread(FeedRecords, std::ref(f));
+  if (count == 0) return;
+  try {
+    for (std::size_t p = 0; p < kFeedParsers; ++p) f.Parsers[p] = std::thread(ParseRecords, std::ref(f), p);
+    f.Reader = std::thread(ReadRecords, std::ref(f));
+  } catch (...) {
+    StopFeed(f);
+    throw;
+  }
 }
 
 TPathElem& NextElement(RecordFeed& f) {
@@ -90,17 +136,17 @@ TPathElem& NextElement(RecordFeed& f) {
       if (b.Error) std::rethrow_exception(b.Error);
       {
         std::lock_guard<std::mutex> lock(f.Lock);
-        b.Ready = false;
+        b.State = BatchState::Free;
       }
-      f.Emptied.notify_one();
+      f.Freed.notify_one();
       f.Current = (f.Current + 1) % kFeedBatches;
       f.Pos = 0;
       f.Holding = false;
     }
-    // Past the last record the thread fills nothing more.
+    // Past the last record the threads fill nothing more.
     if (f.Given >= f.Total) ThrowJobChanged();
     std::unique_lock<std::mutex> lock(f.Lock);
-    f.Filled.wait(lock, [&] { return f.Batches[f.Current].Ready; });
+    f.Parsed.wait(lock, [&] { return f.Batches[f.Current].State == BatchState::Parsed; });
     f.Holding = true;
   }
 }
@@ -110,8 +156,11 @@ void StopFeed(RecordFeed& f) {
     std::lock_guard<std::mutex> lock(f.Lock);
     f.Quit = true;
   }
-  f.Emptied.notify_all();
-  if (f.Thread.joinable()) f.Thread.join();
+  f.Freed.notify_all();
+  f.LinesRead.notify_all();
+  if (f.Reader.joinable()) f.Reader.join();
+  for (std::thread& t : f.Parsers)
+    if (t.joinable()) t.join();
   f.Total = f.Given;
 }
 

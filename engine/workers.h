@@ -1,8 +1,8 @@
-// The two helper threads of a run: one reads and parses the job's record
-// lines ahead of the expansion, one writes the program text behind it. The
-// expansion's thread only hands work over and takes results; every error a
-// helper meets is thrown on that thread, at the point where the same work
-// done in line would have thrown it.
+// The helper threads of a run: one reads the job's record lines ahead of
+// the expansion and two parse them, taking the read batches in turn; one
+// more writes the program text behind it. The expansion's thread only hands
+// work over and takes results; every error a helper meets is thrown on that
+// thread, at the point where the same work done in line would have thrown it.
 #pragma once
 
 #include <array>
@@ -21,19 +21,32 @@ namespace engine {
 
 struct JobFile;
 
-// Records parsed per batch, and batches in flight between the threads.
+// Records per batch, threads parsing the batches (batch i goes to parser
+// i % kFeedParsers), and batches in flight between the threads.
 inline constexpr std::size_t kFeedBatchElements = 1024;
-inline constexpr std::size_t kFeedBatches = 4;
+inline constexpr std::size_t kFeedParsers = 2;
+inline constexpr std::size_t kFeedBatches = 4 * kFeedParsers;
+static_assert(kFeedBatches % kFeedParsers == 0);
+
+// A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
+// once the expansion has taken its elements, Free again.
+enum class BatchState { Free, Read, Parsed };
 
 struct ElementBatch {
+  // The reader's part.
+  std::size_t First = 0;          // record index of the first line
+  std::string Text;               // the lines back to back, reused
+  std::vector<std::size_t> Ends;  // each line's end in Text
+  std::exception_ptr ReadError;   // the reading stopped after the lines
+  // The parser's part.
   std::vector<TPathElem> Elems;  // kFeedBatchElements, reused
   std::size_t Count = 0;         // elements filled
   std::exception_ptr Error;      // thrown after the Count elements
-  bool Ready = false;            // filled; the expansion's until it gives it back
+  BatchState State = BatchState::Free;
 };
 
-// The record lines of pass 2 as elements, read and parsed on a thread of
-// their own. Destroying the feed stops and joins its thread.
+// The record lines of pass 2 as elements, read and parsed on threads of
+// their own. Destroying the feed stops and joins its threads.
 struct RecordFeed {
   RecordFeed() = default;
   RecordFeed(const RecordFeed&) = delete;
@@ -44,9 +57,10 @@ struct RecordFeed {
   std::size_t Total = 0;  // records to give
   std::array<ElementBatch, kFeedBatches> Batches;
   std::mutex Lock;
-  std::condition_variable Filled, Emptied;
+  std::condition_variable Freed, LinesRead, Parsed;
   bool Quit = false;
-  std::thread Thread;
+  std::thread Reader;
+  std::array<std::thread, kFeedParsers> Parsers;
   // The expansion's side.
   std::size_t Current = 0, Pos = 0, Given = 0;
   bool Holding = false;
@@ -60,7 +74,7 @@ void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count);
 // and ParseRecord throw for that record, or EngineError when the file ends
 // before it.
 TPathElem& NextElement(RecordFeed& feed);
-// Stops the thread and waits for it; the feed gives nothing more.
+// Stops the threads and waits for them; the feed gives nothing more.
 void StopFeed(RecordFeed& feed);
 
 // The chunks of program text on their way to a file, written on a thread of

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 #include "platform/textcodec.h"
 
@@ -53,10 +53,9 @@ TEST(SplitCommaText, Table) {
 bool SameElement(const TPathElem& a, const TPathElem& b) {
   auto key = [](const TPathElem& e) {
     return std::make_tuple(e.Id, e.ParentId, e.Item2, e.Type, e.C1, e.C2, e.C3, e.PockW, e.PockH, e.Item9,
-                           e.CenterC1, e.CenterC2, e.Item12, e.Radius, e.Item14, e.Item15, e.DRefH,
-                           e.DInitDepth, e.DDepth, e.DStep, e.Item20, e.DDwell, e.DTop, e.Item23, e.Item24,
-                           e.Item25, e.F, e.S, e.Item28, e.Tool, e.ToolDia, e.ToolLen, e.Item32, e.Txt,
-                           e.Comment);
+                           e.CenterC1, e.CenterC2, e.Item12, e.Radius, e.Item14, e.Item15, e.DRefH, e.DInitDepth,
+                           e.DDepth, e.DStep, e.Item20, e.DDwell, e.DTop, e.Item23, e.Item24, e.Item25, e.F, e.S,
+                           e.Item28, e.Tool, e.ToolDia, e.ToolLen, e.Item32, e.Txt, e.Comment);
   };
   return key(a) == key(b) && std::signbit(a.C1) == std::signbit(b.C1);
 }
@@ -83,19 +82,27 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
     std::string line;
   } variants[] = {
       {"blanks around the items",
-       " 7 , -1,0,2, -0 ,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0, \"M08\" , \"P\" "},
+       " 7 , -1,0,2, -0 ,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0, \"M08\" , "
+       "\"P\" "},
       {"tabs between the items",
-       "7\t,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\t\"M08\",\"P\""},
-      {"unquoted texts", "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,M08,P"},
+       "7\t,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\t\"M08\","
+       "\"P\""},
+      {"unquoted texts",
+       "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,M08,P"},
       {"quoted numbers",
-       "\"7\",-1,0,2,\"-0\",12.5,+3,0,0,0,\"1.25\",-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\""},
+       "\"7\",-1,0,2,\"-0\",12.5,+3,0,0,0,\"1.25\",-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,"
+       "\"M08\",\"P\""},
       {"empty number items",
        "7,-1,0,2,-0,12.5,+3,,0,0,1.25,-2.5,0,5,0,0,1.5,2,,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\""},
       {"exponents and other marks",
-       "7,-1,0,2,-0,1.25e1,+3,0,0,0,125E-2,-2.5,0,5,0,0,1.5,2,0,0,0,.25,0,0,0,4,250,1200.,0,3,10,50,0,\"M08\",\"P\""},
-      {"items after the last", "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\",9,\"x\""},
+       "7,-1,0,2,-0,1.25e1,+3,0,0,0,125E-2,-2.5,0,5,0,0,1.5,2,0,0,0,.25,0,0,0,4,250,1200.,0,3,10,50,0,\"M08\","
+       "\"P\""},
+      {"items after the last",
+       "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\",9,"
+       "\"x\""},
       {"text glued to the closing quote",
-       "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"junk"},
+       "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\","
+       "\"P\"junk"},
   };
   for (const auto& v : variants) {
     SCOPED_TRACE(v.name);
@@ -107,8 +114,10 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
 
   // Doubled quotes and a cut-off text take the general road too.
   TPathElem el;
-  ParseRecord("7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"say \"\"hi\"\"\",\"P",
-              40, items, el);
+  ParseRecord(
+      "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"say "
+      "\"\"hi\"\"\",\"P",
+      40, items, el);
   EXPECT_EQ(el.Txt, "say \"hi\"");
   EXPECT_EQ(el.Comment, "P");
   EXPECT_EQ(el.ToolDia, 10);
@@ -118,11 +127,13 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
     std::string line;
     const char* message;
   } bad[] = {
-      {"7,-1,0,2,2.5.1,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"",
+      {"7,-1,0,2,2.5.1,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\","
+       "\"P\"",
        "temp.pp line 41, item 4: \"2.5.1\" is not a number"},
       {"7,-1,0,1.5,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"",
        "temp.pp line 41, item 3: \"1.5\" is not an integer"},
-      {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,99999999999,0,\"M08\",\"P\"",
+      {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,99999999999,0,\"M08\","
+       "\"P\"",
        "temp.pp line 41, item 31: \"99999999999\" is not an integer"},
       {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,,50,0,\"M08\",\"P\"",
        "temp.pp line 41, item 30: \"\" is not an integer"},
@@ -157,10 +168,10 @@ std::string Job(const std::string& machine, const std::vector<std::string>& reco
   return s;
 }
 
-std::string Record(int type, const char* x, const char* y, const char* text = "\"\"",
-                   int id = -1, int parent = -1) {
-  std::string s = std::to_string(id) + "," + std::to_string(parent) + ",0," + std::to_string(type) +
-                  "," + x + "," + y;
+std::string Record(int type, const char* x, const char* y, const char* text = "\"\"", int id = -1,
+                   int parent = -1) {
+  std::string s =
+      std::to_string(id) + "," + std::to_string(parent) + ",0," + std::to_string(type) + "," + x + "," + y;
   for (int i = 6; i <= 32; ++i) s += ",0";
   s += std::string(",") + text + ",\"\"";
   return s;
@@ -202,11 +213,13 @@ std::string CycleHead() {
   return head;
 }
 
-const char* const kDrillMachine = "[MACHINE]\nX=X\nY=Y\nS=S\nSPEED=S\n"
-                                  "[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y,!S\n[DRILL_LAST]\nR1=<DL>\n";
+const char* const kDrillMachine =
+    "[MACHINE]\nX=X\nY=Y\nS=S\nSPEED=S\n"
+    "[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y,!S\n[DRILL_LAST]\nR1=<DL>\n";
 
-const char* const kMachine = "[MACHINE]\nG=G\nX=X\nY=Y\nLF=1\nSPACES=1\n[LF]\nR1=LF,X,Y\n"
-                             "[PRGSTART]\nR1=<%>\n[FREEBLOCK]\nR1=TXT\n";
+const char* const kMachine =
+    "[MACHINE]\nG=G\nX=X\nY=Y\nLF=1\nSPACES=1\n[LF]\nR1=LF,X,Y\n"
+    "[PRGSTART]\nR1=<%>\n[FREEBLOCK]\nR1=TXT\n";
 
 TEST(EngineMain, WritesTheProgramWithCrLf) {
   DriverFixture f;
@@ -269,7 +282,8 @@ TEST(EngineMain, FailedRunKeepsTheOldProgram) {
   const Case cases[] = {
       {"short header", "1234\nm.qdp\n0\n", "header needs 33"},
       {"plane not integer", Job("m.qdp", {good}).replace(11, 1, "x"), "line 3"},
-      {"count not integer", [&] {
+      {"count not integer",
+       [&] {
          std::string j = Job("m.qdp", {good});
          return j.replace(j.find("\n1\n-1") + 1, 1, "one");
        }(),
@@ -300,9 +314,9 @@ TEST(EngineMain, FailedRunKeepsTheOldProgram) {
 TEST(GenerateProgram, CycleHeadWithChildren) {
   DriverFixture f;
   f.Dir.Write("m.qdp", kDrillMachine);
-  f.Dir.Write("temp.pp", Job("m.qdp", {CycleHead(), Record(81, "1", "2", "\"\"", -1, 7),
-                                       Record(81, "3", "4", "\"\"", -1, 7), Record(81, "5", "6", "\"\"", -1, 7),
-                                       Record(81, "9", "9", "\"\"", -1, 8)}));
+  f.Dir.Write("temp.pp",
+              Job("m.qdp", {CycleHead(), Record(81, "1", "2", "\"\"", -1, 7), Record(81, "3", "4", "\"\"", -1, 7),
+                            Record(81, "5", "6", "\"\"", -1, 7), Record(81, "9", "9", "\"\"", -1, 8)}));
   EXPECT_EQ(f.Run(), kExitOk) << f.Err.str();
   EXPECT_EQ(f.Dir.Read("pp.nc"), "D1X1Y2\r\nDX3Y4S500\r\nDX5Y6S500\r\nDL\r\n");
 }
@@ -310,8 +324,8 @@ TEST(GenerateProgram, CycleHeadWithChildren) {
 TEST(GenerateProgram, ElementOfAMissingHeadIsNeverWritten) {
   DriverFixture f;
   f.Dir.Write("m.qdp", kMachine);
-  f.Dir.Write("temp.pp", Job("m.qdp", {Record(1, "1", "2"), Record(1, "3", "4", "\"\"", -1, 7),
-                                       Record(1, "5", "6")}));
+  f.Dir.Write("temp.pp",
+              Job("m.qdp", {Record(1, "1", "2"), Record(1, "3", "4", "\"\"", -1, 7), Record(1, "5", "6")}));
   EXPECT_EQ(f.Run(), kExitOk) << f.Err.str();
   EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\nX5 Y6 \r\n");
 }
@@ -359,8 +373,8 @@ TEST(EngineMain, SameProgramForEveryLineEndBufferAndChunk) {
           StreamSizes sizes;
           sizes.ReadBuffer = buffer;
           sizes.ProgramChunk = chunk;
-          const std::string where = std::string(road.name) + ", buffer " + std::to_string(buffer) +
-                                    ", chunk " + std::to_string(chunk);
+          const std::string where =
+              std::string(road.name) + ", buffer " + std::to_string(buffer) + ", chunk " + std::to_string(chunk);
           EXPECT_EQ(f.Run(sizes), kExitOk) << where << ": " << f.Err.str();
           EXPECT_EQ(f.Dir.Read("pp.nc"), road.program) << where;
           EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << where;
@@ -370,7 +384,8 @@ TEST(EngineMain, SameProgramForEveryLineEndBufferAndChunk) {
 TEST(EngineMain, Windows1252JobGivesTheProgramOfItsUtf8Twin) {
   // The machine file's name and a record text hold letters outside ASCII;
   // the program is UTF-8 whatever the job's encoding.
-  const std::string utf8 = Job("m\xC3\xA4skin.qdp", {Record(1, "1", "2"), Record(255, "0", "0", "\"(\xC3\x96VRE \xE2\x82\xAC)\"")});
+  const std::string utf8 =
+      Job("m\xC3\xA4skin.qdp", {Record(1, "1", "2"), Record(255, "0", "0", "\"(\xC3\x96VRE \xE2\x82\xAC)\"")});
   const std::string cp1252 = platform::Utf8ToCp1252(utf8);
   ASSERT_NE(cp1252, utf8);
   ASSERT_FALSE(platform::IsValidUtf8(cp1252));
@@ -391,7 +406,8 @@ TEST(EngineMain, Windows1252JobGivesTheProgramOfItsUtf8Twin) {
       StreamSizes sizes;
       sizes.ReadBuffer = buffer;
       EXPECT_EQ(f.Run(sizes), kExitOk) << c.name << ": " << f.Err.str();
-      EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\n(\xC3\x96VRE \xE2\x82\xAC)\r\n") << c.name << ", buffer " << buffer;
+      EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\n(\xC3\x96VRE \xE2\x82\xAC)\r\n")
+          << c.name << ", buffer " << buffer;
     }
 }
 
@@ -415,14 +431,16 @@ TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
   const Case cases[] = {
       {"record line too long", kMachine, with(3, Record(1, "1", "1", ('"' + std::string(300, 'T') + '"').c_str())),
        "temp.pp line 37: longer than 300 bytes"},
-      {"header line too long", kMachine, Job(std::string(301, 'm'), good), "temp.pp line 2: longer than 300 bytes"},
+      {"header line too long", kMachine, Job(std::string(301, 'm'), good),
+       "temp.pp line 2: longer than 300 bytes"},
       {"long line past the records", kMachine, with(0, good[0], 4) + std::string(400, ',') + "\n",
        "temp.pp line 39: longer than 300 bytes"},
       {"bad record late", kMachine, with(4, Record(1, "1", "x1")), "temp.pp line 38, item 5"},
       {"bad expression late", "[MACHINE]\nX=X\n[LF]\nR1=X\n[RF]\nR1=X=X*\n", with(4, Record(0, "1", "1")),
        "assignment X=X*"},
       {"bad child on the cycle road", kDrillMachine,
-       Job("m.qdp", {cycle[0], cycle[1], cycle[2], cycle[3], Record(81, "1", "1", "\"\"", -1, 7).replace(0, 2, "z")}),
+       Job("m.qdp",
+           {cycle[0], cycle[1], cycle[2], cycle[3], Record(81, "1", "1", "\"\"", -1, 7).replace(0, 2, "z")}),
        "temp.pp line 38, item 0"},
       {"bad expression at the cycle's end",
        "[MACHINE]\nX=X\nY=Y\n[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y\n[DRILL_LAST]\nR1=X=X*\n",
@@ -468,21 +486,14 @@ TEST(NamesCycleHead, TypeIsTheFourthItem) {
     bool head;
   };
   const Case cases[] = {
-      {"-1,-1,0,1,5,6", false},
-      {"-1,-1,0,81", false},
-      {"7,-1,0,80,0", true},
-      {"7,-1,0,50,0", true},
-      {"7,-1,0,55", true},
-      {"7,-1,0,83,\"x\"", true},
-      {"-1,-1,0,x1,0", true},             // no integer: the full road reports it
-      {"-1,-1,0,", true},
-      {"-1,-1,0", true},
-      {"-1,-1,0,2147483648,0", true},
-      {" -1, -1, 0, 80", true},            // blanks around items
-      {"-1 -1 0 1", false},                // blanks separate items
-      {"\"a,b\",-1,0,83", true},           // a quoted item holds a comma
-      {"\"a,b\",-1,0,1", false},
-      {"-1,,0,1", false},                  // an empty item counts
+      {"-1,-1,0,1,5,6", false},  {"-1,-1,0,81", false}, {"7,-1,0,80,0", true},
+      {"7,-1,0,50,0", true},     {"7,-1,0,55", true},   {"7,-1,0,83,\"x\"", true},
+      {"-1,-1,0,x1,0", true},  // no integer: the full road reports it
+      {"-1,-1,0,", true},        {"-1,-1,0", true},     {"-1,-1,0,2147483648,0", true},
+      {" -1, -1, 0, 80", true},                       // blanks around items
+      {"-1 -1 0 1", false},                           // blanks separate items
+      {"\"a,b\",-1,0,83", true},                      // a quoted item holds a comma
+      {"\"a,b\",-1,0,1", false}, {"-1,,0,1", false},  // an empty item counts
       {"-1,-1,,,80", true},
   };
   CommaItems items;
@@ -490,7 +501,8 @@ TEST(NamesCycleHead, TypeIsTheFourthItem) {
 }
 
 TEST(ScanJob, BothPassesGiveTheWholeFileDecoded) {
-  const std::string header = WithLineEnds(Job("m\xE4.qdp", {}, "True\nFalse\nFalse\nTrue\nFalse\nTrue\n", 4), "\r\n");
+  const std::string header =
+      WithLineEnds(Job("m\xE4.qdp", {}, "True\nFalse\nFalse\nTrue\nFalse\nTrue\n", 4), "\r\n");
   const std::string records = Record(1, "1", "1") + "\r\n" + Record(255, "0", "0", "\"\xD6\"") + "\n" +
                               Record(83, "0", "0") + "\r" + Record(1, "2", "2");
   struct Case {
@@ -587,6 +599,10 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   for (bool cycle : {false, true}) {
     const char* road = cycle ? "cycles: " : "streaming: ";
     cases.push_back({road, job(Record(1, "1", "x1"), cycle, kBad), line + ", item 5"});
+    // The records are parsed on more than one thread: a bad record in a
+    // batch next to kBad's is found all the same.
+    cases.push_back({road, job(Record(1, "1", "x1"), cycle, kBad - 1024),
+                     "temp.pp line " + std::to_string(kBad - 1024 + kJobHeaderLines + 1) + ", item 5"});
     cases.push_back({road, job(good.substr(0, good.rfind(',')), cycle, kBad), line + ": 34 items"});
     cases.push_back({road, job(Record(1, "1", "1", ('"' + std::string(400, 'T') + '"').c_str()), cycle, kBad),
                      line + ": longer than 300 bytes"});
