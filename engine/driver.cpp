@@ -277,8 +277,8 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
 
 void CheckRecordCount(const Engine& e, std::size_t recordLines) {
   if (static_cast<long long>(recordLines) < e.ElemCount)
-    throw EngineError("temp.pp holds " + std::to_string(recordLines) +
-                      " record lines; its header announces " + std::to_string(e.ElemCount));
+    throw EngineError("temp.pp holds " + std::to_string(recordLines) + " record lines; its header announces " +
+                      std::to_string(e.ElemCount));
 }
 
 namespace {
@@ -299,10 +299,12 @@ struct ParsedRecords {
   }
 };
 
-// The elements from a feed, which is stopped on every way out.
+// The elements from a feed, which is stopped on every way out; with
+// `plane`, each with its own texts made beside it.
 struct FedRecords {
   RecordFeed Feed;
   FedRecords(JobFile& job, std::size_t count) { StartFeed(Feed, job, count); }
+  FedRecords(JobFile& job, std::size_t count, int plane) { StartFeed(Feed, job, count, true, plane); }
   TPathElem& operator()() { return NextElement(Feed); }
 };
 
@@ -314,8 +316,10 @@ void ReadElementsFrom(EngineRun& r, NextElem& next) {
   for (int i = 0; i < e.ElemCount; ++i) e.ElemList.push_back(std::move(next()));
 }
 
+// With `feed`, the elements after the first (a copy, loaded plainly) are
+// those it gave last, untouched, each output through its texts.
 template <class NextElem>
-void GenerateStreamingFrom(EngineRun& r, NextElem& next, ProgramFile* out) {
+void GenerateStreamingFrom(EngineRun& r, NextElem& next, ProgramFile* out, const RecordFeed* feed = nullptr) {
   Engine& e = r.E;
   TPathElem first = next();
   // The preload may change the element it loads; the first element is
@@ -327,7 +331,12 @@ void GenerateStreamingFrom(EngineRun& r, NextElem& next, ProgramFile* out) {
   if (e.Job.PrgStartOn) OutputBlock(r, 0);
   for (int i = 0; i < e.ElemCount; ++i) {
     TPathElem& el = i == 0 ? first : next();
-    if (el.ParentId == -1) OutputElement(r, el.Type, el);
+    if (el.ParentId == -1) {
+      if (feed && i > 0)
+        OutputElement(r, el.Type, el, GivenTexts(*feed));
+      else
+        OutputElement(r, el.Type, el);
+    }
     if (out) MoveProgramText(r, *out);
   }
   if (e.Job.PrgEndOn) OutputBlock(r, 1);
@@ -385,9 +394,7 @@ bool HasCycleHead(const std::vector<std::string_view>& records, int count) {
   return false;
 }
 
-bool HasCycleHead(const JobFile& job, int count) {
-  return count > 0 && job.FirstCycleHead < std::size_t(count);
-}
+bool HasCycleHead(const JobFile& job, int count) { return count > 0 && job.FirstCycleHead < std::size_t(count); }
 
 void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource& next, ProgramFile* out) {
   if (r.E.ElemCount <= 0) return;
@@ -399,8 +406,8 @@ void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource
 void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out) {
   if (r.E.ElemCount <= 0) return;
   CheckRecordCount(r.E, job.RecordLines);
-  FedRecords records(job, std::size_t(r.E.ElemCount));
-  GenerateStreamingFrom(r, records, out);
+  FedRecords records(job, std::size_t(r.E.ElemCount), r.E.Job.Plane);
+  GenerateStreamingFrom(r, records, out, &records.Feed);
 }
 
 void ScanJob(JobFile& job, const std::string& path, std::vector<std::string>& header) {
@@ -683,13 +690,13 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
     };
     if (e.ElemCount > 0) {
       try {
-        FedRecords records(job, std::size_t(e.ElemCount));
+        FedRecords records(job, std::size_t(e.ElemCount), e.Job.Plane);
         auto next = [&]() -> TPathElem& {
           TPathElem& el = records();
           if (!agreed && IsCycleHead(el.Type)) throw Pass1Disagrees{};
           return el;
         };
-        GenerateStreamingFrom(r, next, &out);
+        GenerateStreamingFrom(r, next, &out, &records.Feed);
       } catch (...) {
         FinishWriting(out.Background);
         throw;

@@ -158,29 +158,86 @@ void LoadNumber(std::string& dst, ConvertedNumber<T>& c, const T& v) {
   LoadNumber(dst, c, v, [](std::string& text, const T& x) { AssignNumToStr(text, x); });
 }
 
-}  // namespace
+// For each of X, Y, Z: which element coordinate it carries (0 c1, 1 c2, 2
+// c3), by plane.
+constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
 
-void LoadElement(EngineRun& r, int type, TPathElem& el) {
+bool KnownPlane(int plane) { return plane >= 0 && plane <= 5; }
+
+// The words the element sets from its own numbers into `w` (the current
+// values or texts made ahead), through the last conversions in `last`.
+template <class Words>
+void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, Words& w) {
+  if (KnownPlane(plane)) {
+    const Extended c[3] = {el.C1, el.C2, el.C3};
+    std::string* word[3] = {&w.X, &w.Y, &w.Z};
+    for (int k = 0; k < 3; ++k) LoadNumber(*word[k], last.Coords[std::size_t(k)], c[kAxisOf[plane][k]]);
+    if (arc) {
+      const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
+      std::string* abs[3] = {&w.aI, &w.aJ, &w.aK};
+      for (int k = 0; k < 3; ++k) LoadNumber(*abs[k], last.Coords[std::size_t(6 + k)], centre[kAxisOf[plane][k]]);
+    }
+  }
+  LoadNumber(w.G, last.Type, el.Type);
+  LoadNumber(w.DSTEP, last.DStep, el.DStep);
+  LoadNumber(w.DDEPTH, last.DDepth, el.DDepth);
+  LoadNumber(w.DINITDEPTH, last.DInitDepth, el.DInitDepth);
+  LoadNumber(w.DREFH, last.DRefH, el.DRefH);
+  LoadNumber(w.DDWELL, last.DDwell, el.DDwell);
+  LoadNumber(w.DTOP, last.DTop, el.DTop);
+  LoadNumber(w.POCKW, last.PockW, el.PockW);
+  LoadNumber(w.POCKH, last.PockH, el.PockH);
+  LoadNumber(w.F, last.F, el.F);
+  LoadNumber(w.S, last.S, el.S);
+  LoadNumber(w.TOOL, last.Tool, el.Tool);
+  LoadNumber(w.TOOLDIA, last.ToolDia, el.ToolDia);
+  LoadNumber(w.TOOLLEN, last.ToolLen, el.ToolLen);
+}
+
+// The words of texts made by ConvertOwnWords into the current values.
+void CopyOwnWords(const ElementTexts& t, TCurr& cv) {
+  if (KnownPlane(t.Plane)) {
+    AssignText(cv.X, t.X);
+    AssignText(cv.Y, t.Y);
+    AssignText(cv.Z, t.Z);
+    if (t.Arc) {
+      AssignText(cv.aI, t.aI);
+      AssignText(cv.aJ, t.aJ);
+      AssignText(cv.aK, t.aK);
+    }
+  }
+  AssignText(cv.G, t.G);
+  AssignText(cv.DSTEP, t.DSTEP);
+  AssignText(cv.DDEPTH, t.DDEPTH);
+  AssignText(cv.DINITDEPTH, t.DINITDEPTH);
+  AssignText(cv.DREFH, t.DREFH);
+  AssignText(cv.DDWELL, t.DDWELL);
+  AssignText(cv.DTOP, t.DTOP);
+  AssignText(cv.POCKW, t.POCKW);
+  AssignText(cv.POCKH, t.POCKH);
+  AssignText(cv.F, t.F);
+  AssignText(cv.S, t.S);
+  AssignText(cv.TOOL, t.TOOL);
+  AssignText(cv.TOOLDIA, t.TOOLDIA);
+  AssignText(cv.TOOLLEN, t.TOOLLEN);
+}
+
+// The element's words, its own taken from `texts` when given.
+void LoadWords(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts) {
   Engine& e = r.E;
   TCurr& cv = e.CurVals;
   LoadedNumbers& last = r.Loaded;
   const int plane = e.Job.Plane;
-  if (plane >= 0 && plane <= 5) {
-    // For each of X, Y, Z: which element coordinate it carries (0 c1, 1 c2,
-    // 2 c3), by plane.
-    static constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
-    const Extended c[3] = {el.C1, el.C2, el.C3};
-    std::string* word[3] = {&cv.X, &cv.Y, &cv.Z};
-    for (int w = 0; w < 3; ++w) LoadNumber(*word[w], last.Coords[std::size_t(w)], c[kAxisOf[plane][w]]);
-    if (IsArcType(type)) {
+  const bool arc = IsArcType(type);
+  if (texts)
+    CopyOwnWords(*texts, cv);
+  else
+    ConvertOwnWords(last, plane, arc, el, cv);
+  if (KnownPlane(plane)) {
+    if (arc) {
       const Extended offset[3] = {Round8(el.CenterC1 - e.LastPointC1), Round8(el.CenterC2 - e.LastPointC2), 0};
-      const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
       std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
-      std::string* abs[3] = {&cv.aI, &cv.aJ, &cv.aK};
-      for (int w = 0; w < 3; ++w) {
-        LoadNumber(*rel[w], last.Coords[std::size_t(3 + w)], offset[kAxisOf[plane][w]]);
-        LoadNumber(*abs[w], last.Coords[std::size_t(6 + w)], centre[kAxisOf[plane][w]]);
-      }
+      for (int k = 0; k < 3; ++k) LoadNumber(*rel[k], last.Coords[std::size_t(3 + k)], offset[kAxisOf[plane][k]]);
       el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
     }
     if (el.Type != 255) {
@@ -188,33 +245,24 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
       e.LastPointC2 = el.C2;
     }
   }
-  LoadNumber(cv.G, last.Type, el.Type);
   LoadNumber(cv.R, last.Radius, el.Radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
-  LoadNumber(cv.DSTEP, last.DStep, el.DStep);
   AssignText(cv.DLEAD, cv.DSTEP);
-  LoadNumber(cv.DDEPTH, last.DDepth, el.DDepth);
-  LoadNumber(cv.DINITDEPTH, last.DInitDepth, el.DInitDepth);
   AssignText(cv.DSAFEH, cv.DINITDEPTH);
   AssignText(cv.SAFEH, cv.DINITDEPTH);
-  LoadNumber(cv.DREFH, last.DRefH, el.DRefH);
-  LoadNumber(cv.DDWELL, last.DDwell, el.DDwell);
-  LoadNumber(cv.DTOP, last.DTop, el.DTop);
-  LoadNumber(cv.POCKW, last.PockW, el.PockW);
-  LoadNumber(cv.POCKH, last.PockH, el.PockH);
-  LoadNumber(cv.F, last.F, el.F);
-  LoadNumber(cv.S, last.S, el.S);
-  LoadNumber(cv.TOOL, last.Tool, el.Tool);
-  LoadNumber(cv.TOOLDIA, last.ToolDia, el.ToolDia);
-  LoadNumber(cv.TOOLLEN, last.ToolLen, el.ToolLen);
   AssignText(cv.TXT, el.Txt);
   AssignText(cv.COMMENT, el.Comment);
 }
 
-void OutputElement(EngineRun& r, int type, TPathElem& el) {
+bool TextsFit(const EngineRun& r, int type, const ElementTexts& t) {
+  return t.Valid && t.Plane == r.E.Job.Plane && t.Arc == IsArcType(type);
+}
+
+// Loads the element and writes its blocks.
+void OutputLoaded(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts) {
   Engine& e = r.E;
   std::string_view section = SectionOfType(type);
   const ExpansionScope scope(r, section);
-  LoadElement(r, type, el);
+  LoadWords(r, type, el, texts);
   if (e.Job.ToolChangeOn) {
     if (e.LastTool.empty())
       OutputBlock(r, 2);
@@ -232,6 +280,32 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
     RunLines(r, *b, type == -1 ? "LP" : type == 5 ? "ILP" : nullptr);
   }
   e.LastTool = e.CurVals.TOOL;
+}
+
+}  // namespace
+
+void LoadElement(EngineRun& r, int type, TPathElem& el) { LoadWords(r, type, el, nullptr); }
+
+void MakeElementTexts(LoadedNumbers& cache, int plane, const TPathElem& el, ElementTexts& t) {
+  t.Valid = false;
+  t.Plane = plane;
+  t.Arc = IsArcType(el.Type);
+  try {
+    ConvertOwnWords(cache, plane, t.Arc, el, t);
+  } catch (...) {
+    return;  // loaded plainly, it throws again there
+  }
+  t.Valid = true;
+}
+
+void LoadElement(EngineRun& r, int type, TPathElem& el, const ElementTexts& texts) {
+  LoadWords(r, type, el, TextsFit(r, type, texts) ? &texts : nullptr);
+}
+
+void OutputElement(EngineRun& r, int type, TPathElem& el) { OutputLoaded(r, type, el, nullptr); }
+
+void OutputElement(EngineRun& r, int type, TPathElem& el, const ElementTexts& texts) {
+  OutputLoaded(r, type, el, TextsFit(r, type, texts) ? &texts : nullptr);
 }
 
 void OutputBlock(EngineRun& r, int kind, std::string_view name) {

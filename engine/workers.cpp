@@ -50,6 +50,7 @@ void ReadRecords(RecordFeed& f) {
 // or when the feed is stopped.
 void ParseRecords(RecordFeed& f, std::size_t p) {
   CommaItems items;
+  LoadedNumbers converted;  // this parser's last conversions
   for (std::size_t b = p;; b = (b + kFeedParsers) % kFeedBatches) {
     ElementBatch& batch = f.Batches[b];
     {
@@ -61,10 +62,13 @@ void ParseRecords(RecordFeed& f, std::size_t p) {
     batch.Error = nullptr;
     try {
       if (batch.Elems.empty()) batch.Elems.resize(kFeedBatchElements);
+      if (f.MakeTexts && batch.Texts.empty()) batch.Texts.resize(kFeedBatchElements);
       std::size_t start = 0;
       for (const std::size_t end : batch.Ends) {
         const std::string_view text(batch.Text.data() + start, end - start);
-        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, batch.Elems[batch.Count]);
+        TPathElem& el = batch.Elems[batch.Count];
+        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, el);
+        if (f.MakeTexts) MakeElementTexts(converted, f.Plane, el, batch.Texts[batch.Count]);
         ++batch.Count;
         start = end;
       }
@@ -107,10 +111,12 @@ void WaitIdle(ProgramWriter& w, std::unique_lock<std::mutex>& lock) {
 
 RecordFeed::~RecordFeed() { StopFeed(*this); }
 
-void StartFeed(RecordFeed& f, JobFile& job, std::size_t count) {
+void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane) {
   StopFeed(f);
   f.Job = &job;
   f.Total = count;
+  f.MakeTexts = makeTexts;
+  f.Plane = plane;
   f.Quit = false;
   for (ElementBatch& b : f.Batches) b.State = BatchState::Free;
   f.Current = f.Pos = f.Given = 0;
@@ -150,6 +156,8 @@ TPathElem& NextElement(RecordFeed& f) {
     f.Holding = true;
   }
 }
+
+const ElementTexts& GivenTexts(const RecordFeed& f) { return f.Batches[f.Current].Texts[f.Pos - 1]; }
 
 void StopFeed(RecordFeed& f) {
   {

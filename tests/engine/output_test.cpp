@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -123,6 +124,79 @@ TEST(LoadElement, TypeFourMovesTheLastPoint) {
   OutputElement(f.R, 2, arc);
   EXPECT_EQ(f.R.E.CurVals.I, "5");
   ASSERT_EQ(f.R.E.NcLines.size(), 2u);  // type 4 writes nothing
+}
+
+// Texts made ahead (on the feed's thread, with a cache of its own) give the
+// current values the plain loader gives, element by element, also when
+// they do not fit the load: made in another plane, for an arc loaded as a
+// line or the other way round, or failed.
+TEST(LoadElement, TextsMadeAheadLoadAsThePlainLoader) {
+  TPathElem full = Elem(2, 10.5, -0.25, 3, 4, 5);
+  full.PockW = 12.5L;
+  full.PockH = 7;
+  full.DRefH = 2.5f;
+  full.DInitDepth = 1;
+  full.DDepth = -4.25f;
+  full.DStep = 0.5f;
+  full.DDwell = 3;
+  full.DTop = 0.1f;
+  full.F = 250;
+  full.S = 1200;
+  full.Tool = 3;
+  full.ToolDia = 10;
+  full.ToolLen = 50;
+  full.Radius = 9;
+  full.Txt = "T";
+  full.Comment = "C";
+  TPathElem bad = Elem(1, 1, 2);
+  bad.F = std::numeric_limits<float>::infinity();
+  struct Step {
+    int LoadAs;  // the type it is loaded as
+    TPathElem El;
+    int MadeInPlane = -2;  // -2: the run's plane
+  };
+  const std::vector<Step> steps = {
+      {1, Elem(1, 10, 0)},
+      {2, full},
+      {2, full},  // all repeated
+      {3, Elem(3, 20, 5, 7, 15, 1)},
+      {1, Elem(2, 30, 5, 7, 25, 1)},  // an arc loaded as a line
+      {2, Elem(1, 40, 5, 7, 35, 1)},  // a line loaded as an arc
+      {255, Elem(255, 0, 0)},
+      {2, Elem(2, -0.0, 6, 0, 1, 1), 4},
+      {1, bad},
+      {1, Elem(4, 1e20, 1e-7, -3)},
+  };
+  for (int plane : {0, 1, 2, 3, 4, 5, 9}) {
+    RunFixture plain(kMachine, plane), ahead(kMachine, plane);
+    LoadedNumbers cache;
+    ElementTexts texts;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      TPathElem a = s.El, b = s.El;
+      MakeElementTexts(cache, s.MadeInPlane == -2 ? plane : s.MadeInPlane, b, texts);
+      // A word written in between still gets the element's text.
+      ahead.R.E.CurVals.X = plain.R.E.CurVals.X = "99";
+      ahead.R.E.CurVals.F = plain.R.E.CurVals.F = "";
+      bool plainThrew = false, aheadThrew = false;
+      try {
+        LoadElement(plain.R, s.LoadAs, a);
+      } catch (const EngineError&) {
+        plainThrew = true;
+      }
+      try {
+        LoadElement(ahead.R, s.LoadAs, b, texts);
+      } catch (const EngineError&) {
+        aheadThrew = true;
+      }
+      EXPECT_EQ(aheadThrew, plainThrew) << plane << " " << i;
+      if (plainThrew) continue;
+      EXPECT_TRUE(ahead.R.E.CurVals == plain.R.E.CurVals) << plane << " " << i;
+      EXPECT_EQ(double(b.Radius), double(a.Radius)) << plane << " " << i;
+      EXPECT_EQ(double(ahead.R.E.LastPointC1), double(plain.R.E.LastPointC1)) << plane << " " << i;
+      EXPECT_EQ(double(ahead.R.E.LastPointC2), double(plain.R.E.LastPointC2)) << plane << " " << i;
+    }
+  }
 }
 
 // A marker or free text between two moves (type 255, no coordinates of its
