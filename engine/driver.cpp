@@ -231,7 +231,11 @@ void FillElement(ItemReader& in, TPathElem& el) {
 // and its blanks stand only at its ends, where either road drops them).
 // False for any other line, and for an item that does not read: the
 // general road then decides and reports.
-bool ParsePlainRecord(std::string_view s, TPathElem& el) {
+void KeepCoordItems(const std::string_view* it, CoordItems* coords) {
+  if (coords) *coords = CoordItems{it[4], it[5], it[6], it[10], it[11]};
+}
+
+bool ParsePlainRecord(std::string_view s, TPathElem& el, CoordItems* coords) {
   std::string_view it[kRecordItems];
   const char* p = s.data();
   const char* const end = p + s.size();
@@ -258,13 +262,14 @@ bool ParsePlainRecord(std::string_view s, TPathElem& el) {
   }
   ItemReader in{it, 0, false};
   FillElement(in, el);
+  KeepCoordItems(it, coords);
   return !in.Failed;
 }
 
 }  // namespace
 
-void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& el) {
-  if (ParsePlainRecord(text, el)) return;
+void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& el, CoordItems* coords) {
+  if (ParsePlainRecord(text, el, coords)) return;
   SplitCommaItems(text, items);
   const std::vector<std::string_view>& it = items.Items;
   if (int(it.size()) < kRecordItems)
@@ -273,6 +278,7 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
   // An unreadable number ends the run; the message is built only then.
   ItemReader in{it.data(), line, true};
   FillElement(in, el);
+  KeepCoordItems(it.data(), coords);
 }
 
 void CheckRecordCount(const Engine& e, std::size_t recordLines) {
@@ -299,12 +305,14 @@ struct ParsedRecords {
   }
 };
 
-// The elements from a feed, which is stopped on every way out; with
-// `plane`, each with its own texts made beside it.
+// The elements from a feed, which is stopped on every way out.
 struct FedRecords {
   RecordFeed Feed;
-  FedRecords(JobFile& job, std::size_t count) { StartFeed(Feed, job, count); }
-  FedRecords(JobFile& job, std::size_t count, int plane) { StartFeed(Feed, job, count, true, plane); }
+  // `withTexts`: each element with its texts made ahead for the run.
+  FedRecords(JobFile& job, std::size_t count, const EngineRun& r, bool withTexts) {
+    const WordStyle style = StyleOf(r.E);
+    StartFeed(Feed, job, count, withTexts, r.E.Job.Plane, &style, r.FeedParsers);
+  }
   TPathElem& operator()() { return NextElement(Feed); }
 };
 
@@ -358,7 +366,7 @@ void ReadElements(EngineRun& r, JobFile& job) {
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
   CheckRecordCount(e, job.RecordLines);
-  FedRecords records(job, std::size_t(e.ElemCount));
+  FedRecords records(job, std::size_t(e.ElemCount), r, false);
   ReadElementsFrom(r, records);
 }
 
@@ -406,7 +414,7 @@ void GenerateStreaming(EngineRun& r, std::size_t recordLines, const RecordSource
 void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out) {
   if (r.E.ElemCount <= 0) return;
   CheckRecordCount(r.E, job.RecordLines);
-  FedRecords records(job, std::size_t(r.E.ElemCount), r.E.Job.Plane);
+  FedRecords records(job, std::size_t(r.E.ElemCount), r, true);
   GenerateStreamingFrom(r, records, out, &records.Feed);
 }
 
@@ -590,6 +598,7 @@ int PrepareRun(EngineRun& r, const std::string& folder, std::ostream& err, const
   r.ProgramSink = &program;
   out.Path = JoinPath(folder, "pp.nc");
   out.ChunkBytes = sizes.ProgramChunk;
+  r.FeedParsers = sizes.Parsers;
   ReadJobHeader(r);
   // A machine file named without a folder lies in the program folder.
   if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
@@ -690,7 +699,7 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
     };
     if (e.ElemCount > 0) {
       try {
-        FedRecords records(job, std::size_t(e.ElemCount), e.Job.Plane);
+        FedRecords records(job, std::size_t(e.ElemCount), r, true);
         auto next = [&]() -> TPathElem& {
           TPathElem& el = records();
           if (!agreed && IsCycleHead(el.Type)) throw Pass1Disagrees{};

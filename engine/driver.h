@@ -120,8 +120,10 @@ void ReadJobHeader(EngineRun& r);
 
 // One record line (line number `line` of the file, 0-based) into `elem`.
 // Throws EngineError for a line with fewer than 35 items or an integer item
-// that is no integer, naming the line.
-void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& elem);
+// that is no integer, naming the line. With `coords`, the texts of the
+// coordinate items too (views into `text` or `items`).
+void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& elem,
+                 CoordItems* coords = nullptr);
 
 // The first r.E.ElemCount record lines from `next` into r.E.ElemList.
 // `recordLines` is the number of record lines the file holds. Throws
@@ -166,6 +168,7 @@ struct StreamSizes {
   std::size_t ReadBuffer = platform::kLineBufferBytes;
   std::size_t MaxLine = platform::kMaxLineBytes;
   std::size_t ProgramChunk = kProgramChunkBytes;
+  std::size_t Parsers = 0;  // threads parsing the records; 0: FeedParsers()
 };
 
 // One run in `folder` (the program folder): temp.pp in, pp.nc out. Messages

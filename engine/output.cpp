@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/machine.h"
+#include "engine/numfmt.h"
 
 namespace engine {
 namespace {
@@ -166,16 +167,31 @@ bool KnownPlane(int plane) { return plane >= 0 && plane <= 5; }
 
 // The words the element sets from its own numbers into `w` (the current
 // values or texts made ahead), through the last conversions in `last`.
+// With `items`, a coordinate whose item text shows its own value is taken
+// from that text.
 template <class Words>
-void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, Words& w) {
+void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, Words& w,
+                     const CoordItems* items = nullptr) {
   if (KnownPlane(plane)) {
     const Extended c[3] = {el.C1, el.C2, el.C3};
     std::string* word[3] = {&w.X, &w.Y, &w.Z};
-    for (int k = 0; k < 3; ++k) LoadNumber(*word[k], last.Coords[std::size_t(k)], c[kAxisOf[plane][k]]);
+    const std::string_view noItems[3];
+    const std::string_view cItems[3] = {items ? items->C1 : noItems[0], items ? items->C2 : noItems[1],
+                                        items ? items->C3 : noItems[2]};
+    for (int k = 0; k < 3; ++k) {
+      const int a = kAxisOf[plane][k];
+      if (!items || !AssignPlainNumberText(*word[k], cItems[a])) LoadNumber(*word[k], last.Coords[std::size_t(k)], c[a]);
+    }
     if (arc) {
       const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
+      const std::string_view centreItems[3] = {items ? items->CenterC1 : noItems[0],
+                                               items ? items->CenterC2 : noItems[1], cItems[2]};
       std::string* abs[3] = {&w.aI, &w.aJ, &w.aK};
-      for (int k = 0; k < 3; ++k) LoadNumber(*abs[k], last.Coords[std::size_t(6 + k)], centre[kAxisOf[plane][k]]);
+      for (int k = 0; k < 3; ++k) {
+        const int a = kAxisOf[plane][k];
+        if (!items || !AssignPlainNumberText(*abs[k], centreItems[a]))
+          LoadNumber(*abs[k], last.Coords[std::size_t(6 + k)], centre[a]);
+      }
     }
   }
   LoadNumber(w.G, last.Type, el.Type);
@@ -222,7 +238,29 @@ void CopyOwnWords(const ElementTexts& t, TCurr& cv) {
   AssignText(cv.TOOLLEN, t.TOOLLEN);
 }
 
-// The element's words, its own taken from `texts` when given.
+// Whether two numbers have the same bits (their texts then are the same).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, kValueBytes<T>) == 0;
+}
+
+// The arc's offsets from `from` (the previous end point) in `plane`, with
+// the last conversions in `last`, and its radius measured from there.
+template <class Words>
+Extended ConvertOffsets(LoadedNumbers& last, int plane, const TPathElem& el, Extended from1, Extended from2,
+                        Words& w) {
+  const Extended offset[3] = {Round8(el.CenterC1 - from1), Round8(el.CenterC2 - from2), 0};
+  std::string* rel[3] = {&w.I, &w.J, &w.K};
+  for (int k = 0; k < 3; ++k) LoadNumber(*rel[k], last.Coords[std::size_t(3 + k)], offset[kAxisOf[plane][k]]);
+  return PointDistance(el.CenterC1, el.CenterC2, from1, from2);
+}
+
+void ConvertRadius(std::string& dst, LoadedNumbers& last, Extended radius) {
+  LoadNumber(dst, last.Radius, radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
+}
+
+// The element's words, its own taken from `texts` when given, and its
+// offsets and radius too when they were made from the present end point.
 void LoadWords(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts) {
   Engine& e = r.E;
   TCurr& cv = e.CurVals;
@@ -235,17 +273,25 @@ void LoadWords(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts)
     ConvertOwnWords(last, plane, arc, el, cv);
   if (KnownPlane(plane)) {
     if (arc) {
-      const Extended offset[3] = {Round8(el.CenterC1 - e.LastPointC1), Round8(el.CenterC2 - e.LastPointC2), 0};
-      std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
-      for (int k = 0; k < 3; ++k) LoadNumber(*rel[k], last.Coords[std::size_t(3 + k)], offset[kAxisOf[plane][k]]);
-      el.Radius = PointDistance(el.CenterC1, el.CenterC2, e.LastPointC1, e.LastPointC2);
+      if (texts && texts->Offsets && SameBits(texts->From.C1, e.LastPointC1) &&
+          SameBits(texts->From.C2, e.LastPointC2)) {
+        AssignText(cv.I, texts->I);
+        AssignText(cv.J, texts->J);
+        AssignText(cv.K, texts->K);
+        el.Radius = texts->Radius;
+      } else {
+        el.Radius = ConvertOffsets(last, plane, el, e.LastPointC1, e.LastPointC2, cv);
+      }
     }
     if (el.Type != 255) {
       e.LastPointC1 = el.C1;
       e.LastPointC2 = el.C2;
     }
   }
-  LoadNumber(cv.R, last.Radius, el.Radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
+  if (texts && texts->RadiusMade && SameBits(texts->Radius, el.Radius))
+    AssignText(cv.R, texts->R);
+  else
+    ConvertRadius(cv.R, last, el.Radius);
   AssignText(cv.DLEAD, cv.DSTEP);
   AssignText(cv.DSAFEH, cv.DINITDEPTH);
   AssignText(cv.SAFEH, cv.DINITDEPTH);
@@ -263,6 +309,11 @@ void OutputLoaded(EngineRun& r, int type, TPathElem& el, const ElementTexts* tex
   std::string_view section = SectionOfType(type);
   const ExpansionScope scope(r, section);
   LoadWords(r, type, el, texts);
+  struct Ahead {
+    EngineRun& r;
+    ~Ahead() { r.Ahead = nullptr; }
+  } ahead{r};
+  r.Ahead = texts && texts->Shown ? texts : nullptr;
   if (e.Job.ToolChangeOn) {
     if (e.LastTool.empty())
       OutputBlock(r, 2);
@@ -286,16 +337,84 @@ void OutputLoaded(EngineRun& r, int type, TPathElem& el, const ElementTexts* tex
 
 void LoadElement(EngineRun& r, int type, TPathElem& el) { LoadWords(r, type, el, nullptr); }
 
-void MakeElementTexts(LoadedNumbers& cache, int plane, const TPathElem& el, ElementTexts& t) {
-  t.Valid = false;
+WordStyle StyleOf(const Engine& e) { return WordStyle{e.Formats, e.EngineCfg}; }
+
+namespace {
+
+// The coordinate words' values as written with the style, each formatted
+// only when it differs from the value formatted last for that word.
+void MakeShownWords(TextsMaker& m, ElementTexts& t) {
+  const TWordFormats& f = m.Style->Formats;
+  struct Shown {
+    const std::string& Value;
+    std::string& Text;
+    const TNumFmt& Fmt;
+  };
+  const Shown words[kShownWords] = {{t.X, t.ShownX, f.X}, {t.Y, t.ShownY, f.Y}, {t.Z, t.ShownZ, f.Z},
+                                    {t.I, t.ShownI, f.I}, {t.J, t.ShownJ, f.J}, {t.K, t.ShownK, f.K}};
+  try {
+    for (std::size_t i = 0; i < kShownWords; ++i) {
+      const Shown& w = words[i];
+      std::string& value = m.LastShownValue[i];
+      std::string& text = m.LastShown[i];
+      if (!m.LastShownMade[i] || !SameText(value, w.Value)) {
+        m.LastShownMade[i] = false;
+        text.clear();
+        AppendFormattedValue(text, w.Value, w.Fmt, SignFlags{}, m.Style->Cfg);
+        value = w.Value;
+        m.LastShownMade[i] = true;
+      }
+      AssignText(w.Text, text);
+    }
+  } catch (...) {
+    return;  // written the usual way, it throws there
+  }
+  t.Shown = true;
+}
+
+}  // namespace
+
+void MakeElementTexts(TextsMaker& m, int plane, const TPathElem& el, ElementTexts& t, const CoordItems* items) {
+  t.Valid = t.Offsets = t.RadiusMade = t.Shown = false;
   t.Plane = plane;
   t.Arc = IsArcType(el.Type);
+  LoadedNumbers& cache = m.Converted;
   try {
-    ConvertOwnWords(cache, plane, t.Arc, el, t);
+    ConvertOwnWords(cache, plane, t.Arc, el, t, items);
   } catch (...) {
+    m.From.Known = false;
     return;  // loaded plainly, it throws again there
   }
   t.Valid = true;
+  // What throws here throws again when the element is loaded.
+  try {
+    if (!KnownPlane(plane) || !t.Arc) {
+      t.Radius = el.Radius;
+    } else if (m.From.Known) {
+      t.From = m.From;
+      t.Radius = ConvertOffsets(cache, plane, el, m.From.C1, m.From.C2, t);
+      t.Offsets = true;
+    }
+    if (t.Offsets || !KnownPlane(plane) || !t.Arc) {
+      ConvertRadius(t.R, cache, t.Radius);
+      t.RadiusMade = true;
+    }
+  } catch (...) {
+    t.Offsets = t.RadiusMade = false;
+  }
+  // Texts not made for this element are empty, never those of another.
+  if (!t.Offsets) {
+    t.I.clear();
+    t.J.clear();
+    t.K.clear();
+  }
+  if (!KnownPlane(plane)) {
+    t.X.clear();
+    t.Y.clear();
+    t.Z.clear();
+  }
+  if (KnownPlane(plane) && el.Type != 255) m.From = EndPoint{true, el.C1, el.C2};
+  if (m.Style) MakeShownWords(m, t);
 }
 
 void LoadElement(EngineRun& r, int type, TPathElem& el, const ElementTexts& texts) {

@@ -1,5 +1,7 @@
 #include "engine/workers.h"
 
+#include <algorithm>
+
 #include "engine/driver.h"
 
 namespace engine {
@@ -44,14 +46,15 @@ void ReadRecords(RecordFeed& f) {
   }
 }
 
-// Parser `p` of the feed: parses batches p, p + kFeedParsers, ... as the
+// Parser `p` of the feed: parses batches p, p + n, ... (n parsers) as the
 // reader fills them. A batch's error is its first bad record's, else what
 // stopped the reading after its lines. Stops after the reader's last batch
 // or when the feed is stopped.
 void ParseRecords(RecordFeed& f, std::size_t p) {
   CommaItems items;
-  LoadedNumbers converted;  // this parser's last conversions
-  for (std::size_t b = p;; b = (b + kFeedParsers) % kFeedBatches) {
+  TextsMaker maker;  // this parser's last conversions and formatted words
+  maker.Style = f.Style ? &*f.Style : nullptr;
+  for (std::size_t b = p;; b = (b + f.ParserCount) % kFeedBatches) {
     ElementBatch& batch = f.Batches[b];
     {
       std::unique_lock<std::mutex> lock(f.Lock);
@@ -64,11 +67,15 @@ void ParseRecords(RecordFeed& f, std::size_t p) {
       if (batch.Elems.empty()) batch.Elems.resize(kFeedBatchElements);
       if (f.MakeTexts && batch.Texts.empty()) batch.Texts.resize(kFeedBatchElements);
       std::size_t start = 0;
+      // The end point before the batch's first element is another
+      // parser's to find.
+      maker.From = EndPoint{};
       for (const std::size_t end : batch.Ends) {
         const std::string_view text(batch.Text.data() + start, end - start);
         TPathElem& el = batch.Elems[batch.Count];
-        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, el);
-        if (f.MakeTexts) MakeElementTexts(converted, f.Plane, el, batch.Texts[batch.Count]);
+        CoordItems coords;
+        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, el, &coords);
+        if (f.MakeTexts) MakeElementTexts(maker, f.Plane, el, batch.Texts[batch.Count], &coords);
         ++batch.Count;
         start = end;
       }
@@ -109,21 +116,30 @@ void WaitIdle(ProgramWriter& w, std::unique_lock<std::mutex>& lock) {
 
 }  // namespace
 
+std::size_t FeedParsers() {
+  const std::size_t cpus = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cpus > 4 ? cpus - 4 : 1, 1, kMaxFeedParsers);
+}
+
 RecordFeed::~RecordFeed() { StopFeed(*this); }
 
-void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane) {
+void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane,
+               const WordStyle* style, std::size_t parsers) {
   StopFeed(f);
   f.Job = &job;
   f.Total = count;
   f.MakeTexts = makeTexts;
   f.Plane = plane;
+  f.Style.reset();
+  if (style) f.Style = *style;
   f.Quit = false;
   for (ElementBatch& b : f.Batches) b.State = BatchState::Free;
   f.Current = f.Pos = f.Given = 0;
   f.Holding = false;
   if (count == 0) return;
   try {
-    for (std::size_t p = 0; p < kFeedParsers; ++p) f.Parsers[p] = std::thread(ParseRecords, std::ref(f), p);
+    f.ParserCount = parsers == 0 ? FeedParsers() : std::min(parsers, kMaxFeedParsers);
+    for (std::size_t p = 0; p < f.ParserCount; ++p) f.Parsers[p] = std::thread(ParseRecords, std::ref(f), p);
     f.Reader = std::thread(ReadRecords, std::ref(f));
   } catch (...) {
     StopFeed(f);

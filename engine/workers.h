@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +23,18 @@ namespace engine {
 
 struct JobFile;
 
-// Records per batch, threads parsing the batches (batch i goes to parser
-// i % kFeedParsers), and batches in flight between the threads.
+// Records per batch, the most threads parsing the batches (with n of them,
+// batch i goes to parser i % n), and batches in flight between the threads
+// (a multiple of every parser count).
 inline constexpr std::size_t kFeedBatchElements = 1024;
-inline constexpr std::size_t kFeedParsers = 2;
-inline constexpr std::size_t kFeedBatches = 4 * kFeedParsers;
-static_assert(kFeedBatches % kFeedParsers == 0);
+inline constexpr std::size_t kMaxFeedParsers = 4;
+inline constexpr std::size_t kFeedBatches = 12;
+static_assert(kFeedBatches % 4 == 0 && kFeedBatches % 3 == 0);
+
+// The parsers a feed starts: what the processors leave beside the run's
+// other four threads (expansion, pass 1, reading, writing), from 1 to
+// kMaxFeedParsers.
+std::size_t FeedParsers();
 
 // A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
 // once the expansion has taken its elements, Free again.
@@ -59,22 +66,27 @@ struct RecordFeed {
   std::size_t Total = 0;   // records to give
   bool MakeTexts = false;  // each element's own texts, made beside it
   int Plane = 0;           // the plane they are made for
+  std::optional<WordStyle> Style;  // the style their words are shown in
   std::array<ElementBatch, kFeedBatches> Batches;
   std::mutex Lock;
   std::condition_variable Freed, LinesRead, Parsed;
   bool Quit = false;
   std::thread Reader;
-  std::array<std::thread, kFeedParsers> Parsers;
+  std::size_t ParserCount = 1;
+  std::array<std::thread, kMaxFeedParsers> Parsers;
   // The expansion's side.
   std::size_t Current = 0, Pos = 0, Given = 0;
   bool Holding = false;
 };
 
 // Starts reading the next `count` record lines of `job` (after
-// RewindToRecords) as file lines kJobHeaderLines onwards, with `makeTexts`
-// making each element's own texts in `plane` too (MakeElementTexts). The
-// feed reads `job` alone until it is stopped.
-void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count, bool makeTexts = false, int plane = 0);
+// RewindToRecords) as file lines kJobHeaderLines onwards on `parsers`
+// parsers (0: FeedParsers(), else at most kMaxFeedParsers), with `makeTexts`
+// making each element's own texts in `plane` too, their words shown in
+// `style` when given (MakeElementTexts). The feed reads `job` alone until
+// it is stopped.
+void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count, bool makeTexts = false, int plane = 0,
+               const WordStyle* style = nullptr, std::size_t parsers = 0);
 // The next element, the feed's until the next call. Throws what NextRecord
 // and ParseRecord throw for that record, or EngineError when the file ends
 // before it.

@@ -614,6 +614,8 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   cases.push_back({"bad expression early: ", job(Record(0, "1", "1"), false, 10), "assignment X=X*"});
   for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes})
     for (const Case& c : cases) {
+      // One parser, and more than one (then the batches take turns).
+      const std::size_t parsers = chunk == 1 ? 1 : 3;
       DriverFixture f;
       f.Dir.Write("m.qdp", std::string(kDrillMachine) + "[LF]\nR1=X\n[RF]\nR1=X=X*\n");
       f.Dir.Write("pp.nc", "OLD\r\n");
@@ -622,7 +624,9 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
       sizes.ReadBuffer = 4096;
       sizes.MaxLine = 300;
       sizes.ProgramChunk = chunk;
-      const std::string where = std::string(c.name) + c.reason + ", chunk " + std::to_string(chunk);
+      sizes.Parsers = parsers;
+      const std::string where = std::string(c.name) + c.reason + ", chunk " + std::to_string(chunk) + ", " +
+                                std::to_string(parsers) + " parsers";
       EXPECT_EQ(f.Run(sizes), kExitFailed) << where;
       EXPECT_EQ(f.Err.str().find("qdengine: " + c.reason), 0u) << where << ": " << f.Err.str();
       EXPECT_EQ(f.Err.str().find('\n'), f.Err.str().size() - 1) << where << ": one line";

@@ -169,12 +169,12 @@ TEST(LoadElement, TextsMadeAheadLoadAsThePlainLoader) {
   };
   for (int plane : {0, 1, 2, 3, 4, 5, 9}) {
     RunFixture plain(kMachine, plane), ahead(kMachine, plane);
-    LoadedNumbers cache;
+    TextsMaker maker;
     ElementTexts texts;
     for (std::size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
       TPathElem a = s.El, b = s.El;
-      MakeElementTexts(cache, s.MadeInPlane == -2 ? plane : s.MadeInPlane, b, texts);
+      MakeElementTexts(maker, s.MadeInPlane == -2 ? plane : s.MadeInPlane, b, texts);
       // A word written in between still gets the element's text.
       ahead.R.E.CurVals.X = plain.R.E.CurVals.X = "99";
       ahead.R.E.CurVals.F = plain.R.E.CurVals.F = "";
@@ -197,6 +197,75 @@ TEST(LoadElement, TextsMadeAheadLoadAsThePlainLoader) {
       EXPECT_EQ(double(ahead.R.E.LastPointC2), double(plain.R.E.LastPointC2)) << plane << " " << i;
     }
   }
+}
+
+// Words written from texts made ahead (their values formatted on the
+// parser's thread) give the lines the plain loader and formatter give: with
+// sign tokens, forced words, an assignment that changes a word, padded,
+// scaled and inverted formats, other decimal and sign characters, a free
+// text between moves, coordinates given in every spelling, and an arc
+// start the maker did not know or knew wrong.
+TEST(OutputElement, WordsFormattedAheadWriteThePlainLines) {
+  const std::string blocks =
+      "[FORMATDEFS]\n1=3,1,0,0,0,1,0,0\n2=2,1,0,5,0,0,0,0\n3=4,10,0,0,0,0,0,0\n4=3,1,3,0,6,2,1,1\n"
+      "[FORMATS]\nX=1\nY=2\nZ=3\nI=4\nJ=1\nK=2\n"
+      "[LF]\nR1=+X,-Y,Z\nR2=X!,Y!,K!\n[CW]\nR1=CFCW,X,Y,I,J,K\nR2=X=X+1\nR3=X!,Y!\n"
+      "[CCW]\nR1=CFCCW,X!,Y!,Z!,I!,J!,K!,RAD\n";
+  const std::string machines[] = {
+      "[MACHINE]\nX=X\nY=Y\nZ=Z\nI=I\nJ=J\nK=K\nG=G\nR=R\nCFCW=2\nCFCCW=3\nLF=1\nSPACES=1\n" + blocks,
+      "[MACHINE]\nX=X\nY=Y\nZ=Z\nI=I\nJ=J\nK=K\nG=G\nR=R\nCFCW=2\nCFCCW=3\nLF=1\nDIGIT=,\n"
+      "POSITIVECHAR=+\n" +
+          blocks,
+  };
+  auto record = [](int type, const std::string& c1, const std::string& c2, const std::string& c3 = "0",
+                   const std::string& cx = "0", const std::string& cy = "0") {
+    return "-1,-1,0," + std::to_string(type) + "," + c1 + "," + c2 + "," + c3 + ",0,0,0," + cx + "," + cy +
+           ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,250,1200,0,1,10,50,0,\"T\",\"C\"";
+  };
+  struct Step {
+    std::string Line;
+    int From = 0;  // 1: the maker forgets the end point (a new batch), 2: has a wrong one
+  };
+  const std::vector<Step> steps = {
+      {record(1, "10", "5")},
+      {record(2, "20", "5", "0", "15", "5")},
+      {record(3, "30.125", "-2.5000", "1.25", "25.0625", "1")},
+      {record(3, "30.125", "-2.5000", "1.25", "25.0625", "1")},  // all repeated
+      {record(255, "0", "0")},
+      {record(2, "40", "-2.5", "0", "35.5", "-2.5")},
+      {record(1, "-0.0004", "1e3", " 7 ", "0", "0"), 1},
+      {record(2, "41", "1e3", "7", "40.5", "999.9995"), 1},
+      {record(3, "123456789012345678", "0.00001", "-0", "1", "2"), 2},
+      {record(2, "-12.3456", "+4.25", "0", "-20", "4.25")},
+  };
+  for (const std::string& machine : machines)
+    for (int plane : {0, 1, 2, 3, 4, 5, 9}) {
+      RunFixture plain(machine, plane), ahead(machine, plane);
+      const WordStyle style = StyleOf(ahead.R.E);
+      TextsMaker maker;
+      maker.Style = &style;
+      CommaItems items;
+      ElementTexts texts;
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        TPathElem a, b;
+        CoordItems coords;
+        ParseRecord(steps[i].Line, int(i), items, a);
+        ParseRecord(steps[i].Line, int(i), items, b, &coords);
+        if (steps[i].From == 1) maker.From = EndPoint{};
+        if (steps[i].From == 2) maker.From.C2 = 999;  // C1 right, C2 wrong
+        MakeElementTexts(maker, plane, b, texts, &coords);
+        OutputElement(plain.R, a.Type, a);
+        OutputElement(ahead.R, b.Type, b, texts);
+        ASSERT_EQ(ahead.R.E.NcLines, plain.R.E.NcLines) << plane << " " << i;
+        EXPECT_TRUE(ahead.R.E.CurVals == plain.R.E.CurVals) << plane << " " << i;
+        EXPECT_EQ(double(b.Radius), double(a.Radius)) << plane << " " << i;
+        // The arcs' offsets were made ahead unless the maker lost the start.
+        if (plane != 9 && IsArcType(b.Type)) EXPECT_EQ(texts.Offsets, steps[i].From != 1) << plane << " " << i;
+        EXPECT_TRUE(texts.Shown) << plane << " " << i;
+      }
+      if (plane == 0 && machine == machines[1])
+        EXPECT_EQ(ahead.R.E.NcLines[0], "X+10Y-05,00") << testing::PrintToString(ahead.R.E.NcLines);
+    }
 }
 
 // A marker or free text between two moves (type 255, no coordinates of its
