@@ -8,10 +8,12 @@
 // Beside its time the whole run gives its ratio to the raw I/O of the same
 // bytes, timed in the same iteration: the job read once from start to end
 // through the reader's buffer, and the program's bytes written through a
-// temporary file, flush and rename.
+// temporary file, flush and rename. It also gives the processor time of
+// the run's own thread, which expands the elements.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,6 +50,14 @@ std::size_t WriteJob(const std::filesystem::path& path, int n, const std::string
   }
   out << s;
   return size + s.size();
+}
+
+// The calling thread's processor time: the run's own thread expands the
+// elements, and its time tells the expansion's share of the run.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 long PeakRssKb() {
@@ -88,11 +98,13 @@ void RunEngine(benchmark::State& state, const std::string& text) {
   ResetPeakRss();
   const long rssBefore = PeakRssKb();
   long peakGrowthKb = 0;
-  double seconds = 0, rawSeconds = 0;
+  double seconds = 0, rawSeconds = 0, expansionSeconds = 0;
   for (auto _ : state) {
     std::ostringstream err;
     int rc = engine::kExitOk;
+    const double cpu = ThreadSeconds();
     const double t = filebench::Seconds([&] { rc = engine::EngineMain(f.Dir.string(), err); });
+    expansionSeconds += ThreadSeconds() - cpu;
     if (rc != engine::kExitOk) {
       state.SkipWithError(err.str().c_str());
       return;
@@ -116,6 +128,7 @@ void RunEngine(benchmark::State& state, const std::string& text) {
   state.counters["output_MB"] = outBytes / 1e6;
   state.counters["raw_io_ms"] = rawSeconds * 1e3 / double(state.iterations());
   state.counters["x_raw_io"] = seconds / rawSeconds;
+  state.counters["expansion_cpu_ms"] = expansionSeconds * 1e3 / double(state.iterations());
   state.counters["peak_rss_growth_MB"] = double(peakGrowthKb) / 1e3;
   state.counters["growth_per_output_byte"] = double(peakGrowthKb) * 1e3 / outBytes;
 }

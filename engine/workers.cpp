@@ -160,7 +160,11 @@ TPathElem& NextElement(RecordFeed& f) {
         std::lock_guard<std::mutex> lock(f.Lock);
         b.State = BatchState::Free;
       }
-      f.Freed.notify_one();
+      // The reader, when it waits, waits for the batch after the last one
+      // it filled, with every other batch full: it is woken once every
+      // kFreedTogether batches, which the expansion reaches before it needs
+      // one the reader has yet to fill.
+      if (f.Current % kFreedTogether == kFreedTogether - 1) f.Freed.notify_one();
       f.Current = (f.Current + 1) % kFeedBatches;
       f.Pos = 0;
       f.Holding = false;

@@ -30,6 +30,9 @@ inline constexpr std::size_t kFeedBatchElements = 1024;
 inline constexpr std::size_t kMaxFeedParsers = 4;
 inline constexpr std::size_t kFeedBatches = 12;
 static_assert(kFeedBatches % 4 == 0 && kFeedBatches % 3 == 0);
+// The batches the expansion frees before it wakes the reader.
+inline constexpr std::size_t kFreedTogether = 4;
+static_assert(kFeedBatches % kFreedTogether == 0 && kFeedBatches - kFreedTogether >= kFreedTogether);
 
 // The parsers a feed starts: what the processors leave beside the run's
 // other four threads (expansion, pass 1, reading, writing), from 1 to
