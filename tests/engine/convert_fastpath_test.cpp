@@ -229,7 +229,9 @@ TEST(EngineConvertFastPath, PlainNumberTextsAreTheirValuesText) {
     const bool taken = AssignPlainNumberText(dst, c.text);
     EXPECT_EQ(taken, c.shown != nullptr) << c.text;
     EXPECT_EQ(dst, c.shown ? c.shown : "old") << c.text;
-    if (taken) EXPECT_EQ(dst, NumToStr(StrToNum(c.text))) << c.text;
+    if (taken) {
+      EXPECT_EQ(dst, NumToStr(StrToNum(c.text))) << c.text;
+    }
   }
   std::mt19937_64 rng(15);
   int taken = 0;

@@ -260,11 +260,14 @@ TEST(OutputElement, WordsFormattedAheadWriteThePlainLines) {
         EXPECT_TRUE(ahead.R.E.CurVals == plain.R.E.CurVals) << plane << " " << i;
         EXPECT_EQ(double(b.Radius), double(a.Radius)) << plane << " " << i;
         // The arcs' offsets were made ahead unless the maker lost the start.
-        if (plane != 9 && IsArcType(b.Type)) EXPECT_EQ(texts.Offsets, steps[i].From != 1) << plane << " " << i;
+        if (plane != 9 && IsArcType(b.Type)) {
+          EXPECT_EQ(texts.Offsets, steps[i].From != 1) << plane << " " << i;
+        }
         EXPECT_TRUE(texts.Shown) << plane << " " << i;
       }
-      if (plane == 0 && machine == machines[1])
+      if (plane == 0 && machine == machines[1]) {
         EXPECT_EQ(ahead.R.E.NcLines[0], "X+10Y-05,00") << testing::PrintToString(ahead.R.E.NcLines);
+      }
     }
 }
 
