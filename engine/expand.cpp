@@ -435,7 +435,12 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         break;
       case TokKind::Motion:
         if (!SameText(cv.G, e.LastMotion) || force) {
-          AppendWord(out, r, mc.G, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign, blanks);
+          if (!t.WrittenMade) {
+            t.Written.clear();
+            AppendWord(t.Written, r, mc.G, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign, blanks);
+            t.WrittenMade = true;
+          }
+          out += t.Written;
         }
         AssignText(e.LastMotion, cv.G);
         break;

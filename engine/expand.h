@@ -69,6 +69,10 @@ struct TemplateToken {
   int Code = 0;            // character code, or which word/code (see expand.cpp)
   std::string Text;        // block name, assigned name, literal text
   std::string Expr;        // the expression of an assignment
+  // A motion word as written, once the run has written it: its letter,
+  // code, format and separator are the run's own and never change.
+  mutable std::string Written;
+  mutable bool WrittenMade = false;
 };
 
 struct CompiledLine {

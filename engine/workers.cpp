@@ -101,6 +101,9 @@ void WriteChunks(ProgramWriter& w) {
     lock.unlock();
     std::string error;
     const bool ok = w.File->Append(w.Chunk, &error);
+    // The disk starts on each chunk at once, so that the commit at the
+    // end has little left to wait for.
+    if (ok) w.File->StartWriteback();
     w.Chunk.clear();
     lock.lock();
     if (!ok && w.Error.empty()) w.Error = error.empty() ? "cannot write the program" : error;

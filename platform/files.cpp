@@ -297,6 +297,10 @@ bool AtomicFileWriter::Append(std::string_view bytes, std::string* error) {
   return true;
 }
 
+void AtomicFileWriter::StartWriteback() {
+  if (fd_ >= 0) (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool AtomicFileWriter::Commit(std::string* error) {
   if (fd_ < 0) return Fail("Not open for writing: " + target_, error);
   if (keepMode_) (void)::fchmod(fd_, mode_);

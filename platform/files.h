@@ -87,6 +87,9 @@ class AtomicFileWriter {
 
   bool Open(const std::string& path, std::string* error = nullptr);
   bool Append(std::string_view bytes, std::string* error = nullptr);
+  // Starts writing what was appended to the disk without waiting for it,
+  // so that Commit, which waits until it is there, waits less.
+  void StartWriteback();
   bool Commit(std::string* error = nullptr);
   // Removes the temporary file; the target stays as it was.
   void Abort();

@@ -244,6 +244,23 @@ TEST(ExpandTemplateLine, NCPointMotionIsWrittenOnEveryLine) {
   EXPECT_EQ(f.R.E.NcLines[1], "G0 Y2 ");
 }
 
+// A block's motion token is written the same each time it is written, in
+// each of its forms (glued, signed, forced), element after element.
+TEST(ExpandTemplateLine, MotionWordsStayTheSameFromElementToElement) {
+  RunFixture f(std::string(kMachine) +
+               "[FORMATDEFS]\n5=2,1,0,0,0,0,0,0\n[FORMATS]\nG=5\n[CW]\nR1=CFCW+,X\n[CCW]\nR1=-CFCCW,!CFCCW,X\n",
+               0, false);
+  const std::vector<std::string> once = {"G2.00X1 ", "G-3.00 G3.00 X2 "};
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    TPathElem cw = Elem(2, 1, 0, 0, 0.5, 0), ccw = Elem(3, 2, 0, 0, 1.5, 0);
+    OutputElement(f.R, 2, cw);
+    OutputElement(f.R, 3, ccw);
+    expected.insert(expected.end(), once.begin(), once.end());
+  }
+  EXPECT_EQ(f.R.E.NcLines, expected);
+}
+
 TEST(ExpandTemplateLine, SequenceNumberOverflowIsAnError) {
   RunFixture f(kMachine);
   f.R.E.EngineCfg.SeqNo = 2147483640;

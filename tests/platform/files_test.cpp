@@ -139,6 +139,7 @@ TEST_P(AtomicFileWriterKinds, TargetChangesOnlyOnCommit) {
     AtomicFileWriter w(Unnamed());
     ASSERT_TRUE(w.Open(p));
     ASSERT_TRUE(w.Append("first "));
+    w.StartWriteback();  // the disk may start early: nothing else changes
     ASSERT_TRUE(w.Append(""));
     ASSERT_TRUE(w.Append("second"));
     if (Unnamed()) {
@@ -153,6 +154,7 @@ TEST_P(AtomicFileWriterKinds, TargetChangesOnlyOnCommit) {
     EXPECT_EQ(TempDir::Read(p), "old");
     ASSERT_TRUE(w.Commit());
     EXPECT_FALSE(w.IsOpen());
+    w.StartWriteback();  // closed: does nothing
     std::string err;
     EXPECT_FALSE(w.Append("more", &err));
     EXPECT_FALSE(err.empty());
