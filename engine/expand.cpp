@@ -284,10 +284,7 @@ void AppendListedWord(std::string& out, const EngineRun& r, const WordEntry& w, 
 void AppendSeqNoWord(EngineRun& r, std::string& out, std::size_t blanks) {
   Engine& e = r.E;
   e.Sign = SignFlags{};
-  char digits[16];
-  const std::string_view number(
-      digits, std::size_t(std::to_chars(digits, digits + sizeof digits, e.EngineCfg.SeqNo).ptr - digits));
-  AppendFormattedWord(out, e.MachineCodes.N, number, e.Formats.N, SignFlags{}, e.EngineCfg, blanks);
+  AppendIntegerWord(out, e.MachineCodes.N, e.EngineCfg.SeqNo, e.Formats.N, e.EngineCfg, blanks);
   std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
   if (next > std::numeric_limits<std::int32_t>::max() || next < std::numeric_limits<std::int32_t>::min())
     throw EngineError("sequence number " + std::to_string(next) + " out of range");

@@ -1,6 +1,7 @@
 #include "engine/numfmt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -453,6 +454,30 @@ void AppendFormattedWord(std::string& out, std::string_view letter, std::string_
   out += letter;
   AppendFormattedValue(out, value, fmt, flags, cfg);
   out.append(blanksAfter, ' ');
+}
+
+void AppendIntegerWord(std::string& out, std::string_view letter, std::int64_t value, const TNumFmt& fmt,
+                       const TCfg& cfg, std::size_t blanksAfter) {
+  char text[24];
+  const std::string_view digits(text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
+  // AppendExactWord's road for the integer's text, without reading it
+  // back; -99999 is the marker of a value that is not a number.
+  if (letter.size() <= kMaxPieceLetter && blanksAfter <= std::size_t(kMaxFormatWidth) && fmt.Factor == 1 &&
+      fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg) && value != -99999) {
+    const std::size_t d = std::size_t(std::clamp(fmt.Decimals, 0, 18));
+    const bool negative = value < 0;
+    const std::string_view intDigits = value == 0 ? std::string_view() : digits.substr(negative ? 1 : 0);
+    if (intDigits.size() <= std::size_t(kMaxDecimalRoadDigits) && intDigits.size() + d <= 19) {
+      WordDigits w;
+      w.Zero = value == 0;
+      w.Negative = SignAfterRules(negative, fmt.SignMode, SignFlags{}) && !w.Zero;
+      w.Int = intDigits;
+      w.FracZeros = d;
+      AppendWordDigits(out, letter, w, fmt, cfg.DIGIT[0], blanksAfter);
+      return;
+    }
+  }
+  AppendFormattedWord(out, letter, digits, fmt, SignFlags{}, cfg, blanksAfter);
 }
 
 void AppendFormattedValue(std::string& out, std::string_view value, const TNumFmt& fmt, SignFlags flags,

@@ -1,6 +1,7 @@
 // Number formats: how a value is written into an NC word.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,11 @@ void AppendFormattedValue(std::string& out, std::string_view value, const TNumFm
 // blanks, appended to `out` (in one piece where it can).
 void AppendFormattedWord(std::string& out, std::string_view letter, std::string_view value, const TNumFmt& fmt,
                          SignFlags flags, const TCfg& cfg, std::size_t blanksAfter);
+
+// AppendFormattedWord for the text of a whole number, without sign flags
+// (the sequence numbers).
+void AppendIntegerWord(std::string& out, std::string_view letter, std::int64_t value, const TNumFmt& fmt,
+                       const TCfg& cfg, std::size_t blanksAfter);
 
 // FormatValue for a value text already read as a number, always on the
 // Extended road: `v` is what

@@ -119,9 +119,15 @@ void WaitIdle(ProgramWriter& w, std::unique_lock<std::mutex>& lock) {
 
 }  // namespace
 
+std::size_t FeedParsersFor(std::size_t wanted) {
+  std::size_t n = std::clamp<std::size_t>(wanted, 1, kMaxFeedParsers);
+  while (kFeedBatches % n != 0) --n;
+  return n;
+}
+
 std::size_t FeedParsers() {
   const std::size_t cpus = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cpus > 4 ? cpus - 4 : 1, 1, kMaxFeedParsers);
+  return FeedParsersFor(cpus > 2 ? cpus - 2 : 1);
 }
 
 RecordFeed::~RecordFeed() { StopFeed(*this); }
@@ -141,7 +147,7 @@ void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, i
   f.Holding = false;
   if (count == 0) return;
   try {
-    f.ParserCount = parsers == 0 ? FeedParsers() : std::min(parsers, kMaxFeedParsers);
+    f.ParserCount = parsers == 0 ? FeedParsers() : FeedParsersFor(parsers);
     for (std::size_t p = 0; p < f.ParserCount; ++p) f.Parsers[p] = std::thread(ParseRecords, std::ref(f), p);
     f.Reader = std::thread(ReadRecords, std::ref(f));
   } catch (...) {

@@ -25,18 +25,21 @@ struct JobFile;
 
 // Records per batch, the most threads parsing the batches (with n of them,
 // batch i goes to parser i % n), and batches in flight between the threads
-// (a multiple of every parser count).
+// (n always divides their number).
 inline constexpr std::size_t kFeedBatchElements = 1024;
-inline constexpr std::size_t kMaxFeedParsers = 4;
+inline constexpr std::size_t kMaxFeedParsers = 6;
 inline constexpr std::size_t kFeedBatches = 12;
-static_assert(kFeedBatches % 4 == 0 && kFeedBatches % 3 == 0);
+static_assert(kFeedBatches % kMaxFeedParsers == 0);
 // The batches the expansion frees before it wakes the reader.
 inline constexpr std::size_t kFreedTogether = 4;
 static_assert(kFeedBatches % kFreedTogether == 0 && kFeedBatches - kFreedTogether >= kFreedTogether);
 
-// The parsers a feed starts: what the processors leave beside the run's
-// other four threads (expansion, pass 1, reading, writing), from 1 to
-// kMaxFeedParsers.
+// The parsers a feed starts for `wanted` of them: the most that divides
+// kFeedBatches, from 1 to kMaxFeedParsers.
+std::size_t FeedParsersFor(std::size_t wanted);
+// The parsers a feed starts by default: what the processors leave beside
+// the expansion and the reading (pass 1 and the writing take little), as
+// FeedParsersFor gives it.
 std::size_t FeedParsers();
 
 // A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
@@ -84,7 +87,7 @@ struct RecordFeed {
 
 // Starts reading the next `count` record lines of `job` (after
 // RewindToRecords) as file lines kJobHeaderLines onwards on `parsers`
-// parsers (0: FeedParsers(), else at most kMaxFeedParsers), with `makeTexts`
+// parsers (0: FeedParsers(), else FeedParsersFor(parsers)), with `makeTexts`
 // making each element's own texts in `plane` too, their words shown in
 // `style` when given (MakeElementTexts). The feed reads `job` alone until
 // it is stopped.

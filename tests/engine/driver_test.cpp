@@ -5,6 +5,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "engine/workers.h"
 #include "platform/textcodec.h"
 
 #include "engine_fixture.h"
@@ -615,7 +616,7 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes})
     for (const Case& c : cases) {
       // One parser, and more than one (then the batches take turns).
-      const std::size_t parsers = chunk == 1 ? 1 : 3;
+      const std::size_t parsers = chunk == 1 ? 1 : 6;
       DriverFixture f;
       f.Dir.Write("m.qdp", std::string(kDrillMachine) + "[LF]\nR1=X\n[RF]\nR1=X=X*\n");
       f.Dir.Write("pp.nc", "OLD\r\n");
@@ -633,6 +634,14 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
       EXPECT_EQ(f.Dir.Read("pp.nc"), "OLD\r\n") << where;
       EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << where;
     }
+}
+
+// Batch i goes to parser i % n all the way round the ring of batches: n
+// divides their number.
+TEST(FeedParsersFor, TheMostThatDivideTheBatches) {
+  const std::size_t table[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {6, 6}, {7, 6}, {100, 6}};
+  for (const auto& row : table) EXPECT_EQ(FeedParsersFor(row[0]), row[1]) << row[0];
+  EXPECT_EQ(kFeedBatches % FeedParsers(), 0u);
 }
 
 TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {
