@@ -1,5 +1,7 @@
 #include "engine/workers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 #include "engine/driver.h"
@@ -126,8 +128,13 @@ std::size_t FeedParsersFor(std::size_t wanted) {
 }
 
 std::size_t FeedParsers() {
-  const std::size_t cpus = std::thread::hardware_concurrency();
-  return FeedParsersFor(cpus > 2 ? cpus - 2 : 1);
+  // The processors this process may run on, which a CPU set can make fewer
+  // than the machine has.
+  std::size_t cpus = std::thread::hardware_concurrency();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) cpus = std::size_t(CPU_COUNT(&set));
+  return FeedParsersFor(cpus);
 }
 
 RecordFeed::~RecordFeed() { StopFeed(*this); }

@@ -37,9 +37,10 @@ static_assert(kFeedBatches % kFreedTogether == 0 && kFeedBatches - kFreedTogethe
 // The parsers a feed starts for `wanted` of them: the most that divides
 // kFeedBatches, from 1 to kMaxFeedParsers.
 std::size_t FeedParsersFor(std::size_t wanted);
-// The parsers a feed starts by default: what the processors leave beside
-// the expansion and the reading (pass 1 and the writing take little), as
-// FeedParsersFor gives it.
+// The parsers a feed starts by default: one for each processor the process
+// may run on, as FeedParsersFor gives it (the parsers then also take the
+// time in which the expansion waits for them, and fewer were slower on two
+// and four processors alike).
 std::size_t FeedParsers();
 
 // A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
