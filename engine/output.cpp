@@ -173,26 +173,19 @@ template <class Words>
 void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, Words& w,
                      const CoordItems* items = nullptr) {
   if (KnownPlane(plane)) {
-    const Extended c[3] = {el.C1, el.C2, el.C3};
-    std::string* word[3] = {&w.X, &w.Y, &w.Z};
-    const std::string_view noItems[3];
-    const std::string_view cItems[3] = {items ? items->C1 : noItems[0], items ? items->C2 : noItems[1],
-                                        items ? items->C3 : noItems[2]};
-    for (int k = 0; k < 3; ++k) {
-      const int a = kAxisOf[plane][k];
-      if (!items || !AssignPlainNumberText(*word[k], cItems[a])) LoadNumber(*word[k], last.Coords[std::size_t(k)], c[a]);
-    }
-    if (arc) {
-      const Extended centre[3] = {el.CenterC1, el.CenterC2, el.C3};
-      const std::string_view centreItems[3] = {items ? items->CenterC1 : noItems[0],
-                                               items ? items->CenterC2 : noItems[1], cItems[2]};
-      std::string* abs[3] = {&w.aI, &w.aJ, &w.aK};
+    const CoordItems none;
+    const CoordItems& it = items ? *items : none;
+    // Word k of `words` carries coordinate kAxisOf[plane][k] of `values`.
+    auto place = [&](std::string* const (&words)[3], const Extended (&values)[3],
+                     const std::string_view (&texts)[3], std::size_t firstCache) {
       for (int k = 0; k < 3; ++k) {
         const int a = kAxisOf[plane][k];
-        if (!items || !AssignPlainNumberText(*abs[k], centreItems[a]))
-          LoadNumber(*abs[k], last.Coords[std::size_t(6 + k)], centre[a]);
+        if (!items || !AssignPlainNumberText(*words[k], texts[a]))
+          LoadNumber(*words[k], last.Coords[firstCache + std::size_t(k)], values[a]);
       }
-    }
+    };
+    place({&w.X, &w.Y, &w.Z}, {el.C1, el.C2, el.C3}, {it.C1, it.C2, it.C3}, 0);
+    if (arc) place({&w.aI, &w.aJ, &w.aK}, {el.CenterC1, el.CenterC2, el.C3}, {it.CenterC1, it.CenterC2, it.C3}, 6);
   }
   LoadNumber(w.G, last.Type, el.Type);
   LoadNumber(w.DSTEP, last.DStep, el.DStep);
