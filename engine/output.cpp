@@ -380,15 +380,18 @@ void MakeElementTexts(TextsMaker& m, int plane, const TPathElem& el, ElementText
   }
   t.Valid = true;
   // What throws here throws again when the element is loaded.
+  // An arc in a known plane measures its radius from the end point before;
+  // any other element keeps its own.
+  const bool measured = KnownPlane(plane) && t.Arc;
   try {
-    if (!KnownPlane(plane) || !t.Arc) {
+    if (!measured) {
       t.Radius = el.Radius;
     } else if (m.From.Known) {
       t.From = m.From;
       t.Radius = ConvertOffsets(cache, plane, el, m.From.C1, m.From.C2, t);
       t.Offsets = true;
     }
-    if (t.Offsets || !KnownPlane(plane) || !t.Arc) {
+    if (t.Offsets || !measured) {
       ConvertRadius(t.R, cache, t.Radius);
       t.RadiusMade = true;
     }
