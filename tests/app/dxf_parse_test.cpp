@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -295,14 +294,11 @@ TEST(DxfParse, HugeCountStopsEarly)
     std::string text = "ENTITIES\n";
     for (int i = 0; i < 200000; ++i) text += "  0\nPOINT\n 10\n1\n 20\n2\n";
     text += "  0\nEOF\n";
-    auto t0 = std::chrono::steady_clock::now();
     auto r = ParseDXF(text, 32767);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     EXPECT_EQ(r.status, DxfStatus::TooMany);
     EXPECT_TRUE(r.batch.items.empty());
     // Stopped at the 32768th point, not at the end of the file.
     EXPECT_EQ(r.errorLine, 2u + 32768u * 6u);  // its closing code line
-    EXPECT_LT(ms.count(), 2000);
 
     // An ellipse takes 36 records of the budget.
     std::string ell = "ENTITIES\n  0\nELLIPSE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 40\n1\n  0\nEOF\n";

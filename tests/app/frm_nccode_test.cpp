@@ -114,8 +114,7 @@ TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
   f.combo_Maskin->activated(1);
   ASSERT_FALSE(Shown(f).empty());
 
-  const std::string p = dir.Write("qdengine", "#!/bin/sh\necho 'qdengine: the machine is broken' >&2\nexit 1\n");
-  ::chmod(p.c_str(), 0755);
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: the machine is broken' >&2\nexit 1\n");
   GenNCCode(nc, k);
   EXPECT_EQ(Shown(f), "");
   EXPECT_NE(f.StatusBar->text().toStdString().find("qdengine: the machine is broken"), std::string::npos);

@@ -247,7 +247,8 @@ TEST_F(HelpersTest, FolderFiles) {
 TEST(ShellAndWaitRun, EndsWithinTimeOrIsEnded) {
   EXPECT_TRUE(ShellAndWait("true", {}, 5000));
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ShellAndWait("sleep", {"5"}, 150));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_FALSE(ShellAndWait("sleep", {"30"}, 150));
+  // Ended at the limit, not waited for (with room for a busy machine).
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
   EXPECT_THROW(ShellAndWait("/nonexistent/program", {}, 100), RunError);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/files.h"
+
 inline std::string Slurp(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
@@ -31,7 +33,7 @@ struct TestFolder {
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        testutil::WriteFile(Path(name), bytes);
         return Path(name);
     }
 };

@@ -40,8 +40,7 @@ struct NcEnv : NcFolder {
     std::filesystem::copy_file(std::string(QD_TEST_DATA) + "/ncjob/" + file, s.Postpath + file);
   }
   void Fake(const std::string& script) {
-    const std::string p = dir.Write("qdengine", "#!/bin/sh\n" + script + "\n");
-    ::chmod(p.c_str(), 0755);
+    dir.WriteProgram("qdengine", "#!/bin/sh\n" + script + "\n");
   }
   void SelectOne() {
     AddMachine("mill.qdp");

@@ -11,6 +11,7 @@
 #include "engine/machine.h"
 #include "engine/output.h"
 #include "engine/driver.h"
+#include "support/files.h"
 
 namespace engine::test {
 
@@ -27,7 +28,7 @@ struct ScratchDir {
   }
   std::string File(const std::string& name) const { return (Path / name).string(); }
   void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
+    testutil::WriteFile(File(name), text);
   }
   std::string Read(const std::string& name) const {
     std::ifstream in(File(name), std::ios::binary);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/files.h"
+
 namespace engine {
 namespace {
 
@@ -20,7 +22,7 @@ std::string WriteMachine(const std::string& bytes) {
                  (std::string(info->test_suite_name()) + "." + info->name());
   fs::create_directories(dir);
   fs::path file = dir / "m.qdp";
-  std::ofstream(file, std::ios::binary) << bytes;
+  testutil::WriteFile(file.string(), bytes);
   return file.string();
 }
 

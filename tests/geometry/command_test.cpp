@@ -13,10 +13,12 @@
 #include "geometry/fake_surface.h"
 #include "geometry/kernel_fixture.h"
 #include "platform/msgbox.h"
+#include "platform/tempdir.h"
 
 namespace {
 
 struct CommandTest : ::testing::Test {
+  testutil::TempDir dir;
   CallTraceState ct;
   HeadlessMsgBox box;
   Kernel k{ct};
@@ -24,7 +26,7 @@ struct CommandTest : ::testing::Test {
 
   CommandTest() {
     ct.Box = &box;
-    ct.AppPath = ::testing::TempDir();
+    ct.AppPath = dir.Folder();
   }
 
   // The surface calls without the snap rebuild's pointer changes.

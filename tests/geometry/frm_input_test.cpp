@@ -245,12 +245,13 @@ TEST_F(FrmInputFixture, ClicksOutsideAcceptOrCancel) {
 
 TEST_F(FrmInputFixture, GracePeriodAfterActivation) {
     Host.Mode = 5;
-    Dlg->GraceMs = 300;
+    // Long enough that the first press falls inside it on a busy machine.
+    Dlg->GraceMs = 1500;
     Steps = {
         [&] {
             QTest::mousePress(&Main, Qt::LeftButton, {}, QPoint(700, 500));
             EXPECT_TRUE(Dlg->isVisible());
-            QTest::qWait(350);
+            QTest::qWait(1600);
         },
         [&] { QTest::mousePress(&Main, Qt::LeftButton, {}, QPoint(700, 500)); },
     };

@@ -9,17 +9,19 @@
 #include "geometry/store.h"
 #include "geometry/fake_surface.h"
 #include "platform/msgbox.h"
+#include "platform/tempdir.h"
 
 namespace {
 
 struct HitTest : ::testing::Test {
+  testutil::TempDir dir;
   CallTraceState ct;
   HeadlessMsgBox box;
   Kernel k{ct};
   FakeSurface s{k};
   HitTest() {
     ct.Box = &box;
-    ct.AppPath = ::testing::TempDir();
+    ct.AppPath = dir.Folder();
     s.SetAllSnap(false);
   }
 };

@@ -13,6 +13,7 @@
 #include "geometry/store.h"
 #include "geometry/fake_surface.h"
 #include "platform/msgbox.h"
+#include "platform/tempdir.h"
 
 namespace {
 
@@ -83,13 +84,14 @@ void ReferenceUpdatePoints(Kernel& k) {
 }
 
 struct SnapTest : ::testing::Test {
+  testutil::TempDir dir;
   CallTraceState ct;
   HeadlessMsgBox box;
   Kernel k{ct};
   FakeSurface s{k};
   SnapTest() {
     ct.Box = &box;
-    ct.AppPath = ::testing::TempDir();  // the oddities report overflows to error.log there
+    ct.AppPath = dir.Folder();  // the oddities report overflows to error.log there
   }
 
   void Only(std::initializer_list<SnapSwitch> on) {

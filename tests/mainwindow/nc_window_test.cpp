@@ -94,11 +94,7 @@ TEST_F(NCWindowInMain, ToolpathProgramCopySaveAndFollow) {
   EXPECT_EQ(Shown(), "N10 G90 G0 X10. Y0. \nN20 G1 Y10. F200 ");
 
   // A failing engine: its reason, and no old program.
-  // Renamed over the real one, as a program is replaced: the system may
-  // still refuse writes to the executable that has just ended.
-  const std::string script = dir.Write("qdengine.new", "#!/bin/sh\necho 'qdengine: R1 of LF: bad' >&2\nexit 1\n");
-  ::chmod(script.c_str(), 0755);
-  std::filesystem::rename(script, dir.Path("qdengine"));
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: R1 of LF: bad' >&2\nexit 1\n");
   AddVV(p->k, 1, 0, 0);
   RegenerateNCCode(p->k);
   EXPECT_EQ(Shown(), "");

@@ -9,6 +9,7 @@
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
 #include "mainwindow/core/scene_fakes.h"
+#include "platform/tempdir.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ struct Listener : RitYtaListener {
 
 // A 400 x 300 surface at scale 1: world (0, 0) at pixel (200, 150).
 struct RitYtaTest : ::testing::Test {
-  Program p{::testing::TempDir()};
+  testutil::TempDir dir;
+  Program p{dir.Folder()};
   SurfaceWindow win;
   RitYta w{p};
 
@@ -163,7 +165,8 @@ TEST_F(RitYtaTest, DeferredRepaintsCoalesceIntoOne) {
   EXPECT_TRUE(w.PaintTimer().isActive());
   EXPECT_EQ(w.PaintTimer().interval(), 20);
   EXPECT_TRUE(win.Panels.empty());
-  QTest::qWait(120);
+  for (int i = 0; i < 250 && w.PaintTimer().isActive(); ++i) QTest::qWait(20);
+  QTest::qWait(40);
   EXPECT_FALSE(w.PaintTimer().isActive());
   EXPECT_EQ(win.Panels.size(), 1u);
 }
@@ -277,7 +280,8 @@ void FillMixedDrawing(Program& p) {
 
 TEST(PaintScene, BandsOnThreadsGiveThePictureAndTraceOfOnePiece) {
   for (int mode : {0, 1, 2}) {
-    Program p(::testing::TempDir());
+    testutil::TempDir dir;
+    Program p(dir.Folder());
     p.k.view.Width = 640;
     p.k.view.Height = 480;
     p.Settings.ArcMode = static_cast<int16_t>(mode);
@@ -297,7 +301,8 @@ TEST(PaintScene, BandsOnThreadsGiveThePictureAndTraceOfOnePiece) {
 }
 
 TEST(PaintScene, PrinterCanvasDrawsInPageUnitsWithThePrintersPen) {
-  Program p(::testing::TempDir());
+  testutil::TempDir dir;
+  Program p(dir.Folder());
   QImage page(1000, 500, QImage::Format_RGB32);
   page.fill(Qt::white);
   {
@@ -327,7 +332,8 @@ TEST(PaintScene, PrinterCanvasDrawsInPageUnitsWithThePrintersPen) {
 }
 
 TEST(PaintScene, TraceOfBandsReachesBackPastLongRunsOfOneKind) {
-  Program p(::testing::TempDir());
+  testutil::TempDir dir;
+  Program p(dir.Folder());
   p.k.view.Width = 640;
   p.k.view.Height = 480;
   for (int i = 0; i < 200; ++i) {

@@ -4,11 +4,39 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/tempdir.h"
 
 using namespace platform;
+
+namespace {
+
+// The process id a child wrote to a file, or 0.
+int PidIn(const std::string& file) {
+  int pid = 0;
+  std::ifstream(file) >> pid;
+  return pid;
+}
+
+// Whether the process has ended (gone, or a zombie that nobody reaped yet),
+// given a busy machine some seconds to get there.
+bool Ends(int pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) return true;
+    std::string line;
+    std::getline(stat, line);
+    const auto paren = line.rfind(')');
+    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+}  // namespace
 
 TEST(Process, ReportsExitStatusAndCapturesStreams) {
   ProcessOptions opt;
@@ -38,32 +66,35 @@ TEST(Process, MissingProgramIsNotStarted) {
 
 TEST(Process, TimeoutEndsTheChild) {
   testutil::TempDir dir;
-  const std::string marker = dir.Path("late");
+  const std::string pidFile = dir.Path("sleep.pid");
   ProcessOptions opt;
-  opt.timeoutMs = 200;
+  opt.timeoutMs = 1000;
   const auto t0 = std::chrono::steady_clock::now();
-  const auto r = RunProcess("sh", {"-c", "sleep 1; touch \"$1\"", "sh", marker}, opt);
+  const auto r = RunProcess("sh", {"-c", "sleep 60 & echo $! > \"$1\"; wait", "sh", pidFile}, opt);
   const auto took = std::chrono::steady_clock::now() - t0;
   ASSERT_TRUE(r.started);
   EXPECT_TRUE(r.timedOut);
   EXPECT_FALSE(r.Succeeded());
-  EXPECT_LT(took, std::chrono::milliseconds(900));
-  // The whole group was ended: the shell's sleep never reaches the touch.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  EXPECT_FALSE(std::filesystem::exists(marker));
+  // Ended at the limit, not waited for (with room for a busy machine).
+  EXPECT_LT(took, std::chrono::seconds(30));
+  // The whole group was ended: the shell's own child too.
+  const int sleeper = PidIn(pidFile);
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(Ends(sleeper));
 }
 
 TEST(Process, WhatTheChildLeftRunningEndsWithIt) {
   testutil::TempDir dir;
-  const std::string marker = dir.Path("late");
+  const std::string pidFile = dir.Path("sleep.pid");
   ProcessOptions opt;
-  opt.timeoutMs = 5000;
+  opt.timeoutMs = 30000;
   opt.captureStderr = true;
   // The background job keeps the shell's group (and its standard error).
-  const auto r = RunProcess("sh", {"-c", "(sleep 0.5; touch \"$1\") & exit 0", "sh", marker}, opt);
+  const auto r = RunProcess("sh", {"-c", "sleep 60 & echo $! > \"$1\"; exit 0", "sh", pidFile}, opt);
   EXPECT_TRUE(r.Succeeded()) << r.error;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_FALSE(std::filesystem::exists(marker));
+  const int sleeper = PidIn(pidFile);
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(Ends(sleeper));
 }
 
 TEST(Process, TimeoutCanLeaveTheChildRunning) {
@@ -74,7 +105,7 @@ TEST(Process, TimeoutCanLeaveTheChildRunning) {
   opt.killOnTimeout = false;
   const auto r = RunProcess("sh", {"-c", "sleep 0.4; touch \"$1\"", "sh", marker}, opt);
   EXPECT_TRUE(r.timedOut);
-  for (int i = 0; i < 50 && !std::filesystem::exists(marker); ++i)
+  for (int i = 0; i < 400 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(std::filesystem::exists(marker));
 }

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "support/files.h"
+
 namespace testutil {
 
 class TempDir {
@@ -28,7 +30,13 @@ class TempDir {
 
   std::string Write(const std::string& name, const std::string& bytes) const {
     const std::string p = Path(name);
-    std::ofstream(p, std::ios::binary) << bytes;
+    WriteFile(p, bytes);
+    return p;
+  }
+  // An executable script, renamed over any program of that name.
+  std::string WriteProgram(const std::string& name, const std::string& script) const {
+    const std::string p = Path(name);
+    InstallProgram(p, script);
     return p;
   }
   static std::string Read(const std::string& p) {

@@ -51,8 +51,7 @@ struct NcMenu : ProgramFixture {
   void RealEngine() { std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path("qdengine")); }
   // An engine that notes each run in runs.log and writes a one-line program.
   void CountingEngine() {
-    const std::string p = dir.Write("qdengine", "#!/bin/sh\necho run >> runs.log\nprintf 'G1\\r\\n' > pp.nc\n");
-    ::chmod(p.c_str(), 0755);
+    dir.WriteProgram("qdengine", "#!/bin/sh\necho run >> runs.log\nprintf 'G1\\r\\n' > pp.nc\n");
   }
   int EngineRuns() const {
     const std::string log = testutil::TempDir::Read(dir.Path("runs.log"));

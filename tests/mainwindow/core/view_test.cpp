@@ -7,6 +7,7 @@
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
 #include "mainwindow/core/scene_fakes.h"
+#include "platform/tempdir.h"
 
 namespace {
 
@@ -204,7 +205,8 @@ TEST_F(View, OverflowIsReportedAndLeavesTheViewFinite) {
   HeadlessMsgBox box;
   p.ct.Box = &box;
   p.ct.EndProgram = [] {};
-  p.ct.AppPath = ::testing::TempDir();
+  testutil::TempDir dir;
+  p.ct.AppPath = dir.Folder();
   const double big = std::numeric_limits<double>::max();
   CalcSkalaWindow(p, -big, 0, big, 1, false);
   EXPECT_EQ(box.Calls.size(), 1u);
