@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "app/ui/frm_nccode.h"
 
 namespace {

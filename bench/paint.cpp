@@ -17,8 +17,8 @@
 
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
-#include "mainwindow/qpaintercanvas.h"
-#include "mainwindow/rityta.h"
+#include "mainwindow/ui/qpaintercanvas.h"
+#include "mainwindow/ui/rityta.h"
 
 namespace {
 

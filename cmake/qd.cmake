@@ -16,45 +16,34 @@ function(qd_library name dir)
   endif()
 endfunction()
 
-# The include lines that make a source need Qt: a Qt header, or a header of
-# the window halves (a ui/ or platform/qt/ folder, the widgets directly in
-# mainwindow/).
-set(QD_QT_INCLUDE_REGEX
-    "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt[A-Za-z]*/|[A-Za-z_]+/ui/|platform/qt/|mainwindow/[A-Za-z_]+\\.h)")
-
-# qd_test(<name> <dir> [DIRS ...] [DEPS ...] [QT])
+# qd_test(<name> <dir> [DIRS ...] [DEPS ...] [UI_DIRS ...] [UI_DEPS ...])
 # One test executable of every .cpp in <dir> and the further DIRS; each
-# gtest case is one ctest test. With QT the shared main creates a
-# QApplication first. In a build without the Qt windows (QD_BUILD_GUI off)
-# the sources that include Qt or a window header are left out, so the
-# tests of the window-free cores build and run beside the window tests in
-# one folder.
+# gtest case is one ctest test. The tests of the windows sit in folders of
+# their own (UI_DIRS, linked with UI_DEPS): they join the executable only in
+# a build with the Qt windows, whose shared main creates a QApplication
+# first. So the tests of the window-free cores build and run without Qt.
 function(qd_test name dir)
-  cmake_parse_arguments(A "QT" "" "DEPS;DIRS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;DIRS;UI_DIRS;UI_DEPS" ${ARGN})
+  set(dirs ${dir} ${A_DIRS})
+  set(deps ${A_DEPS})
+  if(QD_BUILD_GUI)
+    list(APPEND dirs ${A_UI_DIRS})
+    list(APPEND deps ${A_UI_DEPS})
+  endif()
   set(srcs)
-  foreach(d ${dir} ${A_DIRS})
+  foreach(d ${dirs})
     file(GLOB more CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND srcs ${more})
   endforeach()
-  if(NOT QD_BUILD_GUI)
-    set(kept)
-    foreach(src ${srcs})
-      file(STRINGS ${src} qt_lines REGEX "${QD_QT_INCLUDE_REGEX}")
-      if(NOT qt_lines)
-        list(APPEND kept ${src})
-      endif()
-    endforeach()
-    set(srcs ${kept})
-  endif()
   if(NOT srcs)
     return()
   endif()
-  if(A_QT)
+  if(QD_BUILD_GUI AND A_UI_DIRS)
     add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/qt_main.cpp)
-    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
+    target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   else()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE QD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

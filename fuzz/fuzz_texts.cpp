@@ -1,6 +1,6 @@
 // The language file Quendal32.LNG: any file gives texts of bounded length
 // and a relabelling plan that either completes or stops with an error.
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

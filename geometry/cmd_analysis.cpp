@@ -1,7 +1,7 @@
 // Information commands: distance between two points (163), point (162),
 // line (160) and circle (161). Each writes its report into the result box
 // and waits for the next pick.
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"

@@ -1,7 +1,7 @@
 // Delete commands: one point, line or circle per click (82, 80, 81), and
 // everything inside a window (83). Every removed object goes on the undo
 // stack with its kind's delete id.
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/command.h"
 #include "geometry/geom.h"

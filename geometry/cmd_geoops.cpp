@@ -1,6 +1,6 @@
 // Edit commands: move the end point of a line (65) and move the origin of
 // the whole drawing (64).
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"

@@ -2,7 +2,7 @@
 // toolpath element; the toolpath length report.
 #include <cmath>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"

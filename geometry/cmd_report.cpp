@@ -1,6 +1,6 @@
 #include "geometry/cmd_report.h"
 
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "platform/numtext.h"

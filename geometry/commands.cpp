@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "geometry/command.h"
 #include "geometry/kernel.h"
 #include "geometry/valueinput.h"

@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 
 struct MsgBox;
 

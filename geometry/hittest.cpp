@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 

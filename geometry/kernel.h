@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/command.h"
 #include "geometry/records.h"
 #include "geometry/snap.h"

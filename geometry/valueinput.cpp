@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/command.h"
 #include "geometry/kernel.h"
 #include "platform/numtext.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/files.h"

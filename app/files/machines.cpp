@@ -1,7 +1,7 @@
 #include "app/files/machines.h"
 
-#include "app/services/helpers.h"
-#include "app/services/settings.h"
+#include "services/helpers.h"
+#include "services/settings.h"
 
 std::string NCCodeState::ComboText() const {
   if (ListIndex < 0 || ListIndex >= int(MachineNames.size())) return {};

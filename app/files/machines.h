@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 
 struct ProgramSettings;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/services/helpers.h"
-#include "app/services/settings.h"
+#include "services/helpers.h"
+#include "services/settings.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/numtext.h"

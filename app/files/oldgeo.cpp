@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/numtext.h"

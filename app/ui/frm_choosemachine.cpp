@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "app/files/nccode.h"
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 class QComboBox;
 class QLabel;

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "app/ui/nctextbox.h"
 #include "app/ui/placement_qt.h"
 #include "app/ui/setlanguage.h"

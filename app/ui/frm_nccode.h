@@ -12,7 +12,7 @@
 #include <QDialog>
 
 #include "app/files/nccode.h"
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "platform/clipboard.h"
 
 class QCheckBox;

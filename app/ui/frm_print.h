@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/services/calltrace.h"
-#include "app/services/print_options.h"
-#include "app/services/texts.h"
+#include "services/calltrace.h"
+#include "services/print_options.h"
+#include "services/texts.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
 #include "platform/msgbox.h"

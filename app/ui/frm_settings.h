@@ -1,15 +1,15 @@
 #pragma once
 // The settings dialog: shows a SettingsEdit and forwards the controls'
-// events to its rules (app/services/settings_edit.h). Created for each
+// events to its rules (services/settings_edit.h). Created for each
 // display; the caller reads ModalResult() after Exec().
 
 #include <QDialog>
 #include <memory>
 #include <string>
 
-#include "app/services/calltrace.h"
-#include "app/services/settings_edit.h"
-#include "app/services/texts.h"
+#include "services/calltrace.h"
+#include "services/settings_edit.h"
+#include "services/texts.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 #include "platform/numtext.h"
 #include "platform/qt/folderdialog_qt.h"
 

@@ -10,7 +10,7 @@ class QWidget;
 // Lets the user choose a folder (folders only), opening at StartFolder.
 // The chosen folder's path, or "" when the user cancels. The Qt folder
 // browser owned by hwndOwner; window-free code calls the BrowseForFolder of
-// app/services/helpers.h with a FolderDialog.
+// services/helpers.h with a FolderDialog.
 std::string BrowseForFolder(const std::string& Title, QWidget* hwndOwner, const std::string& StartFolder);
 
 // A line from (x1, y1) to (x2, y2) in pixels with the painter's current

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/services/calltrace.h"
-#include "app/services/placement.h"
+#include "services/calltrace.h"
+#include "services/placement.h"
 
 class QWidget;
 

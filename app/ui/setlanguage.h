@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "app/services/calltrace.h"
-#include "app/services/texts.h"
+#include "services/calltrace.h"
+#include "services/texts.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 #include "geometry/cmd_report.h"
 #include "geometry/commands.h"
 #include "geometry/geom.h"

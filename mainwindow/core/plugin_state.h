@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/plugin_api/quendal_plugin.h"
+#include "plugin_api/quendal_plugin.h"
 #include "platform/sharedlib.h"
 
 class PluginHost;

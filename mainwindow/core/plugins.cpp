@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/services/calltrace.h"
-#include "app/services/helpers.h"
-#include "app/services/texts.h"
+#include "services/calltrace.h"
+#include "services/helpers.h"
+#include "services/texts.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/snap.h"

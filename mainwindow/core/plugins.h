@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/services/settings_edit.h"
+#include "services/settings_edit.h"
 #include "mainwindow/core/plugin_state.h"
-#include "mainwindow/plugin_api/quendal_plugin.h"
+#include "plugin_api/quendal_plugin.h"
 
 struct Program;
 

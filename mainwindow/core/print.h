@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/services/print_options.h"
+#include "services/print_options.h"
 
 struct Program;
 struct Canvas;

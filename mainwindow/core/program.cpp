@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/snap.h"

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/services/helpers.h"
-#include "app/services/texts.h"
+#include "services/helpers.h"
+#include "services/texts.h"
 #include "geometry/geom.h"
 #include "mainwindow/core/program.h"
 #include "platform/msgbox.h"

@@ -1,12 +1,12 @@
 #pragma once
 // Start-up of the editor without the windows: the sequence of Main, the
 // splash's fade and the about box's texts. The Qt windows (splash and about
-// box, mainwindow/startup.h) and main() only carry these out.
+// box, mainwindow/ui/startup.h) and main() only carry these out.
 #include <functional>
 #include <string>
 
-#include "app/services/calltrace.h"
-#include "app/services/texts.h"
+#include "services/calltrace.h"
+#include "services/texts.h"
 
 // ---- The splash fade ----------------------------------------------------
 // With translucent windows the splash starts invisible (opacity 0) and

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 
 struct Program;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mainwindow/plugin_api/quendal_plugin.h"
+#include "plugin_api/quendal_plugin.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/services/helpers.h"
+#include "services/helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/files/ncjob.h"
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "report_fixture.h"
 
 struct NcFolder : ReportFixture {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/services/settings.h"
+#include "services/settings.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"

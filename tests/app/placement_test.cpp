@@ -1,4 +1,4 @@
-#include "app/services/placement.h"
+#include "services/placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/services/print_options.h"
+#include "services/print_options.h"
 
 #include <gtest/gtest.h>
 

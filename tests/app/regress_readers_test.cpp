@@ -9,7 +9,7 @@
 #include "app/files/dxf.h"
 #include "app/files/oldgeo.h"
 #include "app/files/rit.h"
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "drawing_env.h"
 #include "geometry/store.h"
 #include "support/regress_files.h"

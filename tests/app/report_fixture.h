@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 

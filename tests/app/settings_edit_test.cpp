@@ -1,4 +1,4 @@
-#include "app/services/settings_edit.h"
+#include "services/settings_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/services/texts.h"
+#include "services/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/services/texts.h"
+#include "services/texts.h"
 #include "fake_surface.h"
 #include "geometry/store.h"
 #include "kernel_fixture.h"

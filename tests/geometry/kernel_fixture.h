@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/services/calltrace.h"
-#include "app/services/texts.h"
+#include "services/calltrace.h"
+#include "services/texts.h"
 #include "geometry/commands.h"
 #include "geometry/kernel.h"
 #include "platform/msgbox.h"

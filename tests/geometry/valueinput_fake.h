@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/calltrace.h"
+#include "services/calltrace.h"
 #include "geometry/valueinput.h"
 
 namespace geometry::test {

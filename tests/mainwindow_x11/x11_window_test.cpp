@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "mainwindow/rityta.h"
-#include "tests/mainwindow/window_fixture.h"
+#include "mainwindow/ui/rityta.h"
+#include "mainwindow/ui/window_fixture.h"
 
 namespace {
 

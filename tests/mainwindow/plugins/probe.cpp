@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "mainwindow/plugin_api/quendal_plugin.h"
+#include "plugin_api/quendal_plugin.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a version the host does not have, with an object the host must not use.
 #include <cstdint>
 
-#include "mainwindow/plugin_api/quendal_plugin.h"
+#include "plugin_api/quendal_plugin.h"
 
 namespace {
 char not_a_plugin[64];

@@ -1,0 +1,66 @@
+#pragma once
+// The print host of the main window: the program's one printer, the print
+// options dialog and the page canvas.
+//
+// A job to the PDF printer asks for its file through the program's file
+// dialog each time, offering the file of the last such job; without a file
+// dialog it writes to the file already set on the printer, and without one
+// of those it fails.
+//
+// Page units are 1/60 mm whatever the printer's resolution, with the
+// printer scale T = 2.5: a printed point cross is 1 mm each way from its
+// point and a label is 6 points high. Pen width n is n 600-dpi dots.
+
+#include <QPainter>
+#include <QPrinter>
+#include <functional>
+#include <memory>
+
+#include "app/ui/frm_print.h"
+#include "mainwindow/core/print.h"
+#include "mainwindow/ui/qpaintercanvas.h"
+#include "platform/qt/printer_qt.h"
+
+inline constexpr double kPageUnitsPerInch = 60 * 25.4;
+inline constexpr double kPrinterScaleT = 2.5;
+// The fixed-width face of the printed NC program and its size.
+inline constexpr const char* kNCPrintFont = "DejaVu Sans Mono";
+inline constexpr double kNCPrintFontSize = 12;
+
+class QtPrintHost : public PrintHost {
+public:
+    QtPrintHost(Program& p, QWidget* owner);
+    ~QtPrintHost() override;
+
+    const PrintOptions* AskOptions(int style) override;
+    Canvas* BeginDrawingPage(std::string& error) override;
+    bool EndJob(std::string& error) override;
+    bool PrintText(const std::string& text, std::string& error) override;
+    void ShowNCCode() override {
+        if (OnShowNCCode) OnShowNCCode();
+    }
+
+    // The drawing area of the page in page units (the view's page fit).
+    bool PageSize(double& w, double& h) const;
+    // The lines of the NC program one page holds (0 when the page has no
+    // area).
+    int TextLinesPerPage() const;
+
+    QPrinter& Printer() { return printer_; }
+    PrinterDevice& Device() { return device_; }
+    // Answers the options dialog in tests (unset: the dialog).
+    std::function<const PrintOptions*(int style)> AskHook;
+    std::function<void()> OnShowNCCode;
+
+private:
+    bool Start(std::string& error);
+    QFont TextFont() const;
+
+    Program& P;
+    QWidget* Owner;
+    QPrinter printer_;
+    QtPrinterDevice device_;
+    std::unique_ptr<frm_print> dialog_;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QPainterCanvas> canvas_;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// Program settings: section Program of quendal32.ini, loaded once at start
+// into one ProgramSettings record and written back at exit; section History
+// gives the start values of the value-input fields (read, never written).
+//
+// Every reader of a setting takes it from the record the program holds;
+// the settings dialog edits a copy and copies it back on OK.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "services/calltrace.h"
+#include "platform/color.h"
+
+struct ProgramSettings {
+  std::string Postpath;  // folder of the machine definition files
+  std::string GEOpath;   // start folder of the drawing file dialogs
+  std::string NCpath;    // start folder of the NC save dialog
+  int32_t MaxPoints = 4000;         // capacity of the snap-point list
+  int32_t OldGeoLineLength = 1000;  // half-length of lines read from .geo files
+  double MinRadius = 0;             // smallest radius accepted (no key)
+  double MaxValue = 1e8;            // largest radius and |coordinate| (no key)
+  bool MoreIntersectionPoints = false;  // (no key) off at every start
+  int16_t LoadLastDrawing = 1;  // at start: 0 nothing, 1 last.dat, 2 autoload.qdm
+  int16_t ArcMode = 1;          // how circles are drawn (0..4)
+  std::string DefaultMachine;
+  bool BlockNumbers = true;
+  bool Comments = true;
+  ColorRef DrawColor = 15153465;
+  ColorRef SelectedColor = 65535;
+  ColorRef TempColor = 16214377;
+  ColorRef EndpointColor = 255;
+  ColorRef MidpointColor = 16711935;
+  ColorRef QuadrantColor = 65280;
+  ColorRef CenterColor = 65535;
+  ColorRef IntersecColor = 65535;
+  ColorRef AxisColor = 65535;
+  ColorRef OrigoColor = 16512;
+  ColorRef BackColor = 11337728;
+  ColorRef NCColor = 255;
+  ColorRef NCIColor = 8421631;
+  ColorRef HighLightColor = 16776960;
+  ColorRef NCTempColor = 128;
+  bool LL = true;   // line-line intersection points
+  bool LC = true;   // line-circle intersection points
+  bool CC = true;   // circle-circle intersection points
+  bool EP = true;   // end points
+  bool CP = true;   // centre points
+  bool MP = false;  // mid points
+  bool QP = false;  // quadrant points
+  bool POD = false; // snap points only while a pick looks for points
+  bool MaskinLast = false;
+  bool MaskinAsk = true;
+  bool MaskinUseDefined = false;
+  std::string MaskinDefined;
+  bool PPUseMult = true;
+};
+
+// The last typed value of each value-input field. X..NR and S start from
+// section History; W and H have no key and start at 0.
+struct InputValues {
+  double X = 0;
+  double Y = 0;
+  double R = 10;
+  double D = 20;
+  double V = 45;
+  double SV = 0;
+  double IV = 45;
+  double L = 20;
+  double NR = 1;
+  std::string S;
+  double W = 0;
+  double H = 0;
+};
+
+// Copies the typed values into another record with the same field names
+// (the value-input dialog's own record).
+template <class To>
+void CopyInputValues(const InputValues& from, To& to) {
+  to.X = from.X;
+  to.Y = from.Y;
+  to.R = from.R;
+  to.D = from.D;
+  to.V = from.V;
+  to.SV = from.SV;
+  to.IV = from.IV;
+  to.L = from.L;
+  to.NR = from.NR;
+  to.S = from.S;
+  to.W = from.W;
+  to.H = from.H;
+}
+
+// quendal32.ini in the program folder (appPath with or without a final '/').
+std::string SettingsFilePath(const std::string& appPath);
+
+// The defaults that depend on the program folder: Postpath, GEOpath and
+// NCpath are the folders POST/, GEO/ and NCPROG/ in it.
+ProgramSettings DefaultSettings(const std::string& appPath);
+
+// Reads sections Program and History of quendal32.ini in appPath. A missing
+// file or key, or an empty value, gives the default. A value that does not
+// convert or lies outside the range the program accepts also gives that
+// key's default, and the keys after it are still read; the answer names
+// each such key ("Program/ArcMode"), empty when every value was good.
+// MinRadius, MaxValue and MoreIntersectionPoints are always reset.
+std::vector<std::string> LoadSettings(CallTraceState& ct, ProgramSettings& s, InputValues& iv,
+                                      const std::string& appPath);
+
+// Writes section Program (keys in their fixed order; MaxPoints, ArcMode and
+// NCTempColor, and section History, are never written), keeping every other
+// line of the file. A key that cannot be written (a line break in a value)
+// is reported and does not stop the others; the answer is False when any
+// key or the file could not be written.
+// Resets MinRadius, MaxValue and MoreIntersectionPoints as the loader does.
+bool SaveSettings(CallTraceState& ct, ProgramSettings& s, const std::string& appPath);

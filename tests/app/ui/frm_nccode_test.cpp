@@ -1,0 +1,145 @@
+// The NC code window and the machine choice dialog on the offscreen
+// platform, with the real qdengine and the machine definition that ships.
+#include "app/ui/frm_nccode.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QLabel>
+
+#include "app/ui/frm_choosemachine.h"
+#include "app/ui/nctextbox.h"
+#include "geometry/store.h"
+#include "app/nc_env.h"
+
+namespace {
+
+// The main window's side: a machine click regenerates, as the program does.
+struct Host : MachineListView, NCCodeCommands {
+  NCJob* nc = nullptr;
+  Kernel* k = nullptr;
+  frm_nccode* window = nullptr;
+  int Clicks = 0, Saves = 0, Prints = 0;
+  void MachineClick() override {
+    ++Clicks;
+    nc->Settings.DefaultMachine = nc->Window.ComboText();
+    GenNCCode(*nc, *k);
+  }
+  void NCCodeChanged() override {
+    if (window) window->ShowState();
+  }
+  void SaveNCCode() override { ++Saves; }
+  void PrintNCCode() override { ++Prints; }
+};
+
+struct NcWindowEnv : NcFolder {
+  TextState texts;
+  Host host;
+  HeadlessClipboard clip;
+  void SetUp() override {
+    NcFolder::SetUp();
+    s.BlockNumbers = false;
+    s.Comments = false;
+    InstallEngine();
+    InstallShippedMachine();
+    dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\nX=X\r\n[LF]\r\nR1=<L>,X\r\n");
+    texts = MakeTextState(dir.Folder());
+    host.nc = &nc;
+    host.k = &k;
+    nc.Window.View = &host;
+    AddVV(k, 0, 10, 0);
+    AddVV(k, 1, 10, 10);
+  }
+  void TearDown() override { nc.Window.View = nullptr; }
+  std::string Shown(const frm_nccode& f) const { return f.txtNCCode->text().toStdString(); }
+};
+
+TEST_F(NcWindowEnv, ShowsTheProgramOfTheChosenMachineAndFollowsTheToolpath) {
+  LoadMaskiner(nc);
+  frm_nccode f(nc, k, texts, host, clip, nullptr);
+  host.window = &f;
+  FillMachineList(nc);  // annan.qdp comes first and is selected
+  f.ShowState();
+  ASSERT_EQ(f.combo_Maskin->count(), 2);
+  EXPECT_EQ(f.combo_Maskin->itemText(1).toStdString(), "ISO-fräs");
+  EXPECT_EQ(host.Clicks, 1);
+
+  // The user chooses the shipped machine: one engine run, its program shown.
+  f.combo_Maskin->activated(1);
+  EXPECT_EQ(host.Clicks, 2);
+  EXPECT_EQ(nc.Window.ListIndex, 1);
+  EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 ");
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "2 rader");
+  EXPECT_TRUE(QFontInfo(f.txtNCCode->font()).fixedPitch());
+
+  f.ShowWindow();
+  EXPECT_TRUE(k.NCCodeShown);
+  ASSERT_EQ(f.lvOps->topLevelItemCount(), 2);
+  EXPECT_EQ(f.lvOps->topLevelItem(1)->text(1).toStdString(), "G01");
+
+  // Copy: the NC text as generated, CR LF and all.
+  f.cmdClipboard->click();
+  EXPECT_EQ(clip.Sets, std::vector<std::string>{nc.Window.Text});
+  f.cmdSaveNC->click();
+  f.cmdPrintNC->click();
+  EXPECT_EQ(host.Saves, 1);
+  EXPECT_EQ(host.Prints, 1);
+
+  // The switches take effect at the next generation; the first tab
+  // regenerates.
+  f.cbBlockNummer->setChecked(true);
+  EXPECT_TRUE(s.BlockNumbers);
+  AddVV(k, 1, 20, 10);
+  f.SSTabNC->setCurrentIndex(1);
+  f.SSTabNC->setCurrentIndex(0);
+  EXPECT_EQ(Shown(f), "N10 G90 G0 X10. Y0. \nN20 G1 Y10. F200 \nN30 X20. ");
+
+  f.HideWindow();
+  EXPECT_FALSE(k.NCCodeShown);
+  EXPECT_EQ(host.Clicks, 2);
+}
+
+TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
+  LoadMaskiner(nc);
+  frm_nccode f(nc, k, texts, host, clip, nullptr);
+  host.window = &f;
+  FillMachineList(nc);
+  f.combo_Maskin->activated(1);
+  ASSERT_FALSE(Shown(f).empty());
+
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: the machine is broken' >&2\nexit 1\n");
+  GenNCCode(nc, k);
+  EXPECT_EQ(Shown(f), "");
+  EXPECT_NE(f.StatusBar->text().toStdString().find("qdengine: the machine is broken"), std::string::npos);
+  EXPECT_EQ(f.txtNCCode->placeholderText(), f.StatusBar->text());
+}
+
+TEST_F(NcWindowEnv, ChooseMachineDialogChangesTheMachineAtOnce) {
+  LoadMaskiner(nc);
+  FillMachineList(nc);
+  ASSERT_EQ(nc.Window.ListIndex, 0);
+  host.Clicks = 0;
+
+  frm_ChooseMachine d(nc, texts, nullptr);
+  QTimer::singleShot(0, &d, [&] {
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.comboMaskin->count(), 2);
+    EXPECT_EQ(d.comboMaskin->currentIndex(), 0);
+    EXPECT_TRUE(d.cmdOk->isEnabled());
+    d.comboMaskin->activated(1);
+    d.cmdCancel->click();  // "Avbryt" keeps the machine just chosen
+  });
+  d.Run();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(nc.Window.ListIndex, 1);
+  EXPECT_EQ(host.Clicks, 1);
+}
+
+}  // namespace
