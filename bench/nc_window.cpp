@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include "services/settings.h"
 #include "app/ui/frm_nccode.h"
+#include "services/settings.h"
 
 namespace {
 

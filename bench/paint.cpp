@@ -146,7 +146,8 @@ void BM_PaintWholeScene(benchmark::State& state) {
   Scene sc(true, static_cast<int>(state.range(0)));
   QImage image(1920, 1080, QImage::Format_RGB32);
   SurfaceCache cache;
-  for (auto _ : state) benchmark::DoNotOptimize(
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
         PaintScene(sc.p, image, cache, static_cast<int>(state.range(1)), static_cast<int>(state.range(2))));
   state.counters["objects"] = sc.p.k.RitObjCount;
   state.counters["toolpath"] = sc.p.k.VVCount;

@@ -90,7 +90,11 @@ void BM_UpdatePointsMorePointsSparse(benchmark::State& state) { Run(state, false
 // A drawing holds at most 32,767 objects (16-bit counts): the largest size.
 BENCHMARK(BM_UpdatePointsIntersections)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdatePointsMorePoints)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdatePointsMorePointsSparse)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePointsMorePointsSparse)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(MaxStoreCount)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdatePointsAllKinds)->Arg(1000)->Arg(10000)->Arg(MaxStoreCount)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

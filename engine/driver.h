@@ -25,8 +25,8 @@ inline constexpr int kRecordItems = 35;
 
 // Exit codes of a run.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;      // no new pp.nc; the reason on stderr
-inline constexpr int kExitNewerEngine = 2; // pp.nc written after the version message
+inline constexpr int kExitFailed = 1;       // no new pp.nc; the reason on stderr
+inline constexpr int kExitNewerEngine = 2;  // pp.nc written after the version message
 
 // "TRUE" or "1" after upper-casing and trimming.
 bool StrToBool(std::string_view text);
@@ -60,10 +60,10 @@ struct JobFile {
       : Reader(bufferBytes, maxLineBytes), MaxLineBytes(maxLineBytes) {}
   platform::LineReader Reader;
   std::size_t MaxLineBytes;
-  bool Utf8 = true;                 // the whole file is valid UTF-8
-  std::size_t RecordLines = 0;      // lines after the header
+  bool Utf8 = true;                       // the whole file is valid UTF-8
+  std::size_t RecordLines = 0;            // lines after the header
   std::size_t FirstCycleHead = SIZE_MAX;  // record index (0-based); SIZE_MAX: none
-  std::string Decoded;              // the last record line given, when decoded
+  std::string Decoded;                    // the last record line given, when decoded
   CommaItems Items;
 };
 

@@ -35,21 +35,21 @@ inline constexpr int kMaxEvalDepth = 64;
 inline constexpr int kMaxEvalLength = 4096;
 
 struct EvalVariable {
-    std::string Name;  // as first defined; looked up without regard to case
-    double Value = 0;
+  std::string Name;  // as first defined; looked up without regard to case
+  double Value = 0;
 };
 
 // One evaluator instance serves a whole run; it keeps its variables and the
 // state of RND.
 struct Evaluator {
-    std::vector<EvalVariable> Vars;
-    std::uint64_t RndState = 0x2545F4914F6CDD1DULL;
+  std::vector<EvalVariable> Vars;
+  std::uint64_t RndState = 0x2545F4914F6CDD1DULL;
 };
 
 struct EvalResult {
-    bool Ok = false;
-    double Value = 0;
-    std::string Error;  // one line, in English, when !Ok
+  bool Ok = false;
+  double Value = 0;
+  std::string Error;  // one line, in English, when !Ok
 };
 
 // Defines the variable or sets it when a variable of that name (any case)

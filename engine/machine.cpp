@@ -9,17 +9,13 @@ namespace engine {
 
 namespace {
 
-std::string MachinePlace(const Engine& e, std::string_view section,
-                         std::string_view key) {
-  return "machine file \"" + e.Machine.Path + "\", [" + std::string(section) +
-         "] " + std::string(key);
+std::string MachinePlace(const Engine& e, std::string_view section, std::string_view key) {
+  return "machine file \"" + e.Machine.Path + "\", [" + std::string(section) + "] " + std::string(key);
 }
 
 }  // namespace
 
-void ParseMachineText(TMachineFile& file, std::string_view text) {
-  file.Doc = platform::IniDoc::Parse(text);
-}
+void ParseMachineText(TMachineFile& file, std::string_view text) { file.Doc = platform::IniDoc::Parse(text); }
 
 void LoadMachineFile(Engine& e, const std::string& path) {
   e.Machine = TMachineFile{};
@@ -28,53 +24,41 @@ void LoadMachineFile(Engine& e, const std::string& path) {
   // A path written on Windows: try it with '/' when it is not found as is.
   std::string actual = path;
   std::error_code ec;
-  if (!std::filesystem::exists(actual, ec) &&
-      path.find('\\') != std::string::npos) {
+  if (!std::filesystem::exists(actual, ec) && path.find('\\') != std::string::npos) {
     std::string slashed = path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     if (std::filesystem::exists(slashed, ec)) actual = slashed;
   }
   std::string error;
   switch (platform::IniLoadFile(actual, e.Machine.Doc, &error)) {
-    case platform::IniLoadStatus::Ok:
-      e.Machine.Exists = true;
-      return;
-    case platform::IniLoadStatus::Missing:
-      return;
+    case platform::IniLoadStatus::Ok: e.Machine.Exists = true; return;
+    case platform::IniLoadStatus::Missing: return;
     case platform::IniLoadStatus::Failed:
-      throw EngineError("machine file \"" + path + "\" cannot be read: " +
-                        error);
+      throw EngineError("machine file \"" + path + "\" cannot be read: " + error);
   }
 }
 
-std::string ReadMachineString(const Engine& e, std::string_view section,
-                              std::string_view key, std::string_view def) {
+std::string ReadMachineString(const Engine& e, std::string_view section, std::string_view key,
+                              std::string_view def) {
   return e.Machine.Doc.Get(section, key).value_or(std::string(def));
 }
 
 // The whole value must be an integer: a Windows profile reader would take
 // the leading digits of "12abc" as 12; here it gives the default.
-std::int32_t ReadMachineInt(const Engine& e, std::string_view section,
-                            std::string_view key, std::int32_t def) {
+std::int32_t ReadMachineInt(const Engine& e, std::string_view section, std::string_view key, std::int32_t def) {
   std::optional<std::string> v = e.Machine.Doc.Get(section, key);
   if (!v) return def;
   return TryStrToInt(*v).value_or(def);
 }
 
-bool MachineSectionExists(const Engine& e, std::string_view section) {
-  return e.Machine.Doc.HasSection(section);
-}
+bool MachineSectionExists(const Engine& e, std::string_view section) { return e.Machine.Doc.HasSection(section); }
 
 void ReadMachineSettings(Engine& e) {
   LoadMachineFile(e, e.Job.MachinePath);
 
   constexpr std::string_view M = "MACHINE";
-  auto text = [&](std::string_view key, std::string_view def) {
-    return ReadMachineString(e, M, key, def);
-  };
-  auto letter = [&](std::string_view key, std::string_view def) {
-    return CutChars(text(key, def), kLetterLen);
-  };
+  auto text = [&](std::string_view key, std::string_view def) { return ReadMachineString(e, M, key, def); };
+  auto letter = [&](std::string_view key, std::string_view def) { return CutChars(text(key, def), kLetterLen); };
 
   TCfg& cfg = e.EngineCfg;
   cfg.REQVERSION = ReadMachineInt(e, M, "REQVERSION", 0);
@@ -83,8 +67,8 @@ void ReadMachineSettings(Engine& e) {
   cfg.NEGATIVECHAR = CutChars(text("NEGATIVECHAR", "-"), kCharLen);
   cfg.SPACES = ReadMachineInt(e, M, "SPACES", 0);
   if (cfg.SPACES > kMaxFormatWidth)
-    throw EngineError(MachinePlace(e, M, "SPACES") + ": " + std::to_string(cfg.SPACES) +
-                      " blanks are more than " + std::to_string(kMaxFormatWidth));
+    throw EngineError(MachinePlace(e, M, "SPACES") + ": " + std::to_string(cfg.SPACES) + " blanks are more than " +
+                      std::to_string(kMaxFormatWidth));
   cfg.SEQNO = ReadMachineInt(e, M, "SEQNO", 10);
   cfg.SEQINC = ReadMachineInt(e, M, "SEQINC", 10);
   cfg.SeqNo = cfg.SEQNO;
@@ -160,8 +144,7 @@ void ReadMachineSettings(Engine& e) {
   m.CSLUT = text("CSLUT", "");
   m.RefMove = StripBrackets(text("RefMove", "*"));
 
-  for (int i = 1; i <= 9; ++i)
-    m.MISC[static_cast<std::size_t>(i)] = text("M" + std::to_string(i), "");
+  for (int i = 1; i <= 9; ++i) m.MISC[static_cast<std::size_t>(i)] = text("M" + std::to_string(i), "");
 
   // The output state of a new run.
   e.CurVals.F.clear();
@@ -180,8 +163,7 @@ void ReadFormats(Engine& e) {
   constexpr std::string_view Defs = "FORMATDEFS";
   for (int i = 0; i < 100; ++i) {
     std::string key = std::to_string(i);
-    std::string value =
-        ReadMachineString(e, Defs, key, i == 0 ? kDefaultFormat0 : "");
+    std::string value = ReadMachineString(e, Defs, key, i == 0 ? kDefaultFormat0 : "");
     try {
       e.FormatDefs[static_cast<std::size_t>(i)] = ParseFormatDef(value);
     } catch (const EngineError& err) {
@@ -196,8 +178,7 @@ void ReadFormats(Engine& e) {
     if (v && !v->empty()) {
       std::optional<std::int32_t> parsed = TryStrToInt(*v);
       if (!parsed || *parsed < 0 || *parsed > 99)
-        throw EngineError(MachinePlace(e, Fmts, key) + ": \"" + *v +
-                          "\" is not a format number (0 to 99)");
+        throw EngineError(MachinePlace(e, Fmts, key) + ": \"" + *v + "\" is not a format number (0 to 99)");
       n = *parsed;
     }
     return e.FormatDefs[static_cast<std::size_t>(n)];
@@ -233,8 +214,7 @@ void ReadFormats(Engine& e) {
       {"POCKH", &TWordFormats::POCKH},
   };
   for (const auto& [key, field] : kWords) w.*field = pick(key);
-  for (int i = 1; i <= 9; ++i)
-    w.M[static_cast<std::size_t>(i)] = pick("M" + std::to_string(i));
+  for (int i = 1; i <= 9; ++i) w.M[static_cast<std::size_t>(i)] = pick("M" + std::to_string(i));
 }
 
 }  // namespace engine

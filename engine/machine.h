@@ -32,12 +32,11 @@ void LoadMachineFile(Engine& e, const std::string& path);
 void ParseMachineText(TMachineFile& file, std::string_view text);
 
 // The value of a key, or `def` when the section or key is missing.
-std::string ReadMachineString(const Engine& e, std::string_view section,
-                              std::string_view key, std::string_view def);
+std::string ReadMachineString(const Engine& e, std::string_view section, std::string_view key,
+                              std::string_view def);
 
 // An integer key: `def` when missing or not an integer.
-std::int32_t ReadMachineInt(const Engine& e, std::string_view section,
-                            std::string_view key, std::int32_t def);
+std::int32_t ReadMachineInt(const Engine& e, std::string_view section, std::string_view key, std::int32_t def);
 
 // True when the file has the section (names without regard to case).
 bool MachineSectionExists(const Engine& e, std::string_view section);

@@ -176,8 +176,8 @@ void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& 
     const CoordItems none;
     const CoordItems& it = items ? *items : none;
     // Word k of `words` carries coordinate kAxisOf[plane][k] of `values`.
-    auto place = [&](std::string* const (&words)[3], const Extended (&values)[3],
-                     const std::string_view (&texts)[3], std::size_t firstCache) {
+    auto place = [&](std::string* const(&words)[3], const Extended(&values)[3], const std::string_view(&texts)[3],
+                     std::size_t firstCache) {
       for (int k = 0; k < 3; ++k) {
         const int a = kAxisOf[plane][k];
         if (!items || !AssignPlainNumberText(*words[k], texts[a]))

@@ -24,10 +24,10 @@ inline constexpr int kMiscCount = 100;
 using TMiscS = std::array<std::string, kMiscCount>;
 
 // Length limits of the text fields.
-inline constexpr int kLetterLen = 10;    // address letters and codes
-inline constexpr int kProgNoLen = 10;    // program number in EngineCfg
-inline constexpr int kCharLen = 5;       // DIGIT, POSITIVECHAR, NEGATIVECHAR
-inline constexpr int kElemTextLen = 255; // TXT, COMMENT of an element
+inline constexpr int kLetterLen = 10;     // address letters and codes
+inline constexpr int kProgNoLen = 10;     // program number in EngineCfg
+inline constexpr int kCharLen = 5;        // DIGIT, POSITIVECHAR, NEGATIVECHAR
+inline constexpr int kElemTextLen = 255;  // TXT, COMMENT of an element
 
 // The current value text of every word.
 struct TCurr {
@@ -53,17 +53,14 @@ struct TPst {
   std::string CSTART, CSLUT;  // comment start and end, any length
   TMiscS MISC;                // entries 1..9: the texts of keys M1..M9
   // address letters
-  std::string N, A, B, C, D, H, X, Y, Z, U, W, SPEED, FEED, I, J, K, TOOL, AUX,
-      G, PROGPREFIX, P, Q, R;
+  std::string N, A, B, C, D, H, X, Y, Z, U, W, SPEED, FEED, I, J, K, TOOL, AUX, G, PROGPREFIX, P, Q, R;
   // letters of the cycle words
-  std::string POCKW, POCKH, DDWELL, DDEPTH, DINITDEPTH, DLEAD, DSTEP, DSAFEH,
-      DREFH, REFH;
+  std::string POCKW, POCKH, DDWELL, DDEPTH, DINITDEPTH, DLEAD, DSTEP, DSAFEH, DREFH, REFH;
   // G codes
-  std::string LP, LR, LF, CFCW, CFCCW, INCH, MM, CUTCOMPOFF, CUTCOMPLEFT,
-      CUTCOMPRIGHT, MAXRPM, STEPDRILL, CONSTCUTSPEED, NOCONSTCUTSPEED, FPM, FPR;
+  std::string LP, LR, LF, CFCW, CFCCW, INCH, MM, CUTCOMPOFF, CUTCOMPLEFT, CUTCOMPRIGHT, MAXRPM, STEPDRILL,
+      CONSTCUTSPEED, NOCONSTCUTSPEED, FPM, FPR;
   // auxiliary codes
-  std::string SPDLFWD, SPDLBWD, SPDLOFF, COOLON, COOLOFF, COLLANDSPDLON,
-      PROGRAMEND;
+  std::string SPDLFWD, SPDLBWD, SPDLOFF, COOLON, COOLOFF, COLLANDSPDLON, PROGRAMEND;
   std::string RefMove;  // any length; StripBrackets already applied
 
   bool operator==(const TPst&) const = default;
@@ -76,8 +73,8 @@ struct TCfg {
   std::string ProgNo;         // program number, at most kProgNoLen characters
   std::int32_t SeqNo = 0;     // the next sequence number
   std::int32_t SEQNO = 10, SEQINC = 10;
-  std::int32_t SPACES = 0;    // blanks in the word separator
-  std::string DIGIT = ".";    // decimal character(s) of the NC program
+  std::int32_t SPACES = 0;  // blanks in the word separator
+  std::string DIGIT = ".";  // decimal character(s) of the NC program
   std::string POSITIVECHAR;
   std::string NEGATIVECHAR = "-";
 
@@ -87,32 +84,32 @@ struct TCfg {
 // One toolpath element: one record line of the job file. The comments give
 // the record's item numbers.
 struct TPathElem {
-  std::int32_t Id = 0;        // 0: identifies a cycle head
-  std::int32_t ParentId = -1; // 1: -1 top level, else the id of its cycle head
-  std::int32_t Item2 = 0;     // 2: not used
-  std::int32_t Type = 0;      // 3: element type code
-  Extended C1 = 0, C2 = 0, C3 = 0;  // 4, 5, 6: end point
-  Extended PockW = 0, PockH = 0;    // 7, 8
-  Extended Item9 = 0;               // 9: not used
-  Extended CenterC1 = 0, CenterC2 = 0;  // 10, 11: arc centre
-  Extended Item12 = 0;              // 12: not used
-  Extended Radius = 0;              // 13
-  Extended Item14 = 0, Item15 = 0;  // not used
-  float DRefH = 0;                  // 16: DREFH (REFH)
-  float DInitDepth = 0;             // 17: DINITDEPTH, DSAFEH, SAFEH
-  float DDepth = 0;                 // 18
-  float DStep = 0;                  // 19: DSTEP and DLEAD
-  float Item20 = 0;                 // 20: not used
-  float DDwell = 0;                 // 21
-  float DTop = 0;                   // 22
-  float Item23 = 0, Item24 = 0;     // not used
-  std::int32_t Item25 = 0;          // 25: not used
-  float F = 0, S = 0;               // 26, 27
-  float Item28 = 0;                 // 28: read as an integer, not used
+  std::int32_t Id = 0;                              // 0: identifies a cycle head
+  std::int32_t ParentId = -1;                       // 1: -1 top level, else the id of its cycle head
+  std::int32_t Item2 = 0;                           // 2: not used
+  std::int32_t Type = 0;                            // 3: element type code
+  Extended C1 = 0, C2 = 0, C3 = 0;                  // 4, 5, 6: end point
+  Extended PockW = 0, PockH = 0;                    // 7, 8
+  Extended Item9 = 0;                               // 9: not used
+  Extended CenterC1 = 0, CenterC2 = 0;              // 10, 11: arc centre
+  Extended Item12 = 0;                              // 12: not used
+  Extended Radius = 0;                              // 13
+  Extended Item14 = 0, Item15 = 0;                  // not used
+  float DRefH = 0;                                  // 16: DREFH (REFH)
+  float DInitDepth = 0;                             // 17: DINITDEPTH, DSAFEH, SAFEH
+  float DDepth = 0;                                 // 18
+  float DStep = 0;                                  // 19: DSTEP and DLEAD
+  float Item20 = 0;                                 // 20: not used
+  float DDwell = 0;                                 // 21
+  float DTop = 0;                                   // 22
+  float Item23 = 0, Item24 = 0;                     // not used
+  std::int32_t Item25 = 0;                          // 25: not used
+  float F = 0, S = 0;                               // 26, 27
+  float Item28 = 0;                                 // 28: read as an integer, not used
   std::int32_t Tool = 0, ToolDia = 0, ToolLen = 0;  // 29, 30, 31
-  std::int32_t Item32 = 0;          // 32: not used
-  std::string Txt;                  // 33, at most kElemTextLen characters
-  std::string Comment;              // 34, at most kElemTextLen characters
+  std::int32_t Item32 = 0;                          // 32: not used
+  std::string Txt;                                  // 33, at most kElemTextLen characters
+  std::string Comment;                              // 34, at most kElemTextLen characters
 };
 
 // The item texts a record gave an element's end point and centre (items 4,
@@ -126,8 +123,7 @@ struct CoordItems {
 struct TWordFormats {
   TNumFmt X, Y, Z, I, J, K, F, S, N, G, T, D, H, RAD, PROGNO;
   std::array<TNumFmt, 10> M;  // entries 1..9: M1..M9
-  TNumFmt DDEPTH, DINITDEPTH, DSTEP, DLEAD, DDWELL, DSAFEH, DREFH, REFH,
-      POCKW, POCKH;
+  TNumFmt DDEPTH, DINITDEPTH, DSTEP, DLEAD, DDWELL, DSAFEH, DREFH, REFH, POCKW, POCKH;
   TNumFmt DTOP, SAFEH;
 
   bool operator==(const TWordFormats&) const = default;
@@ -143,15 +139,15 @@ struct TLastWritten {
 
 // The job file's header values.
 struct TJobHeader {
-  std::string ProgramNo;    // line 0, at most kElemTextLen characters
-  std::string MachinePath;  // line 1
-  int Plane = 0;            // line 2
-  bool PrgStartOn = false;  // line 3: program start block
-  bool PrgEndOn = false;    // line 4: program end block
+  std::string ProgramNo;      // line 0, at most kElemTextLen characters
+  std::string MachinePath;    // line 1
+  int Plane = 0;              // line 2
+  bool PrgStartOn = false;    // line 3: program start block
+  bool PrgEndOn = false;      // line 4: program end block
   bool ToolChangeOn = false;  // line 5: tool-change blocks
-  bool SeqNoOn = false;     // line 6: sequence numbers
-  bool DepthAxisOn = false; // line 7: depth-axis words
-  bool CommentsOn = false;  // line 8: comments
+  bool SeqNoOn = false;       // line 6: sequence numbers
+  bool DepthAxisOn = false;   // line 7: depth-axis words
+  bool CommentsOn = false;    // line 8: comments
 };
 
 // A machine definition file as read. Look values up with ReadMachineString /

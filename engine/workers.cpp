@@ -139,8 +139,8 @@ std::size_t FeedParsers() {
 
 RecordFeed::~RecordFeed() { StopFeed(*this); }
 
-void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane,
-               const WordStyle* style, std::size_t parsers) {
+void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane, const WordStyle* style,
+               std::size_t parsers) {
   StopFeed(f);
   f.Job = &job;
   f.Total = count;

@@ -70,9 +70,9 @@ struct RecordFeed {
   ~RecordFeed();
 
   JobFile* Job = nullptr;
-  std::size_t Total = 0;   // records to give
-  bool MakeTexts = false;  // each element's own texts, made beside it
-  int Plane = 0;           // the plane they are made for
+  std::size_t Total = 0;           // records to give
+  bool MakeTexts = false;          // each element's own texts, made beside it
+  int Plane = 0;                   // the plane they are made for
   std::optional<WordStyle> Style;  // the style their words are shown in
   std::array<ElementBatch, kFeedBatches> Batches;
   std::mutex Lock;

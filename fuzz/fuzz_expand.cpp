@@ -1,9 +1,9 @@
 // The template expander: the input's first line is a template line, the
 // rest is added to a machine definition (so it may hold block sections and
 // formats). Every line expands or ends with an EngineError.
+#include "engine/driver.h"
 #include "engine/expand.h"
 #include "engine/machine.h"
-#include "engine/driver.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (eol != std::string_view::npos) machine += text.substr(eol);
 
   engine::EngineRun r;
-  r.E.Job.MachinePath = scratch.Write("m.qdp", reinterpret_cast<const uint8_t*>(machine.data()),
-                                      machine.size());
+  r.E.Job.MachinePath = scratch.Write("m.qdp", reinterpret_cast<const uint8_t*>(machine.data()), machine.size());
   r.E.Job.ProgramNo = "1234";
   try {
     engine::ReadMachineSettings(r.E);

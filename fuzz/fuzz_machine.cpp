@@ -6,8 +6,8 @@
 
 namespace {
 void WriteValues(const engine::TNumFmt& fmt, const engine::TCfg& cfg) {
-  for (const char* v : {"0", "-0", "1.5", "-123456.789", "1E300", "-99999", "abc", "", "1,5",
-                        "99999999999999999999", "1e-300"}) {
+  for (const char* v :
+       {"0", "-0", "1.5", "-123456.789", "1E300", "-99999", "abc", "", "1,5", "99999999999999999999", "1e-300"}) {
     for (int s = 0; s < 3; ++s) {
       engine::SignFlags f;
       f.Positive = s == 1;

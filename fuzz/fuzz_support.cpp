@@ -15,9 +15,7 @@ void FillDrawing(Kernel& k) {
 }
 
 namespace {
-void Put(std::string& out, double v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+void Put(std::string& out, double v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
 }  // namespace
 
 StoreSnapshot Snapshot(const Kernel& k) {

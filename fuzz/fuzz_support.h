@@ -2,6 +2,7 @@
 // process, a kernel with a silent message box, and store snapshots.
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "geometry/kernel.h"
 #include "platform/msgbox.h"
@@ -21,8 +21,10 @@ namespace fuzz {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
 }
-#define FUZZ_CHECK(cond) \
-  do { if (!(cond)) ::fuzz::Fail(#cond); } while (0)
+#define FUZZ_CHECK(cond)              \
+  do {                                \
+    if (!(cond)) ::fuzz::Fail(#cond); \
+  } while (0)
 
 // A folder of this process, removed at exit.
 struct Scratch {
@@ -47,8 +49,7 @@ struct Scratch {
 // forgets it (the headless twin records every call).
 struct SilentBox final : MsgBox {
   int Shown = 0;
-  MsgResult Show(const std::string&, const std::string&, MsgButtons buttons, MsgIcon,
-                 int defaultButton) override {
+  MsgResult Show(const std::string&, const std::string&, MsgButtons buttons, MsgIcon, int defaultButton) override {
     ++Shown;
     return MsgButtonResult(buttons, defaultButton);
   }

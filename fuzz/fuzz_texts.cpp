@@ -1,7 +1,7 @@
 // The language file Quendal32.LNG: any file gives texts of bounded length
 // and a relabelling plan that either completes or stops with an error.
-#include "services/texts.h"
 #include "fuzz/fuzz_support.h"
+#include "services/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::Scratch scratch;  // the process's folder, not state of the reader

@@ -1,13 +1,13 @@
 // Information commands: distance between two points (163), point (162),
 // line (160) and circle (161). Each writes its report into the result box
 // and waits for the next pick.
-#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
-#include "geometry/geom.h"
 #include "geometry/commands.h"
+#include "geometry/geom.h"
 #include "geometry/store.h"
+#include "services/calltrace.h"
 
 namespace {
 
@@ -93,8 +93,7 @@ void CheckAnalyse(Kernel& k, double X, double Y) {
         break;
       case InfoCircle:
         GetArc(k, X, Y, 1);
-        if (c.Action == InfoCircle && c.ActionStep == 2)
-          ShowReport(k, CircleReport(k, k.RitObj[c.PickIndex[1]]));
+        if (c.Action == InfoCircle && c.ActionStep == 2) ShowReport(k, CircleReport(k, k.RitObj[c.PickIndex[1]]));
         break;
       default: break;
     }

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "geometry/commands.h"
 #include "geometry/cmd_families.h"
+#include "geometry/commands.h"
 #include "geometry/construct.h"
-#include "geometry/lineconstruct.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
+#include "geometry/lineconstruct.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
 
@@ -53,8 +53,8 @@ struct Candidates {
   void Add(const RitObjekt& res) {
     if (k.NoSolution) return;
     double cx = res.CX, cy = res.CY;
-    bool ok = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(R) && R >= k.MinRadius &&
-              R <= k.MaxValue && std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
+    bool ok = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(R) && R >= k.MinRadius && R <= k.MaxValue &&
+              std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
     if (!ok) {
       refused = true;
       return;
@@ -105,8 +105,8 @@ void PickCircle(Kernel& k, double X, double Y) {
 // n = first..last. pick1 / pick2 take steps 1 and 2; look1 is the pick
 // kind after step 1 (-1: unchanged).
 template <typename Pick1, typename Pick2, typename Make>
-void TwoPicksRadius(Kernel& k, double X, double Y, double V1, Pick1 pick1, Pick2 pick2, int look1,
-                    int first, int last, Make make) {
+void TwoPicksRadius(Kernel& k, double X, double Y, double V1, Pick1 pick1, Pick2 pick2, int look1, int first,
+                    int last, Make make) {
   if (pick2(k, X, Y, 2)) {
     AskRadius(k);  // its OK runs step 3; a cancel has ended the command
     return;
@@ -124,12 +124,8 @@ bool PickPoint(Kernel& k, double X, double Y, int step) { return GetPoint(k, X, 
 void Run(Kernel& k, double X, double Y, double V1) {
   CommandState& c = k.cmd;
   switch (c.Action) {
-    case ActionPickArc:
-      PickCircle(k, X, Y);
-      return;
-    case ActionKeepCircles:
-      KeepCircle(k, X, Y);
-      return;
+    case ActionPickArc: PickCircle(k, X, Y); return;
+    case ActionKeepCircles: KeepCircle(k, X, Y); return;
     case CircleTwoLines:
       TwoPicksRadius(k, X, Y, V1, GetLine, GetLine, -1, 1, 4, [&](double R, int n) {
         const RitObjekt &a = Obj(k, 1), &b = Obj(k, 2);
@@ -195,8 +191,7 @@ void Run(Kernel& k, double X, double Y, double V1) {
         c.InputMode = InputModeCentreRadius;
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -215,10 +210,8 @@ void CheckArcs(Kernel& k, double X, double Y, double V1, double, double) {
     case CircleLineCircle:
     case CircleTwoCircles:
     case CirclePointLine:
-    case CirclePointCircle:
-      break;
-    default:
-      return;
+    case CirclePointCircle: break;
+    default: return;
   }
   // Only events of its own commands enter the call trace, so the entries of
   // other families stay readable.

@@ -1,13 +1,13 @@
 // Delete commands: one point, line or circle per click (82, 80, 81), and
 // everything inside a window (83). Every removed object goes on the undo
 // stack with its kind's delete id.
-#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/geom.h"
 #include "geometry/hittest.h"
-#include "geometry/commands.h"
 #include "geometry/store.h"
+#include "services/calltrace.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Edit commands: move the end point of a line (65) and move the origin of
 // the whole drawing (64).
-#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
-#include "geometry/snap.h"
 #include "geometry/commands.h"
+#include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
+#include "services/calltrace.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/commands.h"
 #include "geometry/cmd_families.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/construct.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
@@ -27,8 +27,7 @@ constexpr int KeepStepLines = 3;
 
 double Rad(double deg) { return deg * Pi / 180; }
 
-void AddSegment(Kernel& k, const RitObjekt& l, bool tmp = false, bool NoUpdate = false,
-                bool Deleted = false) {
+void AddSegment(Kernel& k, const RitObjekt& l, bool tmp = false, bool NoUpdate = false, bool Deleted = false) {
   AddLine(k, l.X1, l.Y1, l.X2, l.Y2, tmp, NoUpdate, Deleted);
 }
 

@@ -2,14 +2,14 @@
 // toolpath element; the toolpath length report.
 #include <cmath>
 
-#include "services/calltrace.h"
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
-#include "geometry/geom.h"
 #include "geometry/commands.h"
+#include "geometry/geom.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
+#include "services/calltrace.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "geometry/commands.h"
 #include "geometry/cmd_families.h"
 #include "geometry/command.h"
+#include "geometry/commands.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "geometry/lineconstruct.h"

@@ -1,9 +1,9 @@
 #include "geometry/cmd_report.h"
 
-#include "services/helpers.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "platform/numtext.h"
+#include "services/helpers.h"
 
 std::string KernelText(Kernel& k, int id, const char* builtin) {
   if (k.GetText) {

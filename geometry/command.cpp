@@ -163,6 +163,8 @@ bool PickStep(Kernel& k, double X, double Y, int step, const char* name, int (*h
 
 }  // namespace
 
-bool GetLine(Kernel& k, double X, double Y, int step) { return PickStep(k, X, Y, step, "GetLine()", CheckLineHit); }
+bool GetLine(Kernel& k, double X, double Y, int step) {
+  return PickStep(k, X, Y, step, "GetLine()", CheckLineHit);
+}
 
 bool GetArc(Kernel& k, double X, double Y, int step) { return PickStep(k, X, Y, step, "GetArc()", CheckArcHit); }

@@ -43,20 +43,20 @@ constexpr int LookPoints = 3;
 constexpr int LookAll = 4;
 
 struct CommandState {
-  int Action = ActionIdle;  // the running command
-  int ActionStep = 1;       // the step it waits for, from 1
+  int Action = ActionIdle;      // the running command
+  int ActionStep = 1;           // the step it waits for, from 1
   int LastAction = ActionIdle;  // the last started command (repeat key)
-  int InputMode = 0;        // value-dialog layout of the current step; 0 none
+  int InputMode = 0;            // value-dialog layout of the current step; 0 none
   std::string FunctionTitle;
-  std::string StepPrompt[5];    // index = step; 1..4 used
-  GeoPoint InputPoints[11];     // point taken in each step (X, Y)
-  int PickIndex[11] = {};       // drawing object taken in each step
-  bool TypedInput = false;      // the current event's coordinates were typed
+  std::string StepPrompt[5];  // index = step; 1..4 used
+  GeoPoint InputPoints[11];   // point taken in each step (X, Y)
+  int PickIndex[11] = {};     // drawing object taken in each step
+  bool TypedInput = false;    // the current event's coordinates were typed
   bool LookForPoints = false, LookForLines = false, LookForArcs = false;
   bool RectDrawMode = false, LineDrawMode = false;  // rubber bands
-  int32_t PickedIndex = -1;     // answer to a plug-in pick; -1 none
+  int32_t PickedIndex = -1;                         // answer to a plug-in pick; -1 none
   double PickedX = 0, PickedY = 0;
-  bool SketchMode = false;      // every event counts as typed
+  bool SketchMode = false;  // every event counts as typed
   // Counts the ends and restarts of commands (ResetAction, RestartCommand),
   // so that state kept for one command (the pick hover) can see it end.
   unsigned CommandSerial = 0;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "services/texts.h"
 #include "geometry/command.h"
 #include "geometry/kernel.h"
 #include "geometry/valueinput.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -20,17 +20,41 @@ constexpr std::array<CommandDef, 43> kCommands = {{
     {Cmd::LineAngleLength, "mnuLinegpmvol_Click", 2043, {2099, 2119}, 1, F::Shown, 3, B::None, true},
     {Cmd::LineParallels, "mnuLinjepmaoa_Click", 2045, {2109, 2127, 2123}, 0, F::Hidden, 1, B::None, true},
     {Cmd::LineTangentTwoCircles, "mnuLinjet2c_Click", 2046, {2113, 2114, 2111}, 0, F::Hidden, 2, B::None, true},
-    {Cmd::LineTangentPointCircle, "mnuTangenttcgp_Click", 2047, {2107, 2108, 2111}, 0, F::Hidden, 3, B::None, true},
+    {Cmd::LineTangentPointCircle,
+     "mnuTangenttcgp_Click",
+     2047,
+     {2107, 2108, 2111},
+     0,
+     F::Hidden,
+     3,
+     B::None,
+     true},
     {Cmd::LineTangentAngle, "mnuLinjettcvv_Click", 2042, {2108, 2119, 2111}, 0, F::Hidden, 2, B::None, true},
     {Cmd::LineRectangle, "mnuLinjeR2pt_Click", 2041, {2102, 2103}, 1, F::Shown, 3, B::Rectangle, true},
     {Cmd::LineWidthHeightAngle, "mnuLinjeBHA_Click", 2048, {2099, 2135}, 1, F::Shown, 3, B::None, false},
     {Cmd::CircleCentrePoint, "mnuCirkecoppc_Click", 2004, {2106, 2105}, 1, F::Shown, 3, B::None, true},
-    {Cmd::CircleTwoPointsRadius, "mnuCirkelg2pmr_Click", 2003, {2102, 2103, 2101, 2110}, 1, F::Shown, 3, B::None, true},
+    {Cmd::CircleTwoPointsRadius,
+     "mnuCirkelg2pmr_Click",
+     2003,
+     {2102, 2103, 2101, 2110},
+     1,
+     F::Shown,
+     3,
+     B::None,
+     true},
     {Cmd::CircleDiameter, "mnuCirkelg2pur_Click", 2002, {2102, 2103}, 1, F::Shown, 3, B::None, true},
     {Cmd::CircleThreePoints, "mnuCirkelg3p_Click", 2001, {2102, 2103, 2104}, 1, F::Shown, 3, B::None, true},
     {Cmd::CircleCentreRadius, "mnuCirkeloor_Click", 2000, {2100, 2101}, 2, F::Shown, 3, B::None, true},
     {Cmd::CircleTwoLines, "mnuCirkelt2l_Click", 2010, {2116, 2117, 2101, 2110}, 0, F::Hidden, 1, B::None, true},
-    {Cmd::CircleLineCircle, "mnuCirkelttloc_Click", 2009, {2109, 2108, 2101, 2110}, 0, F::Hidden, 1, B::None, true},
+    {Cmd::CircleLineCircle,
+     "mnuCirkelttloc_Click",
+     2009,
+     {2109, 2108, 2101, 2110},
+     0,
+     F::Hidden,
+     1,
+     B::None,
+     true},
     {Cmd::CircleTwoCircles, "mnuCirkelt2c_Click", 2008, {2113, 2114, 2101, 2110}, 0, F::Hidden, 2, B::None, true},
     {Cmd::CirclePointLine, "mnuArcttlogp_Click", 2006, {2107, 2109, 2101, 2110}, 0, F::Hidden, 3, B::None, true},
     {Cmd::CirclePointCircle, "mnuArcttcogp_Click", 2005, {2107, 2108, 2101, 2110}, 0, F::Hidden, 3, B::None, true},
@@ -60,8 +84,8 @@ constexpr std::array<CommandDef, 43> kCommands = {{
 }};
 
 using O = ButtonOp;
-constexpr std::array<std::string_view, 8> kToolbars = {"tbr_Circle", "tbr_Lines", "tbr_points", "tbr_File",
-                                                       "tbr_zoom",   "tbr_delete", "tbr_NC",   "tbr_analys"};
+constexpr std::array<std::string_view, 8> kToolbars = {"tbr_Circle", "tbr_Lines",  "tbr_points", "tbr_File",
+                                                       "tbr_zoom",   "tbr_delete", "tbr_NC",     "tbr_analys"};
 
 constexpr std::array<ToolbarButtonDef, 51> kButtons = {{
     {"tbr_Circle", 1, 500, "Cirkel med centrumpunkt/koordinat och radie", O::Command, Cmd::CircleCentreRadius},
@@ -72,7 +96,8 @@ constexpr std::array<ToolbarButtonDef, 51> kButtons = {{
     {"tbr_Circle", 6, 505, "Cirkel tangent till 2 linjer med radie", O::Command, Cmd::CircleTwoLines},
     {"tbr_Circle", 7, 506, "Cirkel tangent till linje och cirkel med radie", O::Command, Cmd::CircleLineCircle},
     {"tbr_Circle", 8, 507, "Cirkel tangent till 2 cirklar med radie", O::Command, Cmd::CircleTwoCircles},
-    {"tbr_Circle", 9, 508, "Cirkel tangent till linje och genom punkt med radie", O::Command, Cmd::CirclePointLine},
+    {"tbr_Circle", 9, 508, "Cirkel tangent till linje och genom punkt med radie", O::Command,
+     Cmd::CirclePointLine},
     {"tbr_Circle", 10, 509, "Cirkel tangent till cirkel och genom punkt med radie", O::Command,
      Cmd::CirclePointCircle},
     {"tbr_Lines", 1, 510, "Linje genom punkt med vinkel och längd", O::Command, Cmd::LineAngleLength},

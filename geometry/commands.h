@@ -81,14 +81,14 @@ inline constexpr int kNoLookFor = -1;
 
 struct CommandDef {
   int Id;
-  std::string_view Starter;  // the menu item's handler ("mnuLinjelm2a_Click")
-  int Title;                 // text id of the title
+  std::string_view Starter;    // the menu item's handler ("mnuLinjelm2a_Click")
+  int Title;                   // text id of the title
   std::array<int, 4> Prompts;  // text ids of the step prompts 1..4 (0: none)
-  int InputMode;             // the value dialog's layout at step 1 (-1: not written)
+  int InputMode;               // the value dialog's layout at step 1 (-1: not written)
   CmdFrame Frame;
-  int Pick;                  // LookFor value, or kNoLookFor
+  int Pick;  // LookFor value, or kNoLookFor
   CmdBand Band;
-  bool Repeat;               // the repeat key restarts it
+  bool Repeat;  // the repeat key restarts it
 };
 
 // Every command, in id order.
@@ -103,10 +103,16 @@ const CommandDef* FindCommandByMenu(std::string_view menuItem);
 // window's operations, or is a separator.
 enum class ButtonOp {
   Command,  // Arg: the command id
-  New, Open, Save,                          // tbr_File
-  UndoDelete,                               // tbr_delete 5
-  ZoomIn, ZoomOut, ZoomFit,                 // tbr_zoom 2..4
-  ContourLength, ToggleNCCode, UndoLastNC,  // tbr_NC
+  New,
+  Open,
+  Save,        // tbr_File
+  UndoDelete,  // tbr_delete 5
+  ZoomIn,
+  ZoomOut,
+  ZoomFit,  // tbr_zoom 2..4
+  ContourLength,
+  ToggleNCCode,
+  UndoLastNC,  // tbr_NC
   Separator,
 };
 
@@ -116,7 +122,7 @@ struct ToolbarButtonDef {
   int Tag;                   // text id of its tooltip
   std::string_view ToolTip;  // the built-in tooltip (empty for separators)
   ButtonOp Op;
-  int Arg;                   // the command id for ButtonOp::Command
+  int Arg;  // the command id for ButtonOp::Command
 };
 
 // The toolbars in their start order on the top bar (tbr_File begins a

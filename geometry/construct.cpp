@@ -65,8 +65,7 @@ RitObjekt ParallellLine(Kernel& k, double x1, double y1, double x2, double y2, d
   return o;
 }
 
-RitObjekt TanLin2Arc(Kernel& k, double x1, double y1, double r1, double x2, double y2, double r2,
-                     int n) {
+RitObjekt TanLin2Arc(Kernel& k, double x1, double y1, double r1, double x2, double y2, double r2, int n) {
   AddCallTrace(k.ct, "TanLin2Arc()");
   k.NoSolution = false;
   if (n < 1 || n > 4) return None(k);
@@ -124,8 +123,8 @@ RitObjekt TanArcAngle(Kernel& k, double cx, double cy, double r, double V, doubl
   return LineResult(k, tx, ty, tx + LL * std::cos(v), ty + LL * std::sin(v));
 }
 
-RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3,
-                     double x4, double y4, double r, int n) {
+RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4, double r, int n) {
   AddCallTrace(k.ct, "TanArc2Lin()");
   k.NoSolution = false;
   if (n < 1 || n > 4) return None(k);
@@ -147,8 +146,8 @@ RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, doub
   return CircleResult(k, ix + s * std::cos(b), iy + s * std::sin(b), r);
 }
 
-RitObjekt TanArc2LinArc(Kernel& k, double x1, double y1, double x2, double y2, double cx,
-                        double cy, double rc, double r, int n) {
+RitObjekt TanArc2LinArc(Kernel& k, double x1, double y1, double x2, double y2, double cx, double cy, double rc,
+                        double r, int n) {
   AddCallTrace(k.ct, "TanArc2LinArc()");
   k.NoSolution = false;
   if (n < 1 || n > 8) return None(k);
@@ -166,8 +165,8 @@ RitObjekt TanArc2LinArc(Kernel& k, double x1, double y1, double x2, double y2, d
   return CircleResult(k, ir.Pt[2].X, ir.Pt[2].Y, r);
 }
 
-RitObjekt TanArc2Arc(Kernel& k, double x1, double y1, double r1, double x2, double y2, double r2,
-                     double r, int n) {
+RitObjekt TanArc2Arc(Kernel& k, double x1, double y1, double r1, double x2, double y2, double r2, double r,
+                     int n) {
   k.NoSolution = false;
   if (n < 1 || n > 8) return None(k);
   double s1 = n <= 4 ? 1 : -1;
@@ -203,8 +202,7 @@ RitObjekt Arc2pt(Kernel& k, double x1, double y1, double x2, double y2, double r
   return CircleResult(k, mx - s * h * std::sin(a), my + s * h * std::cos(a), r);
 }
 
-RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, double py, double r,
-                       int n) {
+RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, double py, double r, int n) {
   AddCallTrace(k.ct, "TanArc2Arcpt()");
   k.NoSolution = false;
   if (n < 1 || n > 4) return None(k);
@@ -220,8 +218,8 @@ RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, do
   return CircleResult(k, px + r * std::cos(th), py + r * std::sin(th), r);
 }
 
-RitObjekt TanArc2LinPt(Kernel& k, double px, double py, double r, double x1, double y1, double x2,
-                       double y2, int n) {
+RitObjekt TanArc2LinPt(Kernel& k, double px, double py, double r, double x1, double y1, double x2, double y2,
+                       int n) {
   AddCallTrace(k.ct, "TanArc2LinPt()");
   k.NoSolution = false;
   if (n < 1 || n > 2) return None(k);
@@ -264,8 +262,7 @@ RitObjekt Arc3pt(Kernel& k, double x1, double y1, double x2, double y2, double x
   double longest = std::sqrt(std::fmax(std::fmax(bb, qq), ex * ex + ey * ey));
   // On one line when the triangle's height on its longest side is below the
   // tolerance of that side: the same test for a large and a small circle.
-  if (!Finite(cross) || !Finite(longest) || !(std::fabs(cross) / longest >= 1e-5 * longest))
-    return None(k);
+  if (!Finite(cross) || !Finite(longest) || !(std::fabs(cross) / longest >= 1e-5 * longest)) return None(k);
   double D = 2 * cross;
   double ux = (qy * bb - by * qq) / D, uy = (bx * qq - qx * bb) / D;
   return CircleResult(k, x1 + ux, y1 + uy, std::hypot(ux, uy));

@@ -32,8 +32,7 @@ RitObjekt ParallellLine(Kernel& k, double x1, double y1, double x2, double y2, d
 // a + c, 4 at a - c, a the slope angle of the centre line).
 // NoSolution: centre distance <= |r1 - r2| (one inside the other, touching
 // inside, equal concentric); for n 3, 4 also when distance <= |r1 + r2|.
-RitObjekt TanLin2Arc(Kernel& k, double cx1, double cy1, double r1, double cx2, double cy2,
-                     double r2, int n);
+RitObjekt TanLin2Arc(Kernel& k, double cx1, double cy1, double r1, double cx2, double cy2, double r2, int n);
 
 // Tangent from the point p to the circle, n 1..2: segment from p (X1, Y1) to
 // the touching point (X2, Y2). Seen from p towards the centre, n 1 touches
@@ -55,8 +54,8 @@ RitObjekt TanArcAngle(Kernel& k, double cx, double cy, double r, double V, doubl
 // and s2 = r/sin(b + pi/2 - ang1). (Lines along +X and +Y, r = 5: (5,5),
 // (-5,-5), (-5,5), (5,-5); given the other way round: (-5,-5), (5,5), (-5,5),
 // (5,-5).) NoSolution: the slope angles equal within 1e-5 (parallel lines).
-RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3,
-                     double x4, double y4, double r, int n);
+RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4, double r, int n);
 
 // Circle of radius r tangent to the infinite line (x1,y1)-(x2,y2) and the
 // circle (cx, cy, rc), n 1..8: CX, CY, R = r as passed. The centre is an
@@ -66,16 +65,16 @@ RitObjekt TanArc2Lin(Kernel& k, double x1, double y1, double x2, double y2, doub
 // Pt[1], even n its Pt[2]. NoSolution: the offset line misses the offset
 // circle (or the offset radius is 0); even n also when it only touches (its
 // distance from the centre within 1e-5 of the offset radius).
-RitObjekt TanArc2LinArc(Kernel& k, double x1, double y1, double x2, double y2, double cx,
-                        double cy, double rc, double r, int n);
+RitObjekt TanArc2LinArc(Kernel& k, double x1, double y1, double x2, double y2, double cx, double cy, double rc,
+                        double r, int n);
 
 // Circle of radius r tangent to two circles, n 1..8: CX, CY, R = r. The new
 // centre lies at R1' = r1 + s2*r from c1 and R2' = r2 + s1*r from c2, on side
 // s3 of the line c1 -> c2 (+: counter-clockwise). Signs (s1, s2, s3) by n:
 // 1 +++, 2 ++-, 3 +-+, 4 +--, 5 -++, 6 -+-, 7 --+, 8 ---.
 // NoSolution: equal centres, R1' = 0, or the offset circles do not meet.
-RitObjekt TanArc2Arc(Kernel& k, double cx1, double cy1, double r1, double cx2, double cy2,
-                     double r2, double r, int n);
+RitObjekt TanArc2Arc(Kernel& k, double cx1, double cy1, double r1, double cx2, double cy2, double r2, double r,
+                     int n);
 
 // Circle of radius r through two points: CX, CY, R = r. n 1: the centre on
 // the side (-sin a, cos a) of the chord (above it, left of a vertical
@@ -88,8 +87,7 @@ RitObjekt Arc2pt(Kernel& k, double x1, double y1, double x2, double y2, double r
 // c and r from p, on side s of the line p -> c: n 1 (o +, s +), 2 (-, +),
 // 3 (+, -), 4 (-, -). NoSolution: p at the centre, or the circle of radius r
 // around p does not meet the offset circle.
-RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, double py, double r,
-                       int n);
+RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, double py, double r, int n);
 
 // Centre of a circle of radius r through the point p and tangent to the
 // infinite line (x1,y1)-(x2,y2), n 1..2: CX, CY only (R stays 0). Off the
@@ -97,8 +95,8 @@ RitObjekt TanArc2Arcpt(Kernel& k, double cx, double cy, double rc, double px, do
 // angle, n 2 behind it; p on the line (within 1e-5): n 1 on the left side of
 // the slope direction, n 2 on the right. NoSolution: p farther than 2r from
 // the line.
-RitObjekt TanArc2LinPt(Kernel& k, double px, double py, double r, double x1, double y1, double x2,
-                       double y2, int n);
+RitObjekt TanArc2LinPt(Kernel& k, double px, double py, double r, double x1, double y1, double x2, double y2,
+                       int n);
 
 // Circle through three points: CX, CY, R. NoSolution: the points on one
 // line, that is the triangle's height on its longest side below 1e-5 of that

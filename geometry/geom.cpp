@@ -105,8 +105,8 @@ SegmentInfo LineLen(Kernel& k, double x1, double y1, double x2, double y2) {
   return s;
 }
 
-GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3,
-                         double x4, double y4) {
+GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                         double y4) {
   AddCallTrace(k.ct, "Lin2LinIntersec()");
   k.NoSolution = false;
   GeoPoint p;
@@ -138,8 +138,8 @@ GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, 
   return p;
 }
 
-IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, double x1, double y1,
-                                double x2, double y2) {
+IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, double x1, double y1, double x2,
+                                double y2) {
   AddCallTrace(k.ct, "Lin2ArcIntersec()");
   k.NoSolution = false;
   IntersectResult res;
@@ -183,8 +183,7 @@ IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, doubl
   return res;
 }
 
-IntersectResult Arc2ArcIntersect(Kernel& k, double x1, double y1, double r1, double x2, double y2,
-                                 double r2) {
+IntersectResult Arc2ArcIntersect(Kernel& k, double x1, double y1, double r1, double x2, double y2, double r2) {
   AddCallTrace(k.ct, "Arc2ArcIntersect()");
   k.NoSolution = false;
   IntersectResult res;

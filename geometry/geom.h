@@ -52,8 +52,8 @@ SegmentInfo LineLen(Kernel& k, double x1, double y1, double x2, double y2);
 // them, the cross product of their unit directions, within 1e-5 of 0,
 // whatever the segments' lengths) or a line of two equal points:
 // NoSolution True and (0, 0).
-GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3,
-                         double x4, double y4);
+GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                         double y4);
 
 // Intersections of the circle (cx, cy, |r|) with the infinite line through
 // (x1,y1) and (x2,y2), found from the foot of the perpendicular from the
@@ -62,8 +62,8 @@ GeoPoint Lin2LinIntersec(Kernel& k, double x1, double y1, double x2, double y2, 
 // Count 1: tangent, the centre's distance from the line within 1e-5 of |r|
 // (in drawing units); Pt[1] is the foot of the perpendicular. Count 0 and
 // NoSolution True: the line passes farther off, equal points, or r = 0.
-IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, double x1, double y1,
-                                double x2, double y2);
+IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, double x1, double y1, double x2,
+                                double y2);
 
 // Intersections of the circles (x1, y1, r1) and (x2, y2, r2). Count 2:
 // Pt[1] left of the direction from the left circle's centre (smaller X) to
@@ -72,8 +72,7 @@ IntersectResult Lin2ArcIntersec(Kernel& k, double cx, double cy, double r, doubl
 // (IsEqual on the centre distance), the point on the second of the ordered
 // circles. Count 0 and NoSolution True: apart, one inside the other, equal
 // centres, a zero radius, or arithmetic failure.
-IntersectResult Arc2ArcIntersect(Kernel& k, double x1, double y1, double r1, double x2, double y2,
-                                 double r2);
+IntersectResult Arc2ArcIntersect(Kernel& k, double x1, double y1, double r1, double x2, double y2, double r2);
 
 // Cohen–Sutherland region code: 1 below (y > Bottom), else 2 above
 // (y < Top); plus 4 right (x > Right), else 8 left (x < Left).

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "services/helpers.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
+#include "services/helpers.h"
 
 namespace {
 

@@ -28,4 +28,3 @@ int CheckLineHit(Kernel& k, double X, double Y);
 // (e = |d - R| < 5, the arc's angles ignored); from the last object down, a
 // strictly smaller e replaces.
 int CheckArcHit(Kernel& k, double X, double Y);
-

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "services/calltrace.h"
 #include "geometry/command.h"
 #include "geometry/records.h"
 #include "geometry/snap.h"
 #include "geometry/valueinput.h"
 #include "geometry/view.h"
+#include "services/calltrace.h"
 
 struct MsgBox;
 

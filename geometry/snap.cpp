@@ -36,9 +36,7 @@ bool Finite(const Box& b) {
   return std::isfinite(b.X0) && std::isfinite(b.Y0) && std::isfinite(b.X1) && std::isfinite(b.Y1);
 }
 
-bool Overlap(const Box& a, const Box& b) {
-  return a.X0 <= b.X1 && b.X0 <= a.X1 && a.Y0 <= b.Y1 && b.Y0 <= a.Y1;
-}
+bool Overlap(const Box& a, const Box& b) { return a.X0 <= b.X1 && b.X0 <= a.X1 && a.Y0 <= b.Y1 && b.Y0 <= a.Y1; }
 
 // The widened box of a line or circle; false when the object must be paired
 // with everything.
@@ -473,14 +471,16 @@ void WalkBlock(SnapScratch& w, int from, int count, bool lines, bool arcs) {
     // have reached it and not yet passed it are active.
     std::vector<int>& order = w.WalkOrder;
     order.assign(slots.begin(), slots.end());
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return w.Walks[static_cast<size_t>(a)].C0 < w.Walks[static_cast<size_t>(b)].C0; });
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return w.Walks[static_cast<size_t>(a)].C0 < w.Walks[static_cast<size_t>(b)].C0;
+    });
     std::vector<int>& active = w.WalkActive;
     active.clear();
     w.Runs.resize(slots.size());
     size_t next = 0;
     for (int c = 0; c < si.NS && (next < order.size() || !active.empty()); ++c) {
-      while (next < order.size() && w.Walks[static_cast<size_t>(order[next])].C0 <= c) active.push_back(order[next++]);
+      while (next < order.size() && w.Walks[static_cast<size_t>(order[next])].C0 <= c)
+        active.push_back(order[next++]);
       const int* start = si.Start.data() + static_cast<size_t>(c) * si.NR;
       const SnapScratch::StripItem* items = si.Items.data();
       const SnapScratch::LineWalk* walks = w.Walks.data();
@@ -517,7 +517,8 @@ void WalkBlock(SnapScratch& w, int from, int count, bool lines, bool arcs) {
         const int self = lw.Self;
         const SnapScratch::StripItem* end = items + run.Last;
         for (const SnapScratch::StripItem* it = items + run.First; it != end; ++it)
-          if (line.Meets(it->UC, it->VC, it->HU, it->HV) && want >> (it->ObjKind & 3) & 1 && it->ObjKind >> 2 != self)
+          if (line.Meets(it->UC, it->VC, it->HU, it->HV) && want >> (it->ObjKind & 3) & 1 &&
+              it->ObjKind >> 2 != self)
             w.Hits.push_back({run.Slot, it->ObjKind});
       }
     }
@@ -546,7 +547,7 @@ void WalkBlock(SnapScratch& w, int from, int count, bool lines, bool arcs) {
 struct Rebuild {
   Kernel& k;
   bool LL, CC, LC, EP, MP, CP, QP;
-  bool More;       // MoreIntersectionPoints
+  bool More;  // MoreIntersectionPoints
   bool Full = false;
   bool Walked = false;  // every line walked, its circles noted (More)
   // The last intersection or measure called, to leave NoSolution as the
@@ -736,18 +737,26 @@ struct Rebuild {
     int lastLine = 0, prevLine = 0, lastArc = 0, prevArc = 0;
     for (int n = k.RitObjCount; n >= 1 && !(prevLine && prevArc); --n) {
       if (IsLine(Obj(n))) {
-        if (!lastLine) lastLine = n;
-        else if (!prevLine) prevLine = n;
+        if (!lastLine)
+          lastLine = n;
+        else if (!prevLine)
+          prevLine = n;
       } else if (IsArc(Obj(n))) {
-        if (!lastArc) lastArc = n;
-        else if (!prevArc) prevArc = n;
+        if (!lastArc)
+          lastArc = n;
+        else if (!prevArc)
+          prevArc = n;
       }
     }
     kind = 0;
-    if (LC && lastArc && lastLine) kind = 4, i = lastArc, j = lastLine;
-    else if (CC && prevArc) kind = 3, i = lastArc, j = prevArc;
-    else if (LL && prevLine) kind = 2, i = lastLine, j = prevLine;
-    else if (MP && lastLine) kind = 1, i = j = lastLine;
+    if (LC && lastArc && lastLine)
+      kind = 4, i = lastArc, j = lastLine;
+    else if (CC && prevArc)
+      kind = 3, i = lastArc, j = prevArc;
+    else if (LL && prevLine)
+      kind = 2, i = lastLine, j = prevLine;
+    else if (MP && lastLine)
+      kind = 1, i = j = lastLine;
   }
 
   // Skipped pairs still leave NoSolution as the last examined pair would.

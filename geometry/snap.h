@@ -24,21 +24,21 @@ struct SnapScratch {
   struct Shape {
     double A = 0, B = 0, C = 0, D = 0;  // line X1, Y1, X2, Y2; circle CX, CY, R
   };
-  std::vector<Box> Boxes;          // per drawing object (index 0 unused)
-  std::vector<Shape> Geo;          // per drawing object: its coordinates, compact
-  std::vector<uint8_t> Kind;       // per drawing object: 1 line, 2 circle, 0 neither
-  std::vector<int> Grid;           // objects kept in the grid
-  std::vector<int> Big;            // objects too large for the grid
-  std::vector<int> Wide;           // objects paired with every other one
+  std::vector<Box> Boxes;     // per drawing object (index 0 unused)
+  std::vector<Shape> Geo;     // per drawing object: its coordinates, compact
+  std::vector<uint8_t> Kind;  // per drawing object: 1 line, 2 circle, 0 neither
+  std::vector<int> Grid;      // objects kept in the grid
+  std::vector<int> Big;       // objects too large for the grid
+  std::vector<int> Wide;      // objects paired with every other one
   struct CellItem {
     int Obj = 0;
     Box B;  // a copy, so a cell's boxes lie together in memory
   };
   std::vector<int> CellStart;
   std::vector<CellItem> CellItems;
-  std::vector<int> CellLo, CellHi; // per object: packed cell ranges
-  std::vector<int> PairA, PairB;   // candidate pairs (unordered)
-  std::vector<int> AdjStart, Adj;  // per object: its candidates, ascending
+  std::vector<int> CellLo, CellHi;  // per object: packed cell ranges
+  std::vector<int> PairA, PairB;    // candidate pairs (unordered)
+  std::vector<int> AdjStart, Adj;   // per object: its candidates, ascending
   std::vector<double> Tmp;
   std::vector<int> Tmp2;
   // Where boxes lie: the region of most centres and a typical size.
@@ -71,11 +71,11 @@ struct SnapScratch {
   };
   struct StripIndex {
     StripAxis U, V;
-    int NS = 0, NR = 0;  // strips and rows; 0: nothing entered
-    Box Extent;          // of the boxes entered, in the index's frame
+    int NS = 0, NR = 0;      // strips and rows; 0: nothing entered
+    Box Extent;              // of the boxes entered, in the index's frame
     std::vector<int> Start;  // per cell (strip * NR + row): its first item
     std::vector<StripItem> Items;
-    std::vector<int> Big;    // objects covering too many cells, ascending
+    std::vector<int> Big;  // objects covering too many cells, ascending
   };
   StripIndex Strips[4];
   std::vector<Box> FrameBoxes;  // the boxes in the frame of the index being built

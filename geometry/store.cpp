@@ -74,8 +74,7 @@ void AddRitPoint(Kernel& k, double X, double Y, bool tmp, bool NoUpdate, bool De
   });
 }
 
-void AddLine(Kernel& k, double x1, double y1, double x2, double y2, bool tmp, bool NoUpdate,
-             bool Deleted) {
+void AddLine(Kernel& k, double x1, double y1, double x2, double y2, bool tmp, bool NoUpdate, bool Deleted) {
   AddCallTrace(k.ct, "AddLine()");
   TrapErrors(k.ct, [&] {
     CheckFinite({x1, y1, x2, y2});
@@ -98,8 +97,8 @@ void AddArc(Kernel& k, double cx, double cy, double v1, double v2, double& r, bo
               r <= k.MaxValue && std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
     if (!ok) {
       if (MsgBox* box = KernelBox(k))
-        box->Show(Text(k, 1060, "Ogiltlig storlek/koordinater på cirkeln"), Text(k, 1066, "Fel"),
-                  MsgButtons::OK, MsgIcon::Exclamation);
+        box->Show(Text(k, 1060, "Ogiltlig storlek/koordinater på cirkeln"), Text(k, 1066, "Fel"), MsgButtons::OK,
+                  MsgIcon::Exclamation);
       ResetAction(k);
       return;
     }
@@ -114,14 +113,14 @@ void AddArc(Kernel& k, double cx, double cy, double v1, double v2, double& r, bo
   });
 }
 
-void AddArc(Kernel& k, double cx, double cy, double v1, double v2, const double& r, bool tmp,
-            bool NoUpdate, bool Deleted) {
+void AddArc(Kernel& k, double cx, double cy, double v1, double v2, const double& r, bool tmp, bool NoUpdate,
+            bool Deleted) {
   double rr = r;
   AddArc(k, cx, cy, v1, v2, rr, tmp, NoUpdate, Deleted);
 }
 
-void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, double& rot, bool tmp,
-                bool NoUpdate, bool Deleted) {
+void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, double& rot, bool tmp, bool NoUpdate,
+                bool Deleted) {
   AddCallTrace(k.ct, "AddEllipse()");
   TrapErrors(k.ct, [&] {
     rot = -rot - 90;
@@ -170,8 +169,8 @@ void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, double& r
   });
 }
 
-void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, const double& rot, bool tmp,
-                bool NoUpdate, bool Deleted) {
+void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, const double& rot, bool tmp, bool NoUpdate,
+                bool Deleted) {
   double rr = rot;
   AddEllipse(k, cx, cy, r1, r2, rr, tmp, NoUpdate, Deleted);
 }

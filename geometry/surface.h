@@ -21,11 +21,11 @@ enum class SnapSwitch {
 };
 
 // Pointer shapes used by the engine.
-constexpr int PointerDefault = 0;    // main window: default arrow
-constexpr int PointerCross = 2;      // drawing surface: cross (idle, nothing to pick)
-constexpr int PointerHourglass = 11; // main window: busy
-constexpr int PointerMove = 15;      // drawing surface: four-headed move (pan)
-constexpr int PointerPoints = 101;   // drawing surface custom cursors of LookFor
+constexpr int PointerDefault = 0;     // main window: default arrow
+constexpr int PointerCross = 2;       // drawing surface: cross (idle, nothing to pick)
+constexpr int PointerHourglass = 11;  // main window: busy
+constexpr int PointerMove = 15;       // drawing surface: four-headed move (pan)
+constexpr int PointerPoints = 101;    // drawing surface custom cursors of LookFor
 constexpr int PointerAll = 102;
 constexpr int PointerCircles = 103;
 constexpr int PointerLines = 104;

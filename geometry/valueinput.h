@@ -16,90 +16,90 @@ namespace geometry {
 
 // The last typed values per field (machine units for coordinates).
 struct ValueInputValues {
-    double X = 0, Y = 0, R = 0, D = 0, V = 0, SV = 0, IV = 0, L = 0, NR = 0;
-    std::string S;
-    double W = 0, H = 0;
+  double X = 0, Y = 0, R = 0, D = 0, V = 0, SV = 0, IV = 0, L = 0, NR = 0;
+  std::string S;
+  double W = 0, H = 0;
 };
 
 // The chosen machine's axes as the dialog labels and scales them.
 struct ValueInputAxes {
-    std::string Name1 = "X", Name2 = "Y";
-    double Factor1 = 1.0, Factor2 = 1.0;
-    std::string Mark1, Mark2;  // AxisMark1 / AxisMark2: "" when unscaled
+  std::string Name1 = "X", Name2 = "Y";
+  double Factor1 = 1.0, Factor2 = 1.0;
+  std::string Mark1, Mark2;  // AxisMark1 / AxisMark2: "" when unscaled
 };
 
 // What the dialog needs from the command engine and the services around it.
 struct ValueInputHost {
-    virtual ~ValueInputHost() = default;
-    virtual int InputMode() = 0;
-    virtual ValueInputValues& InputValues() = 0;
-    virtual ValueInputAxes Axes() = 0;
-    virtual std::string GetText(int id) = 0;
-    virtual void SetTypedInput(bool typed) = 0;
-    // Coordinates travel as double here; the command engine decides what
-    // it keeps of them.
-    virtual void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) = 0;
-    virtual void ResetAction() = 0;
-    virtual void AddCallTrace(const std::string& name) = 0;
-    // A run-time failure inside ValueInput, for the standard error report.
-    virtual void ShowError(int32_t number, const std::string& description) = 0;
+  virtual ~ValueInputHost() = default;
+  virtual int InputMode() = 0;
+  virtual ValueInputValues& InputValues() = 0;
+  virtual ValueInputAxes Axes() = 0;
+  virtual std::string GetText(int id) = 0;
+  virtual void SetTypedInput(bool typed) = 0;
+  // Coordinates travel as double here; the command engine decides what
+  // it keeps of them.
+  virtual void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) = 0;
+  virtual void ResetAction() = 0;
+  virtual void AddCallTrace(const std::string& name) = 0;
+  // A run-time failure inside ValueInput, for the standard error report.
+  virtual void ShowError(int32_t number, const std::string& description) = 0;
 };
 
 // One row of the form: label, text field and "=" button.
 struct ValueInputRow {
-    std::string Label;
-    std::string Text;
-    bool LabelVisible = false;
-    bool FieldVisible = false;
-    bool EqualsVisible = false;
+  std::string Label;
+  std::string Text;
+  bool LabelVisible = false;
+  bool FieldVisible = false;
+  bool EqualsVisible = false;
 };
 
 // The form's state: what frm_input shows and what its handlers change.
 // Created once and only hidden between uses, so field texts, Validate and
 // Parameters survive from one use to the next.
 struct ValueInputForm {
-    ValueInputRow Row[4];  // rows 1..3
-    bool OkVisible = true;
-    bool DirectionVisible = false;  // "Medurs (G2)" and "Moturs (G3)"
-    int ModalResult = 0;            // 1 OK, 2 Cancel
-    bool Validate = false;
-    int Parameters = 0;  // 2 = G2 pressed, 3 = G3 pressed
-    bool Visible = false;
-    // Selection of Text1 when the dialog opens.
-    int SelStart = 0;
-    int SelLength = 0;
-    // The row whose field failed to evaluate on OK (0 none): the dialog
-    // stays open and this field takes the focus.
-    int FailedRow = 0;
-    // The field text whose failure was last shown: leaving that field and
-    // then pressing OK with the text unchanged shows the message once.
-    int ReportedRow = 0;
-    std::string ReportedText;
+  ValueInputRow Row[4];  // rows 1..3
+  bool OkVisible = true;
+  bool DirectionVisible = false;  // "Medurs (G2)" and "Moturs (G3)"
+  int ModalResult = 0;            // 1 OK, 2 Cancel
+  bool Validate = false;
+  int Parameters = 0;  // 2 = G2 pressed, 3 = G3 pressed
+  bool Visible = false;
+  // Selection of Text1 when the dialog opens.
+  int SelStart = 0;
+  int SelLength = 0;
+  // The row whose field failed to evaluate on OK (0 none): the dialog
+  // stays open and this field takes the focus.
+  int FailedRow = 0;
+  // The field text whose failure was last shown: leaving that field and
+  // then pressing OK with the text unchanged shows the message once.
+  int ReportedRow = 0;
+  std::string ReportedText;
 };
 
 // Shows the form modally and returns when it is hidden; the window side.
 struct ValueInputDialog {
-    virtual ~ValueInputDialog() = default;
-    // Moves the form to the main window's value-input frame (every use).
-    virtual void Place() = 0;
-    virtual void ShowModal() = 0;
+  virtual ~ValueInputDialog() = default;
+  // Moves the form to the main window's value-input frame (every use).
+  virtual void Place() = 0;
+  virtual void ShowModal() = 0;
 };
 
 // The module's state: the form, the evaluator, the last typed values, the
 // user's decimal mark and the window that shows the form.
 struct ValueInputState {
-    ValueInputForm Form;
-    clsExpressionParser ExprParser;
-    // InputValues: filled from the settings at start-up, given the clicked
-    // point by a double-click on the drawing, updated by every accepted use.
-    ValueInputValues InputValues;
-    // The chosen machine's axis names, factors and marks; unset: X, Y,
-    // unscaled.
-    std::function<ValueInputAxes()> GetAxes;
-    char DecimalMark = '.';
-    ValueInputDialog* Dialog = nullptr;
+  ValueInputForm Form;
+  clsExpressionParser ExprParser;
+  // InputValues: filled from the settings at start-up, given the clicked
+  // point by a double-click on the drawing, updated by every accepted use.
+  ValueInputValues InputValues;
+  // The chosen machine's axis names, factors and marks; unset: X, Y,
+  // unscaled.
+  std::function<ValueInputAxes()> GetAxes;
+  char DecimalMark = '.';
+  ValueInputDialog* Dialog = nullptr;
 
-    explicit ValueInputState(MsgBox* msg = nullptr) : ExprParser(msg) {}
+  explicit ValueInputState(MsgBox* msg = nullptr) : ExprParser(msg) {}
 };
 
 // A number as the dialog shows it: up to 15 significant digits, the given

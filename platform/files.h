@@ -20,8 +20,8 @@ enum class ReadStatus { Ok, Missing, Failed };
 
 struct ReadResult {
   ReadStatus status = ReadStatus::Missing;
-  std::string bytes;   // the whole file when Ok
-  std::string error;   // a readable reason when Failed
+  std::string bytes;  // the whole file when Ok
+  std::string error;  // a readable reason when Failed
 };
 
 // Reads a whole regular file. A path that names nothing is Missing;
@@ -173,7 +173,7 @@ class LineReader {
   std::size_t lf_ = kNone;  // the first LF at or after begin_; kNone: none before scan_
   std::size_t scan_ = 0;
   bool eof_ = false;
-  bool skipLf_ = false;   // the last line ended with a CR: a following LF belongs to it
+  bool skipLf_ = false;  // the last line ended with a CR: a following LF belongs to it
   bool stopped_ = false;
   LineStatus stopStatus_ = LineStatus::End;
   std::size_t lines_ = 0;

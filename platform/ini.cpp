@@ -63,8 +63,7 @@ IniDoc::Line IniDoc::ParseLine(std::string raw) {
   const std::string_view key = Trim(s.substr(0, eq));
   if (key.empty()) return line;
   std::string_view value = Trim(s.substr(eq + 1));
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
   line.kind = Kind::Key;
@@ -155,8 +154,7 @@ std::vector<std::pair<std::string, std::string>> IniDoc::Entries(std::string_vie
   return entries;
 }
 
-bool IniDoc::Set(std::string_view section, std::string_view key, std::string_view value,
-                 std::string* error) {
+bool IniDoc::Set(std::string_view section, std::string_view key, std::string_view value, std::string* error) {
   auto fail = [&](const char* msg) {
     if (error) *error = msg;
     return false;
@@ -240,15 +238,15 @@ bool IniSaveFile(const std::string& path, const IniDoc& doc, std::string* error)
   return WriteFileAtomic(path, doc.ToText(), error);
 }
 
-std::optional<std::string> IniReadValue(const std::string& path, std::string_view section,
-                                        std::string_view key, std::size_t bufferChars) {
+std::optional<std::string> IniReadValue(const std::string& path, std::string_view section, std::string_view key,
+                                        std::size_t bufferChars) {
   IniDoc doc;
   IniLoadFile(path, doc);
   return doc.Get(section, key, bufferChars);
 }
 
-bool IniWriteValue(const std::string& path, std::string_view section, std::string_view key,
-                   std::string_view value, std::string* error) {
+bool IniWriteValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
+                   std::string* error) {
   IniDoc doc;
   if (IniLoadFile(path, doc, error) == IniLoadStatus::Failed) return false;
   if (!doc.Set(section, key, value, error)) return false;

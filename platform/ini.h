@@ -64,8 +64,7 @@ class IniDoc {
   // a reason, when section or key is empty, when a name has blanks at an
   // end, when the key holds '=' or starts with '[' or ';', or when any of
   // the three holds CR, LF or NUL (they would change the file's structure).
-  bool Set(std::string_view section, std::string_view key, std::string_view value,
-           std::string* error = nullptr);
+  bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* error = nullptr);
 
   // Removes a key; False when it was not there.
   bool RemoveKey(std::string_view section, std::string_view key);
@@ -85,9 +84,9 @@ class IniDoc {
   };
   struct SectionInfo {
     std::string name;
-    std::size_t header = 0;  // line index of the header
-    std::size_t end = 0;     // one past its last line
-    std::vector<std::size_t> keyLines;  // first occurrence of each key, file order
+    std::size_t header = 0;                                 // line index of the header
+    std::size_t end = 0;                                    // one past its last line
+    std::vector<std::size_t> keyLines;                      // first occurrence of each key, file order
     std::unordered_map<std::string, std::size_t> keyIndex;  // folded key -> line
   };
 
@@ -96,7 +95,7 @@ class IniDoc {
   const SectionInfo* FindSection(std::string_view section) const;
 
   std::vector<Line> lines_;
-  std::vector<SectionInfo> sections_;  // first occurrence of each name
+  std::vector<SectionInfo> sections_;                          // first occurrence of each name
   std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> sections_
 };
 
@@ -111,13 +110,12 @@ IniLoadStatus IniLoadFile(const std::string& path, IniDoc& doc, std::string* err
 bool IniSaveFile(const std::string& path, const IniDoc& doc, std::string* error = nullptr);
 
 // One value from a file (reads the file each call; load an IniDoc for many).
-std::optional<std::string> IniReadValue(const std::string& path, std::string_view section,
-                                        std::string_view key,
+std::optional<std::string> IniReadValue(const std::string& path, std::string_view section, std::string_view key,
                                         std::size_t bufferChars = kProfileBufferChars);
 
 // Sets one value in a file, keeping every other line. A file that exists
 // but cannot be read is left alone and the write fails.
-bool IniWriteValue(const std::string& path, std::string_view section, std::string_view key,
-                   std::string_view value, std::string* error = nullptr);
+bool IniWriteValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
+                   std::string* error = nullptr);
 
 }  // namespace platform

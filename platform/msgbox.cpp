@@ -2,14 +2,10 @@
 
 MsgResult MsgButtonResult(MsgButtons buttons, int n) {
   switch (buttons) {
-    case MsgButtons::OK:
-      return MsgResult::OK;
-    case MsgButtons::OKCancel:
-      return n == 2 ? MsgResult::Cancel : MsgResult::OK;
-    case MsgButtons::YesNo:
-      return n == 2 ? MsgResult::No : MsgResult::Yes;
-    case MsgButtons::YesNoCancel:
-      return n == 2 ? MsgResult::No : n == 3 ? MsgResult::Cancel : MsgResult::Yes;
+    case MsgButtons::OK: return MsgResult::OK;
+    case MsgButtons::OKCancel: return n == 2 ? MsgResult::Cancel : MsgResult::OK;
+    case MsgButtons::YesNo: return n == 2 ? MsgResult::No : MsgResult::Yes;
+    case MsgButtons::YesNoCancel: return n == 2 ? MsgResult::No : n == 3 ? MsgResult::Cancel : MsgResult::Yes;
   }
   return MsgResult::OK;
 }
@@ -24,8 +20,8 @@ MsgResult MsgClosedResult(MsgButtons buttons) {
   return MsgResult::OK;
 }
 
-MsgResult HeadlessMsgBox::Show(const std::string& text, const std::string& title, MsgButtons buttons,
-                               MsgIcon icon, int defaultButton) {
+MsgResult HeadlessMsgBox::Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                               int defaultButton) {
   return ShowClosedAs(text, title, buttons, icon, defaultButton, MsgClosedResult(buttons));
 }
 

@@ -17,8 +17,8 @@ enum class MsgResult { OK = 1, Cancel = 2, Yes = 6, No = 7 };
 struct MsgBox {
   virtual ~MsgBox() = default;
   // defaultButton is 1-based among the buttons shown (1 = the first).
-  virtual MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons,
-                         MsgIcon icon, int defaultButton = 1) = 0;
+  virtual MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                         int defaultButton = 1) = 0;
   // As Show, but a box closed without pressing a button (Escape, the
   // window's close button) answers `closed` (one of its buttons). A box
   // that cannot tell the two apart shows as Show does.

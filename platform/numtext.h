@@ -9,8 +9,8 @@
 namespace platform {
 
 struct NumberSyntax {
-  bool allowComma = false;     // ',' is accepted as the decimal mark as well as '.'
-  bool allowExponent = true;   // "1.5e3", "2E-4"
+  bool allowComma = false;    // ',' is accepted as the decimal mark as well as '.'
+  bool allowExponent = true;  // "1.5e3", "2E-4"
 };
 
 // Parses a decimal number: optional blanks (code 32 or less) at both ends,

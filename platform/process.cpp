@@ -171,8 +171,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (::poll(fds, static_cast<nfds_t>(nfds), waitMs) > 0) {
       for (int i = 0; i < nfds; ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        if (fds[i].fd == out.read) Drain(out.read, result.stdoutText, options.captureLimit);
-        else Drain(err.read, result.stderrText, options.captureLimit);
+        if (fds[i].fd == out.read)
+          Drain(out.read, result.stdoutText, options.captureLimit);
+        else
+          Drain(err.read, result.stderrText, options.captureLimit);
       }
     }
   }

@@ -13,22 +13,22 @@ struct ProcessOptions {
   // End the child (and the processes it started in its group) when the
   // time runs out. When False the child is left running.
   bool killOnTimeout = true;
-  bool captureStdout = false;   // else the child inherits standard output
-  bool captureStderr = false;   // else the child inherits standard error
+  bool captureStdout = false;  // else the child inherits standard output
+  bool captureStderr = false;  // else the child inherits standard error
   // Most bytes kept of each captured stream; the rest is read and dropped.
   std::size_t captureLimit = 1u << 20;
-  std::string workingDir;       // empty: the caller's
+  std::string workingDir;  // empty: the caller's
 };
 
 struct ProcessResult {
-  bool started = false;     // false: the program could not be started (see error)
-  bool timedOut = false;    // the time ran out before the child ended
-  bool exited = false;      // the child ended normally; exitStatus holds its code
+  bool started = false;   // false: the program could not be started (see error)
+  bool timedOut = false;  // the time ran out before the child ended
+  bool exited = false;    // the child ended normally; exitStatus holds its code
   int exitStatus = -1;
-  int signal = 0;           // the signal that ended the child, when it did not exit
+  int signal = 0;  // the signal that ended the child, when it did not exit
   std::string stdoutText;
   std::string stderrText;
-  std::string error;        // why it could not be started or waited for
+  std::string error;  // why it could not be started or waited for
   // True when the child ran to its end within the time and exited with 0.
   bool Succeeded() const { return started && !timedOut && exited && exitStatus == 0; }
 };

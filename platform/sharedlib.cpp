@@ -11,7 +11,8 @@ namespace platform {
 
 std::string UnsafeCodeFileReason(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::string("finns inte (") + std::strerror(errno) + ")";
+  if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    return std::string("finns inte (") + std::strerror(errno) + ")";
   if (!S_ISREG(st.st_mode)) return "är ingen vanlig fil";
   if (st.st_mode & (S_IWGRP | S_IWOTH)) return "är skrivbar för gruppen eller andra";
   return {};

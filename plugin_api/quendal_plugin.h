@@ -82,7 +82,8 @@ class QuendalHost {
   virtual void AddUndo(int16_t& action, int16_t& index) = 0;
   // One snap point; false when the table is full.
   virtual bool AddPoint(double& X, double& Y, int32_t& c, int16_t& a1, int16_t& a2) = 0;
-  virtual void AddRitPoint(double& X, double& Y, bool tmp = false, bool NoUpdate = false, bool Deleted = false) = 0;
+  virtual void AddRitPoint(double& X, double& Y, bool tmp = false, bool NoUpdate = false,
+                           bool Deleted = false) = 0;
   // AddLine, AddArc and AddEllipse answer false always. AddArc writes |r|
   // back into r, AddEllipse -rot - 90 into rot.
   virtual bool AddLine(double& x1, double& y1, double& x2, double& y2, bool tmp = false, bool NoUpdate = false,
@@ -188,14 +189,14 @@ class QuendalPlugin {
 };
 
 // Defines the exported factory for plug-in class `Class`.
-#define QUENDAL_PLUGIN(Class)                                                                                      \
-  extern "C" __attribute__((visibility("default"))) QuendalPlugin* QuendalPluginCreate(int32_t hostVersion,     \
-                                                                                         int32_t* pluginVersion) { \
-    if (pluginVersion) *pluginVersion = kQuendalPluginInterfaceVersion;                                            \
-    if (hostVersion != kQuendalPluginInterfaceVersion) return nullptr;                                             \
-    try {                                                                                                          \
-      return new Class();                                                                                          \
-    } catch (...) {                                                                                                \
-      return nullptr;                                                                                              \
-    }                                                                                                              \
+#define QUENDAL_PLUGIN(Class)                                                                                    \
+  extern "C" __attribute__((visibility("default"))) QuendalPlugin* QuendalPluginCreate(int32_t hostVersion,      \
+                                                                                       int32_t* pluginVersion) { \
+    if (pluginVersion) *pluginVersion = kQuendalPluginInterfaceVersion;                                          \
+    if (hostVersion != kQuendalPluginInterfaceVersion) return nullptr;                                           \
+    try {                                                                                                        \
+      return new Class();                                                                                        \
+    } catch (...) {                                                                                              \
+      return nullptr;                                                                                            \
+    }                                                                                                            \
   }

@@ -1,6 +1,5 @@
 #include "services/calltrace.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -94,8 +93,7 @@ std::string BuildErrorReport(const CallTraceState& ct) {
   s += nl;
   s += "Information:";
   s += nl;
-  for (int i = 1; i <= 8; ++i)
-    s += FormatTraceTime(ct, ct.CallTrace[i].Time) + " - " + ct.CallTrace[i].Name + nl;
+  for (int i = 1; i <= 8; ++i) s += FormatTraceTime(ct, ct.CallTrace[i].Time) + " - " + ct.CallTrace[i].Name + nl;
   s += nl;
   s += "Om detta fel är återkommande, var god kontakta Revozededi AB och uppge informationen i detta "
        "fönster samt hur du fick fram detta fel.";

@@ -114,8 +114,8 @@ int32_t INIReadLong(CallTraceState& ct, const platform::IniDoc& Doc, const std::
   return ToLong(INIReadString(ct, Doc, Section, Key, ""), Default);
 }
 
-bool INIReadBool(CallTraceState& ct, const std::string& File, const std::string& Section,
-                 const std::string& Key, bool Default) {
+bool INIReadBool(CallTraceState& ct, const std::string& File, const std::string& Section, const std::string& Key,
+                 bool Default) {
   return ToBool(INIReadString(ct, File, Section, Key, ""), Default);
 }
 
@@ -132,31 +132,31 @@ bool INIWriteString(CallTraceState& ct, const std::string& File, const std::stri
   return ReportWriteFailure(ct, why);
 }
 
-bool INIWriteString(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section,
-                    const std::string& Key, const std::string& Value) {
+bool INIWriteString(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section, const std::string& Key,
+                    const std::string& Value) {
   AddCallTrace(ct, "INIWriteString()");
   std::string why;
   if (Doc.Set(Section, Key, Value, &why)) return true;
   return ReportWriteFailure(ct, why);
 }
 
-bool INIWriteLong(CallTraceState& ct, const std::string& File, const std::string& Section,
-                  const std::string& Key, int32_t Value) {
+bool INIWriteLong(CallTraceState& ct, const std::string& File, const std::string& Section, const std::string& Key,
+                  int32_t Value) {
   return INIWriteString(ct, File, Section, Key, std::to_string(Value));
 }
 
-bool INIWriteLong(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section,
-                  const std::string& Key, int32_t Value) {
+bool INIWriteLong(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section, const std::string& Key,
+                  int32_t Value) {
   return INIWriteString(ct, Doc, Section, Key, std::to_string(Value));
 }
 
-bool INIWriteBool(CallTraceState& ct, const std::string& File, const std::string& Section,
-                  const std::string& Key, bool Value) {
+bool INIWriteBool(CallTraceState& ct, const std::string& File, const std::string& Section, const std::string& Key,
+                  bool Value) {
   return INIWriteString(ct, File, Section, Key, Value ? "True" : "False");
 }
 
-bool INIWriteBool(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section,
-                  const std::string& Key, bool Value) {
+bool INIWriteBool(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section, const std::string& Key,
+                  bool Value) {
   return INIWriteString(ct, Doc, Section, Key, Value ? "True" : "False");
 }
 
@@ -191,8 +191,7 @@ bool FileExists(CallTraceState& ct, const std::string& Path) {
 
 void SaveTextFile(const std::string& Text, const std::string& FileName) {
   std::string why;
-  if (!platform::WriteFileAtomic(NativePath(FileName), Text + "\r\n", &why))
-    throw RunError(ErrPathAccess, why);
+  if (!platform::WriteFileAtomic(NativePath(FileName), Text + "\r\n", &why)) throw RunError(ErrPathAccess, why);
 }
 
 std::string FileToString(const std::string& Path) {
@@ -323,8 +322,8 @@ std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, c
 
 // ---- Folders --------------------------------------------------------------
 
-std::vector<std::string> GetFolderFiles(CallTraceState& ct, const std::string& Folder,
-                                        const std::string& Filter, bool retFullPath) {
+std::vector<std::string> GetFolderFiles(CallTraceState& ct, const std::string& Folder, const std::string& Filter,
+                                        bool retFullPath) {
   AddCallTrace(ct, "GetFolderFiles()");
   std::vector<std::string> result;
   if (!FolderExists(Folder)) return result;

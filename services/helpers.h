@@ -20,9 +20,9 @@ class IniDoc;
 }
 
 // Run-time error numbers of the helpers beyond those of the call trace.
-constexpr int32_t ErrTypeMismatch = 13;   // "Type mismatch"
-constexpr int32_t ErrFileNotFound = 53;   // "File not found"
-constexpr int32_t ErrPathAccess = 75;     // "Path/File access error"
+constexpr int32_t ErrTypeMismatch = 13;  // "Type mismatch"
+constexpr int32_t ErrFileNotFound = 53;  // "File not found"
+constexpr int32_t ErrPathAccess = 75;    // "Path/File access error"
 
 // ---- Profile values -------------------------------------------------------
 // Reads go through a buffer of 260 characters (259 come back). Each file
@@ -46,8 +46,8 @@ int32_t INIReadLong(CallTraceState& ct, const platform::IniDoc& Doc, const std::
 
 // Empty or missing: Default. "True"/"False" in any case, or a number (0 is
 // False, others True). Any other text throws RunError(ErrTypeMismatch).
-bool INIReadBool(CallTraceState& ct, const std::string& File, const std::string& Section,
-                 const std::string& Key, bool Default);
+bool INIReadBool(CallTraceState& ct, const std::string& File, const std::string& Section, const std::string& Key,
+                 bool Default);
 bool INIReadBool(CallTraceState& ct, const platform::IniDoc& Doc, const std::string& Section,
                  const std::string& Key, bool Default);
 
@@ -57,16 +57,16 @@ bool INIReadBool(CallTraceState& ct, const platform::IniDoc& Doc, const std::str
 // saves it with platform::IniSaveFile.
 bool INIWriteString(CallTraceState& ct, const std::string& File, const std::string& Section,
                     const std::string& Key, const std::string& Value);
-bool INIWriteString(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section,
-                    const std::string& Key, const std::string& Value);
-bool INIWriteLong(CallTraceState& ct, const std::string& File, const std::string& Section,
-                  const std::string& Key, int32_t Value);
-bool INIWriteLong(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section,
-                  const std::string& Key, int32_t Value);
-bool INIWriteBool(CallTraceState& ct, const std::string& File, const std::string& Section,
-                  const std::string& Key, bool Value);
-bool INIWriteBool(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section,
-                  const std::string& Key, bool Value);
+bool INIWriteString(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section, const std::string& Key,
+                    const std::string& Value);
+bool INIWriteLong(CallTraceState& ct, const std::string& File, const std::string& Section, const std::string& Key,
+                  int32_t Value);
+bool INIWriteLong(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section, const std::string& Key,
+                  int32_t Value);
+bool INIWriteBool(CallTraceState& ct, const std::string& File, const std::string& Section, const std::string& Key,
+                  bool Value);
+bool INIWriteBool(CallTraceState& ct, platform::IniDoc& Doc, const std::string& Section, const std::string& Key,
+                  bool Value);
 
 // ---- Files and texts ------------------------------------------------------
 // Paths may use '/' or '\' as separators; '\' is taken as '/' on access.
@@ -121,7 +121,7 @@ bool IsOdd(double v);
 // ---- View units -----------------------------------------------------------
 
 struct ViewScale {
-  double Skala = 1.0;          // world units per screen pixel
+  double Skala = 1.0;           // world units per screen pixel
   double TwipsPerPixel = 15.0;  // horizontal, 1440 / dots per inch
 };
 
@@ -168,8 +168,8 @@ std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, c
 // and ".dll" all mean ".dll"; compared without regard to case), sorted by
 // name; bare names, or Folder with a separator and the name when
 // retFullPath. A missing folder gives an empty list.
-std::vector<std::string> GetFolderFiles(CallTraceState& ct, const std::string& Folder,
-                                        const std::string& Filter, bool retFullPath = false);
+std::vector<std::string> GetFolderFiles(CallTraceState& ct, const std::string& Folder, const std::string& Filter,
+                                        bool retFullPath = false);
 
 // True when Path is not empty and names an existing folder or file.
 bool FolderExists(const std::string& Path);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "services/helpers.h"
 #include "platform/ini.h"
+#include "services/helpers.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ bool Reachable(const TwipRect& r, const TwipRect& s) {
   const int64_t right = std::min<int64_t>(int64_t{r.X} + r.W, int64_t{s.X} + s.W);
   const int64_t top = std::max<int64_t>(r.Y, s.Y);
   const int64_t bottom = std::min<int64_t>(int64_t{r.Y} + std::min(r.H, kMinVisibleH), int64_t{s.Y} + s.H);
-  return right - left >= std::min(r.W, kMinVisibleW) && bottom - top >= std::min(r.H, kMinVisibleH) &&
-         r.Y >= s.Y;
+  return right - left >= std::min(r.W, kMinVisibleW) && bottom - top >= std::min(r.H, kMinVisibleH) && r.Y >= s.Y;
 }
 
 }  // namespace

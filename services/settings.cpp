@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "services/helpers.h"
 #include "platform/ini.h"
 #include "platform/numtext.h"
+#include "services/helpers.h"
 
 namespace {
 
@@ -121,18 +121,34 @@ std::vector<std::string> LoadSettings(CallTraceState& ct, ProgramSettings& s, In
   p.Bool("BlockNumbers", s.BlockNumbers);
   p.Bool("Comments", s.Comments);
   p.Short("ArcMode", s.ArcMode, 0, 4);
-  for (auto [key, field] : {std::pair{"DrawColor", &s.DrawColor}, {"SelectedColor", &s.SelectedColor},
-                            {"TempColor", &s.TempColor}, {"EndpointColor", &s.EndpointColor},
-                            {"MidpointColor", &s.MidpointColor}, {"QuadrantColor", &s.QuadrantColor},
-                            {"CenterColor", &s.CenterColor}, {"IntersecColor", &s.IntersecColor},
-                            {"AxisColor", &s.AxisColor}, {"OrigoColor", &s.OrigoColor},
-                            {"BackColor", &s.BackColor}, {"NCColor", &s.NCColor}, {"NCIColor", &s.NCIColor},
-                            {"NCTempColor", &s.NCTempColor}, {"HighLightColor", &s.HighLightColor}})
+  for (auto [key, field] : {std::pair{"DrawColor", &s.DrawColor},
+                            {"SelectedColor", &s.SelectedColor},
+                            {"TempColor", &s.TempColor},
+                            {"EndpointColor", &s.EndpointColor},
+                            {"MidpointColor", &s.MidpointColor},
+                            {"QuadrantColor", &s.QuadrantColor},
+                            {"CenterColor", &s.CenterColor},
+                            {"IntersecColor", &s.IntersecColor},
+                            {"AxisColor", &s.AxisColor},
+                            {"OrigoColor", &s.OrigoColor},
+                            {"BackColor", &s.BackColor},
+                            {"NCColor", &s.NCColor},
+                            {"NCIColor", &s.NCIColor},
+                            {"NCTempColor", &s.NCTempColor},
+                            {"HighLightColor", &s.HighLightColor}})
     p.Long(key, *field, 0, kMaxColor);
-  for (auto [key, field] :
-       {std::pair{"POD", &s.POD}, {"LL", &s.LL}, {"LC", &s.LC}, {"CC", &s.CC}, {"EP", &s.EP},
-        {"CP", &s.CP}, {"MP", &s.MP}, {"QP", &s.QP}, {"PPUseMult", &s.PPUseMult}, {"MaskinAsk", &s.MaskinAsk},
-        {"MaskinLast", &s.MaskinLast}, {"MaskinUseDefined", &s.MaskinUseDefined}})
+  for (auto [key, field] : {std::pair{"POD", &s.POD},
+                            {"LL", &s.LL},
+                            {"LC", &s.LC},
+                            {"CC", &s.CC},
+                            {"EP", &s.EP},
+                            {"CP", &s.CP},
+                            {"MP", &s.MP},
+                            {"QP", &s.QP},
+                            {"PPUseMult", &s.PPUseMult},
+                            {"MaskinAsk", &s.MaskinAsk},
+                            {"MaskinLast", &s.MaskinLast},
+                            {"MaskinUseDefined", &s.MaskinUseDefined}})
     p.Bool(key, *field);
   p.Text("MaskinDefined", s.MaskinDefined);
 
@@ -171,16 +187,32 @@ bool SaveSettings(CallTraceState& ct, ProgramSettings& s, const std::string& app
   text("DefaultMachine", s.DefaultMachine);
   flag("BlockNumbers", s.BlockNumbers);
   flag("Comments", s.Comments);
-  for (auto [key, v] : {std::pair{"DrawColor", s.DrawColor}, {"SelectedColor", s.SelectedColor},
-                        {"TempColor", s.TempColor}, {"EndpointColor", s.EndpointColor},
-                        {"MidpointColor", s.MidpointColor}, {"QuadrantColor", s.QuadrantColor},
-                        {"CenterColor", s.CenterColor}, {"IntersecColor", s.IntersecColor},
-                        {"AxisColor", s.AxisColor}, {"OrigoColor", s.OrigoColor}, {"BackColor", s.BackColor},
-                        {"NCColor", s.NCColor}, {"NCIColor", s.NCIColor}, {"HighLightColor", s.HighLightColor}})
+  for (auto [key, v] : {std::pair{"DrawColor", s.DrawColor},
+                        {"SelectedColor", s.SelectedColor},
+                        {"TempColor", s.TempColor},
+                        {"EndpointColor", s.EndpointColor},
+                        {"MidpointColor", s.MidpointColor},
+                        {"QuadrantColor", s.QuadrantColor},
+                        {"CenterColor", s.CenterColor},
+                        {"IntersecColor", s.IntersecColor},
+                        {"AxisColor", s.AxisColor},
+                        {"OrigoColor", s.OrigoColor},
+                        {"BackColor", s.BackColor},
+                        {"NCColor", s.NCColor},
+                        {"NCIColor", s.NCIColor},
+                        {"HighLightColor", s.HighLightColor}})
     num(key, v);
-  for (auto [key, v] : {std::pair{"POD", s.POD}, {"LL", s.LL}, {"LC", s.LC}, {"CC", s.CC}, {"EP", s.EP},
-                        {"CP", s.CP}, {"MP", s.MP}, {"QP", s.QP}, {"PPUseMult", s.PPUseMult},
-                        {"MaskinAsk", s.MaskinAsk}, {"MaskinLast", s.MaskinLast},
+  for (auto [key, v] : {std::pair{"POD", s.POD},
+                        {"LL", s.LL},
+                        {"LC", s.LC},
+                        {"CC", s.CC},
+                        {"EP", s.EP},
+                        {"CP", s.CP},
+                        {"MP", s.MP},
+                        {"QP", s.QP},
+                        {"PPUseMult", s.PPUseMult},
+                        {"MaskinAsk", s.MaskinAsk},
+                        {"MaskinLast", s.MaskinLast},
                         {"MaskinUseDefined", s.MaskinUseDefined}})
     flag(key, v);
   text("MaskinDefined", s.MaskinDefined);

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "services/calltrace.h"
 #include "platform/color.h"
+#include "services/calltrace.h"
 
 struct ProgramSettings {
-  std::string Postpath;  // folder of the machine definition files
-  std::string GEOpath;   // start folder of the drawing file dialogs
-  std::string NCpath;    // start folder of the NC save dialog
-  int32_t MaxPoints = 4000;         // capacity of the snap-point list
-  int32_t OldGeoLineLength = 1000;  // half-length of lines read from .geo files
-  double MinRadius = 0;             // smallest radius accepted (no key)
-  double MaxValue = 1e8;            // largest radius and |coordinate| (no key)
+  std::string Postpath;                 // folder of the machine definition files
+  std::string GEOpath;                  // start folder of the drawing file dialogs
+  std::string NCpath;                   // start folder of the NC save dialog
+  int32_t MaxPoints = 4000;             // capacity of the snap-point list
+  int32_t OldGeoLineLength = 1000;      // half-length of lines read from .geo files
+  double MinRadius = 0;                 // smallest radius accepted (no key)
+  double MaxValue = 1e8;                // largest radius and |coordinate| (no key)
   bool MoreIntersectionPoints = false;  // (no key) off at every start
-  int16_t LoadLastDrawing = 1;  // at start: 0 nothing, 1 last.dat, 2 autoload.qdm
-  int16_t ArcMode = 1;          // how circles are drawn (0..4)
+  int16_t LoadLastDrawing = 1;          // at start: 0 nothing, 1 last.dat, 2 autoload.qdm
+  int16_t ArcMode = 1;                  // how circles are drawn (0..4)
   std::string DefaultMachine;
   bool BlockNumbers = true;
   bool Comments = true;
@@ -41,14 +41,14 @@ struct ProgramSettings {
   ColorRef NCIColor = 8421631;
   ColorRef HighLightColor = 16776960;
   ColorRef NCTempColor = 128;
-  bool LL = true;   // line-line intersection points
-  bool LC = true;   // line-circle intersection points
-  bool CC = true;   // circle-circle intersection points
-  bool EP = true;   // end points
-  bool CP = true;   // centre points
-  bool MP = false;  // mid points
-  bool QP = false;  // quadrant points
-  bool POD = false; // snap points only while a pick looks for points
+  bool LL = true;    // line-line intersection points
+  bool LC = true;    // line-circle intersection points
+  bool CC = true;    // circle-circle intersection points
+  bool EP = true;    // end points
+  bool CP = true;    // centre points
+  bool MP = false;   // mid points
+  bool QP = false;   // quadrant points
+  bool POD = false;  // snap points only while a pick looks for points
   bool MaskinLast = false;
   bool MaskinAsk = true;
   bool MaskinUseDefined = false;

@@ -8,13 +8,20 @@
 namespace {
 
 constexpr SettingsColorInfo kColors[kSettingsColorCount] = {
-    {"cmdDrawcolor", "Ritfärg:", 496},         {"cmdOrigoColor", "Origofärg:", 488},
-    {"cmdAxisColor", "Axelfärg:", 489},        {"cmdEP", "Ändpunkter:", 490},
-    {"cmdBackColor", "Bakgrundssfärg:", 487},  {"cmdMP", "Mittpunkter:", 491},
-    {"cmdCP", "Centrumpunkter:", 492},         {"cmdIntersec", "Skärningspunkter:", 493},
-    {"cmdQP", "Kvadrantpunkter:", 494},        {"cmdVV", "V-väg Abs:", 495},
-    {"cmdSelected", "Vald:", 497},             {"cmdTemp", "Temporär:", 498},
-    {"cmdHighlight", "Märkt:", 499},           {"cmdVVi", "V-väg Inkr:", 495},
+    {"cmdDrawcolor", "Ritfärg:", 496},
+    {"cmdOrigoColor", "Origofärg:", 488},
+    {"cmdAxisColor", "Axelfärg:", 489},
+    {"cmdEP", "Ändpunkter:", 490},
+    {"cmdBackColor", "Bakgrundssfärg:", 487},
+    {"cmdMP", "Mittpunkter:", 491},
+    {"cmdCP", "Centrumpunkter:", 492},
+    {"cmdIntersec", "Skärningspunkter:", 493},
+    {"cmdQP", "Kvadrantpunkter:", 494},
+    {"cmdVV", "V-väg Abs:", 495},
+    {"cmdSelected", "Vald:", 497},
+    {"cmdTemp", "Temporär:", 498},
+    {"cmdHighlight", "Märkt:", 499},
+    {"cmdVVi", "V-väg Inkr:", 495},
 };
 
 std::string Trimmed(const std::string& s) {

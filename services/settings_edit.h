@@ -39,7 +39,20 @@ bool NoPluginHost(const std::string& path, std::string& message);
 
 // The fourteen colour buttons, in the order of the colour tab.
 enum class SettingsColor {
-  Draw, Origo, Axis, Endpoint, Back, Midpoint, Center, Intersec, Quadrant, NC, Selected, Temp, HighLight, NCI,
+  Draw,
+  Origo,
+  Axis,
+  Endpoint,
+  Back,
+  Midpoint,
+  Center,
+  Intersec,
+  Quadrant,
+  NC,
+  Selected,
+  Temp,
+  HighLight,
+  NCI,
 };
 inline constexpr int kSettingsColorCount = 14;
 
@@ -67,8 +80,8 @@ struct SettingsEdit {
   std::vector<std::string> Machines;  // comboMaskin's items
   int MachineIndex = -1;              // the combo's selection, -1 none
   std::vector<SettingsPluginRow> Plugins;
-  int SelectedPlugin = -1;            // selected row of the plug-in list, -1 none
-  bool SetupEnabled = false;          // cmdSetupPlugin
+  int SelectedPlugin = -1;    // selected row of the plug-in list, -1 none
+  bool SetupEnabled = false;  // cmdSetupPlugin
   // 1 after OK, 2 after Cancel; closing the window another way leaves it.
   int16_t ModalResult = 0;
 };

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "services/helpers.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/numtext.h"
 #include "platform/textcodec.h"
+#include "services/helpers.h"
 
 namespace {
 
@@ -328,15 +328,12 @@ LangPlan PlanLanguage(const TextState& ts, const LangWindow& window) {
     plan.Changes.push_back(LangChange{target, control, item, std::move(newText)});
   };
   try {
-    add(LangTarget::WindowCaption, -1, 0,
-        platform::Utf8ToUpper(text(std::to_string(TagAsInteger(window.Tag)))));
+    add(LangTarget::WindowCaption, -1, 0, platform::Utf8ToUpper(text(std::to_string(TagAsInteger(window.Tag)))));
     for (std::size_t i = 0; i < window.Controls.size(); ++i) {
       const LangControl& c = window.Controls[i];
       const int idx = static_cast<int>(i);
       switch (c.Kind) {
-        case LangControlKind::MenuItem:
-          add(LangTarget::Caption, idx, 0, text(GetMenuID(c.Name)));
-          break;
+        case LangControlKind::MenuItem: add(LangTarget::Caption, idx, 0, text(GetMenuID(c.Name))); break;
         case LangControlKind::Frame:
         case LangControlKind::Label:
         case LangControlKind::CommandButton:
@@ -355,8 +352,7 @@ LangPlan PlanLanguage(const TextState& ts, const LangWindow& window) {
           for (int t = 0; t < c.TabCount; ++t)
             add(LangTarget::TabCaption, idx, t, text(NumberText(TagAsNumber(c.Tag) + t)));
           break;
-        case LangControlKind::Other:
-          break;
+        case LangControlKind::Other: break;
       }
     }
   } catch (const RunError& e) {

@@ -51,16 +51,16 @@ std::string GetMenuID(const std::string& MenuName);
 // where it stopped when a step failed.
 
 enum class LangControlKind {
-  MenuItem,       // caption from GetMenuID(Name); the Tag is not used
-  Frame,          // caption from the Tag when it is not empty
+  MenuItem,  // caption from GetMenuID(Name); the Tag is not used
+  Frame,     // caption from the Tag when it is not empty
   Label,
   CommandButton,
   CheckBox,
   OptionButton,
-  TextBox,        // text from the Tag when it is not empty
-  Toolbar,        // tooltip of each button from that button's Tag
-  TabControl,     // tab i (from 0) from Tag + i
-  Other,          // unchanged
+  TextBox,     // text from the Tag when it is not empty
+  Toolbar,     // tooltip of each button from that button's Tag
+  TabControl,  // tab i (from 0) from Tag + i
+  Other,       // unchanged
 };
 
 struct LangControl {

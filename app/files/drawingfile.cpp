@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "services/calltrace.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/msgbox.h"
 #include "platform/textcodec.h"
+#include "services/calltrace.h"
 
 namespace {
 
@@ -321,7 +321,8 @@ using ReadFn = std::function<long(char*, size_t)>;
 // itself), so the fields are what they would be in the whole text.
 class FieldReader {
  public:
-  FieldReader(ReadFn read, size_t blockBytes) : FieldReader(std::move(read), std::vector<char>(std::max<size_t>(blockBytes, 1))) {}
+  FieldReader(ReadFn read, size_t blockBytes)
+      : FieldReader(std::move(read), std::vector<char>(std::max<size_t>(blockBytes, 1))) {}
   // Over a buffer the caller had.
   FieldReader(ReadFn read, std::vector<char> buffer) : read_(std::move(read)), buf_(std::move(buffer)) {
     if (buf_.empty()) buf_.resize(1);
@@ -831,16 +832,14 @@ bool InLimit(double v, double maxValue) { return std::fabs(v) <= maxValue; }
 bool ValidObject(RitObjekt& o, const GeoLimits& lim) {
   switch (o.Typ) {
     case 1:
-      return InLimit(o.X1, lim.MaxValue) && InLimit(o.Y1, lim.MaxValue) &&
-             InLimit(o.X2, lim.MaxValue) && InLimit(o.Y2, lim.MaxValue);
+      return InLimit(o.X1, lim.MaxValue) && InLimit(o.Y1, lim.MaxValue) && InLimit(o.X2, lim.MaxValue) &&
+             InLimit(o.Y2, lim.MaxValue);
     case 2:
       o.R = std::fabs(o.R);
       return o.R >= lim.MinRadius && o.R <= lim.MaxValue && InLimit(o.CX, lim.MaxValue) &&
              InLimit(o.CY, lim.MaxValue);
-    case 3:
-      return InLimit(o.X1, lim.MaxValue) && InLimit(o.Y1, lim.MaxValue);
-    default:
-      return false;
+    case 3: return InLimit(o.X1, lim.MaxValue) && InLimit(o.Y1, lim.MaxValue);
+    default: return false;
   }
 }
 
@@ -874,8 +873,7 @@ bool ReadElement(FieldReader& in, VVElement& e) {
 
 // A count field: a whole number 0..MaxCount. The reserve is bounded by the
 // input's size so a false count cannot ask for a huge block.
-std::optional<int> ReadCount(FieldReader& in, const GeoLimits& lim, std::string& problem,
-                             const char* what) {
+std::optional<int> ReadCount(FieldReader& in, const GeoLimits& lim, std::string& problem, const char* what) {
   std::optional<long long> n;
   if (long long v = 0; in.Integer(v)) n = v;
   if (!n) {
@@ -951,8 +949,7 @@ void ShowFileRefused(Kernel& k, MsgBox* box, const std::string& FileName, const 
             OpenErrorTitle(k), MsgButtons::OK, MsgIcon::Critical);
 }
 
-void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName,
-                     const std::vector<std::string>& notes) {
+void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName, const std::vector<std::string>& notes) {
   if (!box) return;
   std::string text = "Filen \"" + FileName + "\" kunde inte läsas helt.";
   for (const std::string& n : notes) text += "\r\n" + n;
@@ -977,40 +974,43 @@ std::string FormatGeoText(std::string_view text) {
 
 bool WriteGeoChunks(const std::vector<RitObjekt>& RitObj, int objCount, const std::vector<VVElement>& VVList,
                     int vvCount, const std::string& header, const GeoSink& sink, size_t chunkBytes) {
-  return WriteGeoPieces(sink, [&](GeoTextOut& out) {
-    out.Text(header);
-    out.Bytes(",1\r\n");
-    for (int i = 0; i < 5; ++i) out.Bytes("\"\"\r\n");
-    out.Put(PutLineEnd(PutInt(out.Room(GeoTextOut::kRecordRoom), objCount)));
-    for (int i = 1; i <= objCount && out.Ok(); ++i) {
-      const RitObjekt& o = RitObj[static_cast<size_t>(i)];
-      char* p = PutInt(out.Room(GeoTextOut::kRecordRoom), o.Typ);
-      for (double v : {o.CX, o.CY, o.R, o.V, o.X1, o.Y1, o.X2, o.Y2}) {
-        *p++ = ',';
-        p = PutNumber(p, v);
-      }
-      out.Put(PutLineEnd(p));
-    }
-    out.Put(PutLineEnd(PutInt(out.Room(GeoTextOut::kRecordRoom), vvCount)));
-    for (int i = 1; i <= vvCount && out.Ok(); ++i) {
-      const VVElement& e = VVList[static_cast<size_t>(i)];
-      char* p = PutInt(out.Room(GeoTextOut::kRecordRoom), e.Typ);
-      for (double v : {e.CX, e.CY, e.R, e.Reserved1, e.Reserved2, e.X1, e.Y1, e.X2, e.Y2}) {
-        *p++ = ',';
-        p = PutNumber(p, v);
-      }
-      *p++ = ',';
-      out.Put(p);
-      out.Text(e.Name);
-      out.Bytes(",");
-      out.Text(e.Text);
-      out.Bytes("\r\n");
-    }
-  }, chunkBytes);
+  return WriteGeoPieces(
+      sink,
+      [&](GeoTextOut& out) {
+        out.Text(header);
+        out.Bytes(",1\r\n");
+        for (int i = 0; i < 5; ++i) out.Bytes("\"\"\r\n");
+        out.Put(PutLineEnd(PutInt(out.Room(GeoTextOut::kRecordRoom), objCount)));
+        for (int i = 1; i <= objCount && out.Ok(); ++i) {
+          const RitObjekt& o = RitObj[static_cast<size_t>(i)];
+          char* p = PutInt(out.Room(GeoTextOut::kRecordRoom), o.Typ);
+          for (double v : {o.CX, o.CY, o.R, o.V, o.X1, o.Y1, o.X2, o.Y2}) {
+            *p++ = ',';
+            p = PutNumber(p, v);
+          }
+          out.Put(PutLineEnd(p));
+        }
+        out.Put(PutLineEnd(PutInt(out.Room(GeoTextOut::kRecordRoom), vvCount)));
+        for (int i = 1; i <= vvCount && out.Ok(); ++i) {
+          const VVElement& e = VVList[static_cast<size_t>(i)];
+          char* p = PutInt(out.Room(GeoTextOut::kRecordRoom), e.Typ);
+          for (double v : {e.CX, e.CY, e.R, e.Reserved1, e.Reserved2, e.X1, e.Y1, e.X2, e.Y2}) {
+            *p++ = ',';
+            p = PutNumber(p, v);
+          }
+          *p++ = ',';
+          out.Put(p);
+          out.Text(e.Name);
+          out.Bytes(",");
+          out.Text(e.Text);
+          out.Bytes("\r\n");
+        }
+      },
+      chunkBytes);
 }
 
-std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
-                         const std::vector<VVElement>& VVList, int vvCount, const std::string& header) {
+std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount, const std::vector<VVElement>& VVList,
+                         int vvCount, const std::string& header) {
   std::string out;
   out.reserve(64 + static_cast<size_t>(objCount) * 64 + static_cast<size_t>(vvCount) * 96);
   platform::AdviseHugePages(out.data(), out.capacity());
@@ -1022,8 +1022,8 @@ std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
 }
 
 bool WriteGeoFile(const std::string& path, const std::vector<RitObjekt>& RitObj, int objCount,
-                  const std::vector<VVElement>& VVList, int vvCount, const std::string& header,
-                  std::string* error, size_t chunkBytes) {
+                  const std::vector<VVElement>& VVList, int vvCount, const std::string& header, std::string* error,
+                  size_t chunkBytes) {
   platform::AtomicFileWriter file;
   if (!file.Open(path, error)) return false;
   return WriteGeoChunks(
@@ -1189,8 +1189,8 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
     if (!ReadObject(in, o)) {
       res.RitObj.pop_back();
       res.Status = GeoReadStatus::Truncated;
-      res.Problem = "objekt " + std::to_string(i) + " av " + std::to_string(*objCount) +
-                    " är ofullständigt eller felaktigt";
+      res.Problem =
+          "objekt " + std::to_string(i) + " av " + std::to_string(*objCount) + " är ofullständigt eller felaktigt";
       return res;
     }
     if (!ValidObject(o, limits)) {
@@ -1326,7 +1326,8 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
 
   // The second pass reads the fields; texts of a file that is not UTF-8
   // are Windows-1252.
-  if (f.Open(path) != platform::ReadStatus::Ok) return failed(f.Error().empty() ? "Cannot open " + path : f.Error());
+  if (f.Open(path) != platform::ReadStatus::Ok)
+    return failed(f.Error().empty() ? "Cannot open " + path : f.Error());
   char mark[3];
   if (bom && f.Read(mark, 3) != 3) return failed(f.Error());
   FieldReader in([&f](char* to, size_t n) { return f.Read(to, n); }, std::move(buf));

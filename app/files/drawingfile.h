@@ -78,9 +78,8 @@ bool WriteGeoChunks(const std::vector<RitObjekt>& RitObj, int objCount, const st
                     size_t chunkBytes = kGeoChunkBytes);
 
 // The same text whole.
-std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount,
-                         const std::vector<VVElement>& VVList, int vvCount,
-                         const std::string& header);
+std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount, const std::vector<VVElement>& VVList,
+                         int vvCount, const std::string& header);
 
 // The same text written to path through a temporary file renamed over it
 // (platform::AtomicFileWriter), never held whole. False with a reason in
@@ -96,11 +95,11 @@ struct GeoLimits {
 };
 
 enum class GeoReadStatus {
-  Loaded,     // read whole
-  Empty,      // nothing but blanks: an empty drawing
-  Truncated,  // the objects or the toolpath end early: what was read is kept
-  Foreign,    // not this format (another first text): nothing read
-  Unreadable, // the header or a count is broken: nothing read
+  Loaded,      // read whole
+  Empty,       // nothing but blanks: an empty drawing
+  Truncated,   // the objects or the toolpath end early: what was read is kept
+  Foreign,     // not this format (another first text): nothing read
+  Unreadable,  // the header or a count is broken: nothing read
 };
 
 struct GeoReadResult {
@@ -108,13 +107,13 @@ struct GeoReadResult {
   // 1-based; entry 0 unused.
   std::vector<RitObjekt> RitObj = std::vector<RitObjekt>(1);
   std::vector<VVElement> VVList = std::vector<VVElement>(1);
-  bool OldHeader = false;     // the file had GeoHeaderOld (objects only)
-  int ObjectsInFile = 0;      // the counts the file gave
+  bool OldHeader = false;  // the file had GeoHeaderOld (objects only)
+  int ObjectsInFile = 0;   // the counts the file gave
   int ElementsInFile = 0;
-  bool ToolpathCut = false;   // Truncated within the toolpath (objects whole)
-  int SkippedObjects = 0;     // records outside the accepted values, left out
+  bool ToolpathCut = false;  // Truncated within the toolpath (objects whole)
+  int SkippedObjects = 0;    // records outside the accepted values, left out
   int SkippedElements = 0;
-  std::string Problem;        // what was wrong, when Status is not Loaded/Empty
+  std::string Problem;  // what was wrong, when Status is not Loaded/Empty
 };
 
 // Reads the format from UTF-8 text. Records are read into fresh records
@@ -126,13 +125,12 @@ struct GeoReadResult {
 // block makes the block grow).
 inline constexpr size_t kGeoBlockBytes = 1u << 20;
 
-GeoReadResult ReadGeoText(std::string_view text, const std::string& header,
-                          const std::string& headerOld, const GeoLimits& limits,
-                          size_t blockBytes = kGeoBlockBytes);
+GeoReadResult ReadGeoText(std::string_view text, const std::string& header, const std::string& headerOld,
+                          const GeoLimits& limits, size_t blockBytes = kGeoBlockBytes);
 
 struct GeoFileRead {
   platform::ReadStatus Status = platform::ReadStatus::Ok;  // Missing or Failed: Geo is empty
-  std::string Error;                                        // why, when Failed
+  std::string Error;                                       // why, when Failed
   GeoReadResult Geo;
 };
 
@@ -159,13 +157,13 @@ void NewGEO(Kernel& k, DocumentState& doc);
 bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName);
 
 enum class GeoLoad {
-  Loaded,     // the file's drawing is the current one
+  Loaded,  // the file's drawing is the current one
   // The current drawing is what could be read (the file ends early or holds
   // records with values the program does not accept); the user was told.
   // Callers keep such a drawing untitled, so a save cannot overwrite the
   // file with less than it holds.
   Truncated,
-  Refused,    // missing, foreign or unreadable: nothing changed; the user was told
+  Refused,  // missing, foreign or unreadable: nothing changed; the user was told
 };
 
 // Replaces the drawing by the file's content. Every double quote is first
@@ -198,5 +196,4 @@ void ShowMissingFile(Kernel& k, MsgBox* box, const std::string& FileName);
 void ShowFileRefused(Kernel& k, MsgBox* box, const std::string& FileName, const std::string& why);
 // A file opened with losses: the quoted name and one line per note
 // (title 1065, exclamation).
-void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName,
-                     const std::vector<std::string>& notes);
+void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName, const std::vector<std::string>& notes);

@@ -3,127 +3,117 @@
 #include "app/files/drawingfile.h"
 #include "app/files/dxf_parse.h"
 #include "app/files/import_batch.h"
-#include "services/calltrace.h"
-#include "services/helpers.h"
 #include "geometry/command.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/textcodec.h"
+#include "services/calltrace.h"
+#include "services/helpers.h"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
-#include <sys/stat.h>
 
 namespace {
 
 const char* const OpenErrorTitle = "Fel vid öppning";
 
-void Say(Kernel& k, const std::string& text, const std::string& title, MsgIcon icon)
-{
-    if (MsgBox* box = KernelBox(k)) box->Show(text, title, MsgButtons::OK, icon);
+void Say(Kernel& k, const std::string& text, const std::string& title, MsgIcon icon) {
+  if (MsgBox* box = KernelBox(k)) box->Show(text, title, MsgButtons::OK, icon);
 }
 
-std::string FaultText(const DxfParseResult& r)
-{
-    const std::string line = std::to_string(r.errorLine);
-    const std::string shown = "\"" + platform::DecodeText(r.errorText) + "\"";
-    switch (r.status) {
-    case DxfStatus::NoEntities:
-        return "Filen har ingen ENTITIES-sektion och är ingen DXF-fil som kan läsas.";
-    case DxfStatus::Binary:
-        return "Filen är ingen DXF-fil i textformat (binära DXF-filer kan inte läsas).";
+std::string FaultText(const DxfParseResult& r) {
+  const std::string line = std::to_string(r.errorLine);
+  const std::string shown = "\"" + platform::DecodeText(r.errorText) + "\"";
+  switch (r.status) {
+    case DxfStatus::NoEntities: return "Filen har ingen ENTITIES-sektion och är ingen DXF-fil som kan läsas.";
+    case DxfStatus::Binary: return "Filen är ingen DXF-fil i textformat (binära DXF-filer kan inte läsas).";
     case DxfStatus::Truncated:
-        return "Filen tar slut mitt i ett ritobjekt (rad " + line + "). Filen är troligen avkortad.";
-    case DxfStatus::BadGroupCode:
-        return "Rad " + line + " ska vara en gruppkod men är " + shown + ".";
-    case DxfStatus::BadValue:
-        return "Rad " + line + " ska vara ett tal men är " + shown + ".";
+      return "Filen tar slut mitt i ett ritobjekt (rad " + line + "). Filen är troligen avkortad.";
+    case DxfStatus::BadGroupCode: return "Rad " + line + " ska vara en gruppkod men är " + shown + ".";
+    case DxfStatus::BadValue: return "Rad " + line + " ska vara ett tal men är " + shown + ".";
     case DxfStatus::TooMany:
-        return "Filen har fler ritobjekt än ritningen rymmer (högst " + std::to_string(MaxStoreCount) +
-               ").";
-    case DxfStatus::Unreadable:
-        return r.errorText;
-    case DxfStatus::Ok:
-        break;
-    }
-    return {};
+      return "Filen har fler ritobjekt än ritningen rymmer (högst " + std::to_string(MaxStoreCount) + ").";
+    case DxfStatus::Unreadable: return r.errorText;
+    case DxfStatus::Ok: break;
+  }
+  return {};
 }
 
 // Writes the skip list, never through a symbolic link someone else may
 // have left in a shared temporary folder.
-bool WriteSkipList(const std::string& path, const std::string& text)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    return platform::WriteFileAtomic(path, platform::DecodeText(text) + "\r\n");
+bool WriteSkipList(const std::string& path, const std::string& text) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  return platform::WriteFileAtomic(path, platform::DecodeText(text) + "\r\n");
 }
 
 }  // namespace
 
-std::string DxfSkipListPath()
-{
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
-    return (dir / "dbg.txt").string();
+std::string DxfSkipListPath() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = "/tmp";
+  return (dir / "dbg.txt").string();
 }
 
 namespace {
 
-bool Import(Kernel& k, DocumentState* replace, const std::string& FileName)
-{
-    AddCallTrace(k.ct, "LoadDXF()");
-    if (!FileExists(k.ct, FileName)) {
-        Say(k, "Filen \"" + FileName + "\" finns inte. Var god kontrollera filnamnet och försök igen",
-            OpenErrorTitle, MsgIcon::Critical);
-        return false;
-    }
-    DxfParseResult r = ReadDXF(FileName, MaxStoreCount - (replace ? 0 : k.RitObjCount));
-    if (r.status == DxfStatus::Unreadable) {
-        Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + r.errorText, OpenErrorTitle,
-            MsgIcon::Critical);
-        return false;
-    }
-    const bool cut = r.status == DxfStatus::Truncated && !r.batch.items.empty();
-    if (r.status != DxfStatus::Ok && !cut) {
-        Say(k, "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
-                   "\r\n\r\nInget har importerats.",
-            OpenErrorTitle, MsgIcon::Critical);
-        return false;
-    }
-    ImportOutcome out = AppendImport(k, replace, r.batch);
-    if (!out.appended) {
-        r.status = DxfStatus::TooMany;
-        Say(k, "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
-                   "\r\n\r\nInget har importerats.",
-            OpenErrorTitle, MsgIcon::Critical);
-        return false;
-    }
+bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
+  AddCallTrace(k.ct, "LoadDXF()");
+  if (!FileExists(k.ct, FileName)) {
+    Say(k, "Filen \"" + FileName + "\" finns inte. Var god kontrollera filnamnet och försök igen", OpenErrorTitle,
+        MsgIcon::Critical);
+    return false;
+  }
+  DxfParseResult r = ReadDXF(FileName, MaxStoreCount - (replace ? 0 : k.RitObjCount));
+  if (r.status == DxfStatus::Unreadable) {
+    Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + r.errorText, OpenErrorTitle,
+        MsgIcon::Critical);
+    return false;
+  }
+  const bool cut = r.status == DxfStatus::Truncated && !r.batch.items.empty();
+  if (r.status != DxfStatus::Ok && !cut) {
+    Say(k,
+        "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
+            "\r\n\r\nInget har importerats.",
+        OpenErrorTitle, MsgIcon::Critical);
+    return false;
+  }
+  ImportOutcome out = AppendImport(k, replace, r.batch);
+  if (!out.appended) {
+    r.status = DxfStatus::TooMany;
+    Say(k,
+        "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
+            "\r\n\r\nInget har importerats.",
+        OpenErrorTitle, MsgIcon::Critical);
+    return false;
+  }
 
-    const std::string skipPath = DxfSkipListPath();
-    std::string skipList = r.skipList;
-    if (r.skipped > DxfSkipListMax)
-        skipList += "... och " + std::to_string(r.skipped - DxfSkipListMax) + " till\r\n";
-    const bool listed = WriteSkipList(skipPath, skipList);
+  const std::string skipPath = DxfSkipListPath();
+  std::string skipList = r.skipList;
+  if (r.skipped > DxfSkipListMax)
+    skipList += "... och " + std::to_string(r.skipped - DxfSkipListMax) + " till\r\n";
+  const bool listed = WriteSkipList(skipPath, skipList);
 
-    UpdatePoints(k);
-    Repaint(k);
-    ReportRefusedArcs(k, out.refusedArcs);
-    if (!listed)
-        Say(k, "Listan över okända ritobjekt kunde inte skrivas till filen " + skipPath + ".", "Quendal32",
-            MsgIcon::Exclamation);
+  UpdatePoints(k);
+  Repaint(k);
+  ReportRefusedArcs(k, out.refusedArcs);
+  if (!listed)
+    Say(k, "Listan över okända ritobjekt kunde inte skrivas till filen " + skipPath + ".", "Quendal32",
+        MsgIcon::Exclamation);
 
-    const std::string count = std::to_string(out.entities);
-    if (cut) {
-        ShowFileWarning(k, KernelBox(k), FileName,
-                        {FaultText(r), "De " + count + " ritobjekt som lästes hela före slutet har importerats."});
-    } else {
-        Say(k, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + count, "Quendal32",
-            MsgIcon::Information);
-    }
-    return true;
+  const std::string count = std::to_string(out.entities);
+  if (cut) {
+    ShowFileWarning(k, KernelBox(k), FileName,
+                    {FaultText(r), "De " + count + " ritobjekt som lästes hela före slutet har importerats."});
+  } else {
+    Say(k, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + count, "Quendal32",
+        MsgIcon::Information);
+  }
+  return true;
 }
 
 }  // namespace

@@ -16,12 +16,11 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimBlanks(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+std::string_view TrimBlanks(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
 }
 
 enum class Got { Ok, End, Bad };
@@ -42,582 +41,580 @@ using ReadFn = std::function<long(char*, std::size_t)>;
 // check. A line is a view into the buffer, valid until the buffer is
 // filled again. A NUL byte or a failed read stops the text there.
 class LineScanner {
-public:
-    LineScanner(ReadFn read, std::size_t blockBytes, std::size_t totalBytes)
-        : read_(std::move(read)), buf_(std::max<std::size_t>(blockBytes, 1) + 1), total_(totalBytes)
-    {
-        buf_[0] = '\n';
+ public:
+  LineScanner(ReadFn read, std::size_t blockBytes, std::size_t totalBytes)
+      : read_(std::move(read)), buf_(std::max<std::size_t>(blockBytes, 1) + 1), total_(totalBytes) {
+    buf_[0] = '\n';
+  }
+
+  bool Next(std::string_view& line) {
+    if (!Ensure()) return false;
+    const char* s = b() + p_;
+    EndLine(s, FindEnd(s));
+    line = last_;
+    return true;
+  }
+
+  Got SkipLine() {
+    std::string_view line;
+    return Next(line) ? Got::Ok : Got::End;
+  }
+
+  // A group-code line; plain digits between leading blanks and the line
+  // end are read here, anything else as DxfReadInteger reads it.
+  Got NextCode(int& code) {
+    if (!Ensure()) return Got::End;
+    const char* s = b() + p_;
+    const char* q = s;
+    while (*q == ' ') ++q;
+    const char* d = q;
+    unsigned v = 0;
+    while (IsDigit(*q) && q - d < 9) v = v * 10 + static_cast<unsigned>(*q++ - '0');
+    if (q != d && (*q == '\n' || *q == '\r')) {
+      code = static_cast<int>(v);
+      EndLine(s, q);
+      return Got::Ok;
     }
+    EndLine(s, FindEnd(q));
+    return DxfReadInteger(last_, code) ? Got::Ok : Got::Bad;
+  }
 
-    bool Next(std::string_view& line)
-    {
-        if (!Ensure()) return false;
-        const char* s = b() + p_;
-        EndLine(s, FindEnd(s));
-        line = last_;
-        return true;
+  Got NextInteger(int& value) {
+    std::string_view line;
+    if (!Next(line)) return Got::End;
+    return DxfReadInteger(line, value) ? Got::Ok : Got::Bad;
+  }
+
+  // A number line. A plain decimal of up to 19 digits whose digits make
+  // an integer below 2^53 and that has at most 22 decimals is one exact
+  // division, so correctly rounded as DxfReadNumber rounds it; anything
+  // else goes to DxfReadNumber.
+  Got NextNumber(double& value) {
+    if (!Ensure()) return Got::End;
+    const char* s = b() + p_;
+    const char* q = s;
+    while (IsBlank(*q)) ++q;
+    const bool neg = *q == '-';
+    q += neg;
+    std::uint64_t m = 0;
+    const char* d = q;
+    while (IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    std::size_t digits = static_cast<std::size_t>(q - d), decimals = 0;
+    if (*q == '.') {
+      const char* f = ++q;
+      while (IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+      decimals = static_cast<std::size_t>(q - f);
+      digits += decimals;
     }
-
-    Got SkipLine()
-    {
-        std::string_view line;
-        return Next(line) ? Got::Ok : Got::End;
+    const char* t = q;
+    while (IsBlank(*t)) ++t;
+    if ((*t == '\n' || *t == '\r') && digits > 0 && digits <= 19 && decimals <= 22 &&
+        m <= (std::uint64_t(1) << 53)) {
+      double x = static_cast<double>(m);
+      if (decimals > 0) x /= kPow10[decimals];
+      value = neg ? -x : x;
+      EndLine(s, t);
+      return Got::Ok;
     }
+    EndLine(s, FindEnd(q));
+    return DxfReadNumber(last_, value) ? Got::Ok : Got::Bad;
+  }
 
-    // A group-code line; plain digits between leading blanks and the line
-    // end are read here, anything else as DxfReadInteger reads it.
-    Got NextCode(int& code)
-    {
-        if (!Ensure()) return Got::End;
-        const char* s = b() + p_;
-        const char* q = s;
-        while (*q == ' ') ++q;
-        const char* d = q;
-        unsigned v = 0;
-        while (IsDigit(*q) && q - d < 9) v = v * 10 + static_cast<unsigned>(*q++ - '0');
-        if (q != d && (*q == '\n' || *q == '\r')) {
-            code = static_cast<int>(v);
-            EndLine(s, q);
-            return Got::Ok;
-        }
-        EndLine(s, FindEnd(q));
-        return DxfReadInteger(last_, code) ? Got::Ok : Got::Bad;
+  // The line the last call read.
+  std::string_view LastLine() const { return last_; }
+  // 1-based byte position of the next byte to be read.
+  std::size_t Position() const { return base_ + p_ + 1; }
+  std::size_t LineNo() const { return lineNo_; }
+  // Bytes of the whole text, as far as known before reading it.
+  std::size_t TotalBytes() const { return total_; }
+
+  // True when nothing but blanks and line ends is left. Reads ahead, so
+  // the views of the lines read so far are no longer valid after it.
+  bool RestIsBlank() {
+    std::size_t i = p_;
+    for (;;) {
+      for (; i < len_; ++i) {
+        const char c = b()[i];
+        if (!IsBlank(c) && c != '\r' && c != '\n') return false;
+      }
+      if (eof_ || stopped_) return true;
+      const std::size_t ahead = i - p_;
+      Compact();
+      ReadBlock();
+      i = p_ + ahead;
     }
+  }
 
-    Got NextInteger(int& value)
-    {
-        std::string_view line;
-        if (!Next(line)) return Got::End;
-        return DxfReadInteger(line, value) ? Got::Ok : Got::Bad;
+  // Reads the rest of the text, only to see whether it holds a NUL byte.
+  void ReadRest() {
+    while (!eof_ && !stopped_) {
+      p_ = len_;
+      Compact();
+      ReadBlock();
     }
+  }
 
-    // A number line. A plain decimal of up to 19 digits whose digits make
-    // an integer below 2^53 and that has at most 22 decimals is one exact
-    // division, so correctly rounded as DxfReadNumber rounds it; anything
-    // else goes to DxfReadNumber.
-    Got NextNumber(double& value)
-    {
-        if (!Ensure()) return Got::End;
-        const char* s = b() + p_;
-        const char* q = s;
-        while (IsBlank(*q)) ++q;
-        const bool neg = *q == '-';
-        q += neg;
-        std::uint64_t m = 0;
-        const char* d = q;
-        while (IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
-        std::size_t digits = static_cast<std::size_t>(q - d), decimals = 0;
-        if (*q == '.') {
-            const char* f = ++q;
-            while (IsDigit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
-            decimals = static_cast<std::size_t>(q - f);
-            digits += decimals;
-        }
-        const char* t = q;
-        while (IsBlank(*t)) ++t;
-        if ((*t == '\n' || *t == '\r') && digits > 0 && digits <= 19 && decimals <= 22 &&
-            m <= (std::uint64_t(1) << 53)) {
-            double x = static_cast<double>(m);
-            if (decimals > 0) x /= kPow10[decimals];
-            value = neg ? -x : x;
-            EndLine(s, t);
-            return Got::Ok;
-        }
-        EndLine(s, FindEnd(q));
-        return DxfReadNumber(last_, value) ? Got::Ok : Got::Bad;
-    }
+  bool SawNul() const { return nul_; }
+  bool Failed() const { return failed_; }
 
-    // The line the last call read.
-    std::string_view LastLine() const { return last_; }
-    // 1-based byte position of the next byte to be read.
-    std::size_t Position() const { return base_ + p_ + 1; }
-    std::size_t LineNo() const { return lineNo_; }
-    // Bytes of the whole text, as far as known before reading it.
-    std::size_t TotalBytes() const { return total_; }
+ private:
+  char* b() { return buf_.data(); }
+  const char* b() const { return buf_.data(); }
 
-    // True when nothing but blanks and line ends is left. Reads ahead, so
-    // the views of the lines read so far are no longer valid after it.
-    bool RestIsBlank()
-    {
-        std::size_t i = p_;
-        for (;;) {
-            for (; i < len_; ++i) {
-                const char c = b()[i];
-                if (!IsBlank(c) && c != '\r' && c != '\n') return false;
-            }
-            if (eof_ || stopped_) return true;
-            const std::size_t ahead = i - p_;
-            Compact();
-            ReadBlock();
-            i = p_ + ahead;
-        }
-    }
+  static const char* FindEnd(const char* q) {
+    while (*q != '\n' && *q != '\r') ++q;
+    return q;
+  }
 
-    // Reads the rest of the text, only to see whether it holds a NUL byte.
-    void ReadRest()
-    {
-        while (!eof_ && !stopped_) {
-            p_ = len_;
-            Compact();
-            ReadBlock();
-        }
-    }
+  // The line from s ends at q (its CR, LF or the mark behind the text).
+  void EndLine(const char* s, const char* q) {
+    last_ = std::string_view(s, static_cast<std::size_t>(q - s));
+    std::size_t e = static_cast<std::size_t>(q - b());
+    if (e < len_) e += (*q == '\r' && e + 1 < len_ && q[1] == '\n') ? 2 : 1;
+    p_ = e;
+    ++lineNo_;
+  }
 
-    bool SawNul() const { return nul_; }
-    bool Failed() const { return failed_; }
-
-private:
-    char* b() { return buf_.data(); }
-    const char* b() const { return buf_.data(); }
-
-    static const char* FindEnd(const char* q)
-    {
-        while (*q != '\n' && *q != '\r') ++q;
-        return q;
-    }
-
-    // The line from s ends at q (its CR, LF or the mark behind the text).
-    void EndLine(const char* s, const char* q)
-    {
-        last_ = std::string_view(s, static_cast<std::size_t>(q - s));
-        std::size_t e = static_cast<std::size_t>(q - b());
-        if (e < len_) e += (*q == '\r' && e + 1 < len_ && q[1] == '\n') ? 2 : 1;
-        p_ = e;
-        ++lineNo_;
-    }
-
-    // True when a whole line is ready at p_.
-    bool Ensure()
-    {
-        while (p_ >= region_) {
-            if (eof_ || stopped_) return false;
-            Compact();
-            ReadBlock();
-        }
-        return true;
-    }
-
-    // Drops the bytes before p_.
-    void Compact()
-    {
-        if (p_ == 0) return;
-        std::memmove(b(), b() + p_, len_ - p_);
-        base_ += p_;
-        len_ -= p_;
-        p_ = 0;
-        region_ = 0;
-    }
-
-    // Reads one block behind the bytes held (the buffer grows when they
-    // fill it) and finds the whole lines.
-    void ReadBlock()
-    {
-        if (len_ == buf_.size() - 1) buf_.resize(2 * buf_.size() - 1);
-        const long n = read_(b() + len_, buf_.size() - 1 - len_);
-        if (n < 0) {
-            failed_ = stopped_ = true;
-        } else if (n == 0) {
-            eof_ = true;
-        } else {
-            if (std::memchr(b() + len_, '\0', static_cast<std::size_t>(n)) != nullptr) nul_ = stopped_ = true;
-            len_ += static_cast<std::size_t>(n);
-        }
-        b()[len_] = '\n';
-        if (stopped_) {
-            region_ = p_;
-        } else if (eof_) {
-            region_ = len_;
-        } else {
-            // Behind the last LF, or the last CR whose next byte is known.
-            const void* lf = memrchr(b(), '\n', len_);
-            const void* cr = len_ > 1 ? memrchr(b(), '\r', len_ - 1) : nullptr;
-            const char* end = std::max(lf ? static_cast<const char*>(lf) + 1 : b(),
-                                       cr ? static_cast<const char*>(cr) + 1 : b());
-            region_ = static_cast<std::size_t>(end - b());
-        }
-    }
-
-    ReadFn read_;
-    std::vector<char> buf_;   // the bytes held, then the '\n' mark
-    std::size_t total_;
-    std::size_t base_ = 0;    // offset in the text of buf_[0]
-    std::size_t len_ = 0;     // bytes held
-    std::size_t region_ = 0;  // end of the whole lines held
-    std::size_t p_ = 0;       // next byte to read
-    std::size_t lineNo_ = 0;
-    std::string_view last_;
-    bool eof_ = false, stopped_ = false, nul_ = false, failed_ = false;
-};
-
-bool NameIs(std::string_view name, std::string_view upper)
-{
-    if (name.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
+  // True when a whole line is ready at p_.
+  bool Ensure() {
+    while (p_ >= region_) {
+      if (eof_ || stopped_) return false;
+      Compact();
+      ReadBlock();
     }
     return true;
+  }
+
+  // Drops the bytes before p_.
+  void Compact() {
+    if (p_ == 0) return;
+    std::memmove(b(), b() + p_, len_ - p_);
+    base_ += p_;
+    len_ -= p_;
+    p_ = 0;
+    region_ = 0;
+  }
+
+  // Reads one block behind the bytes held (the buffer grows when they
+  // fill it) and finds the whole lines.
+  void ReadBlock() {
+    if (len_ == buf_.size() - 1) buf_.resize(2 * buf_.size() - 1);
+    const long n = read_(b() + len_, buf_.size() - 1 - len_);
+    if (n < 0) {
+      failed_ = stopped_ = true;
+    } else if (n == 0) {
+      eof_ = true;
+    } else {
+      if (std::memchr(b() + len_, '\0', static_cast<std::size_t>(n)) != nullptr) nul_ = stopped_ = true;
+      len_ += static_cast<std::size_t>(n);
+    }
+    b()[len_] = '\n';
+    if (stopped_) {
+      region_ = p_;
+    } else if (eof_) {
+      region_ = len_;
+    } else {
+      // Behind the last LF, or the last CR whose next byte is known.
+      const void* lf = memrchr(b(), '\n', len_);
+      const void* cr = len_ > 1 ? memrchr(b(), '\r', len_ - 1) : nullptr;
+      const char* end =
+          std::max(lf ? static_cast<const char*>(lf) + 1 : b(), cr ? static_cast<const char*>(cr) + 1 : b());
+      region_ = static_cast<std::size_t>(end - b());
+    }
+  }
+
+  ReadFn read_;
+  std::vector<char> buf_;  // the bytes held, then the '\n' mark
+  std::size_t total_;
+  std::size_t base_ = 0;    // offset in the text of buf_[0]
+  std::size_t len_ = 0;     // bytes held
+  std::size_t region_ = 0;  // end of the whole lines held
+  std::size_t p_ = 0;       // next byte to read
+  std::size_t lineNo_ = 0;
+  std::string_view last_;
+  bool eof_ = false, stopped_ = false, nul_ = false, failed_ = false;
+};
+
+bool NameIs(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 struct Parser {
-    LineScanner sc;
-    DxfParseResult& res;
-    int maxRecords;
-    std::size_t entitiesAt = 0;  // position just behind the line ENTITIES
+  LineScanner sc;
+  DxfParseResult& res;
+  int maxRecords;
+  std::size_t entitiesAt = 0;  // position just behind the line ENTITIES
 
-    void Fail(DxfStatus st, std::string_view line)
-    {
-        res.status = st;
-        res.errorLine = sc.LineNo();
-        res.errorText = std::string(line.substr(0, 40));
+  void Fail(DxfStatus st, std::string_view line) {
+    res.status = st;
+    res.errorLine = sc.LineNo();
+    res.errorText = std::string(line.substr(0, 40));
+  }
+
+  // Reads the groups of one entity up to and including the code line "0".
+  // onGroup(code) reads or skips the value line and says how it went.
+  // False on any fault; the status is set.
+  template <class F>
+  bool ReadGroups(F&& onGroup) {
+    for (;;) {
+      int code = 0;
+      Got g = sc.NextCode(code);
+      if (g == Got::End) {
+        Fail(DxfStatus::Truncated, {});
+        return false;
+      }
+      if (g == Got::Bad) {
+        Fail(DxfStatus::BadGroupCode, sc.LastLine());
+        return false;
+      }
+      if (code == 0) return true;
+      g = onGroup(code);
+      if (g == Got::End) {
+        Fail(DxfStatus::Truncated, {});
+        return false;
+      }
+      if (g == Got::Bad) {
+        Fail(DxfStatus::BadValue, sc.LastLine());
+        return false;
+      }
     }
+  }
 
-    // Reads the groups of one entity up to and including the code line "0".
-    // onGroup(code) reads or skips the value line and says how it went.
-    // False on any fault; the status is set.
-    template <class F>
-    bool ReadGroups(F&& onGroup)
-    {
-        for (;;) {
-            int code = 0;
-            Got g = sc.NextCode(code);
-            if (g == Got::End) { Fail(DxfStatus::Truncated, {}); return false; }
-            if (g == Got::Bad) { Fail(DxfStatus::BadGroupCode, sc.LastLine()); return false; }
-            if (code == 0) return true;
-            g = onGroup(code);
-            if (g == Got::End) { Fail(DxfStatus::Truncated, {}); return false; }
-            if (g == Got::Bad) { Fail(DxfStatus::BadValue, sc.LastLine()); return false; }
-        }
+  // Room for more items, reserved from the entities found so far: their
+  // number per byte, over the bytes still to come, with a little to
+  // spare; at least a quarter more.
+  void Reserve() {
+    std::vector<ImportItem>& items = res.batch.items;
+    const std::size_t have = items.size();
+    std::size_t want = std::max<std::size_t>(have + have / 4, 256);
+    const std::size_t at = sc.Position(), total = sc.TotalBytes();
+    if (have > 0 && at > entitiesAt && total > at) {
+      const double perByte = static_cast<double>(have) / static_cast<double>(at - entitiesAt);
+      const double more = perByte * static_cast<double>(total - at) * 1.0625 + 64;
+      if (more < 1e12) want = std::max(want, have + static_cast<std::size_t>(more));
     }
+    want = std::min(want, static_cast<std::size_t>(std::max(maxRecords, 1)));
+    items.reserve(std::max(want, have + 1));
+    platform::AdviseHugePages(items.data(), items.capacity() * sizeof(ImportItem));
+  }
 
-    // Room for more items, reserved from the entities found so far: their
-    // number per byte, over the bytes still to come, with a little to
-    // spare; at least a quarter more.
-    void Reserve()
-    {
-        std::vector<ImportItem>& items = res.batch.items;
-        const std::size_t have = items.size();
-        std::size_t want = std::max<std::size_t>(have + have / 4, 256);
-        const std::size_t at = sc.Position(), total = sc.TotalBytes();
-        if (have > 0 && at > entitiesAt && total > at) {
-            const double perByte = static_cast<double>(have) / static_cast<double>(at - entitiesAt);
-            const double more = perByte * static_cast<double>(total - at) * 1.0625 + 64;
-            if (more < 1e12) want = std::max(want, have + static_cast<std::size_t>(more));
-        }
-        want = std::min(want, static_cast<std::size_t>(std::max(maxRecords, 1)));
-        items.reserve(std::max(want, have + 1));
-        platform::AdviseHugePages(items.data(), items.capacity() * sizeof(ImportItem));
+  bool Add(const ImportItem& item) {
+    int need = item.kind == ImportItem::Kind::Ellipse ? 36 : 1;
+    if (res.batch.records > maxRecords - need) {
+      res.status = DxfStatus::TooMany;
+      res.errorLine = sc.LineNo();
+      return false;
     }
+    res.batch.records += need;
+    if (res.batch.items.size() == res.batch.items.capacity()) Reserve();
+    res.batch.items.push_back(item);
+    return true;
+  }
 
-    bool Add(const ImportItem& item)
-    {
-        int need = item.kind == ImportItem::Kind::Ellipse ? 36 : 1;
-        if (res.batch.records > maxRecords - need) {
-            res.status = DxfStatus::TooMany;
-            res.errorLine = sc.LineNo();
-            return false;
+  // GetVertex: POINT and VERTEX. Complete when both 10 and 20 were read.
+  bool GetVertex(double& x, double& y) {
+    x = DxfMissing;
+    y = DxfMissing;
+    return ReadGroups([&](int code) {
+      if (code == 10) return sc.NextNumber(x);
+      if (code == 20) return sc.NextNumber(y);
+      return sc.SkipLine();
+    });
+  }
+
+  bool GetLine(double (&p)[4]) {
+    for (double& c : p) c = DxfMissing;
+    return ReadGroups([&](int code) {
+      switch (code) {
+        case 10: return sc.NextNumber(p[0]);
+        case 20: return sc.NextNumber(p[1]);
+        case 11: return sc.NextNumber(p[2]);
+        case 21: return sc.NextNumber(p[3]);
+        default: return sc.SkipLine();
+      }
+    });
+  }
+
+  // GetCirle: ARC and CIRCLE; angles in degrees, 0 when absent.
+  bool GetCirle(double& cx, double& cy, double& r, double& a1, double& a2) {
+    cx = cy = r = DxfMissing;
+    a1 = a2 = 0;
+    return ReadGroups([&](int code) {
+      switch (code) {
+        case 10: return sc.NextNumber(cx);
+        case 20: return sc.NextNumber(cy);
+        case 40: return sc.NextNumber(r);
+        case 50: return sc.NextNumber(a1);
+        case 51: return sc.NextNumber(a2);
+        default: return sc.SkipLine();
+      }
+    });
+  }
+
+  // GetEllipse: centre, major-axis end relative to it, axis ratio. The
+  // start and end parameters (41, 42) are not used: ellipses come in whole.
+  bool GetEllipse(double (&p)[5]) {
+    for (double& c : p) c = DxfMissing;
+    return ReadGroups([&](int code) {
+      double unused = 0;
+      switch (code) {
+        case 10: return sc.NextNumber(p[0]);
+        case 20: return sc.NextNumber(p[1]);
+        case 11: return sc.NextNumber(p[2]);
+        case 21: return sc.NextNumber(p[3]);
+        case 40: return sc.NextNumber(p[4]);
+        case 41:
+        case 42: return sc.NextNumber(unused);
+        default: return sc.SkipLine();
+      }
+    });
+  }
+
+  bool GetPolyLine(int& flags) {
+    flags = 0;
+    return ReadGroups([&](int code) {
+      if (code == 70) return sc.NextInteger(flags);
+      return sc.SkipLine();
+    });
+  }
+
+  bool GetEntity() {
+    return ReadGroups([&](int) { return sc.SkipLine(); });
+  }
+
+  // A skipped record that may close the file without a following group
+  // code (ENDSEC, SEQEND): true when the file simply ends there.
+  bool EndsHere() { return sc.RestIsBlank(); }
+
+  void SkipListAdd(std::string_view name) {
+    ++res.skipped;
+    if (res.skipped > DxfSkipListMax) return;
+    res.skipList.append(name);
+    res.skipList += '(';
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, sc.Position());
+    res.skipList.append(buf, r.ptr);
+    res.skipList += ")\r\n";
+  }
+
+  // The vertex run of a POLYLINE: the name of the first record after the
+  // POLYLINE header is in name. Leaves in name the record that follows
+  // the polyline (empty with atEnd set when the file ends cleanly).
+  bool PolylineRun(int flags, std::string_view& name, bool& haveName, bool& atEnd) {
+    bool havePrev = false, haveFirst = false;
+    double fx = 0, fy = 0, px = 0, py = 0;
+    int lines = 0;
+    std::string_view line;
+    if (!sc.Next(line)) {
+      Fail(DxfStatus::Truncated, {});
+      return false;
+    }
+    while (line == "VERTEX") {
+      double x, y;
+      if (!GetVertex(x, y)) return false;
+      // A vertex without coordinates takes no part in the chain.
+      if (x != DxfMissing && y != DxfMissing) {
+        if (havePrev) {
+          if (!Add({ImportItem::Kind::Line, px, py, x, y, 0})) return false;
+          ++lines;
         }
-        res.batch.records += need;
-        if (res.batch.items.size() == res.batch.items.capacity()) Reserve();
-        res.batch.items.push_back(item);
+        if (!haveFirst) {
+          fx = x;
+          fy = y;
+          haveFirst = true;
+        }
+        px = x;
+        py = y;
+        havePrev = true;
+      }
+      if (!sc.Next(line)) {
+        Fail(DxfStatus::Truncated, {});
+        return false;
+      }
+    }
+    if ((flags & 1) && lines > 0) {
+      if (!Add({ImportItem::Kind::Line, fx, fy, px, py, 0})) return false;
+      ++lines;
+    }
+    if (lines > 0) ++res.batch.entities;
+    if (NameIs(line, "SEQEND")) {
+      if (EndsHere()) {
+        atEnd = true;
         return true;
+      }
+      if (!GetEntity()) return false;
+      haveName = false;
+    } else {
+      // No SEQEND: the record read is the next entity.
+      name = line;
+      haveName = true;
     }
+    return true;
+  }
 
-    // GetVertex: POINT and VERTEX. Complete when both 10 and 20 were read.
-    bool GetVertex(double& x, double& y)
-    {
-        x = DxfMissing;
-        y = DxfMissing;
-        return ReadGroups([&](int code) {
-            if (code == 10) return sc.NextNumber(x);
-            if (code == 20) return sc.NextNumber(y);
-            return sc.SkipLine();
-        });
+  void Run() {
+    std::string_view line;
+    bool found = false;
+    while (sc.Next(line)) {
+      if (line == "ENTITIES") {
+        found = true;
+        break;
+      }
     }
-
-    bool GetLine(double (&p)[4])
-    {
-        for (double& c : p) c = DxfMissing;
-        return ReadGroups([&](int code) {
-            switch (code) {
-            case 10: return sc.NextNumber(p[0]);
-            case 20: return sc.NextNumber(p[1]);
-            case 11: return sc.NextNumber(p[2]);
-            case 21: return sc.NextNumber(p[3]);
-            default: return sc.SkipLine();
-            }
-        });
+    if (!found) {
+      res.status = DxfStatus::NoEntities;
+      return;
     }
+    entitiesAt = sc.Position();
+    sc.Next(line);  // the group code in front of the first entity
 
-    // GetCirle: ARC and CIRCLE; angles in degrees, 0 when absent.
-    bool GetCirle(double& cx, double& cy, double& r, double& a1, double& a2)
-    {
-        cx = cy = r = DxfMissing;
-        a1 = a2 = 0;
-        return ReadGroups([&](int code) {
-            switch (code) {
-            case 10: return sc.NextNumber(cx);
-            case 20: return sc.NextNumber(cy);
-            case 40: return sc.NextNumber(r);
-            case 50: return sc.NextNumber(a1);
-            case 51: return sc.NextNumber(a2);
-            default: return sc.SkipLine();
-            }
-        });
-    }
+    // Degrees to radians as a * pi / 180, in that order.
+    auto rad = [](double a) { return a * 3.14159265358979 / 180.0; };
+    std::string_view name;
+    bool haveName = false;
+    for (;;) {
+      if (!haveName && !sc.Next(name)) return;
+      haveName = false;
+      std::string blankName;
+      if (TrimBlanks(name).empty()) {
+        // The look ahead moves the text the name is a view of.
+        blankName = name;
+        if (EndsHere()) return;
+        name = blankName;
+      }
 
-    // GetEllipse: centre, major-axis end relative to it, axis ratio. The
-    // start and end parameters (41, 42) are not used: ellipses come in whole.
-    bool GetEllipse(double (&p)[5])
-    {
-        for (double& c : p) c = DxfMissing;
-        return ReadGroups([&](int code) {
-            double unused = 0;
-            switch (code) {
-            case 10: return sc.NextNumber(p[0]);
-            case 20: return sc.NextNumber(p[1]);
-            case 11: return sc.NextNumber(p[2]);
-            case 21: return sc.NextNumber(p[3]);
-            case 40: return sc.NextNumber(p[4]);
-            case 41:
-            case 42: return sc.NextNumber(unused);
-            default: return sc.SkipLine();
-            }
-        });
-    }
-
-    bool GetPolyLine(int& flags)
-    {
-        flags = 0;
-        return ReadGroups([&](int code) {
-            if (code == 70) return sc.NextInteger(flags);
-            return sc.SkipLine();
-        });
-    }
-
-    bool GetEntity()
-    {
-        return ReadGroups([&](int) { return sc.SkipLine(); });
-    }
-
-    // A skipped record that may close the file without a following group
-    // code (ENDSEC, SEQEND): true when the file simply ends there.
-    bool EndsHere()
-    {
-        return sc.RestIsBlank();
-    }
-
-    void SkipListAdd(std::string_view name)
-    {
-        ++res.skipped;
-        if (res.skipped > DxfSkipListMax) return;
-        res.skipList.append(name);
-        res.skipList += '(';
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, sc.Position());
-        res.skipList.append(buf, r.ptr);
-        res.skipList += ")\r\n";
-    }
-
-    // The vertex run of a POLYLINE: the name of the first record after the
-    // POLYLINE header is in name. Leaves in name the record that follows
-    // the polyline (empty with atEnd set when the file ends cleanly).
-    bool PolylineRun(int flags, std::string_view& name, bool& haveName, bool& atEnd)
-    {
-        bool havePrev = false, haveFirst = false;
-        double fx = 0, fy = 0, px = 0, py = 0;
-        int lines = 0;
-        std::string_view line;
-        if (!sc.Next(line)) { Fail(DxfStatus::Truncated, {}); return false; }
-        while (line == "VERTEX") {
-            double x, y;
-            if (!GetVertex(x, y)) return false;
-            // A vertex without coordinates takes no part in the chain.
-            if (x != DxfMissing && y != DxfMissing) {
-                if (havePrev) {
-                    if (!Add({ImportItem::Kind::Line, px, py, x, y, 0})) return false;
-                    ++lines;
-                }
-                if (!haveFirst) { fx = x; fy = y; haveFirst = true; }
-                px = x; py = y; havePrev = true;
-            }
-            if (!sc.Next(line)) { Fail(DxfStatus::Truncated, {}); return false; }
+      if (NameIs(name, "POINT") || NameIs(name, "VERTEX")) {
+        double x, y;
+        if (!GetVertex(x, y)) return;
+        if (x != DxfMissing && y != DxfMissing) {
+          if (!Add({ImportItem::Kind::Point, x, y, 0, 0, 0})) return;
+          ++res.batch.entities;
         }
-        if ((flags & 1) && lines > 0) {
-            if (!Add({ImportItem::Kind::Line, fx, fy, px, py, 0})) return false;
-            ++lines;
+      } else if (NameIs(name, "LINE")) {
+        double p[4];
+        if (!GetLine(p)) return;
+        if (p[0] != DxfMissing && p[1] != DxfMissing && p[2] != DxfMissing && p[3] != DxfMissing) {
+          if (!Add({ImportItem::Kind::Line, p[0], p[1], p[2], p[3], 0})) return;
+          ++res.batch.entities;
         }
-        if (lines > 0) ++res.batch.entities;
-        if (NameIs(line, "SEQEND")) {
-            if (EndsHere()) { atEnd = true; return true; }
-            if (!GetEntity()) return false;
-            haveName = false;
-        } else {
-            // No SEQEND: the record read is the next entity.
-            name = line;
-            haveName = true;
+      } else if (NameIs(name, "ARC") || NameIs(name, "CIRCLE")) {
+        double cx, cy, r, a1, a2;
+        if (!GetCirle(cx, cy, r, a1, a2)) return;
+        if (cx != DxfMissing && cy != DxfMissing && r != DxfMissing) {
+          if (!Add({ImportItem::Kind::Arc, cx, cy, rad(a1), rad(a2), r})) return;
+          ++res.batch.entities;
         }
-        return true;
+      } else if (NameIs(name, "ELLIPSE")) {
+        double p[5];
+        if (!GetEllipse(p)) return;
+        bool complete = true;
+        for (double c : p) complete = complete && c != DxfMissing;
+        if (complete) {
+          if (!Add({ImportItem::Kind::Ellipse, p[0], p[1], p[0] + p[2], p[1] + p[3], p[4]})) return;
+          ++res.batch.entities;
+        }
+      } else if (NameIs(name, "POLYLINE")) {
+        // A polyline cut short is one object cut short: its lines go.
+        const std::size_t itemsBefore = res.batch.items.size();
+        const int recordsBefore = res.batch.records;
+        const int entitiesBefore = res.batch.entities;
+        int flags;
+        if (!GetPolyLine(flags)) return;
+        bool atEnd = false;
+        if (!PolylineRun(flags, name, haveName, atEnd)) {
+          res.batch.items.resize(itemsBefore);
+          res.batch.records = recordsBefore;
+          res.batch.entities = entitiesBefore;
+          return;
+        }
+        if (atEnd) return;
+      } else if (NameIs(name, "EOF")) {
+        return;
+      } else if (NameIs(name, "ENDSEC")) {
+        // The end of a section is not an entity: not listed.
+        if (EndsHere()) return;
+        if (!GetEntity()) return;
+      } else {
+        SkipListAdd(name);
+        if (!GetEntity()) return;
+      }
     }
-
-    void Run()
-    {
-        std::string_view line;
-        bool found = false;
-        while (sc.Next(line)) {
-            if (line == "ENTITIES") { found = true; break; }
-        }
-        if (!found) { res.status = DxfStatus::NoEntities; return; }
-        entitiesAt = sc.Position();
-        sc.Next(line);  // the group code in front of the first entity
-
-        // Degrees to radians as a * pi / 180, in that order.
-        auto rad = [](double a) { return a * 3.14159265358979 / 180.0; };
-        std::string_view name;
-        bool haveName = false;
-        for (;;) {
-            if (!haveName && !sc.Next(name)) return;
-            haveName = false;
-            std::string blankName;
-            if (TrimBlanks(name).empty()) {
-                // The look ahead moves the text the name is a view of.
-                blankName = name;
-                if (EndsHere()) return;
-                name = blankName;
-            }
-
-            if (NameIs(name, "POINT") || NameIs(name, "VERTEX")) {
-                double x, y;
-                if (!GetVertex(x, y)) return;
-                if (x != DxfMissing && y != DxfMissing) {
-                    if (!Add({ImportItem::Kind::Point, x, y, 0, 0, 0})) return;
-                    ++res.batch.entities;
-                }
-            } else if (NameIs(name, "LINE")) {
-                double p[4];
-                if (!GetLine(p)) return;
-                if (p[0] != DxfMissing && p[1] != DxfMissing && p[2] != DxfMissing && p[3] != DxfMissing) {
-                    if (!Add({ImportItem::Kind::Line, p[0], p[1], p[2], p[3], 0})) return;
-                    ++res.batch.entities;
-                }
-            } else if (NameIs(name, "ARC") || NameIs(name, "CIRCLE")) {
-                double cx, cy, r, a1, a2;
-                if (!GetCirle(cx, cy, r, a1, a2)) return;
-                if (cx != DxfMissing && cy != DxfMissing && r != DxfMissing) {
-                    if (!Add({ImportItem::Kind::Arc, cx, cy, rad(a1), rad(a2), r})) return;
-                    ++res.batch.entities;
-                }
-            } else if (NameIs(name, "ELLIPSE")) {
-                double p[5];
-                if (!GetEllipse(p)) return;
-                bool complete = true;
-                for (double c : p) complete = complete && c != DxfMissing;
-                if (complete) {
-                    if (!Add({ImportItem::Kind::Ellipse, p[0], p[1], p[0] + p[2], p[1] + p[3], p[4]})) return;
-                    ++res.batch.entities;
-                }
-            } else if (NameIs(name, "POLYLINE")) {
-                // A polyline cut short is one object cut short: its lines go.
-                const std::size_t itemsBefore = res.batch.items.size();
-                const int recordsBefore = res.batch.records;
-                const int entitiesBefore = res.batch.entities;
-                int flags;
-                if (!GetPolyLine(flags)) return;
-                bool atEnd = false;
-                if (!PolylineRun(flags, name, haveName, atEnd)) {
-                    res.batch.items.resize(itemsBefore);
-                    res.batch.records = recordsBefore;
-                    res.batch.entities = entitiesBefore;
-                    return;
-                }
-                if (atEnd) return;
-            } else if (NameIs(name, "EOF")) {
-                return;
-            } else if (NameIs(name, "ENDSEC")) {
-                // The end of a section is not an entity: not listed.
-                if (EndsHere()) return;
-                if (!GetEntity()) return;
-            } else {
-                SkipListAdd(name);
-                if (!GetEntity()) return;
-            }
-        }
-    }
+  }
 };
 
 }  // namespace
 
-bool DxfReadInteger(std::string_view text, int& value)
-{
-    std::string_view t = TrimBlanks(text);
-    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-    int v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
-    value = v;
-    return true;
+bool DxfReadInteger(std::string_view text, int& value) {
+  std::string_view t = TrimBlanks(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  int v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  value = v;
+  return true;
 }
 
-bool DxfReadNumber(std::string_view text, double& value)
-{
-    std::string_view t = TrimBlanks(text);
-    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-    double v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr == t.data() || !std::isfinite(v)) return false;
-    value = v;
-    return true;
+bool DxfReadNumber(std::string_view text, double& value) {
+  std::string_view t = TrimBlanks(text);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr == t.data() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
 }
 
 namespace {
 
 DxfParseResult Parse(ReadFn read, std::size_t totalBytes, int maxRecords, std::size_t blockBytes,
-                     const std::function<std::string()>& readError)
-{
-    DxfParseResult res;
-    Parser p{LineScanner(std::move(read), blockBytes, totalBytes), res, maxRecords};
-    p.Run();
-    // A NUL byte anywhere makes the file binary, whatever came before it.
-    if (!p.sc.SawNul() && !p.sc.Failed()) p.sc.ReadRest();
-    if (p.sc.SawNul()) {
-        res = DxfParseResult{};
-        res.status = DxfStatus::Binary;
-    } else if (p.sc.Failed()) {
-        res = DxfParseResult{};
-        res.status = DxfStatus::Unreadable;
-        res.errorText = readError();
-    }
-    // A file cut short keeps the entities read whole before the cut.
-    if (res.status != DxfStatus::Ok && res.status != DxfStatus::Truncated) res.batch = ImportBatch{};
-    return res;
+                     const std::function<std::string()>& readError) {
+  DxfParseResult res;
+  Parser p{LineScanner(std::move(read), blockBytes, totalBytes), res, maxRecords};
+  p.Run();
+  // A NUL byte anywhere makes the file binary, whatever came before it.
+  if (!p.sc.SawNul() && !p.sc.Failed()) p.sc.ReadRest();
+  if (p.sc.SawNul()) {
+    res = DxfParseResult{};
+    res.status = DxfStatus::Binary;
+  } else if (p.sc.Failed()) {
+    res = DxfParseResult{};
+    res.status = DxfStatus::Unreadable;
+    res.errorText = readError();
+  }
+  // A file cut short keeps the entities read whole before the cut.
+  if (res.status != DxfStatus::Ok && res.status != DxfStatus::Truncated) res.batch = ImportBatch{};
+  return res;
 }
 
 }  // namespace
 
-DxfParseResult ParseDXF(std::string_view text, int maxRecords, std::size_t blockBytes)
-{
-    std::size_t at = 0;
-    auto read = [text, &at](char* to, std::size_t n) -> long {
-        n = std::min(n, text.size() - at);
-        std::memcpy(to, text.data() + at, n);
-        at += n;
-        return static_cast<long>(n);
-    };
-    return Parse(read, text.size(), maxRecords, blockBytes, [] { return std::string(); });
+DxfParseResult ParseDXF(std::string_view text, int maxRecords, std::size_t blockBytes) {
+  std::size_t at = 0;
+  auto read = [text, &at](char* to, std::size_t n) -> long {
+    n = std::min(n, text.size() - at);
+    std::memcpy(to, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  };
+  return Parse(read, text.size(), maxRecords, blockBytes, [] { return std::string(); });
 }
 
-DxfParseResult ReadDXF(const std::string& path, int maxRecords, std::size_t blockBytes)
-{
-    platform::FileReader file;
-    if (file.Open(path) != platform::ReadStatus::Ok) {
-        DxfParseResult res;
-        res.status = DxfStatus::Unreadable;
-        res.errorText = file.Error().empty() ? "Filen finns inte: " + path : file.Error();
-        return res;
-    }
-    auto read = [&file](char* to, std::size_t n) { return file.Read(to, n); };
-    // A small file needs no more than its size (the buffer grows if it grew).
-    return Parse(read, file.Size(), maxRecords, std::min(blockBytes, file.Size() + 16),
-                 [&file] { return file.Error(); });
+DxfParseResult ReadDXF(const std::string& path, int maxRecords, std::size_t blockBytes) {
+  platform::FileReader file;
+  if (file.Open(path) != platform::ReadStatus::Ok) {
+    DxfParseResult res;
+    res.status = DxfStatus::Unreadable;
+    res.errorText = file.Error().empty() ? "Filen finns inte: " + path : file.Error();
+    return res;
+  }
+  auto read = [&file](char* to, std::size_t n) { return file.Read(to, n); };
+  // A small file needs no more than its size (the buffer grows if it grew).
+  return Parse(read, file.Size(), maxRecords, std::min(blockBytes, file.Size() + 16),
+               [&file] { return file.Error(); });
 }

@@ -10,27 +10,27 @@
 #include <string_view>
 
 enum class DxfStatus {
-    Ok,            // read to the entity EOF or to a clean end of the file
-    NoEntities,    // no line "ENTITIES"
-    Binary,        // holds NUL bytes: binary DXF or not a text file at all
-    Truncated,     // the file ends inside an entity
-    BadGroupCode,  // a group-code line that is not an integer
-    BadValue,      // a value line of a group the reader uses holds no finite number
-    TooMany,       // more store records than maxRecords
-    Unreadable,    // the file could not be read to its end (errorText says why)
+  Ok,            // read to the entity EOF or to a clean end of the file
+  NoEntities,    // no line "ENTITIES"
+  Binary,        // holds NUL bytes: binary DXF or not a text file at all
+  Truncated,     // the file ends inside an entity
+  BadGroupCode,  // a group-code line that is not an integer
+  BadValue,      // a value line of a group the reader uses holds no finite number
+  TooMany,       // more store records than maxRecords
+  Unreadable,    // the file could not be read to its end (errorText says why)
 };
 
 struct DxfParseResult {
-    DxfStatus status = DxfStatus::Ok;
-    ImportBatch batch;
-    // One line per entity that is not recognised: its name as read, "(",
-    // the 1-based byte position just behind its name line, ")", CR LF.
-    // Kept to DxfSkipListMax lines; skipped counts them all.
-    std::string skipList;
-    int skipped = 0;
-    std::size_t errorLine = 0;   // 1-based line of the fault
-    std::string errorText;       // that line as read, cut to 40 characters;
-                                 // for Unreadable, why the file could not be read
+  DxfStatus status = DxfStatus::Ok;
+  ImportBatch batch;
+  // One line per entity that is not recognised: its name as read, "(",
+  // the 1-based byte position just behind its name line, ")", CR LF.
+  // Kept to DxfSkipListMax lines; skipped counts them all.
+  std::string skipList;
+  int skipped = 0;
+  std::size_t errorLine = 0;  // 1-based line of the fault
+  std::string errorText;      // that line as read, cut to 40 characters;
+                              // for Unreadable, why the file could not be read
 };
 
 inline constexpr int DxfSkipListMax = 10000;

@@ -9,20 +9,20 @@
 #include <vector>
 
 struct ImportItem {
-    enum class Kind : std::uint8_t { Point, Line, Arc, Ellipse };
-    Kind kind = Kind::Point;
-    // Point: a = X, b = Y.
-    // Line: a, b = start; c, d = end.
-    // Arc: a, b = centre; c = start angle, d = end angle (radians); e = radius.
-    // Ellipse: a, b = centre; c, d = end of the major axis; e = ratio of
-    //          the minor to the major axis.
-    double a = 0, b = 0, c = 0, d = 0, e = 0;
+  enum class Kind : std::uint8_t { Point, Line, Arc, Ellipse };
+  Kind kind = Kind::Point;
+  // Point: a = X, b = Y.
+  // Line: a, b = start; c, d = end.
+  // Arc: a, b = centre; c = start angle, d = end angle (radians); e = radius.
+  // Ellipse: a, b = centre; c, d = end of the major axis; e = ratio of
+  //          the minor to the major axis.
+  double a = 0, b = 0, c = 0, d = 0, e = 0;
 };
 
 struct ImportBatch {
-    std::vector<ImportItem> items;
-    int entities = 0;  // entities read (a polyline counts once)
-    int records = 0;   // store records the items take
+  std::vector<ImportItem> items;
+  int entities = 0;  // entities read (a polyline counts once)
+  int records = 0;   // store records the items take
 };
 
 // Store records an item takes: an ellipse is appended as 36 lines.
@@ -36,9 +36,9 @@ struct Kernel;
 struct DocumentState;
 
 struct ImportOutcome {
-    bool appended = false;  // false: the store could not take the batch; nothing was added
-    int entities = 0;       // entities appended (refused arcs not counted)
-    int refusedArcs = 0;    // arcs the store's bounds refuse: left out
+  bool appended = false;  // false: the store could not take the batch; nothing was added
+  int entities = 0;       // entities appended (refused arcs not counted)
+  int refusedArcs = 0;    // arcs the store's bounds refuse: left out
 };
 
 // Appends a batch to the drawing with NoUpdate, so the caller rebuilds the

@@ -36,8 +36,7 @@ void SelectMachine(NCCodeState& w, int index) {
   if (w.View) w.View->MachineClick();
 }
 
-void FillMachineList(CallTraceState& ct, const ProgramSettings& s, const MachineTable& table,
-                     NCCodeState& w) {
+void FillMachineList(CallTraceState& ct, const ProgramSettings& s, const MachineTable& table, NCCodeState& w) {
   AddCallTrace(ct, "FillMachineList()");
   w.MachineNames.clear();
   w.ListIndex = -1;

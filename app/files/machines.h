@@ -59,8 +59,7 @@ void LoadMaskiner(CallTraceState& ct, const ProgramSettings& s, MachineTable& ta
 // Fills the combo and the machine menu from the table and selects the
 // machine named by s.DefaultMachine, else the first; the selection runs the
 // view's MachineClick.
-void FillMachineList(CallTraceState& ct, const ProgramSettings& s, const MachineTable& table,
-                     NCCodeState& w);
+void FillMachineList(CallTraceState& ct, const ProgramSettings& s, const MachineTable& table, NCCodeState& w);
 
 // Selects combo entry index (checks its menu item) and runs MachineClick.
 void SelectMachine(NCCodeState& w, int index);

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "services/helpers.h"
-#include "services/settings.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/numtext.h"
+#include "services/helpers.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ double AxisFactor(NCJob& nc, const platform::IniDoc& doc, const std::string& fil
   const std::optional<double> f = ExtractMult(def, 1.0);
   if (f && *f != 0 && std::isfinite(*f)) return *f;
   if (MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
-    box->Show("Maskinfilen " + file + " anger axelfaktorn \"" + def + "\" för " + word +
-                  " (FORMATDEFS " + std::to_string(n) + "). Den kan inte användas; faktorn 1 används.",
+    box->Show("Maskinfilen " + file + " anger axelfaktorn \"" + def + "\" för " + word + " (FORMATDEFS " +
+                  std::to_string(n) + "). Den kan inte användas; faktorn 1 används.",
               "Fel", MsgButtons::OK, MsgIcon::Exclamation);
   return 1.0;
 }
@@ -36,10 +36,14 @@ std::string ShownNumber(double v, char decimalMark) {
 
 const char* OperationLabel(int typ) {
   switch (typ) {
-    case 0: case 6: return "G0";
-    case 1: case 7: return "G01";
-    case 2: case 8: return "G02";
-    case 3: case 9: return "G03";
+    case 0:
+    case 6: return "G0";
+    case 1:
+    case 7: return "G01";
+    case 2:
+    case 8: return "G02";
+    case 3:
+    case 9: return "G03";
     default: return nullptr;
   }
 }
@@ -96,8 +100,8 @@ std::vector<NCOperationRow> NCOperations(const Kernel& k, char decimalMark) {
     const VVElement& e = k.VVList[std::size_t(i)];
     const char* label = OperationLabel(e.Typ);
     if (!label) continue;
-    rows.push_back({std::to_string(i), label,
-                    ShownNumber(e.X1, decimalMark) + ", " + ShownNumber(e.Y1, decimalMark)});
+    rows.push_back(
+        {std::to_string(i), label, ShownNumber(e.X1, decimalMark) + ", " + ShownNumber(e.Y1, decimalMark)});
   }
   return rows;
 }

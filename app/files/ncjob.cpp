@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "services/helpers.h"
-#include "services/settings.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/numtext.h"
 #include "platform/process.h"
 #include "platform/textcodec.h"
+#include "services/helpers.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -21,10 +21,13 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return p + name;
 }
 
-bool HoldsLineBreak(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool HoldsLineBreak(const std::string& s) {
+  return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
 void AppendText(std::string& out, const std::string& text, const std::string& what) {
-  if (HoldsLineBreak(text)) throw RunError(ErrInvalidCall, what + " har en radbrytning och kan inte skickas till NC-motorn.");
+  if (HoldsLineBreak(text))
+    throw RunError(ErrInvalidCall, what + " har en radbrytning och kan inte skickas till NC-motorn.");
   out += '"';
   for (char c : text) {
     out += c;
@@ -141,8 +144,10 @@ std::string FormatJobReal(double v) {
 
 std::string WriteJobText(const std::vector<VVElement>& VVList, int count, const JobHeader& h) {
   if (HoldsLineBreak(h.MachineFile) || platform::Utf8Length(h.MachineFile) > kEngineTextChars)
-    throw RunError(ErrPathAccess, "Sökvägen till maskinfilen kan inte skickas till NC-motorn "
-                                  "(längre än 255 tecken eller med radbrytning): " + h.MachineFile);
+    throw RunError(ErrPathAccess,
+                   "Sökvägen till maskinfilen kan inte skickas till NC-motorn "
+                   "(längre än 255 tecken eller med radbrytning): " +
+                       h.MachineFile);
   std::string out;
   out.reserve(400 + std::size_t(count) * 120);
   out += "1234";

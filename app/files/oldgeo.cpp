@@ -3,10 +3,10 @@
 #include <cmath>
 #include <optional>
 
-#include "services/calltrace.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/numtext.h"
+#include "services/calltrace.h"
 
 namespace {
 

@@ -23,19 +23,19 @@ inline constexpr int RitMaxDepth = 256;
 inline constexpr double RitMaxValue = 1e8;
 
 enum class RitStatus {
-    Ok,          // read to the end, or to a stop item, with no group left open
-    NoMagic,     // the file does not start with the magic
-    Truncated,   // the file ends inside the header, an item or an open group
-    BadLength,   // a data item whose length is negative or too short for its tag
-    BadValue,    // a coordinate or radius that is NaN, infinite or out of range
-    TooDeep,     // groups nested deeper than RitMaxDepth
-    TooMany,     // more store records than maxRecords
+  Ok,         // read to the end, or to a stop item, with no group left open
+  NoMagic,    // the file does not start with the magic
+  Truncated,  // the file ends inside the header, an item or an open group
+  BadLength,  // a data item whose length is negative or too short for its tag
+  BadValue,   // a coordinate or radius that is NaN, infinite or out of range
+  TooDeep,    // groups nested deeper than RitMaxDepth
+  TooMany,    // more store records than maxRecords
 };
 
 struct RitParseResult {
-    RitStatus status = RitStatus::Ok;
-    ImportBatch batch;
-    std::size_t errorOffset = 0;  // byte offset of the item at fault
+  RitStatus status = RitStatus::Ok;
+  ImportBatch batch;
+  std::size_t errorOffset = 0;  // byte offset of the item at fault
 };
 
 // Reads the points, lines and circles of a .rit file. Every item's length
@@ -51,22 +51,22 @@ RitParseResult ParseRit(std::string_view bytes, int maxRecords);
 
 // Little-endian item writer for the exchange stream.
 class RitWriter {
-public:
-    void Header();
-    void Begin(std::int16_t tag);
-    void End();
-    void Byte(std::int16_t tag, std::uint8_t v);
-    void Integer(std::int16_t tag, std::int16_t v);
-    void Long(std::int16_t tag, std::int32_t v);
-    void Double(std::int16_t tag, double v);
-    void Point(std::int16_t tag, double x, double y);
-    const std::string& Bytes() const { return out_; }
+ public:
+  void Header();
+  void Begin(std::int16_t tag);
+  void End();
+  void Byte(std::int16_t tag, std::uint8_t v);
+  void Integer(std::int16_t tag, std::int16_t v);
+  void Long(std::int16_t tag, std::int32_t v);
+  void Double(std::int16_t tag, double v);
+  void Point(std::int16_t tag, double x, double y);
+  const std::string& Bytes() const { return out_; }
 
-private:
-    void TagFlags(std::int16_t tag, std::uint16_t flags);
-    void Data(std::int16_t tag, std::int32_t length);
-    void PutU16(std::uint16_t v);
-    void PutU32(std::uint32_t v);
-    void PutF64(double v);
-    std::string out_;
+ private:
+  void TagFlags(std::int16_t tag, std::uint16_t flags);
+  void Data(std::int16_t tag, std::int32_t length);
+  void PutU16(std::uint16_t v);
+  void PutU32(std::uint32_t v);
+  void PutF64(double v);
+  std::string out_;
 };

@@ -6,12 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "services/settings.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
+#include "services/settings.h"
 
-frm_ChooseMachine::frm_ChooseMachine(NCJob& nc, const TextState& texts, QWidget* owner)
-    : QDialog(owner), Nc(nc) {
+frm_ChooseMachine::frm_ChooseMachine(NCJob& nc, const TextState& texts, QWidget* owner) : QDialog(owner), Nc(nc) {
   Named(this, "frm_ChooseMachine", "2410");
   setWindowTitle(Utf8("Välj maskin"));
   setModal(true);

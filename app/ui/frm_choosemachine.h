@@ -14,7 +14,7 @@ class QPushButton;
 
 class frm_ChooseMachine : public QDialog {
   Q_OBJECT
-public:
+ public:
   frm_ChooseMachine(NCJob& nc, const TextState& texts, QWidget* owner);
 
   // Loads the list and shows the dialog modally until it is closed.
@@ -26,7 +26,7 @@ public:
   QPushButton* cmdOk;
   QPushButton* cmdCancel;
 
-private:
+ private:
   void ShowForm();
   NCJob& Nc;
 };

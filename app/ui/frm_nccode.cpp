@@ -7,8 +7,8 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -18,11 +18,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "services/settings.h"
 #include "app/ui/nctextbox.h"
 #include "app/ui/placement_qt.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -234,8 +234,9 @@ void frm_nccode::FillOperations() {
   lvOps->clear();
   QList<QTreeWidgetItem*> items;
   for (const NCOperationRow& r : NCOperations(K, UserDecimalMark()))
-    items.append(new QTreeWidgetItem(QStringList{QString::fromStdString(r.Nummer), QString::fromStdString(r.Operation),
-                                                 QString::fromStdString(r.Koordinater)}));
+    items.append(
+        new QTreeWidgetItem(QStringList{QString::fromStdString(r.Nummer), QString::fromStdString(r.Operation),
+                                        QString::fromStdString(r.Koordinater)}));
   lvOps->addTopLevelItems(items);
 }
 

@@ -12,8 +12,8 @@
 #include <QDialog>
 
 #include "app/files/nccode.h"
-#include "services/texts.h"
 #include "platform/clipboard.h"
+#include "services/texts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,7 @@ class NCTextBox;
 
 class frm_nccode : public QDialog, public NCCodeView {
   Q_OBJECT
-public:
+ public:
   // Loads the window (placement, language texts, the state) hidden.
   frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, Clipboard& clipboard,
              QWidget* owner);
@@ -60,12 +60,12 @@ public:
   QCheckBox* cbComments;
   QLabel* StatusBar;
 
-protected:
+ protected:
   bool event(QEvent* ev) override;
   void showEvent(QShowEvent* ev) override;
   void hideEvent(QHideEvent* ev) override;
 
-private:
+ private:
   void CopyToClipboard();
 
   NCJob& Nc;

@@ -21,51 +21,51 @@ class QSpinBox;
 struct MsgBox;
 
 class frm_print : public QDialog {
-    Q_OBJECT
-public:
-    frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& printer, MsgBox* box,
-              QWidget* owner = nullptr);
+  Q_OBJECT
+ public:
+  frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& printer, MsgBox* box,
+            QWidget* owner = nullptr);
 
-    PrintOptions& Options() { return O; }
-    int ModalResult() const { return O.ModalResult; }
-    // The caller's mode (0 NC program, 1 drawing), set before each display.
-    void SetPrintStyle(int style) { O.PrintStyle = static_cast<uint8_t>(style); }
+  PrintOptions& Options() { return O; }
+  int ModalResult() const { return O.ModalResult; }
+  // The caller's mode (0 NC program, 1 drawing), set before each display.
+  void SetPrintStyle(int style) { O.PrintStyle = static_cast<uint8_t>(style); }
 
-    // The printer-properties dialog of the selected printer; false when it
-    // cannot be opened. Unset: the platform's page set-up dialog when the
-    // printer is the Qt printer.
-    std::function<bool(QWidget* owner)> PrinterProperties;
+  // The printer-properties dialog of the selected printer; false when it
+  // cannot be opened. Unset: the platform's page set-up dialog when the
+  // printer is the Qt printer.
+  std::function<bool(QWidget* owner)> PrinterProperties;
 
-    QComboBox* cbPrinter;
-    QPushButton* btnPrinterSetup;
-    QRadioButton* obPortrait;
-    QRadioButton* obLandscape;
-    QSpinBox* txtCopies;
-    QGroupBox* frame_NC;
-    QGroupBox* frame_Ritning;
-    QCheckBox* cbPoints;
-    QCheckBox* cbLines;
-    QCheckBox* cbCircles;
-    QCheckBox* cbEndpoints;
-    QCheckBox* cbIntersecPoints;
-    QCheckBox* cbNC;
-    QCheckBox* cbColor;
-    QComboBox* cbLinjeBredd;
-    QPushButton* OKButton;
-    QPushButton* CancelButton;
+  QComboBox* cbPrinter;
+  QPushButton* btnPrinterSetup;
+  QRadioButton* obPortrait;
+  QRadioButton* obLandscape;
+  QSpinBox* txtCopies;
+  QGroupBox* frame_NC;
+  QGroupBox* frame_Ritning;
+  QCheckBox* cbPoints;
+  QCheckBox* cbLines;
+  QCheckBox* cbCircles;
+  QCheckBox* cbEndpoints;
+  QCheckBox* cbIntersecPoints;
+  QCheckBox* cbNC;
+  QCheckBox* cbColor;
+  QComboBox* cbLinjeBredd;
+  QPushButton* OKButton;
+  QPushButton* CancelButton;
 
-protected:
-    void showEvent(QShowEvent* ev) override;
+ protected:
+  void showEvent(QShowEvent* ev) override;
 
-private:
-    void ToWidgets();
-    void FromCheckBoxes();
+ private:
+  void ToWidgets();
+  void FromCheckBoxes();
 
-    CallTraceState& Ct;
-    PrinterDevice& Printer;
-    MsgBox* Box;
-    PrintOptions O;
-    bool Updating = false;
+  CallTraceState& Ct;
+  PrinterDevice& Printer;
+  MsgBox* Box;
+  PrintOptions O;
+  bool Updating = false;
 };
 
 // Shows the dialog modally in `style`; the answer is its ModalResult (1

@@ -29,73 +29,73 @@ struct QtFolderDialog;
 // The dialogs and hooks the settings window uses; each may be replaced
 // (tests give the headless twins).
 struct SettingsDialogServices {
-    // The colour dialog (unset: the Qt one, owned by the settings window).
-    ColorDialog* Colors = nullptr;
-    // The folder browser (unset: the Qt one, owned by the settings window).
-    FolderDialog* Folders = nullptr;
-    // Message boxes: the registration result, a failed plug-in setup.
-    MsgBox* Box = nullptr;
-    // Registers one plug-in file (unset: no plug-in host, every file refused).
-    RegisterPluginFileHook RegisterPluginFile;
+  // The colour dialog (unset: the Qt one, owned by the settings window).
+  ColorDialog* Colors = nullptr;
+  // The folder browser (unset: the Qt one, owned by the settings window).
+  FolderDialog* Folders = nullptr;
+  // Message boxes: the registration result, a failed plug-in setup.
+  MsgBox* Box = nullptr;
+  // Registers one plug-in file (unset: no plug-in host, every file refused).
+  RegisterPluginFileHook RegisterPluginFile;
 };
 
 class frm_Settings : public QDialog {
-    Q_OBJECT
-public:
-    frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
-                 const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
-                 SettingsDialogServices services, QWidget* owner = nullptr);
-    ~frm_Settings() override;
+  Q_OBJECT
+ public:
+  frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
+               const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
+               SettingsDialogServices services, QWidget* owner = nullptr);
+  ~frm_Settings() override;
 
-    // The edit state (the copy and the control rules).
-    SettingsEdit& Edit() { return E; }
-    int ModalResult() const { return E.ModalResult; }
+  // The edit state (the copy and the control rules).
+  SettingsEdit& Edit() { return E; }
+  int ModalResult() const { return E.ModalResult; }
 
-    // PickColor of the dialog: the colour dialog started from Colour, with
-    // its custom colours black; Colour itself when the user cancels.
-    ColorRef PickColor(ColorRef Colour);
-    // Puts the copy into the controls.
-    void ShowSettings();
-    // OK: the copy becomes `target`, ModalResult 1, the dialog closes.
-    void Accept(ProgramSettings& target);
+  // PickColor of the dialog: the colour dialog started from Colour, with
+  // its custom colours black; Colour itself when the user cancels.
+  ColorRef PickColor(ColorRef Colour);
+  // Puts the copy into the controls.
+  void ShowSettings();
+  // OK: the copy becomes `target`, ModalResult 1, the dialog closes.
+  void Accept(ProgramSettings& target);
 
-    QTabWidget* SSTabSettings;
-    QLineEdit* txtNC;
-    QLineEdit* txtGEO;
-    QLineEdit* txtPost;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QCheckBox* chkHPArcs;
-    QRadioButton* optAutoNone;
-    QRadioButton* optAutoLast;
-    QRadioButton* optAutoMall;
-    QPushButton* ColorButton[kSettingsColorCount];
-    QCheckBox* chkUsePPMult;
-    QRadioButton* optMaskinAsk;
-    QRadioButton* optMaskinLast;
-    QRadioButton* optMaskinAlways;
-    QComboBox* comboMaskin;
-    QTreeWidget* lvPluginList;
-    QPushButton* cmdRegPlugins;
-    QPushButton* cmdSetupPlugin;
-    QPushButton* OKButton;
-    QPushButton* CancelButton;
+  QTabWidget* SSTabSettings;
+  QLineEdit* txtNC;
+  QLineEdit* txtGEO;
+  QLineEdit* txtPost;
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QPushButton* Command3;
+  QCheckBox* chkHPArcs;
+  QRadioButton* optAutoNone;
+  QRadioButton* optAutoLast;
+  QRadioButton* optAutoMall;
+  QPushButton* ColorButton[kSettingsColorCount];
+  QCheckBox* chkUsePPMult;
+  QRadioButton* optMaskinAsk;
+  QRadioButton* optMaskinLast;
+  QRadioButton* optMaskinAlways;
+  QComboBox* comboMaskin;
+  QTreeWidget* lvPluginList;
+  QPushButton* cmdRegPlugins;
+  QPushButton* cmdSetupPlugin;
+  QPushButton* OKButton;
+  QPushButton* CancelButton;
 
-    // Where OK copies the settings (the program's record).
-    ProgramSettings* Target = nullptr;
+  // Where OK copies the settings (the program's record).
+  ProgramSettings* Target = nullptr;
 
-private:
-    void Browse(SettingsFolder f);
-    void TakeTypedFolders();
-    QLineEdit* FolderBox(SettingsFolder f) const;
-    void ShowColor(int i);
+ private:
+  void Browse(SettingsFolder f);
+  void TakeTypedFolders();
+  QLineEdit* FolderBox(SettingsFolder f) const;
+  void ShowColor(int i);
 
-    CallTraceState& Ct;
-    SettingsEdit E;
-    SettingsPlugins* Plugins;
-    std::string AppPath;
-    SettingsDialogServices Services;
-    std::unique_ptr<QtColorDialog> OwnColors;
-    std::unique_ptr<QtFolderDialog> OwnFolders;
+  CallTraceState& Ct;
+  SettingsEdit E;
+  SettingsPlugins* Plugins;
+  std::string AppPath;
+  SettingsDialogServices Services;
+  std::unique_ptr<QtColorDialog> OwnColors;
+  std::unique_ptr<QtFolderDialog> OwnFolders;
 };

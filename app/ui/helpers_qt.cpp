@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "services/helpers.h"
 #include "platform/numtext.h"
 #include "platform/qt/folderdialog_qt.h"
+#include "services/helpers.h"
 
 namespace {
 

@@ -58,9 +58,7 @@ QString NCTextBox::lineText(int line) const {
   return Text.mid(Starts[std::size_t(line)], LineLength(line));
 }
 
-int NCTextBox::LineLength(int line) const {
-  return Starts[std::size_t(line) + 1] - 1 - Starts[std::size_t(line)];
-}
+int NCTextBox::LineLength(int line) const { return Starts[std::size_t(line) + 1] - 1 - Starts[std::size_t(line)]; }
 
 void NCTextBox::setPlaceholderText(const QString& text) {
   if (Placeholder == text) return;
@@ -115,8 +113,8 @@ void NCTextBox::paintEvent(QPaintEvent*) {
       QColor grey = palette().color(QPalette::Text);
       grey.setAlpha(128);
       p.setPen(grey);
-      p.drawText(viewport()->rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                 Placeholder);
+      p.drawText(viewport()->rect().adjusted(kMargin, 0, -kMargin, 0),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Placeholder);
     }
     return;
   }
@@ -155,8 +153,9 @@ void NCTextBox::changeEvent(QEvent* ev) {
 
 NCTextBox::Pos NCTextBox::PosAt(const QPoint& pt) const {
   if (lineCount() == 0) return {};
-  const int line = std::clamp(firstVisibleLine() + (pt.y() < 0 ? -1 - (-pt.y() - 1) / LineHeight() : pt.y() / LineHeight()),
-                              0, lineCount() - 1);
+  const int line =
+      std::clamp(firstVisibleLine() + (pt.y() < 0 ? -1 - (-pt.y() - 1) / LineHeight() : pt.y() / LineHeight()), 0,
+                 lineCount() - 1);
   const QString s = lineText(line);
   const QFontMetrics fm = fontMetrics();
   const int x = pt.x() - (kMargin - horizontalScrollBar()->value());
@@ -206,7 +205,9 @@ void NCTextBox::mouseDoubleClickEvent(QMouseEvent* ev) {
   // The word under the pointer: a run of letters, digits, '.' and '-'.
   const Pos at = PosAt(ev->position().toPoint());
   const QString s = lineText(at.Line);
-  auto inWord = [&](int c) { return c >= 0 && c < int(s.size()) && (s[c].isLetterOrNumber() || s[c] == '.' || s[c] == '-'); };
+  auto inWord = [&](int c) {
+    return c >= 0 && c < int(s.size()) && (s[c].isLetterOrNumber() || s[c] == '.' || s[c] == '-');
+  };
   int from = at.Col, to = at.Col;
   if (!inWord(from) && inWord(from - 1)) from = to = at.Col - 1;
   while (inWord(from - 1)) --from;
@@ -230,12 +231,16 @@ void NCTextBox::keyPressEvent(QKeyEvent* ev) {
     case Qt::Key_PageUp: p.Line = std::max(0, p.Line - VisibleLines()); break;
     case Qt::Key_PageDown: p.Line = std::min(last, p.Line + VisibleLines()); break;
     case Qt::Key_Left:
-      if (p.Col > 0) --p.Col;
-      else if (p.Line > 0) p = {p.Line - 1, LineLength(p.Line - 1)};
+      if (p.Col > 0)
+        --p.Col;
+      else if (p.Line > 0)
+        p = {p.Line - 1, LineLength(p.Line - 1)};
       break;
     case Qt::Key_Right:
-      if (p.Col < LineLength(p.Line)) ++p.Col;
-      else if (p.Line < last) p = {p.Line + 1, 0};
+      if (p.Col < LineLength(p.Line))
+        ++p.Col;
+      else if (p.Line < last)
+        p = {p.Line + 1, 0};
       break;
     case Qt::Key_Home: p = ctrl ? Pos{} : Pos{p.Line, 0}; break;
     case Qt::Key_End: p = ctrl ? Pos{last, LineLength(last)} : Pos{p.Line, LineLength(p.Line)}; break;

@@ -12,7 +12,7 @@
 
 class NCTextBox : public QAbstractScrollArea {
   Q_OBJECT
-public:
+ public:
   explicit NCTextBox(QWidget* parent = nullptr);
 
   // Replaces the text (UTF-8; lines end at CR LF or LF) and goes to the top.
@@ -36,7 +36,7 @@ public:
   // The first line in view (0-based).
   int firstVisibleLine() const;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* ev) override;
   void resizeEvent(QResizeEvent* ev) override;
   void changeEvent(QEvent* ev) override;
@@ -47,7 +47,7 @@ protected:
   void keyPressEvent(QKeyEvent* ev) override;
   void contextMenuEvent(QContextMenuEvent* ev) override;
 
-private:
+ private:
   struct Pos {
     int Line = 0;
     int Col = 0;
@@ -67,6 +67,6 @@ private:
   std::vector<int> Starts;  // start of each line in Text, and one past the end (+1)
   int LongestLine = 0;      // in characters
   QString Placeholder;
-  Pos Anchor, Cursor;       // the selection runs between them
+  Pos Anchor, Cursor;  // the selection runs between them
   bool Dragging = false;
 };

@@ -9,8 +9,7 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 
 TwipRect ToTwips(const QRect& r) {
-  return {r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel,
-          r.height() * kTwipsPerPixel};
+  return {r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel, r.height() * kTwipsPerPixel};
 }
 
 std::vector<TwipRect> ScreenTwips() {

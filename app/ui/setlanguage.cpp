@@ -138,15 +138,9 @@ void SetLanguage(const TextState& ts, CallTraceState& ct, QWidget* Frm) {
     const QString text = QString::fromStdString(ch.NewText);
     QObject* o = ch.Control >= 0 ? wc.Objects[static_cast<std::size_t>(ch.Control)] : nullptr;
     switch (ch.Target) {
-      case LangTarget::WindowCaption:
-        Frm->setWindowTitle(text);
-        break;
-      case LangTarget::Caption:
-        SetCaption(o, text);
-        break;
-      case LangTarget::Text:
-        SetBoxText(o, text);
-        break;
+      case LangTarget::WindowCaption: Frm->setWindowTitle(text); break;
+      case LangTarget::Caption: SetCaption(o, text); break;
+      case LangTarget::Text: SetBoxText(o, text); break;
       case LangTarget::ButtonToolTip:
         wc.Buttons[static_cast<std::size_t>(ch.Control)][ch.Item]->setToolTip(text);
         break;

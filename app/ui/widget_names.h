@@ -13,7 +13,7 @@ inline QString Utf8(const char* s) { return QString::fromUtf8(s); }
 // Names the control and, when tag is given, sets its Tag.
 template <class W>
 W* Named(W* w, const char* name, const char* tag = nullptr) {
-    w->setObjectName(name);
-    if (tag) w->setProperty(kTagProperty, QString(tag));
-    return w;
+  w->setObjectName(name);
+  if (tag) w->setProperty(kTagProperty, QString(tag));
+  return w;
 }

@@ -22,54 +22,54 @@ class QPushButton;
 namespace geometry {
 
 class frm_input : public QDialog, public ValueInputDialog {
-    Q_OBJECT
-public:
-    frm_input(ValueInputState& st, QWidget* owner);
-    ~frm_input() override;
+  Q_OBJECT
+ public:
+  frm_input(ValueInputState& st, QWidget* owner);
+  ~frm_input() override;
 
-    // The main window's value-input frame, whose top-left corner the dialog
-    // goes to at every use.
-    void SetPlacementAnchor(QWidget* inputFrame) { Anchor = inputFrame; }
+  // The main window's value-input frame, whose top-left corner the dialog
+  // goes to at every use.
+  void SetPlacementAnchor(QWidget* inputFrame) { Anchor = inputFrame; }
 
-    void Place() override;
-    void ShowModal() override;
+  void Place() override;
+  void ShowModal() override;
 
-    // Milliseconds after the activation before a press outside counts.
-    int GraceMs = 500;
+  // Milliseconds after the activation before a press outside counts.
+  int GraceMs = 500;
 
-    QPushButton* OKButton;
-    QPushButton* CancelButton;
-    QLabel* Label[4];
-    QLineEdit* Text[4];
-    QPushButton* Command[4];  // the "=" buttons
-    QPushButton* cmdG2;
-    QPushButton* cmdG3;
-    QLabel* lblValueInfo;
+  QPushButton* OKButton;
+  QPushButton* CancelButton;
+  QLabel* Label[4];
+  QLineEdit* Text[4];
+  QPushButton* Command[4];  // the "=" buttons
+  QPushButton* cmdG2;
+  QPushButton* cmdG3;
+  QLabel* lblValueInfo;
 
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-    void mousePressEvent(QMouseEvent* ev) override;
-    void closeEvent(QCloseEvent* ev) override;
-    void hideEvent(QHideEvent* ev) override;
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+  void mousePressEvent(QMouseEvent* ev) override;
+  void closeEvent(QCloseEvent* ev) override;
+  void hideEvent(QHideEvent* ev) override;
 
-private:
-    void ToWidgets();
-    void FromWidgets();
-    // Runs a handler of the form model on the current texts, then shows the
-    // result and closes when the model hid the form.
-    template <class F>
-    void Handle(F&& handler);
-    void PressOk();
-    void Activate();
-    bool OutsidePress(QObject* obj, QEvent* ev);
-    int RowOf(QObject* obj) const;
+ private:
+  void ToWidgets();
+  void FromWidgets();
+  // Runs a handler of the form model on the current texts, then shows the
+  // result and closes when the model hid the form.
+  template <class F>
+  void Handle(F&& handler);
+  void PressOk();
+  void Activate();
+  bool OutsidePress(QObject* obj, QEvent* ev);
+  int RowOf(QObject* obj) const;
 
-    ValueInputState& St;
-    QWidget* Anchor = nullptr;
-    QEventLoop* Loop = nullptr;
-    QElapsedTimer Activated;
-    bool Busy = false;
-    bool PendingActivate = false;
+  ValueInputState& St;
+  QWidget* Anchor = nullptr;
+  QEventLoop* Loop = nullptr;
+  QElapsedTimer Activated;
+  bool Busy = false;
+  bool PendingActivate = false;
 };
 
 }  // namespace geometry

@@ -6,14 +6,14 @@
 #include "app/files/dxf.h"
 #include "app/files/oldgeo.h"
 #include "app/files/rit.h"
-#include "services/calltrace.h"
-#include "services/helpers.h"
-#include "services/texts.h"
 #include "geometry/command.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "services/calltrace.h"
+#include "services/helpers.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -110,9 +110,7 @@ bool OpenChosen(Program& p, const FileChoice& choice) {
       if (!LoadDXF(p.k, p.doc, file)) return false;
       SetDocument(p, false, false, {});
       return true;
-    case Reader::Unknown:
-      Ask(p, Text(p, 2300), "Okänd fil", MsgButtons::OK, MsgIcon::Exclamation);
-      return false;
+    case Reader::Unknown: Ask(p, Text(p, 2300), "Okänd fil", MsgButtons::OK, MsgIcon::Exclamation); return false;
   }
   return false;
 }
@@ -198,7 +196,8 @@ void mnuExportRit_Click(Program& p) {
   AddCallTrace(p.ct, "mnuExportRit_Click()");
   ResetAction(p.k);
   if (!SavePrompt(p, 1054)) return;
-  const std::optional<FileChoice> choice = ShowDialog(p, FileDialogMode::Save, Text(p, 1070), RitFilter, "rit", false);
+  const std::optional<FileChoice> choice =
+      ShowDialog(p, FileDialogMode::Save, Text(p, 1070), RitFilter, "rit", false);
   if (!choice) return;
   bool written = false;
   TrapErrors(p.ct, [&] { written = WriteRit(p.k, choice->Path); });

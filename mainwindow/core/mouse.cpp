@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "services/helpers.h"
 #include "geometry/cmd_report.h"
 #include "geometry/commands.h"
 #include "geometry/geom.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/scene.h"
 #include "mainwindow/core/view_ops.h"
+#include "services/helpers.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin_api/quendal_plugin.h"
 #include "platform/sharedlib.h"
+#include "plugin_api/quendal_plugin.h"
 
 class PluginHost;
 struct ProgramPlugins;
@@ -36,8 +36,8 @@ struct PluginMenuEntry {
   std::string Caption;
   bool Visible = false;
   bool Enabled = true;
-  std::string Tag;     // "p.c": plug-in number and startup argument
-  int Plugin = -1;     // p
+  std::string Tag;       // "p.c": plug-in number and startup argument
+  int Plugin = -1;       // p
   int16_t Argument = 0;  // c
 };
 
@@ -60,9 +60,9 @@ struct PluginHostState {
   // Menus[m] is menu array m (kPluginMenuNames); element 0 the separator.
   std::array<std::vector<PluginMenuEntry>, kPluginMenuCount> Menus;
 
-  bool LookedFor = false;   // discovery has run (it runs once)
+  bool LookedFor = false;  // discovery has run (it runs once)
   bool Discovering = false;
-  int EntryDepth = 0;       // entry clicks running (startup calls)
+  int EntryDepth = 0;  // entry clicks running (startup calls)
   bool PickWaiting = false;
   // The settings dialog's view of the plug-ins (Program::PluginList).
   std::unique_ptr<ProgramPlugins> DialogView;

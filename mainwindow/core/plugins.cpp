@@ -7,9 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "services/calltrace.h"
-#include "services/helpers.h"
-#include "services/texts.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/snap.h"
@@ -22,6 +19,9 @@
 #include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "services/calltrace.h"
+#include "services/helpers.h"
+#include "services/texts.h"
 
 const char* const kPluginInitFailedText =
     "Ett fel uppstod under initieringen av Plugin:er.\r\n"
@@ -591,8 +591,8 @@ bool PluginHost::pGetPointInput(double& X, double& Y) {
 void PluginHost::pSelectSave(int32_t& what) {
   Shielded([&] {
     CommandState& c = p.k.cmd;
-    const int kind = what == ActionPickArc    ? LookCircles
-                     : what == ActionPickLine ? LookLines
+    const int kind = what == ActionPickArc     ? LookCircles
+                     : what == ActionPickLine  ? LookLines
                      : what == ActionPickPoint ? LookPoints
                                                : -1;
     if (kind >= 0 || what == ActionIdle) {
@@ -611,9 +611,9 @@ void PluginHost::pRepaint() {
   Shielded([&] { Repaint(p.k); });
 }
 
-bool PluginHost::pRitObjekt(int32_t index, int16_t& typ, double& x1, double& y1, double& x2, double& y2, double& cx,
-                            double& cy, double& r, double& v, double& v1, double& v2, bool& tmp, bool& Deleted,
-                            bool& selected, bool& highlighted, int32_t& c) {
+bool PluginHost::pRitObjekt(int32_t index, int16_t& typ, double& x1, double& y1, double& x2, double& y2,
+                            double& cx, double& cy, double& r, double& v, double& v1, double& v2, bool& tmp,
+                            bool& Deleted, bool& selected, bool& highlighted, int32_t& c) {
   (void)v;
   if (!IsObjectIndex(p, index)) return false;
   const RitObjekt& o = p.k.RitObj[std::size_t(index)];
@@ -635,9 +635,9 @@ bool PluginHost::pRitObjekt(int32_t index, int16_t& typ, double& x1, double& y1,
   return true;
 }
 
-bool PluginHost::pUpdateRitObjekt(int32_t index, int16_t typ, double x1, double y1, double x2, double y2, double cx,
-                                  double cy, double r, double v, double v1, double v2, bool tmp, bool Deleted,
-                                  bool selected, bool highlighted, int32_t c) {
+bool PluginHost::pUpdateRitObjekt(int32_t index, int16_t typ, double x1, double y1, double x2, double y2,
+                                  double cx, double cy, double r, double v, double v1, double v2, bool tmp,
+                                  bool Deleted, bool selected, bool highlighted, int32_t c) {
   (void)v;
   (void)c;
   if (!IsObjectIndex(p, index) || typ < 1 || typ > 3) return false;

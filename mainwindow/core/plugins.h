@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "services/settings_edit.h"
 #include "mainwindow/core/plugin_state.h"
 #include "plugin_api/quendal_plugin.h"
+#include "services/settings_edit.h"
 
 struct Program;
 
@@ -35,7 +35,8 @@ int PluginMenuIndex(int intMenu);
 
 // Adds entry strMenuName & "*" to menu array PluginMenuIndex(intMenu),
 // tagged "plugin.intStartupArgument", and shows the array's separator.
-void RegisterPlugin(Program& p, int plugin, int intMenu, const std::string& strMenuName, int16_t intStartupArgument);
+void RegisterPlugin(Program& p, int plugin, int intMenu, const std::string& strMenuName,
+                    int16_t intStartupArgument);
 
 // A click on element `element` of menu array `menu`: the entry's plug-in
 // gets startup(argument). A failure shows its description in a box titled
@@ -107,7 +108,8 @@ class PluginHost final : public QuendalHost {
                   bool NoUpdate = false, bool Deleted = false) override;
   void UpdatePoints() override;
   void MouseWheel(int32_t fwKeys, int32_t zDelta, int32_t xPos, int32_t yPos) override;
-  std::vector<std::string> GetFolderFiles(std::string& Folder, std::string& filter, bool retFullPath = false) override;
+  std::vector<std::string> GetFolderFiles(std::string& Folder, std::string& filter,
+                                          bool retFullPath = false) override;
   bool FolderExists(std::string& path) override;
   std::string GetBaseName(std::string& path) override;
   void push(std::vector<std::string>& ary, std::string& value) override;
@@ -126,10 +128,10 @@ class PluginHost final : public QuendalHost {
   void pSelectSave(int32_t& what) override;
   void pRepaint() override;
   bool pRitObjekt(int32_t index, int16_t& typ, double& x1, double& y1, double& x2, double& y2, double& cx,
-                  double& cy, double& r, double& v, double& v1, double& v2, bool& tmp, bool& Deleted, bool& selected,
-                  bool& highlighted, int32_t& c) override;
-  bool pUpdateRitObjekt(int32_t index, int16_t typ, double x1, double y1, double x2, double y2, double cx, double cy,
-                        double r, double v, double v1, double v2, bool tmp, bool Deleted, bool selected,
+                  double& cy, double& r, double& v, double& v1, double& v2, bool& tmp, bool& Deleted,
+                  bool& selected, bool& highlighted, int32_t& c) override;
+  bool pUpdateRitObjekt(int32_t index, int16_t typ, double x1, double y1, double x2, double y2, double cx,
+                        double cy, double r, double v, double v1, double v2, bool tmp, bool Deleted, bool selected,
                         bool highlighted, int32_t c) override;
 
  private:

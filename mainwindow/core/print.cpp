@@ -19,7 +19,6 @@ void ReportPrintFailure(Program& p, const std::string& why) {
             MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-
 }  // namespace
 
 void PrintDrawingPage(Program& p, Canvas& c, const PrintOptions& o) {

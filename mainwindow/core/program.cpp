@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "services/helpers.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/snap.h"
@@ -18,6 +17,7 @@
 #include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "services/helpers.h"
 
 namespace {
 
@@ -116,9 +116,7 @@ Program::Program(std::string appPath) : AppPath(std::move(appPath)) {
   ConnectModules(*this);
 }
 
-MainWindowPort& Port(Program& p) {
-  return p.Window ? *p.Window : p.Silent;
-}
+MainWindowPort& Port(Program& p) { return p.Window ? *p.Window : p.Silent; }
 
 void ConnectModules(Program& p) {
   MainWindowPort& w = Port(p);
@@ -253,32 +251,20 @@ void Form_KeyDown(Program& p, ShellKey key, bool scrollLock) {
   switch (key) {
     case ShellKey::F11:
       if (p.Box)
-        p.Box->Show("Punkter: " + std::to_string(p.k.snap.PointCount) + "\nRitobjekt: " +
-                        std::to_string(p.k.RitObjCount),
-                    "Statistik", MsgButtons::OK, MsgIcon::Question);
+        p.Box->Show(
+            "Punkter: " + std::to_string(p.k.snap.PointCount) + "\nRitobjekt: " + std::to_string(p.k.RitObjCount),
+            "Statistik", MsgButtons::OK, MsgIcon::Question);
       break;
     case ShellKey::F12:
       p.SketchMode = !p.SketchMode;
       Port(p).SetPanelText(1, Panel1Text(p));
       break;
-    case ShellKey::Left:
-      PanBy(p, -50, 0);
-      break;
-    case ShellKey::Right:
-      PanBy(p, 50, 0);
-      break;
-    case ShellKey::Up:
-      PanBy(p, 0, -50);
-      break;
-    case ShellKey::Down:
-      PanBy(p, 0, 50);
-      break;
-    case ShellKey::PageDown:
-      ZoomIn(p, false);
-      break;
-    case ShellKey::PageUp:
-      mnuZoomut_Click(p);
-      break;
+    case ShellKey::Left: PanBy(p, -50, 0); break;
+    case ShellKey::Right: PanBy(p, 50, 0); break;
+    case ShellKey::Up: PanBy(p, 0, -50); break;
+    case ShellKey::Down: PanBy(p, 0, 50); break;
+    case ShellKey::PageDown: ZoomIn(p, false); break;
+    case ShellKey::PageUp: mnuZoomut_Click(p); break;
     case ShellKey::F9:
       if (scrollLock) Port(p).ToggleScreenTestButton();
       break;
@@ -286,8 +272,7 @@ void Form_KeyDown(Program& p, ShellKey key, bool scrollLock) {
     case ShellKey::F10:
       if (scrollLock) p.PaintDebug = !p.PaintDebug;
       break;
-    case ShellKey::Other:
-      break;
+    case ShellKey::Other: break;
   }
 }
 
@@ -297,40 +282,27 @@ void Form_KeyPress(Program& p, char32_t ch) {
     case KeyEnter:
       if (p.k.cmd.InputMode == 1) geometry::ValueInput(p.k, none1, none2, none3, 0);
       return;
-    case KeyEscape:
-      AvbrytButton_Click(p);
-      return;
+    case KeyEscape: AvbrytButton_Click(p); return;
     case U' ':
       ResetAction(p.k);
       RunAction(p.k, p.k.cmd.LastAction);
       return;
     case U'n':
-    case U'N':
-      MenuCommand(p, "mnuZoomScreen");
-      return;
+    case U'N': MenuCommand(p, "mnuZoomScreen"); return;
     case U'o':
     case U'O':
       PanTo(p, 0, 0, false);
       Repaint(p.k);
       return;
     case U'p':
-    case U'P':
-      MenuCommand(p, "mnuPanorera");
-      return;
+    case U'P': MenuCommand(p, "mnuPanorera"); return;
     case U'u':
-    case U'U':
-      mnuZoomut_Click(p);
-      return;
+    case U'U': mnuZoomut_Click(p); return;
     case U'z':
-    case U'Z':
-      ZoomIn(p, true);
-      return;
+    case U'Z': ZoomIn(p, true); return;
     case U'å':
-    case U'Å':
-      MenuCommand(p, "mnuNCundolast");
-      return;
-    default:
-      break;
+    case U'Å': MenuCommand(p, "mnuNCundolast"); return;
+    default: break;
   }
   if ((ch >= U'0' && ch <= U'9') || ch == U'-') {
     if (p.k.cmd.InputMode != 0) {

@@ -25,15 +25,15 @@
 #include "app/files/drawingfile.h"
 #include "app/files/nccode.h"
 #include "app/files/ncjob.h"
-#include "services/calltrace.h"
-#include "services/settings.h"
-#include "services/settings_edit.h"
-#include "services/texts.h"
 #include "geometry/kernel.h"
 #include "geometry/surface.h"
 #include "mainwindow/core/mouse.h"
 #include "mainwindow/core/plugin_state.h"
 #include "mainwindow/core/scene.h"
+#include "services/calltrace.h"
+#include "services/settings.h"
+#include "services/settings_edit.h"
+#include "services/texts.h"
 
 struct ColorDialog;
 struct FileDialog;
@@ -51,15 +51,28 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // The deferred repaint: enables the one-shot 20 ms timer (tmr_paint).
   virtual void StartPaintTimer() {}
   // Moves the mouse pointer by (dx, dy) pixels on the screen.
-  virtual void MovePointerBy(double dx, double dy) { (void)dx; (void)dy; }
+  virtual void MovePointerBy(double dx, double dy) {
+    (void)dx;
+    (void)dy;
+  }
   // The caption of the main window.
   virtual void SetCaptionText(const std::string& text) { (void)text; }
   // Status bar panel 1..16: text, and bevel (inset true, raised false).
-  virtual void SetPanelText(int panel, const std::string& text) { (void)panel; (void)text; }
-  virtual void SetPanelInset(int panel, bool inset) { (void)panel; (void)inset; }
+  virtual void SetPanelText(int panel, const std::string& text) {
+    (void)panel;
+    (void)text;
+  }
+  virtual void SetPanelInset(int panel, bool inset) {
+    (void)panel;
+    (void)inset;
+  }
   // The drawing area of the current printer's page in page units; false
   // when there is no printer.
-  virtual bool PrinterPage(double& w, double& h) { (void)w; (void)h; return false; }
+  virtual bool PrinterPage(double& w, double& h) {
+    (void)w;
+    (void)h;
+    return false;
+  }
   // The overlay of the drawing surface (Program::Scene) changed: show it.
   virtual void UpdateOverlay() {}
 
@@ -69,8 +82,14 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // The version label lblVersion of LogoFrame.
   virtual void SetVersionText(const std::string& text) { (void)text; }
   // The check mark of menu item `item` (its object name, "mnuShowEndpoints").
-  virtual void SetMenuChecked(const std::string& item, bool checked) { (void)item; (void)checked; }
-  virtual bool MenuChecked(const std::string& item) const { (void)item; return false; }
+  virtual void SetMenuChecked(const std::string& item, bool checked) {
+    (void)item;
+    (void)checked;
+  }
+  virtual bool MenuChecked(const std::string& item) const {
+    (void)item;
+    return false;
+  }
   // The drawing surface's background colour (0x00BBGGRR).
   virtual void SetSurfaceBackColor(ColorRef colour) { (void)colour; }
   // The plug-ins have been looked for (the last load step): the window
@@ -131,10 +150,10 @@ struct Program {
 
   // Window-level flags.
   bool& SketchMode = k.cmd.SketchMode;  // F12 (the command engine reads it)
-  bool InfoMode = false;    // status panel 15
-  bool PaintDebug = false;  // Scroll Lock with F8 or F10
-  bool Closing = false;     // the main window has closed
-  bool Activated = false;   // first activation done
+  bool InfoMode = false;                // status panel 15
+  bool PaintDebug = false;              // Scroll Lock with F8 or F10
+  bool Closing = false;                 // the main window has closed
+  bool Activated = false;               // first activation done
 
   // The help file Quendal32.chm in the program folder (set at load).
   std::string HelpFile;
@@ -227,11 +246,11 @@ struct LayoutRect {
 // Where the window's parts go, in the window's inner coordinates.
 struct ShellLayout {
   LayoutRect RitYta;
-  LayoutRect InfoFrame;    // LogoFrame lies in the same place
-  LayoutRect InputFrame;   // AnalysFrame lies in the same place
-  int InfoTextLeft = 5;    // FunctionText and InfoText inside InfoFrame
+  LayoutRect InfoFrame;   // LogoFrame lies in the same place
+  LayoutRect InputFrame;  // AnalysFrame lies in the same place
+  int InfoTextLeft = 5;   // FunctionText and InfoText inside InfoFrame
   int InfoTextWidth = 0;
-  LayoutRect txt_Analys;   // inside AnalysFrame
+  LayoutRect txt_Analys;  // inside AnalysFrame
   bool operator==(const ShellLayout&) const = default;
 };
 
@@ -294,4 +313,3 @@ bool ConfirmClose(Program& p);
 // window closes, last.dat (when the settings say so), the settings and the
 // window placement are saved, the other windows close, Closing is set.
 void Form_Unload(Program& p);
-

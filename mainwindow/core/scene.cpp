@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "services/helpers.h"
-#include "services/texts.h"
 #include "geometry/geom.h"
 #include "mainwindow/core/program.h"
 #include "platform/msgbox.h"
+#include "services/helpers.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -287,8 +287,8 @@ void FlushTrace(Painter& sc) {
       AddCallTrace(sc.p.ct, e.Name);
     } else {
       try {
-        AddCallTrace(sc.p.ct,
-                     "DrawPoint() " + geometry::FormatInputNumber(e.X, mark) + "," + geometry::FormatInputNumber(e.Y, mark));
+        AddCallTrace(sc.p.ct, "DrawPoint() " + geometry::FormatInputNumber(e.X, mark) + "," +
+                                  geometry::FormatInputNumber(e.Y, mark));
       } catch (...) {
         // The trace never fails.
       }
@@ -357,7 +357,8 @@ void DrawLine(Painter& sc, double x1, double y1, double x2, double y2, int32_t c
     }
     const double w = sc.W, h = sc.H;
     if ((px1 < 0 && px2 < 0) || (px1 > w && px2 > w) || (py1 < 0 && py2 < 0) || (py1 > h && py2 > h)) return;
-    const bool inside = px1 >= 0 && px1 <= w && px2 >= 0 && px2 <= w && py1 >= 0 && py1 <= h && py2 >= 0 && py2 <= h;
+    const bool inside =
+        px1 >= 0 && px1 <= w && px2 >= 0 && px2 <= w && py1 >= 0 && py1 <= h && py2 >= 0 && py2 <= h;
     const PixRect surface{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
     if (!inside && ClipLine(surface, px1, py1, px2, py2) != 0) return;
     px1 = Whole(px1);
@@ -396,7 +397,8 @@ void DrawArcSegments(Painter& sc, double CX, double CY, double R, int32_t c, dou
   const float end = static_cast<float>(A2);
   float a = static_cast<float>(A1);
   const auto at = [&](float t) {
-    return std::pair<double, double>(CX + R * std::cos(static_cast<double>(t)), CY + R * std::sin(static_cast<double>(t)));
+    return std::pair<double, double>(CX + R * std::cos(static_cast<double>(t)),
+                                     CY + R * std::sin(static_cast<double>(t)));
   };
   auto [lastX, lastY] = at(a);
   bool first = true;

@@ -29,7 +29,8 @@ struct Kernel;
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline double WholePixel(double v) {
+inline double
+WholePixel(double v) {
   constexpr double shift = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to a whole number
   if (!(std::fabs(v) < 2251799813685248.0)) return std::nearbyint(v);
   return (v + shift) - shift;
@@ -40,7 +41,7 @@ enum class PenStyle { Solid, Dash, Dot, DashDotDot };
 // Text faces: free stand-ins for the small label face and the axis-letter
 // face.
 inline constexpr const char* LabelFont = "DejaVu Sans";
-inline constexpr double LabelFontSize = 7;       // points, on the surface
+inline constexpr double LabelFontSize = 7;  // points, on the surface
 inline constexpr const char* AxisLetterFont = "DejaVu Sans";
 inline constexpr double AxisLetterFontSize = 10;  // points
 

@@ -47,7 +47,9 @@ std::string AboutVersionText(int major, int minor, int revision) {
 
 std::string AboutVersionText() { return AboutVersionText(QD_VERSION_MAJOR, QD_VERSION_MINOR, QD_VERSION_PATCH); }
 
-std::string ProgramVersionNumbers() { return VersionNumbers(QD_VERSION_MAJOR, QD_VERSION_MINOR, QD_VERSION_PATCH); }
+std::string ProgramVersionNumbers() {
+  return VersionNumbers(QD_VERSION_MAJOR, QD_VERSION_MINOR, QD_VERSION_PATCH);
+}
 
 std::string AboutNotice() {
   return "Quendal32 - ritprogram för konturer och NC-banor, med postprocessorn qdengine.\r\n"

@@ -11,14 +11,10 @@
 namespace {
 
 constexpr SnapMenuItem kSnapItems[] = {
-    {"mnuShowPointsOnDemand", &ProgramSettings::POD, 0},
-    {"mnuIntersectionLL", &ProgramSettings::LL, 7},
-    {"mnuIntersectionLC", &ProgramSettings::LC, 9},
-    {"mnuIntersectionCC", &ProgramSettings::CC, 8},
-    {"mnuShowCenterPoints", &ProgramSettings::CP, 12},
-    {"mnuShowEndpoints", &ProgramSettings::EP, 11},
-    {"mnuShowMiddlepoints", &ProgramSettings::MP, 10},
-    {"mnuShowQuadrantPoints", &ProgramSettings::QP, 13},
+    {"mnuShowPointsOnDemand", &ProgramSettings::POD, 0}, {"mnuIntersectionLL", &ProgramSettings::LL, 7},
+    {"mnuIntersectionLC", &ProgramSettings::LC, 9},      {"mnuIntersectionCC", &ProgramSettings::CC, 8},
+    {"mnuShowCenterPoints", &ProgramSettings::CP, 12},   {"mnuShowEndpoints", &ProgramSettings::EP, 11},
+    {"mnuShowMiddlepoints", &ProgramSettings::MP, 10},   {"mnuShowQuadrantPoints", &ProgramSettings::QP, 13},
 };
 
 constexpr const char* kMoreItem = "mnuIntersecMore";

@@ -3,15 +3,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QEventLoop>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -23,13 +23,10 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "services/settings.h"
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/frm_nccode.h"
 #include "app/ui/frm_settings.h"
 #include "app/ui/placement_qt.h"
-#include "mainwindow/ui/printing_qt.h"
-#include "platform/qt/filedialog_qt.h"
 #include "app/ui/setlanguage.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
@@ -40,11 +37,14 @@
 #include "mainwindow/core/scene.h"
 #include "mainwindow/core/view_menu.h"
 #include "mainwindow/core/view_ops.h"
+#include "mainwindow/ui/printing_qt.h"
 #include "mainwindow/ui/rityta.h"
 #include "mainwindow/ui/startup.h"
 #include "platform/qt/clipboard_qt.h"
+#include "platform/qt/filedialog_qt.h"
 #include "platform/qt/msgbox_qt.h"
 #include "platform/qt/shellopen_qt.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -126,12 +126,20 @@ bool IsTableChar(char32_t c) {
     case KeyEnter:
     case KeyEscape:
     case U' ':
-    case U'n': case U'N': case U'o': case U'O': case U'p': case U'P':
-    case U'u': case U'U': case U'z': case U'Z': case U'å': case U'Å':
-    case U'-':
-      return true;
-    default:
-      return c >= U'0' && c <= U'9';
+    case U'n':
+    case U'N':
+    case U'o':
+    case U'O':
+    case U'p':
+    case U'P':
+    case U'u':
+    case U'U':
+    case U'z':
+    case U'Z':
+    case U'å':
+    case U'Å':
+    case U'-': return true;
+    default: return c >= U'0' && c <= U'9';
   }
 }
 
@@ -140,7 +148,9 @@ struct ProgramMouse final : RitYtaListener {
   explicit ProgramMouse(Program& prog) : p(prog) {}
   void MouseDown(int button, int shift, double x, double y) override { RitYta_MouseDown(p, button, shift, x, y); }
   void MouseUp(int button, int shift, double x, double y) override { RitYta_MouseUp(p, button, shift, x, y); }
-  void MouseMove(int buttons, int shift, double x, double y) override { RitYta_MouseMove(p, buttons, shift, x, y); }
+  void MouseMove(int buttons, int shift, double x, double y) override {
+    RitYta_MouseMove(p, buttons, shift, x, y);
+  }
   void DblClick() override { RitYta_DblClick(p); }
   Program& p;
 };
@@ -271,52 +281,52 @@ void frm_main::BuildMenus() {
 
   QMenu* arc = AddMenu(nullptr, "mnuCirkel", "&Cirkel");
   AddItems(arc, {
-      {"mnuCirkeloor", "Origo/Centrumpunkt och Radie"},
-      {"mnuCirkecoppc", "Centrumpunkt och Punkt på Cirkel"},
-      {"mnuCirkelg2pur", "Genom 2 Punkter utan radie"},
-      {"mnuCirkelg2pmr", "Genom 2 Punkter med radie"},
-      {"mnuCirkelg3p", "Genom 3 Punkter"},
-      {"mnuCirkelt2l", "Tangent 2 Linjer"},
-      {"mnuCirkelttloc", "Tangent till Linje och Cirkel"},
-      {"mnuCirkelt2c", "Tangent 2 Cirklar"},
-      {"mnuArcttlogp", "Tangent till Linje och genom Punkt"},
-      {"mnuArcttcogp", "Tangent till Cirkel och genom Punkt"},
-  });
+                    {"mnuCirkeloor", "Origo/Centrumpunkt och Radie"},
+                    {"mnuCirkecoppc", "Centrumpunkt och Punkt på Cirkel"},
+                    {"mnuCirkelg2pur", "Genom 2 Punkter utan radie"},
+                    {"mnuCirkelg2pmr", "Genom 2 Punkter med radie"},
+                    {"mnuCirkelg3p", "Genom 3 Punkter"},
+                    {"mnuCirkelt2l", "Tangent 2 Linjer"},
+                    {"mnuCirkelttloc", "Tangent till Linje och Cirkel"},
+                    {"mnuCirkelt2c", "Tangent 2 Cirklar"},
+                    {"mnuArcttlogp", "Tangent till Linje och genom Punkt"},
+                    {"mnuArcttcogp", "Tangent till Cirkel och genom Punkt"},
+                });
   AddPluginPlaceholder(arc, "mnuArcPlugins");
   AddItems(arc, {{}, {"mnuCirkelInfo", "&Cirkel info"}, {}, {"mnuRaderaCirkel", "&Radera cirkel"}});
 
   QMenu* line = AddMenu(nullptr, "mnuLinje", "&Linje");
   AddItems(line, {
-      {"mnuLinegpmvol", "Genom Punkt med vinkel och längd"},
-      {"mnuLinjelm2a", "Skapa Linje med 2 ändpunkter"},
-      {"mnuLinjettcvv", "Tangent till Cirkel vid vinkel"},
-      {"mnuTangenttcgp", "Tangent till Cirkel genom Punkt"},
-      {"mnuLinjet2c", "Tangent 2 Cirklar"},
-      {"mnuLinjepmaoa", "Parallell med avstånd och antal"},
-      {"mnuLinjeR2pt", "Skapa Rektangel med 2 hörnpunkter"},
-      {"mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel"},
-  });
+                     {"mnuLinegpmvol", "Genom Punkt med vinkel och längd"},
+                     {"mnuLinjelm2a", "Skapa Linje med 2 ändpunkter"},
+                     {"mnuLinjettcvv", "Tangent till Cirkel vid vinkel"},
+                     {"mnuTangenttcgp", "Tangent till Cirkel genom Punkt"},
+                     {"mnuLinjet2c", "Tangent 2 Cirklar"},
+                     {"mnuLinjepmaoa", "Parallell med avstånd och antal"},
+                     {"mnuLinjeR2pt", "Skapa Rektangel med 2 hörnpunkter"},
+                     {"mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel"},
+                 });
   AddPluginPlaceholder(line, "mnuLinePlugins");
   AddItems(line, {{}, {"mnuLinjeInfo", "&Linje info"}, {}, {"mnuRaderaLinje", "&Radera Linje"}});
 
   QMenu* point = AddMenu(nullptr, "mnuPunkt", "&Punkt");
   AddItems(point, {
-      {"mnuPointP", "Koordinater för Punkt"},
-      {"mnuPunktppcvv", "Punkt på Cirkel vid vinkel"},
-      {"mnuPunktpplma", "Punkt på Linje med avstånd"},
-      {"mnuPunktvaa", "vinkel, avstånd, antal"},
-      {"mnuPunktsia", "startv, inkrement, antal på Cirkel"},
-  });
+                      {"mnuPointP", "Koordinater för Punkt"},
+                      {"mnuPunktppcvv", "Punkt på Cirkel vid vinkel"},
+                      {"mnuPunktpplma", "Punkt på Linje med avstånd"},
+                      {"mnuPunktvaa", "vinkel, avstånd, antal"},
+                      {"mnuPunktsia", "startv, inkrement, antal på Cirkel"},
+                  });
   AddPluginPlaceholder(point, "mnuPointPlugins");
   AddItems(point, {
-      {},
-      {"mnuPunktmm", "Punkt med mus (skissa)"},
-      {},
-      {"mnuPunktInfo", "Punkt info"},
-      {},
-      {"mnuRaderaPunkt", "Radera Punkt"},
-      {},
-  });
+                      {},
+                      {"mnuPunktmm", "Punkt med mus (skissa)"},
+                      {},
+                      {"mnuPunktInfo", "Punkt info"},
+                      {},
+                      {"mnuRaderaPunkt", "Radera Punkt"},
+                      {},
+                  });
   auto check = [](QAction* a, bool on) {
     a->setCheckable(true);
     a->setChecked(on);
@@ -540,12 +550,13 @@ void frm_main::Form_Resize() {
   const int L = Central->x();
   const int R = W - Central->x() - Central->width();
   const int S = StatusBar1->isHidden() ? 0 : StatusBar1->height();
-  const std::optional<ShellLayout> lay =
-      ::Form_Resize(W, H, L, R, top, S, InfoFrame->height(), isMinimized());
+  const std::optional<ShellLayout> lay = ::Form_Resize(W, H, L, R, top, S, InfoFrame->height(), isMinimized());
   if (!lay) return;
   // The layout is in the window's inner coordinates; the parts sit in the
   // central area, whose corner is (L, top).
-  auto place = [&](QWidget* w, const LayoutRect& r) { w->setGeometry(r.Left - L, r.Top - top, r.Width, r.Height); };
+  auto place = [&](QWidget* w, const LayoutRect& r) {
+    w->setGeometry(r.Left - L, r.Top - top, r.Width, r.Height);
+  };
   place(RitYta, lay->RitYta);
   place(InfoFrame, lay->InfoFrame);
   place(LogoFrame, lay->InfoFrame);
@@ -589,7 +600,8 @@ bool frm_main::eventFilter(QObject* obj, QEvent* ev) {
       }
     return false;
   }
-  if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease) return KeyEvent(obj, static_cast<QKeyEvent*>(ev));
+  if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease)
+    return KeyEvent(obj, static_cast<QKeyEvent*>(ev));
   return false;
 }
 
@@ -784,7 +796,8 @@ void frm_main::SetPanelText(int panel, const std::string& text) {
   if (panel >= 1 && panel <= 16) Panel[panel]->setText(Q(text));
 }
 void frm_main::SetPanelInset(int panel, bool inset) {
-  if (panel >= 1 && panel <= 16) Panel[panel]->setFrameStyle(QFrame::Panel | (inset ? QFrame::Sunken : QFrame::Raised));
+  if (panel >= 1 && panel <= 16)
+    Panel[panel]->setFrameStyle(QFrame::Panel | (inset ? QFrame::Sunken : QFrame::Raised));
 }
 void frm_main::ApplyLanguage() { SetLanguage(p.Texts, p.ct, this); }
 void frm_main::SetVersionText(const std::string& text) { lblVersion->setText(Q(text)); }
@@ -858,7 +871,8 @@ int frm_main::ShowSettingsDialog() {
   services.Folders = p.FolderDialogs;
   services.Box = p.Box;
   services.RegisterPluginFile = p.RegisterPluginFile;
-  frm_Settings dialog(p.ct, p.Texts, p.Settings, p.nc.Window.MachineNames, p.PluginList, p.AppPath, services, this);
+  frm_Settings dialog(p.ct, p.Texts, p.Settings, p.nc.Window.MachineNames, p.PluginList, p.AppPath, services,
+                      this);
   dialog.Target = &p.Settings;
   dialog.exec();
   return dialog.ModalResult();

@@ -11,120 +11,122 @@ QtPrintHost::QtPrintHost(Program& p, QWidget* owner)
 QtPrintHost::~QtPrintHost() = default;
 
 const PrintOptions* QtPrintHost::AskOptions(int style) {
-    if (AskHook) return AskHook(style);
-    const int result = ShowPrintOptions(dialog_, P.ct, P.Texts, device_, P.Box, style, Owner);
-    return result == 1 && dialog_ ? &dialog_->Options() : nullptr;
+  if (AskHook) return AskHook(style);
+  const int result = ShowPrintOptions(dialog_, P.ct, P.Texts, device_, P.Box, style, Owner);
+  return result == 1 && dialog_ ? &dialog_->Options() : nullptr;
 }
 
 bool QtPrintHost::PageSize(double& w, double& h) const {
-    const QRectF r = printer_.pageRect(QPrinter::Inch);
-    if (!(r.width() > 0) || !(r.height() > 0)) return false;
-    w = r.width() * kPageUnitsPerInch;
-    h = r.height() * kPageUnitsPerInch;
-    return true;
+  const QRectF r = printer_.pageRect(QPrinter::Inch);
+  if (!(r.width() > 0) || !(r.height() > 0)) return false;
+  w = r.width() * kPageUnitsPerInch;
+  h = r.height() * kPageUnitsPerInch;
+  return true;
 }
 
 bool QtPrintHost::Start(std::string& error) {
-    if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        if (P.FileDialogs) {
-            FileDialogRequest req;
-            req.Mode = FileDialogMode::Save;
-            req.Title = "Skriv ut till PDF-fil";
-            req.Filters = {"PDF-filer (*.pdf)"};
-            req.DefaultSuffix = "pdf";
-            req.FileName = printer_.outputFileName().toStdString();
-            req.ConfirmOverwrite = true;
-            const std::optional<FileChoice> choice = P.FileDialogs->Show(req);
-            if (!choice) {
-                error = "avbruten";
-                return false;
-            }
-            printer_.setOutputFileName(QString::fromStdString(choice->Path));
-        } else if (printer_.outputFileName().isEmpty()) {
-            error = "ingen fil för PDF-utskriften";
-            return false;
-        }
-    }
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&printer_)) {
-        painter_.reset();
-        error = "skrivaren kunde inte startas";
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    if (P.FileDialogs) {
+      FileDialogRequest req;
+      req.Mode = FileDialogMode::Save;
+      req.Title = "Skriv ut till PDF-fil";
+      req.Filters = {"PDF-filer (*.pdf)"};
+      req.DefaultSuffix = "pdf";
+      req.FileName = printer_.outputFileName().toStdString();
+      req.ConfirmOverwrite = true;
+      const std::optional<FileChoice> choice = P.FileDialogs->Show(req);
+      if (!choice) {
+        error = "avbruten";
         return false;
+      }
+      printer_.setOutputFileName(QString::fromStdString(choice->Path));
+    } else if (printer_.outputFileName().isEmpty()) {
+      error = "ingen fil för PDF-utskriften";
+      return false;
     }
-    const double perUnit = printer_.resolution() / kPageUnitsPerInch;
-    painter_->scale(perUnit, perUnit);
-    return true;
+  }
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(&printer_)) {
+    painter_.reset();
+    error = "skrivaren kunde inte startas";
+    return false;
+  }
+  const double perUnit = printer_.resolution() / kPageUnitsPerInch;
+  painter_->scale(perUnit, perUnit);
+  return true;
 }
 
 Canvas* QtPrintHost::BeginDrawingPage(std::string& error) {
-    double w = 0, h = 0;
-    if (!PageSize(w, h)) {
-        error = "sidan har ingen yta";
-        return nullptr;
-    }
-    if (!Start(error)) return nullptr;
-    PrinterPage page;
-    page.Width = w;
-    page.Height = h;
-    page.T = kPrinterScaleT;
-    page.PenUnit = kPageUnitsPerInch / 600.0;
-    canvas_ = std::make_unique<QPainterCanvas>(*painter_, page, kPageUnitsPerInch);
-    return canvas_.get();
+  double w = 0, h = 0;
+  if (!PageSize(w, h)) {
+    error = "sidan har ingen yta";
+    return nullptr;
+  }
+  if (!Start(error)) return nullptr;
+  PrinterPage page;
+  page.Width = w;
+  page.Height = h;
+  page.T = kPrinterScaleT;
+  page.PenUnit = kPageUnitsPerInch / 600.0;
+  canvas_ = std::make_unique<QPainterCanvas>(*painter_, page, kPageUnitsPerInch);
+  return canvas_.get();
 }
 
 bool QtPrintHost::EndJob(std::string& error) {
-    canvas_.reset();
-    if (!painter_) {
-        error = "ingen utskrift pågår";
-        return false;
-    }
-    const bool ok = painter_->end();
-    painter_.reset();
-    if (!ok) error = "skrivaren avbröt utskriften";
-    return ok;
+  canvas_.reset();
+  if (!painter_) {
+    error = "ingen utskrift pågår";
+    return false;
+  }
+  const bool ok = painter_->end();
+  painter_.reset();
+  if (!ok) error = "skrivaren avbröt utskriften";
+  return ok;
 }
 
 QFont QtPrintHost::TextFont() const {
-    QFont font(kNCPrintFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(static_cast<int>(kNCPrintFontSize * kPageUnitsPerInch / 72 + 0.5));
-    return font;
+  QFont font(kNCPrintFont);
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(static_cast<int>(kNCPrintFontSize * kPageUnitsPerInch / 72 + 0.5));
+  return font;
 }
 
 int QtPrintHost::TextLinesPerPage() const {
-    double w = 0, h = 0;
-    if (!PageSize(w, h)) return 0;
-    // The face is sized in pixels, so its metrics are page units as drawn.
-    const QFontMetricsF fm(TextFont(), &printer_);
-    return std::max(1, static_cast<int>(h / fm.lineSpacing()));
+  double w = 0, h = 0;
+  if (!PageSize(w, h)) return 0;
+  // The face is sized in pixels, so its metrics are page units as drawn.
+  const QFontMetricsF fm(TextFont(), &printer_);
+  return std::max(1, static_cast<int>(h / fm.lineSpacing()));
 }
 
 bool QtPrintHost::PrintText(const std::string& text, std::string& error) {
-    const int linesPerPage = TextLinesPerPage();
-    if (linesPerPage == 0) {
-        error = "sidan har ingen yta";
-        return false;
+  const int linesPerPage = TextLinesPerPage();
+  if (linesPerPage == 0) {
+    error = "sidan har ingen yta";
+    return false;
+  }
+  if (!Start(error)) return false;
+  const QFont font = TextFont();
+  painter_->setFont(font);
+  painter_->setPen(Qt::black);
+  const QFontMetricsF fm(font, &printer_);
+  const double lineHeight = fm.lineSpacing();
+  const double ascent = fm.ascent();
+  const auto pages = PaginateText(text, linesPerPage);
+  bool ok = true;
+  for (size_t i = 0; i < pages.size() && ok; ++i) {
+    if (i > 0) ok = printer_.newPage();
+    double y = ascent;
+    for (std::string_view line : pages[i]) {
+      painter_->drawText(QPointF(0, y), QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+      y += lineHeight;
     }
-    if (!Start(error)) return false;
-    const QFont font = TextFont();
-    painter_->setFont(font);
-    painter_->setPen(Qt::black);
-    const QFontMetricsF fm(font, &printer_);
-    const double lineHeight = fm.lineSpacing();
-    const double ascent = fm.ascent();
-    const auto pages = PaginateText(text, linesPerPage);
-    bool ok = true;
-    for (size_t i = 0; i < pages.size() && ok; ++i) {
-        if (i > 0) ok = printer_.newPage();
-        double y = ascent;
-        for (std::string_view line : pages[i]) {
-            painter_->drawText(QPointF(0, y), QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-            y += lineHeight;
-        }
-    }
-    std::string endError;
-    const bool ended = EndJob(endError);
-    if (!ok) error = "en ny sida kunde inte börjas";
-    else if (!ended) error = endError;
-    return ok && ended;
+  }
+  std::string endError;
+  const bool ended = EndJob(endError);
+  if (!ok)
+    error = "en ny sida kunde inte börjas";
+  else if (!ended)
+    error = endError;
+  return ok && ended;
 }

@@ -28,39 +28,39 @@ inline constexpr const char* kNCPrintFont = "DejaVu Sans Mono";
 inline constexpr double kNCPrintFontSize = 12;
 
 class QtPrintHost : public PrintHost {
-public:
-    QtPrintHost(Program& p, QWidget* owner);
-    ~QtPrintHost() override;
+ public:
+  QtPrintHost(Program& p, QWidget* owner);
+  ~QtPrintHost() override;
 
-    const PrintOptions* AskOptions(int style) override;
-    Canvas* BeginDrawingPage(std::string& error) override;
-    bool EndJob(std::string& error) override;
-    bool PrintText(const std::string& text, std::string& error) override;
-    void ShowNCCode() override {
-        if (OnShowNCCode) OnShowNCCode();
-    }
+  const PrintOptions* AskOptions(int style) override;
+  Canvas* BeginDrawingPage(std::string& error) override;
+  bool EndJob(std::string& error) override;
+  bool PrintText(const std::string& text, std::string& error) override;
+  void ShowNCCode() override {
+    if (OnShowNCCode) OnShowNCCode();
+  }
 
-    // The drawing area of the page in page units (the view's page fit).
-    bool PageSize(double& w, double& h) const;
-    // The lines of the NC program one page holds (0 when the page has no
-    // area).
-    int TextLinesPerPage() const;
+  // The drawing area of the page in page units (the view's page fit).
+  bool PageSize(double& w, double& h) const;
+  // The lines of the NC program one page holds (0 when the page has no
+  // area).
+  int TextLinesPerPage() const;
 
-    QPrinter& Printer() { return printer_; }
-    PrinterDevice& Device() { return device_; }
-    // Answers the options dialog in tests (unset: the dialog).
-    std::function<const PrintOptions*(int style)> AskHook;
-    std::function<void()> OnShowNCCode;
+  QPrinter& Printer() { return printer_; }
+  PrinterDevice& Device() { return device_; }
+  // Answers the options dialog in tests (unset: the dialog).
+  std::function<const PrintOptions*(int style)> AskHook;
+  std::function<void()> OnShowNCCode;
 
-private:
-    bool Start(std::string& error);
-    QFont TextFont() const;
+ private:
+  bool Start(std::string& error);
+  QFont TextFont() const;
 
-    Program& P;
-    QWidget* Owner;
-    QPrinter printer_;
-    QtPrinterDevice device_;
-    std::unique_ptr<frm_print> dialog_;
-    std::unique_ptr<QPainter> painter_;
-    std::unique_ptr<QPainterCanvas> canvas_;
+  Program& P;
+  QWidget* Owner;
+  QPrinter printer_;
+  QtPrinterDevice device_;
+  std::unique_ptr<frm_print> dialog_;
+  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<QPainterCanvas> canvas_;
 };

@@ -461,8 +461,8 @@ void QPainterCanvas::Line(double x1, double y1, double x2, double y2) {
   y2 -= origin_.y();
   const int wide = std::clamp(width_, 1, 255);
   const double m = 4 + wide, right = w_ + m, bottom = h_ + m;
-  const bool inside = x1 >= -m && x1 <= right && x2 >= -m && x2 <= right && y1 >= -m && y1 <= bottom &&
-                      y2 >= -m && y2 <= bottom;
+  const bool inside =
+      x1 >= -m && x1 <= right && x2 >= -m && x2 <= right && y1 >= -m && y1 <= bottom && y2 >= -m && y2 <= bottom;
   if (!inside) {
     if (!Finite(x1, y1, x2, y2)) return;
     if (!ClipToBox(x1, y1, x2, y2, -m, -m, right, bottom)) return;

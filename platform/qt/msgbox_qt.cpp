@@ -19,8 +19,8 @@ QMessageBox::StandardButton QtButton(MsgResult r) {
 
 }  // namespace
 
-MsgResult QtMsgBox::Show(const std::string& text, const std::string& title, MsgButtons buttons,
-                         MsgIcon icon, int defaultButton) {
+MsgResult QtMsgBox::Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                         int defaultButton) {
   return ShowClosedAs(text, title, buttons, icon, defaultButton, MsgClosedResult(buttons));
 }
 

@@ -10,19 +10,19 @@
 inline constexpr const char* kPdfPrinterName = "PDF-fil";
 
 class QtPrinterDevice : public PrinterDevice {
-public:
-    explicit QtPrinterDevice(QPrinter& printer) : P(printer) {}
+ public:
+  explicit QtPrinterDevice(QPrinter& printer) : P(printer) {}
 
-    std::vector<std::string> DeviceNames() override;
-    std::string CurrentName() override;
-    bool Select(const std::string& name) override;
-    int Orientation() override;
-    void SetOrientation(int orientation) override;
-    int Copies() override;
-    bool SetCopies(int n) override;
+  std::vector<std::string> DeviceNames() override;
+  std::string CurrentName() override;
+  bool Select(const std::string& name) override;
+  int Orientation() override;
+  void SetOrientation(int orientation) override;
+  int Copies() override;
+  bool SetCopies(int n) override;
 
-    QPrinter& Printer() { return P; }
+  QPrinter& Printer() { return P; }
 
-private:
-    QPrinter& P;
+ private:
+  QPrinter& P;
 };

@@ -15,14 +15,16 @@
 #include <limits>
 #include <random>
 
-#include "geometry/store.h"
 #include "app/drawing_env.h"
+#include "geometry/store.h"
 
 using testutil::TempDir;
 
 namespace {
 
-std::string Fixture(const std::string& name) { return TempDir::Read(std::string(QD_TEST_DATA) + "/drawing/" + name); }
+std::string Fixture(const std::string& name) {
+  return TempDir::Read(std::string(QD_TEST_DATA) + "/drawing/" + name);
+}
 
 using Env = DrawingEnv;
 
@@ -107,10 +109,18 @@ std::string ReferenceNumber(double v) {
 }
 
 TEST(GeoNumber, RoundedAsTheExactValueIs) {
-  std::vector<double> values = {
-      1234567890123.625,  // a tie: to the even digit
-      1234567890123.375, 1234567890123.875, 999999999999999.5, 99999999999999.95, 0.000099999999999999995,
-      0.00001, 0.0000100000000000001, 9.999999999999999e14, 0.1, 0.7, 73.10000000000001};
+  std::vector<double> values = {1234567890123.625,  // a tie: to the even digit
+                                1234567890123.375,
+                                1234567890123.875,
+                                999999999999999.5,
+                                99999999999999.95,
+                                0.000099999999999999995,
+                                0.00001,
+                                0.0000100000000000001,
+                                9.999999999999999e14,
+                                0.1,
+                                0.7,
+                                73.10000000000001};
   std::mt19937_64 rng(2026);
   std::uniform_real_distribution<double> unit(0, 1);
   for (int i = 0; i < 200000; ++i) {
@@ -146,7 +156,8 @@ TEST(GeoNumber, EveryWrittenFormReadsBack) {
   }
   // Other spellings older files and other writers use.
   for (const char* t : {"0.5", "+.5", "5E-01", "5e-1", " .5 "}) {
-    const std::string file = "\"wGEO Quendal\",1,\"\",\"\",\"\",\"\",\"\",1,3,0,0,0,0," + std::string(t) + ",0,0,0\r\n";
+    const std::string file =
+        "\"wGEO Quendal\",1,\"\",\"\",\"\",\"\",\"\",1,3,0,0,0,0," + std::string(t) + ",0,0,0\r\n";
     GeoReadResult r = ReadGeoText(file, kGeoHeader, kGeoHeaderOld, GeoLimits{});
     ASSERT_EQ(r.Status, GeoReadStatus::Loaded) << t;
     EXPECT_EQ(r.RitObj[1].X1, 0.5) << t;
@@ -172,7 +183,7 @@ TEST(SaveGEO, WritesTheExactBytesOfASmallDrawing) {
 TEST(LoadGEO, RoundTripKeepsEveryStoredField) {
   Env e;
   BuildSmall(e.k);
-  e.k.RitObj[1].V = 7.25;  // carried unchanged
+  e.k.RitObj[1].V = 7.25;    // carried unchanged
   e.k.RitObj[3].X2 = -1e-9;  // a field the kind does not use
   e.k.VVList[1].Reserved1 = 3.5;
   e.k.VVList[1].Reserved2 = -0.125;
@@ -190,8 +201,14 @@ TEST(LoadGEO, RoundTripKeepsEveryStoredField) {
     const RitObjekt &a = objs[i], &b = f.k.RitObj[i];
     EXPECT_EQ(b.Typ, a.Typ);
     // 15 significant digits: the values come back to that precision.
-    for (auto [x, y] : {std::pair{a.CX, b.CX}, {a.CY, b.CY}, {a.R, b.R}, {a.V, b.V}, {a.X1, b.X1},
-                        {a.Y1, b.Y1}, {a.X2, b.X2}, {a.Y2, b.Y2}})
+    for (auto [x, y] : {std::pair{a.CX, b.CX},
+                        {a.CY, b.CY},
+                        {a.R, b.R},
+                        {a.V, b.V},
+                        {a.X1, b.X1},
+                        {a.Y1, b.Y1},
+                        {a.X2, b.X2},
+                        {a.Y2, b.Y2}})
       EXPECT_NEAR(y, x, std::fabs(x) * 1e-14) << i;
     EXPECT_EQ(b.V1, 0);
     EXPECT_EQ(b.V2, 0);
@@ -200,8 +217,15 @@ TEST(LoadGEO, RoundTripKeepsEveryStoredField) {
   for (int i = 1; i <= 3; ++i) {
     const VVElement &a = vv[i], &b = f.k.VVList[i];
     EXPECT_EQ(b.Typ, a.Typ);
-    for (auto [x, y] : {std::pair{a.CX, b.CX}, {a.CY, b.CY}, {a.R, b.R}, {a.Reserved1, b.Reserved1},
-                        {a.Reserved2, b.Reserved2}, {a.X1, b.X1}, {a.Y1, b.Y1}, {a.X2, b.X2}, {a.Y2, b.Y2}})
+    for (auto [x, y] : {std::pair{a.CX, b.CX},
+                        {a.CY, b.CY},
+                        {a.R, b.R},
+                        {a.Reserved1, b.Reserved1},
+                        {a.Reserved2, b.Reserved2},
+                        {a.X1, b.X1},
+                        {a.Y1, b.Y1},
+                        {a.X2, b.X2},
+                        {a.Y2, b.Y2}})
       EXPECT_NEAR(y, x, std::fabs(x) * 1e-14) << i;
     EXPECT_EQ(b.Name, a.Name);
     EXPECT_EQ(b.Text, a.Text);
@@ -262,8 +286,9 @@ TEST(LoadGEO, OneFieldPerLineLoadsTheSame) {
 }
 
 TEST(LoadGEO, EndRightAfterTheObjectsGivesNoToolpath) {
-  GeoReadResult r = ReadGeoText("\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n1\r\n3,0,0,0,0,1,2,0,0\r\n\r\n",
-                                kGeoHeader, kGeoHeaderOld, GeoLimits{});
+  GeoReadResult r = ReadGeoText(
+      "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n1\r\n3,0,0,0,0,1,2,0,0\r\n\r\n",
+      kGeoHeader, kGeoHeaderOld, GeoLimits{});
   EXPECT_EQ(r.Status, GeoReadStatus::Loaded);
   EXPECT_EQ(r.RitObj.size(), 2u);
   EXPECT_EQ(r.VVList.size(), 1u);
@@ -430,8 +455,8 @@ TEST(LoadGEO, RecordsOutsideTheLimitsAreLeftOut) {
                                  "3,0,0,0,0,-100000000,5,0,0\r\n"  // |x| = MaxValue passes
                                  "3,1E+300,0,0,0,1,1,0,0\r\n"      // unused field: no check
                                  "3\r\n"
-                                 "4,0,0,0,0,0,1,1,0,0,\"P1\",\"\"\r\n"      // no such type
-                                 "9,0,0,0,0,0,1,1,0,0,\"P2\",\"\"\r\n"      // incremental G3
+                                 "4,0,0,0,0,0,1,1,0,0,\"P1\",\"\"\r\n"  // no such type
+                                 "9,0,0,0,0,0,1,1,0,0,\"P2\",\"\"\r\n"  // incremental G3
                                  "1,0,0,0,0,0,1,-2E+08,0,0,\"P3\",\"\"\r\n");
   EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Truncated);
   ASSERT_EQ(e.k.RitObjCount, 4);
@@ -525,7 +550,8 @@ namespace {
 // Files of older versions are in Windows-1252; today's are UTF-8.
 TEST(LoadGEO, ReadsWindows1252AndUtf8Texts) {
   const std::string head = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n0\r\n1\r\n";
-  for (auto [bytes, name] : {std::pair{std::string("\"Fr\xE4s\""), "cp1252"}, {std::string("\"Fräs\""), "utf-8"}}) {
+  for (auto [bytes, name] :
+       {std::pair{std::string("\"Fr\xE4s\""), "cp1252"}, {std::string("\"Fräs\""), "utf-8"}}) {
     Env e;
     std::string path = e.dir.Write("t.wge", head + "255,0,0,0,0,0,0,0,0,0,\"P1\"," + bytes + "\r\n");
     ASSERT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Loaded) << name;
@@ -566,19 +592,22 @@ void ExpectSameRead(const GeoReadResult& got, const GeoReadResult& want) {
 // across block ends at every place when read a few bytes at a time.
 std::vector<std::pair<std::string, std::string>> GeoBlockCases() {
   std::vector<std::pair<std::string, std::string>> cases;
-  for (const char* name : {"bad_object.wge", "old_header.wge", "one_field_per_line.wge", "small.wge",
-                           "truncated_toolpath.wge"})
+  for (const char* name :
+       {"bad_object.wge", "old_header.wge", "one_field_per_line.wge", "small.wge", "truncated_toolpath.wge"})
     cases.emplace_back(name, Fixture(name));
   const std::string head = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
   cases.emplace_back("numbers of every form",
-                     head + "2\r\n1,+.5,-0,1.5E+3,2.5e-07,1234567890.12345, 7 ,1e400,0\r\n"
-                            "3,0,0,0,0,-24.3666666666667,12345678901234567890,.000001,1E-22\r\n0\r\n");
+                     head +
+                         "2\r\n1,+.5,-0,1.5E+3,2.5e-07,1234567890.12345, 7 ,1e400,0\r\n"
+                         "3,0,0,0,0,-24.3666666666667,12345678901234567890,.000001,1E-22\r\n0\r\n");
   cases.emplace_back("texts with quotes and line ends",
-                     head + "0\r\n2\r\n1,0,0,0,0,0,1,2,0,0,\"P1\",\"M08 (\"\"kylning\"\")\"\r\n"
-                            "255,0,0,0,0,0,0,0,0,0,\"två\r\nrader\",bare text \r\n\r\n\r\n");
+                     head +
+                         "0\r\n2\r\n1,0,0,0,0,0,1,2,0,0,\"P1\",\"M08 (\"\"kylning\"\")\"\r\n"
+                         "255,0,0,0,0,0,0,0,0,0,\"två\r\nrader\",bare text \r\n\r\n\r\n");
   cases.emplace_back("cut inside a text", head + "0\r\n1\r\n1,0,0,0,0,0,1,2,0,0,\"P1\",\"M0");
   cases.emplace_back("cut after a number", head + "1\r\n3,0,0,0,0,1,2,0,5");
-  cases.emplace_back("LF and CR line ends", "\"wGEO Quendal\",1\n\"\"\r\"\"\n\"\"\n\"\"\n\"\"\r1\r3,0,0,0,0,1,2,0,0\r");
+  cases.emplace_back("LF and CR line ends",
+                     "\"wGEO Quendal\",1\n\"\"\r\"\"\n\"\"\n\"\"\n\"\"\r1\r3,0,0,0,0,1,2,0,0\r");
   return cases;
 }
 

@@ -7,11 +7,11 @@
 #include "app/files/dxf.h"
 #include "app/files/oldgeo.h"
 #include "app/files/rit.h"
+#include "drawing_env.h"
+#include "geometry/store.h"
 #include "services/helpers.h"
 #include "services/settings.h"
 #include "services/texts.h"
-#include "drawing_env.h"
-#include "geometry/store.h"
 #include "support/fifo.h"
 
 namespace {
@@ -22,8 +22,10 @@ TEST(FifoReaders, DrawingReadersRefuseAndKeepTheDrawing) {
     bool (*load)(DrawingEnv& env, std::string path);  // true: taken
   };
   const Reader readers[] = {
-      {"drawing.wge", [](DrawingEnv& env, std::string p) { return LoadGEO(env.k, env.doc, p) != GeoLoad::Refused; }},
-      {"old.geo", [](DrawingEnv& env, std::string p) { return LoadOldGEO(env.k, env.doc, p, 50) != GeoLoad::Refused; }},
+      {"drawing.wge",
+       [](DrawingEnv& env, std::string p) { return LoadGEO(env.k, env.doc, p) != GeoLoad::Refused; }},
+      {"old.geo",
+       [](DrawingEnv& env, std::string p) { return LoadOldGEO(env.k, env.doc, p, 50) != GeoLoad::Refused; }},
       {"import.dxf", [](DrawingEnv& env, std::string p) { return LoadDXF(env.k, p); }},
       {"import.rit", [](DrawingEnv& env, std::string p) { return ReadRit(env.k, p); }},
   };

@@ -16,9 +16,8 @@ using testutil::TempDir;
 using HelpersTest = ReportFixture;
 
 TEST_F(HelpersTest, IniReadStringRules) {
-  const std::string ini = dir.Write("q.ini",
-                                    "[Program]\r\nEmpty=\r\nBlank=   \r\nName= Verkstad \r\nLong=" +
-                                        std::string(300, 'a') + "\r\n");
+  const std::string ini = dir.Write(
+      "q.ini", "[Program]\r\nEmpty=\r\nBlank=   \r\nName= Verkstad \r\nLong=" + std::string(300, 'a') + "\r\n");
   EXPECT_EQ(INIReadString(ct, ini, "Program", "Empty", "def"), "def");
   EXPECT_EQ(INIReadString(ct, ini, "Program", "Missing", "def"), "def");
   EXPECT_EQ(INIReadString(ct, ini, "Program", "Blank", "def"), "def");
@@ -39,15 +38,14 @@ TEST_F(HelpersTest, IniReadLongRules) {
   struct Case {
     const char* key;
     int32_t want;
-  } cases[] = {{"t1", 1}, {"t2", 1}, {"t3", 1},  {"yes", 0},     {"h1", 2},
+  } cases[] = {{"t1", 1}, {"t2", 1}, {"t3", 1},   {"yes", 0},    {"h1", 2},
                {"h2", 4}, {"c", 2},  {"neg", -7}, {"empty", 42}, {"missing", 42}};
   for (const auto& c : cases) EXPECT_EQ(INIReadLong(ct, doc, "S", c.key, 42), c.want) << c.key;
   EXPECT_THROW(INIReadLong(ct, doc, "S", "big", 0), RunError);
 }
 
 TEST_F(HelpersTest, IniReadBoolRules) {
-  const platform::IniDoc doc =
-      platform::IniDoc::Parse("[S]\na=True\nb=false\nc=0\nd=-1\ne=0.5\nf=maybe\ng=\n");
+  const platform::IniDoc doc = platform::IniDoc::Parse("[S]\na=True\nb=false\nc=0\nd=-1\ne=0.5\nf=maybe\ng=\n");
   EXPECT_TRUE(INIReadBool(ct, doc, "S", "a", false));
   EXPECT_FALSE(INIReadBool(ct, doc, "S", "b", true));
   EXPECT_FALSE(INIReadBool(ct, doc, "S", "c", true));
@@ -76,8 +74,8 @@ TEST_F(HelpersTest, DamagedSettingsFileGivesDefaults) {
   EXPECT_FALSE(INIReadBool(ct, cut, "Program", "EP", true));
   EXPECT_THROW(INIReadBool(ct, cut, "Program", "POD", false), RunError);
   EXPECT_TRUE(INIReadBool(ct, cut, "Program", "QP", true));
-  const std::string longLine = dir.Write("long.ini", "[Program]\r\nX=" + std::string(1 << 20, '7') +
-                                                         "\r\nY=3\r\n");
+  const std::string longLine =
+      dir.Write("long.ini", "[Program]\r\nX=" + std::string(1 << 20, '7') + "\r\nY=3\r\n");
   EXPECT_THROW(INIReadLong(ct, longLine, "Program", "X", 0), RunError);  // 259 digits: overflow
   EXPECT_EQ(INIReadLong(ct, longLine, "Program", "Y", 0), 3);
   EXPECT_TRUE(box.Calls.empty());

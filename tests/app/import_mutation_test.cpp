@@ -13,69 +13,66 @@
 
 namespace {
 
-std::string Damaged(const std::string& good, std::mt19937& rng)
-{
-    std::string s = good;
-    std::uniform_int_distribution<int> kind(0, 3), byte(0, 255);
-    int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && !s.empty(); ++e) {
-        std::size_t at = rng() % s.size();
-        switch (kind(rng)) {
-        case 0: s[at] = static_cast<char>(byte(rng)); break;
-        case 1: s.erase(at, 1 + rng() % 8); break;
-        case 2: s.insert(at, 1, static_cast<char>(byte(rng))); break;
-        default: s.resize(at); break;
-        }
+std::string Damaged(const std::string& good, std::mt19937& rng) {
+  std::string s = good;
+  std::uniform_int_distribution<int> kind(0, 3), byte(0, 255);
+  int edits = 1 + static_cast<int>(rng() % 4);
+  for (int e = 0; e < edits && !s.empty(); ++e) {
+    std::size_t at = rng() % s.size();
+    switch (kind(rng)) {
+      case 0: s[at] = static_cast<char>(byte(rng)); break;
+      case 1: s.erase(at, 1 + rng() % 8); break;
+      case 2: s.insert(at, 1, static_cast<char>(byte(rng))); break;
+      default: s.resize(at); break;
     }
-    return s;
+  }
+  return s;
 }
 
-TEST(ImportMutation, DxfReaderSurvivesDamage)
-{
-    const std::string good = Slurp(std::string(QD_TEST_DATA) + "/dxf/all_lf.dxf");
-    ASSERT_FALSE(good.empty());
-    std::mt19937 rng(20261215);
-    for (int i = 0; i < 3000; ++i) {
-        std::string bad = Damaged(good, rng);
-        DxfParseResult r = ParseDXF(bad, 32767);
-        if (r.status != DxfStatus::Ok && r.status != DxfStatus::Truncated) {
-            ASSERT_TRUE(r.batch.items.empty()) << i;
-        }
-        ASSERT_LE(r.batch.records, 32767);
+TEST(ImportMutation, DxfReaderSurvivesDamage) {
+  const std::string good = Slurp(std::string(QD_TEST_DATA) + "/dxf/all_lf.dxf");
+  ASSERT_FALSE(good.empty());
+  std::mt19937 rng(20261215);
+  for (int i = 0; i < 3000; ++i) {
+    std::string bad = Damaged(good, rng);
+    DxfParseResult r = ParseDXF(bad, 32767);
+    if (r.status != DxfStatus::Ok && r.status != DxfStatus::Truncated) {
+      ASSERT_TRUE(r.batch.items.empty()) << i;
     }
+    ASSERT_LE(r.batch.records, 32767);
+  }
 }
 
-TEST(ImportMutation, RitReaderSurvivesDamage)
-{
-    RitWriter w;
-    w.Header();
-    w.Begin(1);
-    w.Byte(2, 0);
+TEST(ImportMutation, RitReaderSurvivesDamage) {
+  RitWriter w;
+  w.Header();
+  w.Begin(1);
+  w.Byte(2, 0);
+  w.End();
+  w.Begin(4);
+  for (int i = 0; i < 4; ++i) {
+    w.Begin(static_cast<std::int16_t>(5 + i % 3));
+    w.Integer(9, 9);
+    w.Point(13, i, i);
+    w.Point(14, i + 1, i);
+    w.Point(15, i, 0);
+    w.Double(18, 2);
     w.End();
-    w.Begin(4);
-    for (int i = 0; i < 4; ++i) {
-        w.Begin(static_cast<std::int16_t>(5 + i % 3));
-        w.Integer(9, 9);
-        w.Point(13, i, i);
-        w.Point(14, i + 1, i);
-        w.Point(15, i, 0);
-        w.Double(18, 2);
-        w.End();
+  }
+  w.End();
+  const std::string good = w.Bytes();
+  std::mt19937 rng(1215);
+  for (int i = 0; i < 3000; ++i) {
+    std::string bad = Damaged(good, rng);
+    RitParseResult r = ParseRit(bad, 32767);
+    if (r.status != RitStatus::Ok && r.status != RitStatus::Truncated) {
+      ASSERT_TRUE(r.batch.items.empty()) << i;
     }
-    w.End();
-    const std::string good = w.Bytes();
-    std::mt19937 rng(1215);
-    for (int i = 0; i < 3000; ++i) {
-        std::string bad = Damaged(good, rng);
-        RitParseResult r = ParseRit(bad, 32767);
-        if (r.status != RitStatus::Ok && r.status != RitStatus::Truncated) {
-            ASSERT_TRUE(r.batch.items.empty()) << i;
-        }
-        for (const ImportItem& it : r.batch.items) {
-            ASSERT_LE(std::abs(it.a), RitMaxValue);
-            ASSERT_LE(std::abs(it.e), RitMaxValue);
-        }
+    for (const ImportItem& it : r.batch.items) {
+      ASSERT_LE(std::abs(it.a), RitMaxValue);
+      ASSERT_LE(std::abs(it.e), RitMaxValue);
     }
+  }
 }
 
 }  // namespace

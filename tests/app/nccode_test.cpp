@@ -16,12 +16,12 @@ TEST(ExtractMult, FactorFieldOfAFormat) {
   } cases[] = {
       {"3,2,0,0,0,1,0,0", 2.0},
       {"3,1,1,0,0,0,0,0", 1.0},
-      {"3, 0.5 ,0", 0.5},   // '.' whatever the user's locale; blanks allowed
+      {"3, 0.5 ,0", 0.5},  // '.' whatever the user's locale; blanks allowed
       {"3,-1,0", -1.0},
-      {"3,2", 7.0},         // fewer than three fields: the default
+      {"3,2", 7.0},  // fewer than three fields: the default
       {"3", 7.0},
       {"", 7.0},
-      {"3,,0", std::nullopt},   // an empty factor is no number
+      {"3,,0", std::nullopt},  // an empty factor is no number
       {"3,0,5,0", 0.0},
       {"3,2.5.1,0", std::nullopt},
       {"3,x,0", std::nullopt},
@@ -158,10 +158,7 @@ TEST(NCOperations, OneRowPerMotion) {
   const std::vector<NCOperationRow> rows = NCOperations(k, ',');
   ASSERT_EQ(rows.size(), 5u);
   const std::vector<std::vector<std::string>> want = {
-      {"1", "G0", "10, 2,5"},
-      {"2", "G01", "-1,25, 0"},
-      {"4", "G02", "1, 2"},
-      {"5", "G03", "0,333333333333333, 2"},
+      {"1", "G0", "10, 2,5"}, {"2", "G01", "-1,25, 0"}, {"4", "G02", "1, 2"}, {"5", "G03", "0,333333333333333, 2"},
       {"7", "G0", "7, 8"},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -5,15 +5,15 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
-#include "services/settings.h"
 #include "geometry/store.h"
+#include "nc_env.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
-#include "nc_env.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ struct NcEnv : NcFolder {
   void AddMachine(const std::string& file) {
     std::filesystem::copy_file(std::string(QD_TEST_DATA) + "/ncjob/" + file, s.Postpath + file);
   }
-  void Fake(const std::string& script) {
-    dir.WriteProgram("qdengine", "#!/bin/sh\n" + script + "\n");
-  }
+  void Fake(const std::string& script) { dir.WriteProgram("qdengine", "#!/bin/sh\n" + script + "\n"); }
   void SelectOne() {
     AddMachine("mill.qdp");
     LoadMaskiner(nc);
@@ -118,9 +116,17 @@ TEST(JobText, RealItems) {
     double v;
     const char* text;
   } cases[] = {
-      {0, "0"},          {-0.0, "0"},         {10, "10"},        {2.5, "2.5"},
-      {-0.1, "-0.1"},    {1e-11, "0"},        {-4e-11, "0"},     {0.00000000006, "0.0000000001"}, {0.00000000005, "0"},
-      {1e20, "100000000000000000000"},       {123.4567890123456, "123.4567890123"},
+      {0, "0"},
+      {-0.0, "0"},
+      {10, "10"},
+      {2.5, "2.5"},
+      {-0.1, "-0.1"},
+      {1e-11, "0"},
+      {-4e-11, "0"},
+      {0.00000000006, "0.0000000001"},
+      {0.00000000005, "0"},
+      {1e20, "100000000000000000000"},
+      {123.4567890123456, "123.4567890123"},
       {NAN, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatJobReal(c.v), c.text) << c.v;
@@ -240,9 +246,10 @@ TEST_F(NcEnv, TimedOutEngineIsEnded) {
 
 TEST_F(NcEnv, NewerEngineMessageThenTheProgram) {
   SelectOne();
-  Fake("printf 'G0 X1\\r\\nG0 X2\\r\\n' > pp.nc\n"
-       "echo 'Postprocessorn kräver en högre version av motorn.' >&2\n"
-       "echo 'Kontakta din leverantör för att få en uppdatering.' >&2\nexit 2");
+  Fake(
+      "printf 'G0 X1\\r\\nG0 X2\\r\\n' > pp.nc\n"
+      "echo 'Postprocessorn kräver en högre version av motorn.' >&2\n"
+      "echo 'Kontakta din leverantör för att få en uppdatering.' >&2\nexit 2");
   GenNCCode(nc, k);
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Title, "Fel");

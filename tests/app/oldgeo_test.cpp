@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/store.h"
 #include "app/drawing_env.h"
+#include "geometry/store.h"
 
 using testutil::TempDir;
 
@@ -76,7 +76,11 @@ TEST(LoadOldGEO, RefusedFilesLeaveTheDrawingUntouched) {
       {"missing", "", false},
       {"empty", "", true},
       {"no records", "hello\r\nworld\r\n", true},
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       true},
   };
   for (const Case& c : cases) {
     Env e;

@@ -8,7 +8,7 @@ using testutil::TempDir;
 
 namespace {
 
-const TwipRect kCurrent{1000, 1000, 11700, 8400};  // 780 x 560 pixels
+const TwipRect kCurrent{1000, 1000, 11700, 8400};           // 780 x 560 pixels
 const std::vector<TwipRect> kScreen{{0, 0, 28800, 16200}};  // 1920 x 1080
 
 struct FormPlacementTest : ::testing::Test {

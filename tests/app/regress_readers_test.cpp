@@ -9,9 +9,9 @@
 #include "app/files/dxf.h"
 #include "app/files/oldgeo.h"
 #include "app/files/rit.h"
-#include "services/texts.h"
 #include "drawing_env.h"
 #include "geometry/store.h"
+#include "services/texts.h"
 #include "support/regress_files.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "services/calltrace.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
+#include "services/calltrace.h"
 
 struct ReportFixture : ::testing::Test {
   testutil::TempDir dir;

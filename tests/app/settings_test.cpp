@@ -61,9 +61,9 @@ TEST_F(SettingsTest, LoadReadsTheValuesByTheirRules) {
             "DefaultMachine=Fräs 3\r\n"
             "BlockNumbers=false\r\n"
             "Comments=0\r\n"
-            "DrawColor=3.5\r\n"     // 4
-            "BackColor=svart\r\n"   // any other word: 0
-            "NCTempColor=\r\n"      // empty: the default
+            "DrawColor=3.5\r\n"    // 4
+            "BackColor=svart\r\n"  // any other word: 0
+            "NCTempColor=\r\n"     // empty: the default
             "MP=TRUE\r\n"
             "LL=-1\r\n"
             "EP=False\r\n"
@@ -101,13 +101,13 @@ TEST_F(SettingsTest, LoadBadKeyFallsBackToItsOwnDefault) {
   TempDir dir;
   dir.Write("quendal32.ini",
             "[Program]\r\n"
-            "MaxPoints=-5\r\n"            // would size the snap-point list
+            "MaxPoints=-5\r\n"                  // would size the snap-point list
             "OldGeoLineLength=99999999999\r\n"  // beyond 32 bits
             "LoadLastDrawing=7\r\n"
-            "ArcMode=70000\r\n"           // beyond 16 bits
-            "BlockNumbers=kanske\r\n"     // not a Boolean
+            "ArcMode=70000\r\n"        // beyond 16 bits
+            "BlockNumbers=kanske\r\n"  // not a Boolean
             "Comments=False\r\n"
-            "DrawColor=16777216\r\n"      // not a colour
+            "DrawColor=16777216\r\n"  // not a colour
             "SelectedColor=255\r\n"
             "POD=ja\r\n"
             "LL=False\r\n"
@@ -119,9 +119,8 @@ TEST_F(SettingsTest, LoadBadKeyFallsBackToItsOwnDefault) {
   InputValues iv;
   const std::vector<std::string> bad = LoadSettings(ct, s, iv, dir.Folder());
   EXPECT_EQ(bad, (std::vector<std::string>{"Program/MaxPoints", "Program/OldGeoLineLength",
-                                           "Program/LoadLastDrawing", "Program/BlockNumbers",
-                                           "Program/ArcMode", "Program/DrawColor", "Program/POD",
-                                           "History/D"}));
+                                           "Program/LoadLastDrawing", "Program/BlockNumbers", "Program/ArcMode",
+                                           "Program/DrawColor", "Program/POD", "History/D"}));
   EXPECT_EQ(s.MaxPoints, 4000);
   EXPECT_EQ(s.OldGeoLineLength, 1000);
   EXPECT_EQ(s.LoadLastDrawing, 1);

@@ -74,7 +74,8 @@ TEST_F(LangFixture, TextsComeFromTheLanguageFile) {
       "1050 = Quit \r\n"
       "1051=\"  Quit Quendal32 ?\"\r\n"
       "1052=\r\n"
-      "2000=" + std::string(300, 'x') + "\r\n");
+      "2000=" +
+      std::string(300, 'x') + "\r\n");
   EXPECT_EQ(GetText(ts, "1050"), "Quit");
   EXPECT_EQ(GetText(ts, "1051"), "  Quit Quendal32 ?");
   EXPECT_EQ(GetText(ts, "1052"), "");

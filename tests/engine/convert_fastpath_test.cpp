@@ -25,10 +25,9 @@ struct RefDigits {
 RefDigits RefSciDigits(Extended mag, int precision) {
   std::array<char, 128> buf{};
   std::to_chars_result r =
-      precision < 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), mag,
-                                    std::chars_format::scientific)
-                    : std::to_chars(buf.data(), buf.data() + buf.size(), mag,
-                                    std::chars_format::scientific, precision);
+      precision < 0
+          ? std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::scientific)
+          : std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::scientific, precision);
   std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
   RefDigits d;
   std::size_t e = s.find('e');
@@ -45,7 +44,10 @@ std::string RefNumToStr(Extended v) {
   std::string out = v < 0 ? "-" : "";
   if (d.Exp >= 15 || d.Exp < -4) {
     out += d.Digits[0];
-    if (d.Digits.size() > 1) { out += '.'; out += d.Digits.substr(1); }
+    if (d.Digits.size() > 1) {
+      out += '.';
+      out += d.Digits.substr(1);
+    }
     out += 'E';
     if (d.Exp < 0) out += '-';
     out += std::to_string(std::abs(d.Exp));
@@ -54,7 +56,10 @@ std::string RefNumToStr(Extended v) {
     std::size_t intLen = static_cast<std::size_t>(d.Exp) + 1;
     if (digits.size() < intLen) digits.append(intLen - digits.size(), '0');
     out += digits.substr(0, intLen);
-    if (digits.size() > intLen) { out += '.'; out += digits.substr(intLen); }
+    if (digits.size() > intLen) {
+      out += '.';
+      out += digits.substr(intLen);
+    }
   } else {
     out += "0.";
     out.append(static_cast<std::size_t>(-d.Exp - 1), '0');
@@ -96,7 +101,10 @@ std::string RefFixedToStr(Extended v, int decimals) {
   }
   std::string out = neg ? "-" : "";
   out += intDigits;
-  if (!frac.empty()) { out += '.'; out += frac; }
+  if (!frac.empty()) {
+    out += '.';
+    out += frac;
+  }
   return out;
 }
 
@@ -119,14 +127,14 @@ TEST(EngineConvertFastPath, TableOfValues) {
     const char* fixed;
     const char* num;
   } cases[] = {
-      {"2.675", 2, "2.68", "2.675"},        // a tie in the text, not in binary
+      {"2.675", 2, "2.68", "2.675"},  // a tie in the text, not in binary
       {"-2.675", 2, "-2.68", "-2.675"},
       {"1.005", 2, "1.01", "1.005"},
       {"0.125", 2, "0.13", "0.125"},
       {"0.0005", 3, "0.001", "0.0005"},
       {"0.00049", 3, "0.000", "0.00049"},
-      {"-0.0004", 3, "0.000", "-0.0004"},   // rounds to zero: no sign
-      {"9.9995", 3, "10.000", "9.9995"},    // carries into the integer part
+      {"-0.0004", 3, "0.000", "-0.0004"},  // rounds to zero: no sign
+      {"9.9995", 3, "10.000", "9.9995"},   // carries into the integer part
       {"999999.5", 0, "1000000", "999999.5"},
       {"3.25", 3, "3.250", "3.25"},
       {"1200", 0, "1200", "1200"},
@@ -155,8 +163,8 @@ TEST(EngineConvertFastPath, IntegerAndFloatValuesWriteAsTheirExtendedValue) {
     AssignNumToStr(s, v);
     EXPECT_EQ(s, NumToStr(static_cast<Extended>(v))) << v;
   }
-  const float floats[] = {0.0f, -0.0f, 1.0f, -250.0f, 1200.0f, 0.5f, -0.1f, 3.25f, 1e-5f, 123456.7f,
-                          16777216.0f, 1e15f, -1e15f, 1e20f, 3.4e38f, 1.4e-45f};
+  const float floats[] = {0.0f,  -0.0f,     1.0f,        -250.0f, 1200.0f, 0.5f,  -0.1f,   3.25f,
+                          1e-5f, 123456.7f, 16777216.0f, 1e15f,   -1e15f,  1e20f, 3.4e38f, 1.4e-45f};
   for (float v : floats) {
     std::string s = "old text";
     AssignNumToStr(s, v);
@@ -165,7 +173,8 @@ TEST(EngineConvertFastPath, IntegerAndFloatValuesWriteAsTheirExtendedValue) {
   std::mt19937_64 rng(3);
   std::uniform_real_distribution<float> unit(-1, 1);
   for (int n = 0; n < 20000; ++n) {
-    const float v = n % 2 ? unit(rng) * std::pow(10.0f, float(int(rng() % 30) - 10)) : std::round(unit(rng) * 1e6f);
+    const float v =
+        n % 2 ? unit(rng) * std::pow(10.0f, float(int(rng() % 30) - 10)) : std::round(unit(rng) * 1e6f);
     std::string s;
     AssignNumToStr(s, v);
     ASSERT_EQ(s, NumToStr(static_cast<Extended>(v))) << v;
@@ -215,14 +224,30 @@ TEST(EngineConvertFastPath, PlainNumberTextsAreTheirValuesText) {
     const char* text;
     const char* shown;  // nullptr: not taken
   } table[] = {
-      {"0", "0"},         {"-0", "0"},           {"-0.000", "0"},     {"000", "0"},
-      {"12.5000", "12.5"}, {"-0012.50", "-12.5"}, {"7.", "7"},         {".5", "0.5"},
-      {"0.0001", "0.0001"}, {"0.00001", nullptr},  {"-0.00012", "-0.00012"},
-      {"123456789012345", "123456789012345"},     {"1234567890123456", nullptr},
-      {"1.23456789012345", "1.23456789012345"},   {"1.234567890123456", nullptr},
+      {"0", "0"},
+      {"-0", "0"},
+      {"-0.000", "0"},
+      {"000", "0"},
+      {"12.5000", "12.5"},
+      {"-0012.50", "-12.5"},
+      {"7.", "7"},
+      {".5", "0.5"},
+      {"0.0001", "0.0001"},
+      {"0.00001", nullptr},
+      {"-0.00012", "-0.00012"},
+      {"123456789012345", "123456789012345"},
+      {"1234567890123456", nullptr},
+      {"1.23456789012345", "1.23456789012345"},
+      {"1.234567890123456", nullptr},
       {"0.000123456789012345", "0.000123456789012345"},
-      {"", nullptr},      {".", nullptr},        {"-", nullptr},      {"+1", nullptr},
-      {"1,5", nullptr},   {" 1", nullptr},       {"1e3", nullptr},    {"1.2.3", nullptr},
+      {"", nullptr},
+      {".", nullptr},
+      {"-", nullptr},
+      {"+1", nullptr},
+      {"1,5", nullptr},
+      {" 1", nullptr},
+      {"1e3", nullptr},
+      {"1.2.3", nullptr},
   };
   for (const auto& c : table) {
     std::string dst = "old";

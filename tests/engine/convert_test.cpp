@@ -13,14 +13,30 @@ TEST(EngineConvert, StrToNumReadsBothDecimalMarks) {
     const char* text;
     Extended want;
   } cases[] = {
-      {"12,5", 12.5L}, {"12.5", 12.5L}, {"", 0},      {"-3", -3},
-      {"+4", 4},       {" 7 ", 7},      {"5.", 5},    {".5", 0.5L},
-      {"1e3", 1000},   {"2E-2", 0.02L}, {"-0", 0},
+      {"12,5", 12.5L},
+      {"12.5", 12.5L},
+      {"", 0},
+      {"-3", -3},
+      {"+4", 4},
+      {" 7 ", 7},
+      {"5.", 5},
+      {".5", 0.5L},
+      {"1e3", 1000},
+      {"2E-2", 0.02L},
+      {"-0", 0},
       // not numbers
-      {"abc", kNotANumber}, {"1.2.3", kNotANumber}, {".", kNotANumber},
-      {"1,000.5", kNotANumber}, {" ", kNotANumber}, {"1e", kNotANumber},
-      {"12abc", kNotANumber}, {"1e99999", kNotANumber}, {"inf", kNotANumber},
-      {"nan", kNotANumber}, {"0x10", kNotANumber}, {"+-1", kNotANumber},
+      {"abc", kNotANumber},
+      {"1.2.3", kNotANumber},
+      {".", kNotANumber},
+      {"1,000.5", kNotANumber},
+      {" ", kNotANumber},
+      {"1e", kNotANumber},
+      {"12abc", kNotANumber},
+      {"1e99999", kNotANumber},
+      {"inf", kNotANumber},
+      {"nan", kNotANumber},
+      {"0x10", kNotANumber},
+      {"+-1", kNotANumber},
   };
   for (const Case& c : cases) EXPECT_EQ(StrToNum(c.text), c.want) << c.text;
 }
@@ -29,8 +45,7 @@ TEST(EngineConvert, StrToNumIgnoresTheLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
   // A locale with ',' as decimal mark, where one is installed.
-  if (std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") ||
-      std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+  if (std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
     EXPECT_EQ(StrToNum("12.5"), 12.5L);
     EXPECT_EQ(StrToNum("12,5"), 12.5L);
     EXPECT_EQ(NumToStr(12.5L), "12.5");
@@ -111,19 +126,27 @@ TEST(EngineConvert, FixedToStrRoundsHalvesAwayFromZero) {
     int decimals;
     const char* want;
   } cases[] = {
-      {5, 3, "5.000"},          {12.5L, 1, "12.5"},
-      {0.5L, 0, "1"},           {-0.5L, 0, "-1"},
-      {2.5L, 0, "3"},           {0.125L, 2, "0.13"},
-      {2.675L, 2, "2.68"},      {1.005L, 2, "1.01"},
-      {9.9995L, 3, "10.000"},   {-9.9995L, 3, "-10.000"},
-      {12.9996L, 3, "13.000"},  {0.0004L, 3, "0.000"},
-      {-0.0004L, 3, "0.000"},   {-0.0L, 2, "0.00"},
-      {1e-20L, 3, "0.000"},     {123, 0, "123"},
-      {0.05L, 1, "0.1"},        {0.049999L, 1, "0.0"},
+      {5, 3, "5.000"},
+      {12.5L, 1, "12.5"},
+      {0.5L, 0, "1"},
+      {-0.5L, 0, "-1"},
+      {2.5L, 0, "3"},
+      {0.125L, 2, "0.13"},
+      {2.675L, 2, "2.68"},
+      {1.005L, 2, "1.01"},
+      {9.9995L, 3, "10.000"},
+      {-9.9995L, 3, "-10.000"},
+      {12.9996L, 3, "13.000"},
+      {0.0004L, 3, "0.000"},
+      {-0.0004L, 3, "0.000"},
+      {-0.0L, 2, "0.00"},
+      {1e-20L, 3, "0.000"},
+      {123, 0, "123"},
+      {0.05L, 1, "0.1"},
+      {0.049999L, 1, "0.0"},
       {5, -2, "5"},  // decimals held to 0..18
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(FixedToStr(c.v, c.decimals), c.want) << c.want;
+  for (const Case& c : cases) EXPECT_EQ(FixedToStr(c.v, c.decimals), c.want) << c.want;
 }
 
 TEST(EngineConvert, Round8KeepsEightDecimals) {
@@ -141,7 +164,11 @@ TEST(EngineConvert, PaddingAndTokenHelpers) {
   EXPECT_EQ(PadSpaces("12", 4), "   12");
   EXPECT_EQ(PadSpaces("12345", 4), "12345");
   EXPECT_EQ(PadSpaces("123456", 4), "123456");
-  EXPECT_EQ(PadSpaces("\xC2\xB1" "1", 2), " \xC2\xB1" "1");  // counts characters
+  EXPECT_EQ(PadSpaces("\xC2\xB1"
+                      "1",
+                      2),
+            " \xC2\xB1"
+            "1");  // counts characters
   EXPECT_EQ(Spaces(3, false), "   ");
   EXPECT_EQ(Spaces(3, true), "");
   EXPECT_EQ(Spaces(0, false), "");
@@ -154,7 +181,9 @@ TEST(EngineConvert, PaddingAndTokenHelpers) {
 }
 
 TEST(EngineConvert, CharacterCountsNeverSplitACharacter) {
-  EXPECT_EQ(CharCount("\xC2\xB1" "A"), 2);
+  EXPECT_EQ(CharCount("\xC2\xB1"
+                      "A"),
+            2);
   EXPECT_EQ(CutChars("\xC2\xB1\xC2\xB1\xC2\xB1", 2), "\xC2\xB1\xC2\xB1");
   EXPECT_EQ(CutChars("ABCDEFGHIJKL", 10), "ABCDEFGHIJ");
   EXPECT_EQ(CutChars("AB", 10), "AB");

@@ -2,15 +2,15 @@
 // expander, output and driver tests.
 #pragma once
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "engine/driver.h"
 #include "engine/expand.h"
 #include "engine/machine.h"
 #include "engine/output.h"
-#include "engine/driver.h"
 #include "support/files.h"
 
 namespace engine::test {
@@ -27,9 +27,7 @@ struct ScratchDir {
     std::filesystem::remove_all(Path, ec);
   }
   std::string File(const std::string& name) const { return (Path / name).string(); }
-  void Write(const std::string& name, const std::string& text) const {
-    testutil::WriteFile(File(name), text);
-  }
+  void Write(const std::string& name, const std::string& text) const { testutil::WriteFile(File(name), text); }
   std::string Read(const std::string& name) const {
     std::ifstream in(File(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -41,8 +39,8 @@ struct RunFixture {
   ScratchDir Dir;
   EngineRun R;
   // `machine` is the text of the machine definition file.
-  explicit RunFixture(const std::string& machine, int plane = 0, bool seqNo = true,
-                      bool depthAxis = false, bool comments = true, bool toolChange = false) {
+  explicit RunFixture(const std::string& machine, int plane = 0, bool seqNo = true, bool depthAxis = false,
+                      bool comments = true, bool toolChange = false) {
     Dir.Write("m.qdp", machine);
     R.E.Job.MachinePath = Dir.File("m.qdp");
     R.E.Job.ProgramNo = "1234";

@@ -75,55 +75,33 @@ TEST_P(ExpandTable, Expands) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ExpandTable,
     ::testing::Values(
-        LineCase{"Empty", "", ""},
-        LineCase{"OnlyCommas", ",,, ,", ""},
-        LineCase{"Words", "X,Y,Z", "X12.5 Y-2 Z5 "},
-        LineCase{"GlueAfterWord", "X+,Y", "X12.5Y-2 "},
+        LineCase{"Empty", "", ""}, LineCase{"OnlyCommas", ",,, ,", ""},
+        LineCase{"Words", "X,Y,Z", "X12.5 Y-2 Z5 "}, LineCase{"GlueAfterWord", "X+,Y", "X12.5Y-2 "},
         LineCase{"GlueAfterLiteral", "<G90>+,X", "G90X12.5 "},
         LineCase{"PlusInsideLiteralDoesNotGlue", "<A+B>,X", "A+B X12.5 "},
-        LineCase{"LiteralKeepsBlanks", "<G90 G17>", "G90 G17 "},
-        LineCase{"LiteralWithoutClose", "<G90", " "},
-        LineCase{"NegativeFlag", "-Z", "Z-5 "},
-        LineCase{"PositiveFlag", "+I", "I3 "},
-        LineCase{"PositiveFlagOnNegativeY", "+Y", "Y2 "},
-        LineCase{"CharCode", "#65", "A"},
-        LineCase{"CharCodeCr", "X,#13,Y", "X12.5 \rY-2 "},
-        LineCase{"CharCodeNotANumber", "#Q", ""},
-        LineCase{"CharCodeLatin1", "#177", "\xC2\xB1"},
-        LineCase{"TokenTrimmed", "  X ,\tY\t", "X12.5 Y-2 "},
-        LineCase{"UnknownToken", "HELLO,X", "X12.5 "},
-        LineCase{"KeywordsAreCaseSensitive", "x,n", "N10 "},
-        LineCase{"SeqNo", "n,n", "N10 N20 "},
-        LineCase{"ProgNo", "PROGNO", "O1234 "},
-        LineCase{"UnitCodes", "INCH,MM", "G70 G71 "},
-        LineCase{"DefaultStarCodes", "CUTCOMPOFF,SPDLFWD", "G* M* "},
-        LineCase{"AuxCodes", "COOLON,COOLANDSPDLON", "M8 M13 "},
-        LineCase{"MaxSpeedIsZero", "MAXSPEED", "S0 "},
-        LineCase{"RefMoveStripped", "REFMOVE", "G28 "},
-        LineCase{"Tool", "TOOL,TOOLDIA", "T3 D10 "},
-        LineCase{"CycleWord", "DDEPTH", "DD2.25 "},
-        LineCase{"DtopWritesZero", "DTOP,SAFEH", "0 0 "},
-        LineCase{"Comment", "COMMENT,X", "(P1)X12.5 "},
-        LineCase{"Txt", "TXT,X", "M30X12.5 "},
-        LineCase{"LetterOnly", "CA,CF,CO,CRAD", "A F O R "},
-        LineCase{"Inc", "INC,X", " X12.5 "},
-        LineCase{"AbsNeedsForce", "ABS,X", "X12.5 "},
-        LineCase{"AbsForced", "!ABS", " "},
-        LineCase{"MotionOnce", "LF,LF", "G1 "},
-        LineCase{"MotionForced", "LF,!LF", "G1 G1 "},
-        LineCase{"MachineMWord", "M1", "Q4 "},
-        LineCase{"ModalFeedAndSpeed", "F,S,F,S", "F100 S1000 "},
+        LineCase{"LiteralKeepsBlanks", "<G90 G17>", "G90 G17 "}, LineCase{"LiteralWithoutClose", "<G90", " "},
+        LineCase{"NegativeFlag", "-Z", "Z-5 "}, LineCase{"PositiveFlag", "+I", "I3 "},
+        LineCase{"PositiveFlagOnNegativeY", "+Y", "Y2 "}, LineCase{"CharCode", "#65", "A"},
+        LineCase{"CharCodeCr", "X,#13,Y", "X12.5 \rY-2 "}, LineCase{"CharCodeNotANumber", "#Q", ""},
+        LineCase{"CharCodeLatin1", "#177", "\xC2\xB1"}, LineCase{"TokenTrimmed", "  X ,\tY\t", "X12.5 Y-2 "},
+        LineCase{"UnknownToken", "HELLO,X", "X12.5 "}, LineCase{"KeywordsAreCaseSensitive", "x,n", "N10 "},
+        LineCase{"SeqNo", "n,n", "N10 N20 "}, LineCase{"ProgNo", "PROGNO", "O1234 "},
+        LineCase{"UnitCodes", "INCH,MM", "G70 G71 "}, LineCase{"DefaultStarCodes", "CUTCOMPOFF,SPDLFWD", "G* M* "},
+        LineCase{"AuxCodes", "COOLON,COOLANDSPDLON", "M8 M13 "}, LineCase{"MaxSpeedIsZero", "MAXSPEED", "S0 "},
+        LineCase{"RefMoveStripped", "REFMOVE", "G28 "}, LineCase{"Tool", "TOOL,TOOLDIA", "T3 D10 "},
+        LineCase{"CycleWord", "DDEPTH", "DD2.25 "}, LineCase{"DtopWritesZero", "DTOP,SAFEH", "0 0 "},
+        LineCase{"Comment", "COMMENT,X", "(P1)X12.5 "}, LineCase{"Txt", "TXT,X", "M30X12.5 "},
+        LineCase{"LetterOnly", "CA,CF,CO,CRAD", "A F O R "}, LineCase{"Inc", "INC,X", " X12.5 "},
+        LineCase{"AbsNeedsForce", "ABS,X", "X12.5 "}, LineCase{"AbsForced", "!ABS", " "},
+        LineCase{"MotionOnce", "LF,LF", "G1 "}, LineCase{"MotionForced", "LF,!LF", "G1 G1 "},
+        LineCase{"MachineMWord", "M1", "Q4 "}, LineCase{"ModalFeedAndSpeed", "F,S,F,S", "F100 S1000 "},
         LineCase{"ModalForced", "X,!X", "X12.5 X12.5 "},
         LineCase{"ForceIsPerWordToken", "X,!Y,<a>,X", "X12.5 Y-2 a "},
-        LineCase{"AbsoluteCentre", "aI,I", "I15 I-3 "},
-        LineCase{"JK", "J,K,K", "J4 "},
-        LineCase{"Rad", "RAD,RAD", "R5 R5 "},
-        LineCase{"IncrementalFirstIsZero", "iX,iX", "X0 X0 "},
+        LineCase{"AbsoluteCentre", "aI,I", "I15 I-3 "}, LineCase{"JK", "J,K,K", "J4 "},
+        LineCase{"Rad", "RAD,RAD", "R5 R5 "}, LineCase{"IncrementalFirstIsZero", "iX,iX", "X0 X0 "},
         LineCase{"IncrementalAfterAbsolute", "X,iY", "X12.5 Y0 "},
-        LineCase{"SignToken", "\xC2\xB1X,\xC2\xB1Y", "-"},
-        LineCase{"SignTokenUnknownName", "\xC2\xB1Q", ""},
-        LineCase{"AssignmentOnly", "X=X*2", ""},
-        LineCase{"AssignmentThenWord", "X=X*2,X", "X25 "},
+        LineCase{"SignToken", "\xC2\xB1X,\xC2\xB1Y", "-"}, LineCase{"SignTokenUnknownName", "\xC2\xB1Q", ""},
+        LineCase{"AssignmentOnly", "X=X*2", ""}, LineCase{"AssignmentThenWord", "X=X*2,X", "X25 "},
         LineCase{"AssignmentBlankAfterEquals", "Y= Y-1 ,Y", "Y-3 "},
         LineCase{"AssignmentFromMachineM", "M1=M2*2,M1", "Q15 "},
         LineCase{"AssignmentUnknownTarget", "Q=1,X", "X12.5 "},
@@ -143,7 +121,9 @@ TEST(ExpandTemplateLine, SignTokenWritesPositiveCharForZero) {
 TEST(ExpandTemplateLine, SignTokenOnNonNumberEndsTheRun) {
   RunFixture f(kMachine);
   f.R.E.CurVals.aI = "";
-  EXPECT_THROW(f.Expand("\xC2\xB1" "aI"), EngineError);
+  EXPECT_THROW(f.Expand("\xC2\xB1"
+                        "aI"),
+               EngineError);
 }
 
 TEST(ExpandTemplateLine, DepthRuleSuppressesTheDepthWordByPlane) {
@@ -152,7 +132,7 @@ TEST(ExpandTemplateLine, DepthRuleSuppressesTheDepthWordByPlane) {
     const char* expected;
   };
   // Values X 1, Y 2, Z 3, I 4; the depth word of the plane stays out.
-  const Case cases[] = {{0, "X1 Y2 I4 "}, {4, "X1 Y2 I4 "}, {1, "X1 Z3 I4 "}, {2, "X1 Z3 I4 "},
+  const Case cases[] = {{0, "X1 Y2 I4 "}, {4, "X1 Y2 I4 "}, {1, "X1 Z3 I4 "},   {2, "X1 Z3 I4 "},
                         {3, "Y2 Z3 "},    {5, "Y2 Z3 "},    {6, "X1 Y2 Z3 I4 "}};
   for (const Case& c : cases) {
     RunFixture f(kMachine, c.plane, true, false);
@@ -247,9 +227,10 @@ TEST(ExpandTemplateLine, NCPointMotionIsWrittenOnEveryLine) {
 // A block's motion token is written the same each time it is written, in
 // each of its forms (glued, signed, forced), element after element.
 TEST(ExpandTemplateLine, MotionWordsStayTheSameFromElementToElement) {
-  RunFixture f(std::string(kMachine) +
-               "[FORMATDEFS]\n5=2,1,0,0,0,0,0,0\n[FORMATS]\nG=5\n[CW]\nR1=CFCW+,X\n[CCW]\nR1=-CFCCW,!CFCCW,X\n",
-               0, false);
+  RunFixture f(
+      std::string(kMachine) +
+          "[FORMATDEFS]\n5=2,1,0,0,0,0,0,0\n[FORMATS]\nG=5\n[CW]\nR1=CFCW+,X\n[CCW]\nR1=-CFCCW,!CFCCW,X\n",
+      0, false);
   const std::vector<std::string> once = {"G2.00X1 ", "G-3.00 G3.00 X2 "};
   std::vector<std::string> expected;
   for (int round = 0; round < 3; ++round) {

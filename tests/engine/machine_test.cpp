@@ -16,10 +16,9 @@ const std::string kData = std::string(QD_TEST_DATA) + "/engine/machine/";
 
 // A machine file with the given bytes, in a folder of its own per test.
 std::string WriteMachine(const std::string& bytes) {
-  const testing::TestInfo* info =
-      testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(testing::TempDir()) / "qd_machine" /
-                 (std::string(info->test_suite_name()) + "." + info->name());
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir =
+      fs::path(testing::TempDir()) / "qd_machine" / (std::string(info->test_suite_name()) + "." + info->name());
   fs::create_directories(dir);
   fs::path file = dir / "m.qdp";
   testutil::WriteFile(file.string(), bytes);
@@ -35,9 +34,7 @@ Engine ReadMachine(const std::string& path) {
   return e;
 }
 
-Engine ReadMachineText(const std::string& text) {
-  return ReadMachine(WriteMachine(text));
-}
+Engine ReadMachineText(const std::string& text) { return ReadMachine(WriteMachine(text)); }
 
 TEST(EngineMachine, MissingFileGivesEveryDefault) {
   Engine e = ReadMachine(kData + "no_such_file.qdp");
@@ -52,15 +49,14 @@ TEST(EngineMachine, MissingFileGivesEveryDefault) {
   EXPECT_EQ(c.SEQINC, 10);
   EXPECT_EQ(c.MAXSPEED, 0);
   const TPst& m = e.MachineCodes;
-  for (const std::string* letter : {&m.N, &m.G, &m.AUX, &m.X, &m.Y, &m.Z, &m.FEED,
-                                    &m.SPEED, &m.TOOL, &m.PROGPREFIX, &m.LP, &m.LR,
-                                    &m.LF, &m.CFCW, &m.CFCCW, &m.INCH, &m.MM,
-                                    &m.CSTART, &m.CSLUT, &m.DDEPTH, &m.REFH, &m.MISC[1]})
+  for (const std::string* letter :
+       {&m.N,    &m.G,          &m.AUX,   &m.X,      &m.Y,    &m.Z,      &m.FEED,  &m.SPEED,
+        &m.TOOL, &m.PROGPREFIX, &m.LP,    &m.LR,     &m.LF,   &m.CFCW,   &m.CFCCW, &m.INCH,
+        &m.MM,   &m.CSTART,     &m.CSLUT, &m.DDEPTH, &m.REFH, &m.MISC[1]})
     EXPECT_EQ(*letter, "");
-  for (const std::string* code :
-       {&m.CUTCOMPOFF, &m.CUTCOMPLEFT, &m.CUTCOMPRIGHT, &m.MAXRPM, &m.STEPDRILL,
-        &m.CONSTCUTSPEED, &m.NOCONSTCUTSPEED, &m.FPM, &m.FPR, &m.SPDLFWD, &m.SPDLBWD,
-        &m.SPDLOFF, &m.COOLON, &m.COOLOFF, &m.COLLANDSPDLON, &m.PROGRAMEND, &m.RefMove})
+  for (const std::string* code : {&m.CUTCOMPOFF, &m.CUTCOMPLEFT, &m.CUTCOMPRIGHT, &m.MAXRPM, &m.STEPDRILL,
+                                  &m.CONSTCUTSPEED, &m.NOCONSTCUTSPEED, &m.FPM, &m.FPR, &m.SPDLFWD, &m.SPDLBWD,
+                                  &m.SPDLOFF, &m.COOLON, &m.COOLOFF, &m.COLLANDSPDLON, &m.PROGRAMEND, &m.RefMove})
     EXPECT_EQ(*code, "*");
   EXPECT_EQ(e.FormatDefs[0], ParseFormatDef(kDefaultFormat0));
   EXPECT_EQ(e.FormatDefs[1], TNumFmt{});
@@ -95,15 +91,13 @@ TEST(EngineMachine, TextsAreCutToTheirFields) {
 
 TEST(EngineMachine, IntegerKeysTakeWholeIntegersOrTheirDefault) {
   // Unlike the Windows profile reader, "12abc" is no 12: the default holds.
-  Engine e = ReadMachineText(
-      "[MACHINE]\nSEQNO=12abc\nSEQINC=abc\nSPACES=1.5\nREQVERSION=3000000000\n");
+  Engine e = ReadMachineText("[MACHINE]\nSEQNO=12abc\nSEQINC=abc\nSPACES=1.5\nREQVERSION=3000000000\n");
   EXPECT_EQ(e.EngineCfg.SEQNO, 10);
   EXPECT_EQ(e.EngineCfg.SEQINC, 10);
   EXPECT_EQ(e.EngineCfg.SPACES, 0);
   EXPECT_EQ(e.EngineCfg.REQVERSION, 0);  // read in 32 bits
 
-  Engine f = ReadMachineText(
-      "[MACHINE]\nSEQNO= 100 \nSEQINC=-2\nSPACES=+2\nREQVERSION=1000002116\n");
+  Engine f = ReadMachineText("[MACHINE]\nSEQNO= 100 \nSEQINC=-2\nSPACES=+2\nREQVERSION=1000002116\n");
   EXPECT_EQ(f.EngineCfg.SEQNO, 100);
   EXPECT_EQ(f.EngineCfg.SeqNo, 100);
   EXPECT_EQ(f.EngineCfg.SEQINC, -2);
@@ -149,8 +143,7 @@ TEST(EngineMachine, SettingsResetTheOutputState) {
   e.LastMotion = "1";
   e.LastTool = "2";
   e.Job.ProgramNo = "123456789012";
-  e.Job.MachinePath = WriteMachine(
-      "[MACHINE]\nM1=M\nM9=Q\nRefMove=< G28 U0 >\nCOLLANDSPDLON=M13\n");
+  e.Job.MachinePath = WriteMachine("[MACHINE]\nM1=M\nM9=Q\nRefMove=< G28 U0 >\nCOLLANDSPDLON=M13\n");
   ReadMachineSettings(e);
   EXPECT_EQ(e.CurVals.X, "");
   EXPECT_EQ(e.CurVals.F, "");
@@ -259,15 +252,11 @@ TEST(EngineMachine, WindowsAndLinuxFilesReadAlike) {
   EXPECT_EQ(lin.FormatDefs, win.FormatDefs);
   EXPECT_EQ(lin.Formats, win.Formats);
   for (const char* key : {"R1", "R2", "R3"})
-    EXPECT_EQ(ReadMachineString(lin, "LF", key, "-"),
-              ReadMachineString(win, "LF", key, "-"))
-        << key;
+    EXPECT_EQ(ReadMachineString(lin, "LF", key, "-"), ReadMachineString(win, "LF", key, "-")) << key;
 
   // What the file says, decoded.
-  EXPECT_EQ(ReadMachineString(win, "MACHINE", "Namn", ""),
-            "Fr\xC3\xA4s 3 \xC2\xB1 axlar");
-  EXPECT_EQ(ReadMachineString(win, "LF", "R2", ""),
-            std::string(kPlusMinus) + "X,<kommentar: \xC2\xB5m>");
+  EXPECT_EQ(ReadMachineString(win, "MACHINE", "Namn", ""), "Fr\xC3\xA4s 3 \xC2\xB1 axlar");
+  EXPECT_EQ(ReadMachineString(win, "LF", "R2", ""), std::string(kPlusMinus) + "X,<kommentar: \xC2\xB5m>");
   EXPECT_EQ(win.MachineCodes.MISC[2], "\xC3\x85");
   EXPECT_EQ(win.MachineCodes.RefMove, "G28U0W0");
   EXPECT_EQ(win.MachineCodes.LF, "1");

@@ -63,25 +63,87 @@ void ExpectSameOnBothRoads(const std::string& value, int decimals) {
 TEST(EngineNumFmtDecimalRoad, EdgeValuesMatchTheExtendedRoad) {
   const std::vector<std::string> values = {
       // halves at each decimal count, both signs
-      "0.5", "-0.5", "2.5", "-2.5", "0.05", "0.15", "-0.25", "2.675", "-2.675", "1.005", "0.0005",
-      "-0.0005", "0.00005", "12.34565", "-12.34565", "0.4999999", "0.5000001", "9.9995", "-9.9995",
-      "999999.5", "0.000000000000000005", "0.0000000000000000005",
+      "0.5",
+      "-0.5",
+      "2.5",
+      "-2.5",
+      "0.05",
+      "0.15",
+      "-0.25",
+      "2.675",
+      "-2.675",
+      "1.005",
+      "0.0005",
+      "-0.0005",
+      "0.00005",
+      "12.34565",
+      "-12.34565",
+      "0.4999999",
+      "0.5000001",
+      "9.9995",
+      "-9.9995",
+      "999999.5",
+      "0.000000000000000005",
+      "0.0000000000000000005",
       // zeros and signs
-      "0", "-0", "+0", "0.000", "-0.000", "00012.5000", "+12.5", "-0.0004", "-0.0001",
+      "0",
+      "-0",
+      "+0",
+      "0.000",
+      "-0.000",
+      "00012.5000",
+      "+12.5",
+      "-0.0004",
+      "-0.0001",
       // whole numbers, the sequence numbers and codes
-      "1", "7", "10", "-7", "250", "1200", "2147483647", "-2147483648",
+      "1",
+      "7",
+      "10",
+      "-7",
+      "250",
+      "1200",
+      "2147483647",
+      "-2147483648",
       // the marker and its neighbours
-      "-99999", "-99999.0", "-99999.000", "99999", "-99998.9999", "-99999.00001",
+      "-99999",
+      "-99999.0",
+      "-99999.000",
+      "99999",
+      "-99998.9999",
+      "-99999.00001",
       // comma as the mark, a mark without digits after it
-      "12,5", "-0,125", "5.", "-5,",
+      "12,5",
+      "-0,125",
+      "5.",
+      "-5,",
       // many digits: 17 significant ones take the decimal road, more the Extended road
-      "12345678901234567", "1234567890123.4567", "0.12345678901234567", "123456789012345678",
-      "1.234567890123456789", "99999999999999999", "0.00000000000000000000000001",
+      "12345678901234567",
+      "1234567890123.4567",
+      "0.12345678901234567",
+      "123456789012345678",
+      "1.234567890123456789",
+      "99999999999999999",
+      "0.00000000000000000000000001",
       "0.000000000000000000000000001",
       // huge values: past 64 bits after scaling
-      "18446744073709551615", "1844674407370955.1615", "9999999999999999.5", "100000000000000000",
+      "18446744073709551615",
+      "1844674407370955.1615",
+      "9999999999999999.5",
+      "100000000000000000",
       // texts that are not plain decimals
-      "1E5", "1e-3", " 12.5", "12.5 ", "A", "-", ".", ",", "1.2.3", "--1", "+-1", "0x10", "1,5,0",
+      "1E5",
+      "1e-3",
+      " 12.5",
+      "12.5 ",
+      "A",
+      "-",
+      ".",
+      ",",
+      "1.2.3",
+      "--1",
+      "+-1",
+      "0x10",
+      "1,5,0",
   };
   for (int decimals : {-1, 0, 1, 2, 3, 4, 5, 8, 15, 18, 19})
     for (const std::string& v : values) ExpectSameOnBothRoads(v, decimals);
@@ -93,7 +155,9 @@ std::string RandomDecimal(std::mt19937_64& rng, int intDigits, int fracDigits) {
   std::string s;
   switch (rng() % 4) {
     case 0: s += '-'; break;
-    case 1: if (rng() % 4 == 0) s += '+'; break;
+    case 1:
+      if (rng() % 4 == 0) s += '+';
+      break;
     default: break;
   }
   const bool nines = rng() % 8 == 0;
@@ -113,8 +177,8 @@ TEST(EngineNumFmtDecimalRoad, RandomTextsMatchTheExtendedRoad) {
   cfg.DIGIT = ".";
   for (int n = 0; n < 200000; ++n) {
     const std::string value = RandomDecimal(rng, int(rng() % 14), int(rng() % 12));
-    const TNumFmt fmt = Format(int(rng() % 21) - 1, int(rng() % 5) - 1, int(rng() % 3) * 4, 0, int(rng() % 4),
-                               0, 0);
+    const TNumFmt fmt =
+        Format(int(rng() % 21) - 1, int(rng() % 5) - 1, int(rng() % 3) * 4, 0, int(rng() % 4), 0, 0);
     const SignFlags sign{rng() % 8 == 0, rng() % 8 == 0};
     ASSERT_EQ(FormatValue(value, fmt, sign, cfg), ExtendedRoad(value, fmt, sign, cfg))
         << "value " << value << ", decimals " << fmt.Decimals << ", style " << fmt.Style << ", sign mode "

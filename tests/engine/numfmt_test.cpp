@@ -179,15 +179,24 @@ TEST(EngineNumFmt, ValueThatOverflowsIsAnError) {
 // separators of every kind.
 TEST(EngineNumFmt, IntegerWordsAreTheWordsOfTheirText) {
   std::mt19937_64 rng(42);
-  const std::int64_t special[] = {0, 1, -1, 10, -99999, 99999, -100000, 2147483647, -2147483648LL,
-                                  999999999999999999LL, -999999999999999999LL};
+  const std::int64_t special[] = {0,
+                                  1,
+                                  -1,
+                                  10,
+                                  -99999,
+                                  99999,
+                                  -100000,
+                                  2147483647,
+                                  -2147483648LL,
+                                  999999999999999999LL,
+                                  -999999999999999999LL};
   const char* const digitChars[] = {".", ",", "", "ab", "5", "-"};
   const char* const plusChars[] = {"", "+"};
   const std::string letters[] = {"N", "", std::string(70, 'L')};
   for (int n = 0; n < 20000; ++n) {
-    const std::int64_t v = n < 4000 ? special[std::size_t(n) % std::size(special)]
-                           : rng() % 3 == 0          ? std::int64_t(rng() % 2000) - 1000
-                                                     : std::int64_t(rng()) >> (rng() % 60);
+    const std::int64_t v = n < 4000         ? special[std::size_t(n) % std::size(special)]
+                           : rng() % 3 == 0 ? std::int64_t(rng() % 2000) - 1000
+                                            : std::int64_t(rng()) >> (rng() % 60);
     TNumFmt fmt;
     fmt.Decimals = int(rng() % 22) - 1;
     fmt.Factor = rng() % 8 == 0 ? 2.5L : 1;

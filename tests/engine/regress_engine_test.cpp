@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "engine_fixture.h"
 #include "engine/numfmt.h"
+#include "engine_fixture.h"
 #include "support/regress_files.h"
 
 namespace engine::test {

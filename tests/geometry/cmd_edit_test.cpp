@@ -363,10 +363,10 @@ TEST_F(CmdTest, ToolpathLengthReport) {
   VVLength(k);
   EXPECT_EQ(surf.Analys, "G0    : 0\r\nG1    : 0\r\nG2/3  : 0\r\n-------------------\r\nTotalt: 0");
   EXPECT_TRUE(surf.AnalysFrame);
-  AddVV(k, VVArcCW, 10, 0, 0, 0, 0, 0, 10);        // quarter, clockwise
-  AddVV(k, VVFeed, 13, 4, 0, 0, 0, 0, 0, true);    // 5, incremental type 7
-  AddVV(k, VVPoint, 100, 100);                     // adds nothing
-  AddVV(k, VVRapid, 100, 100.0625);                // 0.0625 -> 0.062
+  AddVV(k, VVArcCW, 10, 0, 0, 0, 0, 0, 10);      // quarter, clockwise
+  AddVV(k, VVFeed, 13, 4, 0, 0, 0, 0, 0, true);  // 5, incremental type 7
+  AddVV(k, VVPoint, 100, 100);                   // adds nothing
+  AddVV(k, VVRapid, 100, 100.0625);              // 0.0625 -> 0.062
   k.vi.DecimalMark = ',';
   EXPECT_EQ(VVLengthText(k),
             "G0    : 0,062\r\nG1    : 5\r\nG2/3  : 15,708\r\n-------------------\r\nTotalt: 20,77");

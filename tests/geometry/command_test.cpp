@@ -6,12 +6,12 @@
 
 #include "geometry/command.h"
 #include "geometry/commands.h"
+#include "geometry/fake_surface.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
+#include "geometry/kernel_fixture.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
-#include "geometry/fake_surface.h"
-#include "geometry/kernel_fixture.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
@@ -77,9 +77,9 @@ TEST_F(CommandTest, ResetEndsTheCommandAndKeepsWhatSurvivesResets) {
   EXPECT_EQ(k.cmd.StepPrompt[2], PromptOf(Cmd::LineTwoPoints, 2));
   EXPECT_EQ(s.FunctionText, "Linje");  // the title line is not cleared
 
-  const std::vector<std::string> want = {
-      "SetInfoText()",     "ShowInputFrame(0)",    "ShowAnalysFrame(0)", "ShowLogoFrame(1)",
-      "SetSurfacePointer(2)", "RefreshSurface", "RefreshSurface"};
+  const std::vector<std::string> want = {"SetInfoText()",    "ShowInputFrame(0)",    "ShowAnalysFrame(0)",
+                                         "ShowLogoFrame(1)", "SetSurfacePointer(2)", "RefreshSurface",
+                                         "RefreshSurface"};
   EXPECT_EQ(WindowCalls(), want);
 }
 
@@ -170,7 +170,7 @@ TEST_F(CommandTest, LookForPointsWithPointsOnDemandShowsSnapPointsAtOnce) {
 
 TEST_F(CommandTest, SketchModeMakesEveryEventTyped) {
   AddRitPoint(k, 1, 1);  // a drawing point and a snap point right under the click
-  k.cmd.Action = 99;  // an id no family handles: only the dispatcher acts
+  k.cmd.Action = 99;     // an id no family handles: only the dispatcher acts
   CheckInput(k, 0, 0, 0, 0, 0, "");
   EXPECT_FALSE(k.cmd.TypedInput);
 
@@ -226,8 +226,8 @@ TEST_F(CommandTest, GetPointWithNothingToSnapToChangesNothing) {
 }
 
 TEST_F(CommandTest, GetPointChoosesBetweenDrawingPointSnapPointAndTheEvent) {
-  AddRitPoint(k, 10, 0);     // drawing point 10 px from the click
-  AddLine(k, 1, 0, 1, 50);   // its end point: a snap point 1 px from the click
+  AddRitPoint(k, 10, 0);    // drawing point 10 px from the click
+  AddLine(k, 1, 0, 1, 50);  // its end point: a snap point 1 px from the click
   struct Row {
     const char* name;
     bool free, typed;

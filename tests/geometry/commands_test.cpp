@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "services/texts.h"
 #include "fake_surface.h"
 #include "geometry/store.h"
 #include "kernel_fixture.h"
+#include "services/texts.h"
 #include "valueinput_fake.h"
 
 namespace {
@@ -32,43 +32,43 @@ TEST_F(Starters, EveryCommandStartsWithItsRowOfTheTable) {
     // the command): that row is checked while the dialog is up.
     bool checked = false;
     auto check = [&] {
-    checked = true;
-    EXPECT_EQ(k.cmd.Action, row.Id);
-    EXPECT_EQ(k.cmd.LastAction, row.Id);
-    EXPECT_EQ(k.cmd.ActionStep, 1);
-    EXPECT_EQ(k.cmd.FunctionTitle, Builtin(row.Title));
-    EXPECT_EQ(surface.FunctionText, Builtin(row.Title));
-    EXPECT_EQ(surface.InfoText, Builtin(row.Prompts[0]));
-    EXPECT_FALSE(surface.InfoText.empty());
-    for (int i = 0; i < 4 && row.Prompts[i]; ++i) EXPECT_EQ(k.cmd.StepPrompt[i + 1], Builtin(row.Prompts[i]));
-    EXPECT_FALSE(surface.LogoFrame);
-    // Pan and zoom window write no mode; ResetAction left it at 0.
-    EXPECT_EQ(k.cmd.InputMode, row.InputMode < 0 ? 0 : row.InputMode);
-    switch (row.Frame) {
-      case CmdFrame::Shown: EXPECT_TRUE(surface.InputFrame); break;
-      case CmdFrame::Hidden: EXPECT_FALSE(surface.InputFrame); break;
-      case CmdFrame::Analys:
-        EXPECT_FALSE(surface.InputFrame);
-        EXPECT_TRUE(surface.AnalysFrame);
-        break;
-      case CmdFrame::None: EXPECT_FALSE(surface.InputFrame); break;
-    }
-    EXPECT_EQ(k.cmd.RectDrawMode, row.Band == CmdBand::Rectangle);
-    if (row.Band == CmdBand::Line) {
-      EXPECT_TRUE(k.cmd.LineDrawMode);
-    }
-    if (row.Band == CmdBand::ClearLine) {
-      EXPECT_FALSE(k.cmd.LineDrawMode);
-    }
-    EXPECT_EQ(k.cmd.LookForLines, row.Pick == 1 || row.Pick == 4);
-    EXPECT_EQ(k.cmd.LookForArcs, row.Pick == 2 || row.Pick == 4);
-    EXPECT_EQ(k.cmd.LookForPoints, row.Pick == 3 || row.Pick == 4);
-    const int pointer = row.Id == Cmd::Pan ? PointerMove
-                        : row.Pick == 1    ? PointerLines
-                        : row.Pick == 2    ? PointerCircles
-                        : row.Pick == 3    ? PointerPoints
-                                           : PointerCross;
-    EXPECT_EQ(surface.SurfacePointer, pointer);
+      checked = true;
+      EXPECT_EQ(k.cmd.Action, row.Id);
+      EXPECT_EQ(k.cmd.LastAction, row.Id);
+      EXPECT_EQ(k.cmd.ActionStep, 1);
+      EXPECT_EQ(k.cmd.FunctionTitle, Builtin(row.Title));
+      EXPECT_EQ(surface.FunctionText, Builtin(row.Title));
+      EXPECT_EQ(surface.InfoText, Builtin(row.Prompts[0]));
+      EXPECT_FALSE(surface.InfoText.empty());
+      for (int i = 0; i < 4 && row.Prompts[i]; ++i) EXPECT_EQ(k.cmd.StepPrompt[i + 1], Builtin(row.Prompts[i]));
+      EXPECT_FALSE(surface.LogoFrame);
+      // Pan and zoom window write no mode; ResetAction left it at 0.
+      EXPECT_EQ(k.cmd.InputMode, row.InputMode < 0 ? 0 : row.InputMode);
+      switch (row.Frame) {
+        case CmdFrame::Shown: EXPECT_TRUE(surface.InputFrame); break;
+        case CmdFrame::Hidden: EXPECT_FALSE(surface.InputFrame); break;
+        case CmdFrame::Analys:
+          EXPECT_FALSE(surface.InputFrame);
+          EXPECT_TRUE(surface.AnalysFrame);
+          break;
+        case CmdFrame::None: EXPECT_FALSE(surface.InputFrame); break;
+      }
+      EXPECT_EQ(k.cmd.RectDrawMode, row.Band == CmdBand::Rectangle);
+      if (row.Band == CmdBand::Line) {
+        EXPECT_TRUE(k.cmd.LineDrawMode);
+      }
+      if (row.Band == CmdBand::ClearLine) {
+        EXPECT_FALSE(k.cmd.LineDrawMode);
+      }
+      EXPECT_EQ(k.cmd.LookForLines, row.Pick == 1 || row.Pick == 4);
+      EXPECT_EQ(k.cmd.LookForArcs, row.Pick == 2 || row.Pick == 4);
+      EXPECT_EQ(k.cmd.LookForPoints, row.Pick == 3 || row.Pick == 4);
+      const int pointer = row.Id == Cmd::Pan ? PointerMove
+                          : row.Pick == 1    ? PointerLines
+                          : row.Pick == 2    ? PointerCircles
+                          : row.Pick == 3    ? PointerPoints
+                                             : PointerCross;
+      EXPECT_EQ(surface.SurfacePointer, pointer);
     };
     dlg.User = [&](geometry::ValueInputState&) { check(); };
     ASSERT_TRUE(StartCommand(k, row.Id));
@@ -85,9 +85,9 @@ TEST_F(Starters, TheTableMatchesTheMenusAndHasEveryIdOnce) {
   struct Row {
     const char* menu;
     int id;
-  } menus[] = {{"mnuLinjelm2a", 16}, {"mnuCirkeloor", 36}, {"mnuPunktsia", 53}, {"mnuRaderaLinje", 80},
+  } menus[] = {{"mnuLinjelm2a", 16},    {"mnuCirkeloor", 36},   {"mnuPunktsia", 53},  {"mnuRaderaLinje", 80},
                {"mnuRaderaCirkel", 81}, {"mnuRaderaPunkt", 82}, {"mnuRaderaWin", 83}, {"mnuNCG3", 115},
-               {"mnuNCDistance", 163}, {"mnuPanorera", 0}, {"mnuZoomFonster", 2}};
+               {"mnuNCDistance", 163},  {"mnuPanorera", 0},     {"mnuZoomFonster", 2}};
   for (const auto& m : menus) {
     const CommandDef* row = FindCommandByMenu(m.menu);
     ASSERT_NE(row, nullptr) << m.menu;
@@ -124,9 +124,9 @@ TEST_F(Starters, RepeatKeyRestartsOnlyTheRepeatableCommands) {
   struct Row {
     int id;
     bool repeat;
-  } rows[] = {{0, true},   {2, true},    {16, true},   {22, true},   {23, false},  {41, true},
-              {53, true},  {64, false},  {65, false},  {82, true},   {83, false},  {115, true},
-              {116, false}, {117, true}, {118, false}, {163, true},  {255, false}, {-1, false}, {164, false}};
+  } rows[] = {{0, true},    {2, true},   {16, true},   {22, true},  {23, false}, {41, true},   {53, true},
+              {64, false},  {65, false}, {82, true},   {83, false}, {115, true}, {116, false}, {117, true},
+              {118, false}, {163, true}, {255, false}, {-1, false}, {164, false}};
   for (const auto& r : rows) {
     EXPECT_EQ(IsRepeatable(r.id), r.repeat) << r.id;
     ResetAction(k);

@@ -11,31 +11,31 @@ namespace geometry {
 namespace {
 
 struct Row {
-    const char* name;
-    const char* text;
-    double value;      // expected result (0 for errors)
-    int32_t error;     // expected error number, 0 for success
+  const char* name;
+  const char* text;
+  double value;   // expected result (0 for errors)
+  int32_t error;  // expected error number, 0 for success
 };
 
 class ExprParserTable : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ExprParserTable, EvaluatesOrFailsByNumber) {
-    const Row& r = GetParam();
-    HeadlessMsgBox msg;
-    clsExpressionParser p(&msg);
-    std::string s = r.text;
-    double v = p.ParseExpression(s);
-    EXPECT_EQ(p.LastError().Number, r.error) << r.text << ": " << p.LastError().Description;
-    if (r.error == 0) {
-        EXPECT_DOUBLE_EQ(v, r.value) << r.text;
-        EXPECT_EQ(static_cast<int>(msg.Calls.size()), 0);
-    } else {
-        EXPECT_EQ(v, 0.0);
-        ASSERT_EQ(static_cast<int>(msg.Calls.size()), 1);
-        EXPECT_EQ(msg.Calls.back().Text, "Felaktigt värde, försök igen.");
-        EXPECT_EQ(msg.Calls.back().Title, "Fel");
-        EXPECT_EQ(msg.Calls.back().Icon, MsgIcon::Exclamation);
-    }
+  const Row& r = GetParam();
+  HeadlessMsgBox msg;
+  clsExpressionParser p(&msg);
+  std::string s = r.text;
+  double v = p.ParseExpression(s);
+  EXPECT_EQ(p.LastError().Number, r.error) << r.text << ": " << p.LastError().Description;
+  if (r.error == 0) {
+    EXPECT_DOUBLE_EQ(v, r.value) << r.text;
+    EXPECT_EQ(static_cast<int>(msg.Calls.size()), 0);
+  } else {
+    EXPECT_EQ(v, 0.0);
+    ASSERT_EQ(static_cast<int>(msg.Calls.size()), 1);
+    EXPECT_EQ(msg.Calls.back().Text, "Felaktigt värde, försök igen.");
+    EXPECT_EQ(msg.Calls.back().Title, "Fel");
+    EXPECT_EQ(msg.Calls.back().Icon, MsgIcon::Exclamation);
+  }
 }
 
 constexpr double kPi = 3.14159265358979;
@@ -100,110 +100,110 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExprParserTable, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExprParser, EmptyTextBecomesZero) {
-    clsExpressionParser p;
-    std::string s = "  ";
-    EXPECT_EQ(p.ParseExpression(s), 0.0);
-    EXPECT_EQ(s, "0");
-    std::string t = "\t";
-    p.ParseExpression(t);
-    EXPECT_EQ(t, "\t");  // tabs are not trimmed: a syntax error, text kept
+  clsExpressionParser p;
+  std::string s = "  ";
+  EXPECT_EQ(p.ParseExpression(s), 0.0);
+  EXPECT_EQ(s, "0");
+  std::string t = "\t";
+  p.ParseExpression(t);
+  EXPECT_EQ(t, "\t");  // tabs are not trimmed: a syntax error, text kept
 }
 
 TEST(ExprParser, ErrorDescriptionsNameWhatWasTyped) {
-    clsExpressionParser p;
-    std::string s = "2+Sinus";
-    p.ParseExpression(s);
-    EXPECT_EQ(p.LastError().Description, "Constant name Sinus does not exist");
-    EXPECT_EQ(p.LastError().Source, "ParseAtom->ParseValue->ParseTerm->ParseNumExp->ParseExpression");
-    s = "pi(1)";
-    p.ParseExpression(s);
-    EXPECT_EQ(p.LastError().Description, "Function pi Does not exist");
-    EXPECT_EQ(p.LastError().Source,
-              "CallBuiltinFunction->ParseAtom->ParseValue->ParseTerm->ParseNumExp->ParseExpression");
-    s = "1)";
-    p.ParseExpression(s);
-    EXPECT_EQ(p.LastError().Source, "ParseExpression");
+  clsExpressionParser p;
+  std::string s = "2+Sinus";
+  p.ParseExpression(s);
+  EXPECT_EQ(p.LastError().Description, "Constant name Sinus does not exist");
+  EXPECT_EQ(p.LastError().Source, "ParseAtom->ParseValue->ParseTerm->ParseNumExp->ParseExpression");
+  s = "pi(1)";
+  p.ParseExpression(s);
+  EXPECT_EQ(p.LastError().Description, "Function pi Does not exist");
+  EXPECT_EQ(p.LastError().Source,
+            "CallBuiltinFunction->ParseAtom->ParseValue->ParseTerm->ParseNumExp->ParseExpression");
+  s = "1)";
+  p.ParseExpression(s);
+  EXPECT_EQ(p.LastError().Source, "ParseExpression");
 }
 
 TEST(ExprParser, NumberOutOfRange) {
-    clsExpressionParser p;
-    std::string s(400, '9');
-    EXPECT_EQ(p.ParseExpression(s), 0.0);
-    EXPECT_EQ(p.LastError().Number, kErrOverflow);
-    s = "0." + std::string(400, '0') + "1";
-    EXPECT_EQ(p.ParseExpression(s), 0.0);
-    EXPECT_FALSE(p.LastFailed());
+  clsExpressionParser p;
+  std::string s(400, '9');
+  EXPECT_EQ(p.ParseExpression(s), 0.0);
+  EXPECT_EQ(p.LastError().Number, kErrOverflow);
+  s = "0." + std::string(400, '0') + "1";
+  EXPECT_EQ(p.ParseExpression(s), 0.0);
+  EXPECT_FALSE(p.LastFailed());
 }
 
 TEST(ExprParser, ErrorNumbersAreTheClassRange) {
-    EXPECT_EQ(static_cast<uint32_t>(kErrSyntax), 0x80040201u);
-    EXPECT_EQ(static_cast<uint32_t>(kErrNoConstant), 0x80040208u);
+  EXPECT_EQ(static_cast<uint32_t>(kErrSyntax), 0x80040201u);
+  EXPECT_EQ(static_cast<uint32_t>(kErrNoConstant), 0x80040208u);
 }
 
 TEST(ExprParser, LastErrorPositionAndReset) {
-    clsExpressionParser p;
-    EXPECT_EQ(p.LastErrorPosition(), 0);
-    std::string s = "1+2";
-    p.ParseExpression(s);
-    EXPECT_EQ(p.LastErrorPosition(), 4);
-    s = "1+*";
-    p.ParseExpression(s);
-    EXPECT_EQ(p.LastErrorPosition(), 3);
-    EXPECT_TRUE(p.LastFailed());
-    s = "7";
-    EXPECT_EQ(p.ParseExpression(s), 7.0);
-    EXPECT_FALSE(p.LastFailed());
+  clsExpressionParser p;
+  EXPECT_EQ(p.LastErrorPosition(), 0);
+  std::string s = "1+2";
+  p.ParseExpression(s);
+  EXPECT_EQ(p.LastErrorPosition(), 4);
+  s = "1+*";
+  p.ParseExpression(s);
+  EXPECT_EQ(p.LastErrorPosition(), 3);
+  EXPECT_TRUE(p.LastFailed());
+  s = "7";
+  EXPECT_EQ(p.ParseExpression(s), 7.0);
+  EXPECT_FALSE(p.LastFailed());
 }
 
 // Deep nesting must end in the message, not a stack overflow.
 TEST(ExprParser, NestingDepthIsCapped) {
-    HeadlessMsgBox msg;
-    clsExpressionParser p(&msg);
-    std::string ok = std::string(kMaxExprNesting, '(') + "1" + std::string(kMaxExprNesting, ')');
-    EXPECT_EQ(p.ParseExpression(ok), 1.0);
-    std::string deep = std::string(200000, '(') + "1" + std::string(200000, ')');
-    EXPECT_EQ(p.ParseExpression(deep), 0.0);
-    EXPECT_EQ(p.LastError().Number, kErrTooDeep);
-    std::string fn;
-    for (int i = 0; i < 100000; ++i) fn += "abs(";
-    EXPECT_EQ(p.ParseExpression(fn), 0.0);
-    EXPECT_EQ(p.LastError().Number, kErrTooDeep);
-    EXPECT_EQ(static_cast<int>(msg.Calls.size()), 2);
+  HeadlessMsgBox msg;
+  clsExpressionParser p(&msg);
+  std::string ok = std::string(kMaxExprNesting, '(') + "1" + std::string(kMaxExprNesting, ')');
+  EXPECT_EQ(p.ParseExpression(ok), 1.0);
+  std::string deep = std::string(200000, '(') + "1" + std::string(200000, ')');
+  EXPECT_EQ(p.ParseExpression(deep), 0.0);
+  EXPECT_EQ(p.LastError().Number, kErrTooDeep);
+  std::string fn;
+  for (int i = 0; i < 100000; ++i) fn += "abs(";
+  EXPECT_EQ(p.ParseExpression(fn), 0.0);
+  EXPECT_EQ(p.LastError().Number, kErrTooDeep);
+  EXPECT_EQ(static_cast<int>(msg.Calls.size()), 2);
 }
 
 TEST(ExprParser, Constants) {
-    clsExpressionParser p;
-    p.AddConstant("  k ", 2.5);
-    std::string s = "K*2";
-    EXPECT_EQ(p.ParseExpression(s), 5.0);
-    s = "k";
-    EXPECT_EQ(p.ParseExpression(s), 2.5);
+  clsExpressionParser p;
+  p.AddConstant("  k ", 2.5);
+  std::string s = "K*2";
+  EXPECT_EQ(p.ParseExpression(s), 5.0);
+  s = "k";
+  EXPECT_EQ(p.ParseExpression(s), 2.5);
 
-    auto number = [&](auto&& f) {
-        try {
-            f();
-        } catch (const ExprError& e) {
-            return e;
-        }
-        return ExprError{};
-    };
-    EXPECT_EQ(number([&] { p.AddConstant("sin", 1); }).Number, kErrReservedWord);
-    ExprError e = number([&] { p.AddConstant("1a", 1); });
-    EXPECT_EQ(e.Number, kErrConstantName);
-    EXPECT_EQ(e.Description, "Constant name must begin with a letter");
-    EXPECT_EQ(number([&] { p.AddConstant("  ", 1); }).Description, "Constant name cannot be null");
-    EXPECT_EQ(number([&] { p.AddConstant("a-b", 1); }).Description, "Invalid constant name");
-    EXPECT_EQ(number([&] { p.AddConstant("PI", 1); }).Number, kErrConstantExists);
-    EXPECT_EQ(number([&] { p.AddConstant("k", 1); }).Number, kErrConstantExists);
+  auto number = [&](auto&& f) {
+    try {
+      f();
+    } catch (const ExprError& e) {
+      return e;
+    }
+    return ExprError{};
+  };
+  EXPECT_EQ(number([&] { p.AddConstant("sin", 1); }).Number, kErrReservedWord);
+  ExprError e = number([&] { p.AddConstant("1a", 1); });
+  EXPECT_EQ(e.Number, kErrConstantName);
+  EXPECT_EQ(e.Description, "Constant name must begin with a letter");
+  EXPECT_EQ(number([&] { p.AddConstant("  ", 1); }).Description, "Constant name cannot be null");
+  EXPECT_EQ(number([&] { p.AddConstant("a-b", 1); }).Description, "Invalid constant name");
+  EXPECT_EQ(number([&] { p.AddConstant("PI", 1); }).Number, kErrConstantExists);
+  EXPECT_EQ(number([&] { p.AddConstant("k", 1); }).Number, kErrConstantExists);
 
-    p.RemoveConstant("K");
-    s = "k";
-    p.ParseExpression(s);
-    EXPECT_EQ(p.LastError().Number, kErrNoConstant);
-    e = number([&] { p.RemoveConstant(" k"); });
-    EXPECT_EQ(e.Number, kErrNoConstant);
-    EXPECT_EQ(e.Description, "Constant name K does not exist");
-    EXPECT_EQ(e.Source, number([&] { p.AddConstant("", 0); }).Source);
+  p.RemoveConstant("K");
+  s = "k";
+  p.ParseExpression(s);
+  EXPECT_EQ(p.LastError().Number, kErrNoConstant);
+  e = number([&] { p.RemoveConstant(" k"); });
+  EXPECT_EQ(e.Number, kErrNoConstant);
+  EXPECT_EQ(e.Description, "Constant name K does not exist");
+  EXPECT_EQ(e.Source, number([&] { p.AddConstant("", 0); }).Source);
 }
 
 }  // namespace

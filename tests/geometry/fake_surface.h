@@ -32,11 +32,10 @@ struct FakeSurface : CommandSurface {
 
   // Check marks: every snap kind on except mid and quadrant points (the
   // settings' defaults); absolute NC programming.
-  std::map<SnapSwitch, bool> Snap = {
-      {SnapSwitch::Endpoints, true},       {SnapSwitch::Middlepoints, false},
-      {SnapSwitch::CenterPoints, true},    {SnapSwitch::QuadrantPoints, false},
-      {SnapSwitch::IntersectionLL, true},  {SnapSwitch::IntersectionCC, true},
-      {SnapSwitch::IntersectionLC, true}};
+  std::map<SnapSwitch, bool> Snap = {{SnapSwitch::Endpoints, true},      {SnapSwitch::Middlepoints, false},
+                                     {SnapSwitch::CenterPoints, true},   {SnapSwitch::QuadrantPoints, false},
+                                     {SnapSwitch::IntersectionLL, true}, {SnapSwitch::IntersectionCC, true},
+                                     {SnapSwitch::IntersectionLC, true}};
   bool NCAbsolute = true;
 
   void SetAllSnap(bool on) {

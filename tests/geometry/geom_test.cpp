@@ -103,7 +103,8 @@ TEST_F(Geom, Lin2ArcVerticalAndGeneralBranches) {
   // x = 3 through the circle r 5: vertical branch, Pt(1) the larger Y.
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed);
-    IntersectResult r = reversed ? Lin2ArcIntersec(k, 0, 0, 5, 3, 1, 3, 0) : Lin2ArcIntersec(k, 0, 0, 5, 3, 0, 3, 1);
+    IntersectResult r =
+        reversed ? Lin2ArcIntersec(k, 0, 0, 5, 3, 1, 3, 0) : Lin2ArcIntersec(k, 0, 0, 5, 3, 0, 3, 1);
     EXPECT_FALSE(k.NoSolution);
     ASSERT_EQ(r.Count, 2);
     EXPECT_NEAR(r.Pt[1].X, 3, 1e-12);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "geometry/command.h"
+#include "geometry/fake_surface.h"
 #include "geometry/hittest.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
-#include "geometry/fake_surface.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
@@ -95,14 +95,14 @@ TEST_F(HitTest, EqualLineDetoursAreSplitByTheParityOfTheRoundedX) {
 TEST_F(HitTest, ArcsAreHitOnTheirWholeCircle) {
   double r = 10;
   AddArc(k, 0, 0, 0, 1.570796326794895, r);  // quarter arc in the first quadrant
-  EXPECT_EQ(CheckArcHit(k, -10, 0), 1);       // on the missing part
+  EXPECT_EQ(CheckArcHit(k, -10, 0), 1);      // on the missing part
   EXPECT_EQ(CheckArcHit(k, 0, -14.9f), 1);
-  EXPECT_EQ(CheckArcHit(k, 0, -15), -1);      // e = 5: not a hit
-  EXPECT_EQ(CheckArcHit(k, 5.1f, 0), 1);      // inside: e = 4.9
+  EXPECT_EQ(CheckArcHit(k, 0, -15), -1);  // e = 5: not a hit
+  EXPECT_EQ(CheckArcHit(k, 5.1f, 0), 1);  // inside: e = 4.9
   EXPECT_EQ(CheckArcHit(k, 5, 0), -1);
-  k.view.Skala = 2;                            // radius is 5 px now
-  EXPECT_EQ(CheckArcHit(k, 0.2f, 0), 1);      // 0.1 px from the centre: e = 4.9
-  EXPECT_EQ(CheckArcHit(k, 20, 0), -1);       // 10 px from the centre: e = 5
+  k.view.Skala = 2;                       // radius is 5 px now
+  EXPECT_EQ(CheckArcHit(k, 0.2f, 0), 1);  // 0.1 px from the centre: e = 4.9
+  EXPECT_EQ(CheckArcHit(k, 20, 0), -1);   // 10 px from the centre: e = 5
 }
 
 TEST_F(HitTest, OfTwoEqualCirclesTheHigherIndexWinsAndTheNearerBeatsIndex) {

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "services/calltrace.h"
-#include "services/texts.h"
 #include "geometry/commands.h"
 #include "geometry/kernel.h"
 #include "platform/msgbox.h"
+#include "services/calltrace.h"
+#include "services/texts.h"
 
 // The built-in text of prompt `step` (1..4) of command `id`, as its
 // starter shows it.

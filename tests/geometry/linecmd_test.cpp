@@ -87,7 +87,8 @@ TEST(RoundCount, HalvesToEvenAnd16BitRange) {
   struct Case {
     double v;
     int n;
-  } cases[] = {{2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.6, 3}, {32767.4, 32767}, {-32768, -32768}};
+  } cases[] = {{2.5, 2},    {3.5, 4}, {-0.5, 0},        {-1.5, -2},
+               {2.4999, 2}, {2.6, 3}, {32767.4, 32767}, {-32768, -32768}};
   for (const auto& c : cases) EXPECT_EQ(RoundCount(c.v), c.n) << c.v;
   for (double bad : {32767.5, 1e9, -32769.0, std::nan("")}) EXPECT_THROW(RoundCount(bad), RunError) << bad;
 }
@@ -312,7 +313,7 @@ TEST_F(LineCmd, ParallelsOnTheSideOfTheSidePoint) {
     double x1, y1, x2, y2;  // the line
     double sx, sy;          // side point
     const char* D;
-    double ox, oy;          // offset of the first copy
+    double ox, oy;  // offset of the first copy
   } cases[] = {
       {"above", 0, 0, 10, 0, 3, 4, "5", 0, 5},
       {"below", 0, 0, 10, 0, 3, -4, "5", 0, -5},

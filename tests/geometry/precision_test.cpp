@@ -103,8 +103,7 @@ Answer RefArc2Arc(double x1, double y1, double r1, double x2, double y2, double 
 }
 
 // Two lines, by Cramer's rule on the raw directions.
-Answer RefLin2Lin(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                  double y4) {
+Answer RefLin2Lin(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
   Answer a;
   LD dx1 = LD(x2) - x1, dy1 = LD(y2) - y1, dx2 = LD(x4) - x3, dy2 = LD(y4) - y3;
   LD l1 = std::hypot(dx1, dy1), l2 = std::hypot(dx2, dy2);
@@ -124,8 +123,7 @@ Answer RefArc3pt(double x1, double y1, double x2, double y2, double x3, double y
   Answer a;
   LD bx = LD(x2) - x1, by = LD(y2) - y1, qx = LD(x3) - x1, qy = LD(y3) - y1;
   LD ex = LD(x3) - x2, ey = LD(y3) - y2;
-  LD longest =
-      std::sqrt(std::fmax(std::fmax(bx * bx + by * by, qx * qx + qy * qy), ex * ex + ey * ey));
+  LD longest = std::sqrt(std::fmax(std::fmax(bx * bx + by * by, qx * qx + qy * qy), ex * ex + ey * ey));
   if (longest == 0) return a;
   LD cross = bx * qy - by * qx;
   LD ratio = std::fabs(cross) / (longest * longest);  // height / longest side
@@ -152,20 +150,20 @@ P2 SlopeNormal(double x1, double y1, double x2, double y2) {
 
 // The offset line and offset circle whose meeting points are the centres of
 // solution n of TanArc2LinArc, met by RefLin2Arc.
-Answer RefOffsetMeet(double x1, double y1, double x2, double y2, double cx, double cy, double rc,
-                     double r, int n) {
+Answer RefOffsetMeet(double x1, double y1, double x2, double y2, double cx, double cy, double rc, double r,
+                     int n) {
   LD ar = std::fabs(LD(r));
   LD off = n <= 4 ? ar : -ar;
   bool outer = n <= 2 || n == 5 || n == 6;
   P2 nv = SlopeNormal(x1, y1, x2, y2);
-  return RefLin2Arc(cx, cy, rc + (outer ? ar : -ar), x1 + off * nv.x, y1 + off * nv.y,
-                    x2 + off * nv.x, y2 + off * nv.y, std::fabs(x1 - x2) < 1e-6);
+  return RefLin2Arc(cx, cy, rc + (outer ? ar : -ar), x1 + off * nv.x, y1 + off * nv.y, x2 + off * nv.x,
+                    y2 + off * nv.y, std::fabs(x1 - x2) < 1e-6);
 }
 
 // Circle of radius r tangent to a line and a circle, solution n: p[0] the
 // centre.
-Answer RefTanArc2LinArc(double x1, double y1, double x2, double y2, double cx, double cy, double rc,
-                        double r, int n) {
+Answer RefTanArc2LinArc(double x1, double y1, double x2, double y2, double cx, double cy, double rc, double r,
+                        int n) {
   Answer m = RefOffsetMeet(x1, y1, x2, y2, cx, cy, rc, r, n);
   Answer a;
   a.edge = m.edge;
@@ -246,8 +244,7 @@ struct Tally {
         "[ precision] %s: %d cases (%d, %d, %d with 0, 1, 2 points), %d at a tolerance "
         "boundary, %d moved over 1e-8 by one unit in the last place; worst %.3Lg of the "
         "point tolerance, %.3Lg of the on-object tolerance\n",
-        fn, cases, byCount[0], byCount[1], byCount[2], boundary, illConditioned, worstPoint,
-        worstOn);
+        fn, cases, byCount[0], byCount[1], byCount[2], boundary, illConditioned, worstPoint, worstOn);
     EXPECT_EQ(faults, 0) << fn;
   }
 };
@@ -279,8 +276,8 @@ void Check(Tally& t, const In<N>& in, int count, const P2* got, bool noSolution,
     if (!(e <= tol)) {
       char buf[160];
       std::snprintf(buf, sizeof buf,
-                    "point %d is (%.17Lg, %.17Lg), want (%.17Lg, %.17Lg): %.3Lg off, allowed %.3Lg",
-                    j + 1, got[j].x, got[j].y, want.p[j].x, want.p[j].y, e, tol);
+                    "point %d is (%.17Lg, %.17Lg), want (%.17Lg, %.17Lg): %.3Lg off, allowed %.3Lg", j + 1,
+                    got[j].x, got[j].y, want.p[j].x, want.p[j].y, e, tol);
       t.Fault(in, buf);
     }
     LD res = on(in, got[j], j), onTol = OnTol(got[j], sens);
@@ -299,9 +296,7 @@ LD OffLine(P2 p, LD x1, LD y1, LD x2, LD y2) {
   return std::fabs((p.x - x1) * dy - (p.y - y1) * dx) / std::hypot(dx, dy);
 }
 // Distance of p from the circle (cx, cy, |r|).
-LD OffCircle(P2 p, LD cx, LD cy, LD r) {
-  return std::fabs(std::hypot(p.x - cx, p.y - cy) - std::fabs(r));
-}
+LD OffCircle(P2 p, LD cx, LD cy, LD r) { return std::fabs(std::hypot(p.x - cx, p.y - cy) - std::fabs(r)); }
 
 P2 ToP2(const GeoPoint& g) { return {g.X, g.Y}; }
 
@@ -329,17 +324,12 @@ In<7> LineCircleCase(Rand& g, int kind) {
   double r = kind == 4 ? g.LogU(1e-4, 1) : g.LogU(0.01, 1000);
   double h;  // distance of the line from the centre
   switch (kind) {
-    case 1:
-      h = r + g.Sign() * g.LogU(1e-13, 1e-2);
-      break;  // near touching
-    default:
-      h = g.U(0, 1.3 * r);
-      break;
+    case 1: h = r + g.Sign() * g.LogU(1e-13, 1e-2); break;  // near touching
+    default: h = g.U(0, 1.3 * r); break;
   }
   double th = g.Angle();
-  if (kind == 2) th = g.Sign() * 1.5707963267948966 + g.Sign() * g.LogU(1e-13, 1e-4);  // steep
-  if (kind == 3)
-    th = (g.Sign() > 0 ? 0 : 3.14159265358979) + g.Sign() * g.LogU(1e-13, 1e-4);  // flat
+  if (kind == 2) th = g.Sign() * 1.5707963267948966 + g.Sign() * g.LogU(1e-13, 1e-4);          // steep
+  if (kind == 3) th = (g.Sign() > 0 ? 0 : 3.14159265358979) + g.Sign() * g.LogU(1e-13, 1e-4);  // flat
   double ux = std::cos(th), uy = std::sin(th);
   double fx = cx - h * uy, fy = cy + h * ux;                         // the foot
   double len = kind == 5 ? g.LogU(1e-8, 1e-2) : g.LogU(1e-2, 1000);  // 5: a short segment
@@ -369,22 +359,10 @@ TEST_F(Precision, Lin2ArcSteepLinesKeepTheirPoints) {
     int count;
     double p1x, p1y, p2x, p2y;  // by hand, to 1e-5
   } rows[] = {
-      {"1000 long, 1.1e-6 across",
-       {0, 0, 5, 3, -1000, 3.0000011, 1000},
-       2,
-       3.00000055,
-       4,
-       3.00000055,
-       -4},
+      {"1000 long, 1.1e-6 across", {0, 0, 5, 3, -1000, 3.0000011, 1000}, 2, 3.00000055, 4, 3.00000055, -4},
       {"10 long, 2e-6 across", {0, 0, 5, 3, -10, 3.000002, 10}, 2, 3.000001, 4, 3.000001, -4},
       {"steeper than any slope", {0, 0, 5, 0, 0, 1, 1e300}, 2, 0, 5, 0, -5},
-      {"tangent within 0.99e-5",
-       {0, 0, 5, -1, 5 + 0.99e-5, 1, 5 + 0.99e-5},
-       1,
-       0,
-       5 + 0.99e-5,
-       0,
-       0},
+      {"tangent within 0.99e-5", {0, 0, 5, -1, 5 + 0.99e-5, 1, 5 + 0.99e-5}, 1, 0, 5 + 0.99e-5, 0, 0},
       {"tangent, steep", {0, 0, 5, 5, -1000, 5.0000011, 1000}, 1, 5.00000055, 0, 0, 0},
       {"1.01e-5 outside", {0, 0, 5, -1, 5 + 1.01e-5, 1, 5 + 1.01e-5}, 0, 0, 0, 0, 0},
       {"1.01e-5 inside: two points",
@@ -434,8 +412,7 @@ void RunTanArc2LinArc(Kernel& k, Tally& t, const In<8>& v) {
     auto on = [n](const In<8>& in, P2 p, int) -> LD {
       LD ar = std::fabs(LD(in[7]));
       LD line = std::fabs(OffLine(p, in[0], in[1], in[2], in[3]) - ar);
-      if (RefOffsetMeet(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], n).count != 2)
-        return line;
+      if (RefOffsetMeet(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], n).count != 2) return line;
       bool outer = n <= 2 || n == 5 || n == 6;
       return std::fmax(line, OffCircle(p, in[4], in[5], in[6] + (outer ? ar : -ar)));
     };
@@ -495,23 +472,14 @@ In<6> CircleCircleCase(Rand& g, int kind) {
   double ax = g.U(-1000, 1000), ay = g.U(-1000, 1000);
   double ra = kind == 5 ? g.LogU(1e-4, 0.1) : g.LogU(0.01, 1000);
   double rb = kind == 5 ? g.LogU(1e-4, 0.1) : g.LogU(0.01, 1000);
-  if (kind == 4)
-    ra = g.U(100, 1000), rb = g.Pick(2) ? ra : ra * (1 + g.Sign() * g.LogU(1e-12, 1e-3));
+  if (kind == 4) ra = g.U(100, 1000), rb = g.Pick(2) ? ra : ra * (1 + g.Sign() * g.LogU(1e-12, 1e-3));
   double S = ra + rb, D = std::fabs(ra - rb);
   double d;
   switch (kind) {
-    case 1:
-      d = S + g.Sign() * g.LogU(1e-13, 1e-2);
-      break;  // touching outside
-    case 2:
-      d = std::fabs(D + g.Sign() * g.LogU(1e-13, 1e-2));
-      break;  // touching inside
-    case 4:
-      d = g.LogU(1e-4, 1);
-      break;  // large, close
-    default:
-      d = g.U(0.9 * D, 1.1 * S);
-      break;
+    case 1: d = S + g.Sign() * g.LogU(1e-13, 1e-2); break;             // touching outside
+    case 2: d = std::fabs(D + g.Sign() * g.LogU(1e-13, 1e-2)); break;  // touching inside
+    case 4: d = g.LogU(1e-4, 1); break;                                // large, close
+    default: d = g.U(0.9 * D, 1.1 * S); break;
   }
   double th = g.Angle();
   if (kind == 3) {  // centres on nearly the same X
@@ -593,18 +561,14 @@ In<8> LineLineCase(Rand& g, int kind) {
   return v;
 }
 
-Answer RefLin2LinIn(const In<8>& v) {
-  return RefLin2Lin(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-}
+Answer RefLin2LinIn(const In<8>& v) { return RefLin2Lin(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }
 
 void RunLin2Lin(Kernel& k, Tally& t, const In<8>& v) {
   GeoPoint p = Lin2LinIntersec(k, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   P2 got[1] = {ToP2(p)};
-  Check(t, v, k.NoSolution ? 0 : 1, got, k.NoSolution, RefLin2LinIn,
-        [](const In<8>& in, P2 q, int) {
-          return std::fmax(OffLine(q, in[0], in[1], in[2], in[3]),
-                           OffLine(q, in[4], in[5], in[6], in[7]));
-        });
+  Check(t, v, k.NoSolution ? 0 : 1, got, k.NoSolution, RefLin2LinIn, [](const In<8>& in, P2 q, int) {
+    return std::fmax(OffLine(q, in[0], in[1], in[2], in[3]), OffLine(q, in[4], in[5], in[6], in[7]));
+  });
   if (k.NoSolution) {
     EXPECT_EQ(p.X, 0);
     EXPECT_EQ(p.Y, 0);
@@ -618,11 +582,7 @@ TEST_F(Precision, Lin2LinParallelByAngle) {
     bool found;
     double x, y;
   } rows[] = {
-      {"short segments at 60 degrees",
-       {0, 0, 0.003, 0, 0.001, -0.001, 0.0025, 0.0016},
-       true,
-       0.001 * 41 / 26,
-       0},
+      {"short segments at 60 degrees", {0, 0, 0.003, 0, 0.001, -0.001, 0.0025, 0.0016}, true, 0.001 * 41 / 26, 0},
       {"long segments 5e-6 apart in angle", {0, 0, 1000, 0, 0, 1, 1000, 1.005}, false, 0, 0},
       {"long segments 2e-5 apart in angle", {0, 0, 1000, 0, 0, 1, 1000, 1.02}, true, -50000, 0},
   };
@@ -650,11 +610,9 @@ In<6> ThreePointCase(Rand& g, int kind) {
   In<6> v;
   switch (kind) {
     case 1: {  // a thin triangle: P2 near the line P1P3
-      double x1 = g.U(-1000, 1000), y1 = g.U(-1000, 1000), x3 = g.U(-1000, 1000),
-             y3 = g.U(-1000, 1000);
+      double x1 = g.U(-1000, 1000), y1 = g.U(-1000, 1000), x3 = g.U(-1000, 1000), y3 = g.U(-1000, 1000);
       double L = std::hypot(x3 - x1, y3 - y1), t = g.U(0, 1), h = g.Sign() * g.LogU(1e-8, 0.1) * L;
-      v = {x1, y1, x1 + t * (x3 - x1) - h * (y3 - y1) / L, y1 + t * (y3 - y1) + h * (x3 - x1) / L,
-           x3, y3};
+      v = {x1, y1, x1 + t * (x3 - x1) - h * (y3 - y1) / L, y1 + t * (y3 - y1) + h * (x3 - x1) / L, x3, y3};
       break;
     }
     case 2: {  // a small triangle far out
@@ -687,8 +645,7 @@ void RunArc3pt(Kernel& k, Tally& t, const In<6>& v) {
       [&](const In<6>& in, P2 p, int j) -> LD {
         if (j == 1) return 0;
         LD res = 0;
-        for (int i = 0; i < 3; ++i)
-          res = std::fmax(res, OffCircle({in[2 * i], in[2 * i + 1]}, p.x, p.y, o.R));
+        for (int i = 0; i < 3; ++i) res = std::fmax(res, OffCircle({in[2 * i], in[2 * i + 1]}, p.x, p.y, o.R));
         return res;
       },
       true);
@@ -704,12 +661,7 @@ TEST_F(Precision, Arc3ptCollinearByHeight) {
       {"three X within 1e-5", {0, 0, 5e-6, 0.01, 0, 0.02}, true, -9.9999975, 0.01, 10.0000025},
       {"three Y within 1e-5", {0, 0, 0.01, 5e-6, 0.02, 0}, true, 0.01, -9.9999975, 10.0000025},
       {"height 4e-6 of the side", {0, 0, 500, 0.002, 1000, 0}, false, 0, 0, 0},
-      {"height 2e-5 of the side",
-       {0, 0, 500, 0.01, 1000, 0},
-       true,
-       500,
-       0.01 - 12500000.005,
-       12500000.005},
+      {"height 2e-5 of the side", {0, 0, 500, 0.01, 1000, 0}, true, 500, 0.01 - 12500000.005, 12500000.005},
       {"two equal points", {1, 1, 1, 1, 5, 7}, false, 0, 0, 0},
   };
   Tally t{"Arc3pt"};

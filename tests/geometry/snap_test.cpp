@@ -7,11 +7,11 @@
 #include <random>
 
 #include "geometry/command.h"
+#include "geometry/fake_surface.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
-#include "geometry/fake_surface.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
@@ -74,8 +74,8 @@ void ReferenceUpdatePoints(Kernel& k) {
         IntersectResult r = Lin2ArcIntersec(k, o[i].CX, o[i].CY, o[i].R, o[j].X1, o[j].Y1, o[j].X2, o[j].Y2);
         for (int m = 1; m <= r.Count; ++m) {
           const GeoPoint& p = r.Pt[m];
-          bool in1 = PointInRect(p.X, p.Y, o[i].CX - o[i].R, o[i].CY - o[i].R, o[i].CX + o[i].R,
-                                 o[i].CY + o[i].R, 0.2);
+          bool in1 =
+              PointInRect(p.X, p.Y, o[i].CX - o[i].R, o[i].CY - o[i].R, o[i].CX + o[i].R, o[i].CY + o[i].R, 0.2);
           bool in2 = PointInRect(p.X, p.Y, o[j].X1, o[j].Y1, o[j].X2, o[j].Y2, 0.2);
           if (more) in2 = true;
           if (in1 && in2) AddPoint(k, p.X, p.Y, sn.IntersecColor, i, j);
@@ -123,14 +123,20 @@ TEST_F(SnapTest, TwoCrossingLinesWithAllKindsOn) {
   Line(0, 0, 10, 10);
   Line(0, 10, 10, 0);
   UpdatePoints(k);
-  ExpectPoints(Pts(), {{0, 0, EP, 1, 1},  {10, 10, EP, 1, 1}, {5, 5, MP, 1, 1}, {0, 10, EP, 2, 2},
-                       {10, 0, EP, 2, 2}, {5, 5, MP, 2, 2},   {5, 5, IP, 1, 2}, {5, 5, IP, 2, 1}});
+  ExpectPoints(Pts(), {{0, 0, EP, 1, 1},
+                       {10, 10, EP, 1, 1},
+                       {5, 5, MP, 1, 1},
+                       {0, 10, EP, 2, 2},
+                       {10, 0, EP, 2, 2},
+                       {5, 5, MP, 2, 2},
+                       {5, 5, IP, 1, 2},
+                       {5, 5, IP, 2, 1}});
 }
 
 TEST_F(SnapTest, ObjectPointsByKind) {
   s.SetAllSnap(true);
   Circle(1, 2, 3, 0, 1.570796326794895);  // a quarter arc: the whole circle's quadrants
-  AddRitPoint(k, 7, 7, false, true);       // drawing points give none
+  AddRitPoint(k, 7, 7, false, true);      // drawing points give none
   Line(0, 0, 0, -4);
   UpdatePoints(k);
   ExpectPoints(Pts(), {{1, 2, CP, 1, 1},
@@ -181,8 +187,8 @@ TEST_F(SnapTest, LineLineBoxMargin) {
   Only({SnapSwitch::IntersectionLL});
   struct Row {
     const char* name;
-    double x;      // the second line is vertical at x, from y -5 to 5
-    int more;      // MoreIntersectionPoints
+    double x;  // the second line is vertical at x, from y -5 to 5
+    int more;  // MoreIntersectionPoints
     std::vector<GeoPoint> want;
   };
   const std::vector<Row> rows = {
@@ -223,17 +229,14 @@ TEST_F(SnapTest, LineCircleTakesTheCircleFirstAndBothBoxes) {
   Only({SnapSwitch::IntersectionLC});
   Line(3, -10, 3, 10);  // crosses at (3, 4) and (3, -4)
   Circle(0, 0, 5);
-  Line(-10, 5, 10, 5);  // touches at (0, 5)
-  Line(-20, 3, -10, 3); // meets the circle's line only outside its own box
+  Line(-10, 5, 10, 5);   // touches at (0, 5)
+  Line(-20, 3, -10, 3);  // meets the circle's line only outside its own box
   UpdatePoints(k);
   ExpectPoints(Pts(), {{3, 4, IP, 2, 1}, {3, -4, IP, 2, 1}, {0, 5, IP, 2, 3}});
   k.snap.MoreIntersectionPoints = 1;  // only the circle's box counts
   UpdatePoints(k);
-  ExpectPoints(Pts(), {{3, 4, IP, 2, 1},
-                       {3, -4, IP, 2, 1},
-                       {0, 5, IP, 2, 3},
-                       {4, 3, IP, 2, 4},
-                       {-4, 3, IP, 2, 4}});
+  ExpectPoints(Pts(),
+               {{3, 4, IP, 2, 1}, {3, -4, IP, 2, 1}, {0, 5, IP, 2, 3}, {4, 3, IP, 2, 4}, {-4, 3, IP, 2, 4}});
 }
 
 TEST_F(SnapTest, AFullTableKeepsTheEarlierKinds) {
@@ -283,11 +286,11 @@ TEST_F(SnapTest, CapacityIsClampedToTheSixteenBitCount) {
 struct Drawing {
   const char* name;
   int objects;
-  double side;      // the square they are scattered over
-  double size;      // typical extent of an object
+  double side;  // the square they are scattered over
+  double size;  // typical extent of an object
   int maxPoints;
   int more;
-  bool oddities;    // duplicates, zero lengths, huge lines, touching circles, bad values
+  bool oddities;             // duplicates, zero lengths, huge lines, touching circles, bad values
   bool fixedAngles = false;  // lines only along the axes, the diagonals and slopes of 1/2 and 2
 };
 
@@ -299,8 +302,13 @@ void Scatter(Kernel& k, const Drawing& d, std::mt19937& rng) {
     double x = pos(rng), y = pos(rng);
     if (t < 5) {
       // Directions at the borders between the walks' frames.
-      static constexpr double kAngles[] = {0, 1.5707963267948966, 0.7853981633974483, 2.356194490192345,
-                                           0.4636476090008061, 2.677945044588987, 1.1071487177940904,
+      static constexpr double kAngles[] = {0,
+                                           1.5707963267948966,
+                                           0.7853981633974483,
+                                           2.356194490192345,
+                                           0.4636476090008061,
+                                           2.677945044588987,
+                                           1.1071487177940904,
                                            2.0344439357957027};
       double a = d.fixedAngles ? kAngles[std::uniform_int_distribution<int>(0, 7)(rng)] : ang(rng), l = len(rng);
       AddLine(k, x, y, x + l * std::cos(a), y + l * std::sin(a), false, true);
@@ -319,9 +327,9 @@ void Scatter(Kernel& k, const Drawing& d, std::mt19937& rng) {
   AddLine(k, 3, 3, 3, 3, false, true);                         // zero length
   AddLine(k, 3, 3, 3, 3, false, true);
   AddArc(k, 50, 50, 0, 0, r, false, true);
-  AddArc(k, 60 + 5e-6, 50, 0, 0, r, false, true);  // touches within the tolerance
-  AddArc(k, 50, 50, 0, 0, r, false, true);          // same centre
-  AddLine(k, 40, 55, 70, 55, false, true);          // tangent to both
+  AddArc(k, 60 + 5e-6, 50, 0, 0, r, false, true);       // touches within the tolerance
+  AddArc(k, 50, 50, 0, 0, r, false, true);              // same centre
+  AddLine(k, 40, 55, 70, 55, false, true);              // tangent to both
   AddLine(k, 1e7, 1e7, 1e7 + 3, 1e7 + 4, false, true);  // far away
   // Values a reader could leave: a negative radius, infinities.
   k.RitObj.resize(k.RitObjCount + 4);

@@ -31,7 +31,7 @@ const char* const kSample =
 TEST(IniDoc, ReadsByProfileRules) {
   const IniDoc doc = IniDoc::Parse(kSample);
   EXPECT_EQ(doc.Get("program", "LANGUAGE"), "Svenska");
-  EXPECT_EQ(doc.Get("Program", "Empty"), "");            // present, empty
+  EXPECT_EQ(doc.Get("Program", "Empty"), "");              // present, empty
   EXPECT_EQ(doc.Get("Program", "Missing"), std::nullopt);  // absent
   EXPECT_EQ(doc.Get("Nowhere", "Language"), std::nullopt);
   EXPECT_EQ(doc.Get("Program", "Quoted"), "  spaced  ");
@@ -40,8 +40,8 @@ TEST(IniDoc, ReadsByProfileRules) {
   EXPECT_EQ(doc.Get("Program", "Expr"), "a=b=c");
   EXPECT_EQ(doc.Get("Program", "NoEquals"), std::nullopt);
   EXPECT_EQ(doc.Get("Program", "; settings"), std::nullopt);
-  EXPECT_EQ(doc.Get("FRM_MAIN", "LEFT"), "10");            // first of two equal keys
-  EXPECT_EQ(doc.Get("Program", "Late"), std::nullopt);     // second [PROGRAM] does not count
+  EXPECT_EQ(doc.Get("FRM_MAIN", "LEFT"), "10");         // first of two equal keys
+  EXPECT_EQ(doc.Get("Program", "Late"), std::nullopt);  // second [PROGRAM] does not count
 }
 
 TEST(IniDoc, ListsSectionsAndKeysInFileOrder) {
@@ -82,8 +82,8 @@ TEST(IniDoc, LineEnds) {
 TEST(IniDoc, UpdateKeepsEveryOtherLine) {
   IniDoc doc = IniDoc::Parse(kSample);
   ASSERT_TRUE(doc.Set("PROGRAM", "language", "English"));
-  const std::string expected = std::string(kSample).replace(
-      std::string(kSample).find("Language = Svenska "), 19, "Language=English");
+  const std::string expected =
+      std::string(kSample).replace(std::string(kSample).find("Language = Svenska "), 19, "Language=English");
   EXPECT_EQ(doc.ToText(), expected);
   EXPECT_EQ(doc.Get("Program", "Language"), "English");
 }
@@ -132,8 +132,7 @@ TEST(IniDoc, RemoveKey) {
 TEST(IniDoc, BinaryAndOverlongInputGiveWhatCanBeRead) {
   std::string junk;
   for (int i = 0; i < 5000; ++i) junk.push_back(static_cast<char>((i * 37) & 0xFF));
-  const std::string text = "[S]\nGood=1\n" + junk + "\nBad=\0x\n" + std::string(1 << 20, 'y') +
-                           "\n[T]\nAlso=2";
+  const std::string text = "[S]\nGood=1\n" + junk + "\nBad=\0x\n" + std::string(1 << 20, 'y') + "\n[T]\nAlso=2";
   std::string withNul = text;
   withNul.replace(withNul.find("Bad=") + 4, 1, std::string(1, '\0'));
   const IniDoc doc = IniDoc::Parse(withNul);

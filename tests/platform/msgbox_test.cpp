@@ -8,10 +8,10 @@ TEST(MsgBox, ButtonResults) {
     int n;
     MsgResult r;
   } cases[] = {
-      {MsgButtons::OK, 1, MsgResult::OK},          {MsgButtons::OK, 3, MsgResult::OK},
-      {MsgButtons::OKCancel, 1, MsgResult::OK},    {MsgButtons::OKCancel, 2, MsgResult::Cancel},
-      {MsgButtons::YesNo, 1, MsgResult::Yes},      {MsgButtons::YesNo, 2, MsgResult::No},
-      {MsgButtons::YesNoCancel, 2, MsgResult::No}, {MsgButtons::YesNoCancel, 3, MsgResult::Cancel},
+      {MsgButtons::OK, 1, MsgResult::OK},           {MsgButtons::OK, 3, MsgResult::OK},
+      {MsgButtons::OKCancel, 1, MsgResult::OK},     {MsgButtons::OKCancel, 2, MsgResult::Cancel},
+      {MsgButtons::YesNo, 1, MsgResult::Yes},       {MsgButtons::YesNo, 2, MsgResult::No},
+      {MsgButtons::YesNoCancel, 2, MsgResult::No},  {MsgButtons::YesNoCancel, 3, MsgResult::Cancel},
       {MsgButtons::YesNoCancel, 0, MsgResult::Yes},
   };
   for (const auto& c : cases) EXPECT_EQ(MsgButtonResult(c.b, c.n), c.r);

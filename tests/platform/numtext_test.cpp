@@ -14,9 +14,8 @@ TEST(NumText, ParsesWhatTheFilesHold) {
     const char* text;
     double value;
   } cases[] = {
-      {"12.5", 12.5},   {"  -3 ", -3.0}, {"+4.25", 4.25}, {".5", 0.5},
-      {"5.", 5.0},      {"1e3", 1000.0}, {"2.5E-2", 0.025}, {"-0", -0.0},
-      {"\t7\r\n", 7.0}, {"1e-400", 0.0},  {"007", 7.0},
+      {"12.5", 12.5},    {"  -3 ", -3.0}, {"+4.25", 4.25},  {".5", 0.5},     {"5.", 5.0},  {"1e3", 1000.0},
+      {"2.5E-2", 0.025}, {"-0", -0.0},    {"\t7\r\n", 7.0}, {"1e-400", 0.0}, {"007", 7.0},
   };
   for (const auto& c : cases) {
     const auto v = ParseDouble(c.text);
@@ -27,8 +26,8 @@ TEST(NumText, ParsesWhatTheFilesHold) {
 }
 
 TEST(NumText, RejectsWhatIsNoNumber) {
-  for (const char* t : {"", "  ", ".", "-", "+-1", "1e", "e5", "1.2.3", "1,5", "12a", "inf", "nan",
-                        "0x10", "1 000", "1e400", "--1"}) {
+  for (const char* t : {"", "  ", ".", "-", "+-1", "1e", "e5", "1.2.3", "1,5", "12a", "inf", "nan", "0x10",
+                        "1 000", "1e400", "--1"}) {
     EXPECT_FALSE(ParseDouble(t).has_value()) << t;
   }
 }
@@ -100,8 +99,8 @@ TEST(NumText, RoundsHalvesToEven) {
     int d;
     double expect;
   } cases[] = {
-      {2.5, 0, 2.0},    {3.5, 0, 4.0},   {-2.5, 0, -2.0}, {0.125, 2, 0.12}, {1.25, 1, 1.2},
-      {1.35, 1, 1.4},   {2.6, 0, 3.0},   {-2.6, 0, -3.0}, {0.5, 0, 0.0},    {1.5, 0, 2.0},
+      {2.5, 0, 2.0},           {3.5, 0, 4.0},    {-2.5, 0, -2.0},  {0.125, 2, 0.12}, {1.25, 1, 1.2},
+      {1.35, 1, 1.4},          {2.6, 0, 3.0},    {-2.6, 0, -3.0},  {0.5, 0, 0.0},    {1.5, 0, 2.0},
       {1234.5678, 2, 1234.57}, {25.0, -1, 20.0}, {35.0, -1, 40.0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundHalfEven(c.v, c.d), c.expect) << c.v << " " << c.d;
@@ -128,8 +127,8 @@ TEST(NumText, Formats) {
 // The number text must not follow the C or C++ locale of the process.
 TEST(NumText, IgnoresTheUserLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const bool haveSwedish = std::setlocale(LC_ALL, "sv_SE.UTF-8") != nullptr ||
-                           std::setlocale(LC_ALL, "sv_SE.utf8") != nullptr;
+  const bool haveSwedish =
+      std::setlocale(LC_ALL, "sv_SE.UTF-8") != nullptr || std::setlocale(LC_ALL, "sv_SE.utf8") != nullptr;
   struct CommaPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
   };

@@ -6,15 +6,16 @@ using namespace platform;
 
 TEST(TextCodec, ValidUtf8IsKept) {
   EXPECT_EQ(DecodeText("Öppna fil"), "Öppna fil");
-  EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "abc"), "abc");  // byte-order mark dropped
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF"
+                       "abc"),
+            "abc");  // byte-order mark dropped
   EXPECT_EQ(DecodeText(""), "");
 }
 
 TEST(TextCodec, InvalidUtf8IsReadAsWindows1252) {
   // "Öppna" in Windows-1252, then the euro sign, a curly quote and the
   // undefined byte 0x81.
-  EXPECT_EQ(DecodeText("\xD6ppna \x80 \x93x\x94 \x81"),
-            "Öppna \u20AC \u201Cx\u201D \u0081");
+  EXPECT_EQ(DecodeText("\xD6ppna \x80 \x93x\x94 \x81"), "Öppna \u20AC \u201Cx\u201D \u0081");
   EXPECT_EQ(Cp1252ToUtf8("\x9F\xFF"), "\u0178\u00FF");
   EXPECT_EQ(Cp1252ToUtf8("\x8A\x9A\x8E\x9E"), "\u0160\u0161\u017D\u017E");
 }
@@ -36,7 +37,9 @@ TEST(TextCodec, FindsABadByteAnywhereInLongAsciiText) {
     EXPECT_TRUE(IsValidUtf8(s)) << at;
     s.replace(at, 2, "\xC3(");
     EXPECT_FALSE(IsValidUtf8(s)) << at;
-    s.replace(at, 2, "\x80" "a");
+    s.replace(at, 2,
+              "\x80"
+              "a");
     EXPECT_FALSE(IsValidUtf8(s)) << at;
   }
   EXPECT_FALSE(IsValidUtf8(std::string(15, 'a') + "\xE2\x82"));  // cut at the end
@@ -60,6 +63,4 @@ TEST(TextCodec, CharacterCountsAndCuts) {
   EXPECT_EQ(Utf8Left("ab", 5), "ab");
 }
 
-TEST(TextCodec, UpperCase) {
-  EXPECT_EQ(Utf8ToUpper("öppna fil på ÿ š ×÷"), "ÖPPNA FIL PÅ Ÿ Š ×÷");
-}
+TEST(TextCodec, UpperCase) { EXPECT_EQ(Utf8ToUpper("öppna fil på ÿ š ×÷"), "ÖPPNA FIL PÅ Ÿ Š ×÷"); }

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct RegressFile {
-  std::string Name;   // file name, for the failure message
+  std::string Name;  // file name, for the failure message
   std::string Path;
   std::string Bytes;
 };

@@ -8,16 +8,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QLabel>
 
+#include "app/nc_env.h"
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/nctextbox.h"
 #include "geometry/store.h"
-#include "app/nc_env.h"
 
 namespace {
 

@@ -37,69 +37,97 @@ struct PrintDialog : ::testing::Test {
 };
 
 TEST_F(PrintDialog, OkKeepsTheChoicesAndCancelStartsAfresh) {
-  EXPECT_EQ(Show(kPrintDrawing, [](frm_print& d) { d.cbEndpoints->click(); d.cbPoints->click(); }, true), 1);
+  EXPECT_EQ(Show(
+                kPrintDrawing,
+                [](frm_print& d) {
+                  d.cbEndpoints->click();
+                  d.cbPoints->click();
+                },
+                true),
+            1);
   ASSERT_TRUE(slot);
   EXPECT_TRUE(slot->Options().Endpoints);
   EXPECT_FALSE(slot->Options().Points);
   EXPECT_FALSE(slot->isVisible());
 
-  EXPECT_EQ(Show(kPrintDrawing, [](frm_print& d) {
-              EXPECT_TRUE(d.cbEndpoints->isChecked());
-              EXPECT_FALSE(d.cbPoints->isChecked());
-            }, false), 2);
+  EXPECT_EQ(Show(
+                kPrintDrawing,
+                [](frm_print& d) {
+                  EXPECT_TRUE(d.cbEndpoints->isChecked());
+                  EXPECT_FALSE(d.cbPoints->isChecked());
+                },
+                false),
+            2);
   EXPECT_FALSE(slot);
-  EXPECT_EQ(Show(kPrintDrawing, [](frm_print& d) {
-              EXPECT_FALSE(d.cbEndpoints->isChecked());
-              EXPECT_TRUE(d.cbPoints->isChecked());
-            }, true), 1);
+  EXPECT_EQ(Show(
+                kPrintDrawing,
+                [](frm_print& d) {
+                  EXPECT_FALSE(d.cbEndpoints->isChecked());
+                  EXPECT_TRUE(d.cbPoints->isChecked());
+                },
+                true),
+            1);
 }
 
 TEST_F(PrintDialog, ModesShowTheirFramesAndLandscapeOutlivesCancel) {
-  Show(kPrintNC, [](frm_print& d) {
-    EXPECT_FALSE(d.frame_Ritning->isVisible());
-    EXPECT_TRUE(d.frame_NC->isVisible());
-    EXPECT_TRUE(d.cbPrinter->isVisible());
-    d.obLandscape->click();
-  }, false);
+  Show(
+      kPrintNC,
+      [](frm_print& d) {
+        EXPECT_FALSE(d.frame_Ritning->isVisible());
+        EXPECT_TRUE(d.frame_NC->isVisible());
+        EXPECT_TRUE(d.cbPrinter->isVisible());
+        d.obLandscape->click();
+      },
+      false);
   EXPECT_EQ(printer.Orient, 2);
-  Show(kPrintDrawing, [](frm_print& d) {
-    EXPECT_TRUE(d.frame_Ritning->isVisible());
-    EXPECT_FALSE(d.frame_NC->isVisible());
-    EXPECT_TRUE(d.obLandscape->isChecked());
-  }, true);
+  Show(
+      kPrintDrawing,
+      [](frm_print& d) {
+        EXPECT_TRUE(d.frame_Ritning->isVisible());
+        EXPECT_FALSE(d.frame_NC->isVisible());
+        EXPECT_TRUE(d.obLandscape->isChecked());
+      },
+      true);
 }
 
 TEST_F(PrintDialog, CopiesTakeDigitsOnlyAndBackspaceWorks) {
-  Show(kPrintNC, [this](frm_print& d) {
-    EXPECT_EQ(d.txtCopies->value(), 1);
-    QLineEdit* edit = d.txtCopies->findChild<QLineEdit*>();
-    ASSERT_NE(edit, nullptr);
-    d.txtCopies->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(d.txtCopies, "a");
-    EXPECT_EQ(d.txtCopies->value(), 1);
-    edit->selectAll();
-    QTest::keyClicks(d.txtCopies, "12");
-    EXPECT_EQ(d.txtCopies->value(), 12);
-    EXPECT_EQ(printer.CopyCount, 12);
-    QTest::keyClick(d.txtCopies, Qt::Key_End);
-    QTest::keyClick(d.txtCopies, Qt::Key_Backspace);
-    EXPECT_EQ(d.txtCopies->value(), 1);
-    edit->selectAll();
-    QTest::keyClicks(d.txtCopies, "70000");
-    EXPECT_LE(d.txtCopies->value(), kMaxCopies);
-    EXPECT_EQ(printer.CopyCount, d.txtCopies->value());
-  }, true);
+  Show(
+      kPrintNC,
+      [this](frm_print& d) {
+        EXPECT_EQ(d.txtCopies->value(), 1);
+        QLineEdit* edit = d.txtCopies->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        d.txtCopies->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(d.txtCopies, "a");
+        EXPECT_EQ(d.txtCopies->value(), 1);
+        edit->selectAll();
+        QTest::keyClicks(d.txtCopies, "12");
+        EXPECT_EQ(d.txtCopies->value(), 12);
+        EXPECT_EQ(printer.CopyCount, 12);
+        QTest::keyClick(d.txtCopies, Qt::Key_End);
+        QTest::keyClick(d.txtCopies, Qt::Key_Backspace);
+        EXPECT_EQ(d.txtCopies->value(), 1);
+        edit->selectAll();
+        QTest::keyClicks(d.txtCopies, "70000");
+        EXPECT_LE(d.txtCopies->value(), kMaxCopies);
+        EXPECT_EQ(printer.CopyCount, d.txtCopies->value());
+      },
+      true);
   // Every display starts at one copy.
-  Show(kPrintNC, [](frm_print& d) { EXPECT_EQ(d.txtCopies->value(), 1); }, true);
+  Show(
+      kPrintNC, [](frm_print& d) { EXPECT_EQ(d.txtCopies->value(), 1); }, true);
   EXPECT_EQ(printer.CopyCount, 1);
 }
 
 TEST_F(PrintDialog, APrinterThatCannotBeOpenedSaysSo) {
-  Show(kPrintNC, [](frm_print& d) {
-    d.PrinterProperties = [](QWidget*) { return false; };
-    d.btnPrinterSetup->click();
-  }, true);
+  Show(
+      kPrintNC,
+      [](frm_print& d) {
+        d.PrinterProperties = [](QWidget*) { return false; };
+        d.btnPrinterSetup->click();
+      },
+      true);
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "OpenPrinter Failed!");
 }

@@ -51,7 +51,7 @@ TEST(SettingsColors, ConvertBothWays) {
   struct Row {
     ColorRef ref;
     int r, g, b;
-  } rows[] = {{0, 0, 0, 0}, {255, 255, 0, 0}, {65280, 0, 255, 0}, {16711680, 0, 0, 255},
+  } rows[] = {{0, 0, 0, 0},          {255, 255, 0, 0},        {65280, 0, 255, 0},         {16711680, 0, 0, 255},
               {11337728, 0, 0, 173}, {15153465, 57, 57, 231}, {0x00FFFFFF, 255, 255, 255}};
   for (const auto& r : rows) {
     const QColor c = ToQColor(r.ref);
@@ -77,7 +77,8 @@ TEST_F(SettingsDialog, ShowsTheSettingsInEveryTab) {
   EXPECT_FALSE(d->chkUsePPMult->isChecked());
   EXPECT_TRUE(d->optMaskinAlways->isChecked());
   EXPECT_EQ(d->comboMaskin->currentIndex(), 1);
-  EXPECT_EQ(d->ColorButton[static_cast<int>(SettingsColor::Back)]->property("colorRef").toInt(), current.BackColor);
+  EXPECT_EQ(d->ColorButton[static_cast<int>(SettingsColor::Back)]->property("colorRef").toInt(),
+            current.BackColor);
   EXPECT_EQ(d->lvPluginList->topLevelItemCount(), 0);
 }
 
@@ -101,8 +102,7 @@ TEST_F(SettingsDialog, OkAndCancelOfEveryTab) {
          QTest::mouseClick(d.Command3, Qt::LeftButton);
        },
        [](const ProgramSettings& s) { return s.Postpath == "/post/"; }},
-      {"load at start",
-       [](SettingsDialog&, frm_Settings& d) { d.optAutoNone->click(); },
+      {"load at start", [](SettingsDialog&, frm_Settings& d) { d.optAutoNone->click(); },
        [](const ProgramSettings& s) { return s.LoadLastDrawing == 0; }},
       {"colour",
        [](SettingsDialog& f, frm_Settings& d) {
@@ -172,7 +172,7 @@ TEST_F(SettingsDialog, ClosingTheWindowLeavesTheResultAndTheSettings) {
 TEST_F(SettingsDialog, ATypedFolderIsKeptThroughACancelledBrowserAndOk) {
   auto d = Open();
   d->show();
-  d->txtNC->setText("/home/verkstad/nc");  // typed, the box still has the focus
+  d->txtNC->setText("/home/verkstad/nc");          // typed, the box still has the focus
   QTest::mouseClick(d->Command1, Qt::LeftButton);  // the browser is cancelled
   ASSERT_EQ(folders.Calls.size(), 1u);
   EXPECT_EQ(folders.Calls[0].StartFolder, "/home/verkstad/nc");

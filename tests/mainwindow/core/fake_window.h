@@ -23,7 +23,7 @@ struct FakeMainWindow : MainWindowPort {
   int Refreshes = 0, PaintTimers = 0;
   std::map<std::string, bool> Checked = {{"mnuNCIncAbs", true}};
   std::string PanelText[17];
-  bool Inset[17] = {false, true, true, true, true, true, true, false, false,
+  bool Inset[17] = {false, true,  true,  true,  true,  true, true,  false, false,
                     false, false, false, false, false, true, false, false};
   ColorRef BackColor = -1;
 

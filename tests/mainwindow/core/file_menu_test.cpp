@@ -97,7 +97,10 @@ TEST_F(FileMenu, EachCommandAfterEachAnswerOfTheSaveQuestion) {
          EXPECT_FALSE(p.k.Modified);
          EXPECT_FALSE(f.Refitted());
        }},
-      {"open", 1054, [](FileMenu& f) { f.Choose(f.Drawing("other.wge", {{0, 0, 5, 5}, {5, 5, 6, 6}})); },
+      {"open", 1054,
+       [](FileMenu& f) {
+         f.Choose(f.Drawing("other.wge", {{0, 0, 5, 5}, {5, 5, 6, 6}}));
+       },
        mnuOppna_Click,
        [](FileMenu& f, Program& p) {
          EXPECT_EQ(p.k.RitObjCount, 2);
@@ -245,13 +248,13 @@ TEST_F(FileMenu, SaveAndSaveAs) {
   struct Row {
     const char* name;
     bool titled;
-    bool saveAs;  // mnuSparasom_Click, else mnuSpara_Click
+    bool saveAs;                       // mnuSparasom_Click, else mnuSpara_Click
     std::optional<FileChoice> choice;  // the dialog's answer, if it is shown
     SaveResult result;
     bool titledAfter;
     const char* fileAfter;  // "" : none; else the name in the folder
     bool modifiedAfter;
-    const char* written;    // the file written, "" for none
+    const char* written;  // the file written, "" for none
   };
   const Row rows[] = {
       {"save to its own file", true, false, {}, SaveResult::Saved, true, "own.wge", false, "own.wge"},
@@ -577,8 +580,8 @@ TEST_F(FileMenu, FailedExportChangesNothing) {
 
 TEST_F(FileMenu, MenuItemsAndToolbarButtonsRunTheCommands) {
   Program& p = Begin();
-  for (const char* item : {"mnuNy", "mnuOppna", "mnuSpara", "mnuSparasom", "mnuImportDxf", "mnuImportRit",
-                           "mnuExportRit"}) {
+  for (const char* item :
+       {"mnuNy", "mnuOppna", "mnuSpara", "mnuSparasom", "mnuImportDxf", "mnuImportRit", "mnuExportRit"}) {
     SCOPED_TRACE(item);
     EXPECT_TRUE(MenuCommand(p, item));
   }

@@ -89,7 +89,7 @@ TEST_F(MouseTest, PointerMapsToPixelsAndSinglePrecisionWorld) {
   };
   const Case cases[] = {
       {1, 0, 0, 200, 150, 200, -150},
-      {0.5, 10, -20, 10.5, 11.5, 10, -12},   // halves to even, y negated
+      {0.5, 10, -20, 10.5, 11.5, 10, -12},  // halves to even, y negated
       {0.1, 0, 0, 0, 0, 0, 0},
       {3, -7, 4, 399, 299, 399, -299},
   };

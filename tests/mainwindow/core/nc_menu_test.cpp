@@ -43,8 +43,9 @@ struct NcMenu : ProgramFixture {
   void SetUp() override {
     std::filesystem::create_directories(dir.Path("POST"));
     std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/POST/iso_fras.qdp", dir.Path("POST/iso_fras.qdp"));
-    dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\nX=U\r\nY=W\r\n[FORMATS]\r\nX=1\r\n[FORMATDEFS]\r\n"
-                                "1=3,2,0,0,0,1,0,0\r\n[LF]\r\nR1=<L>,X,Y\r\n");
+    dir.Write("POST/annan.qdp",
+              "[MACHINE]\r\nNamn=Annan\r\nX=U\r\nY=W\r\n[FORMATS]\r\nX=1\r\n[FORMATDEFS]\r\n"
+              "1=3,2,0,0,0,1,0,0\r\n[LF]\r\nR1=<L>,X,Y\r\n");
     Ini("[Program]\nDefaultMachine=ISO-fräs\nMaskinLast=True\nMaskinAsk=False\nBlockNumbers=False\n"
         "Comments=False\nLoadLastDrawing=0\n");
   }
@@ -180,7 +181,8 @@ TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   EXPECT_EQ(r.DefaultSuffix, "nc");
   EXPECT_EQ(r.StartFolder, p.Settings.NCpath);
   EXPECT_TRUE(r.ConfirmOverwrite);
-  EXPECT_EQ(r.Filters, (std::vector<std::string>{"NC Program (*.nc)", "Heidenhain program (*.h)", "Alla filer (*)"}));
+  EXPECT_EQ(r.Filters,
+            (std::vector<std::string>{"NC Program (*.nc)", "Heidenhain program (*.h)", "Alla filer (*)"}));
   EXPECT_EQ(testutil::TempDir::Read(dir.Path("part.nc")), "G90 G1 X10. Y10. F200 \r\n\r\n");
   EXPECT_TRUE(p.k.NCCodeShown);  // the window shows the program saved
   EXPECT_EQ(ncWindow.Calls, (std::vector<std::string>{"Show", "ProcessEvents"}));

@@ -256,13 +256,23 @@ TEST_F(SamplePick, EndsOfTheWaitWithoutAPick) {
     int waits;
   };
   const Case cases[] = {
-      {"right click", [](SamplePick& t) { t.Win().Events = {t.RightClick(), t.ClickAt(10, 20)}; }, 1},
+      {"right click",
+       [](SamplePick& t) {
+         t.Win().Events = {t.RightClick(), t.ClickAt(10, 20)};
+       },
+       1},
       {"window closed",
-       [](SamplePick& t) { t.Win().Events = {[&t] { t.prog->Closing = true; }, t.ClickAt(10, 20)}; }, 1},
+       [](SamplePick& t) {
+         t.Win().Events = {[&t] { t.prog->Closing = true; }, t.ClickAt(10, 20)};
+       },
+       1},
       {"another command", [](SamplePick& t) { t.Win().Events = {[&t] { StartCommand(t.prog->k, 16); }}; }, 1},
       {"nobody can answer", [](SamplePick& t) { t.Win().Events.clear(); }, 0},
       {"second pick cancelled",
-       [](SamplePick& t) { t.Win().Events = {t.ClickAt(10, 20), t.RightClick(), t.ClickAt(30, 40)}; }, 2},
+       [](SamplePick& t) {
+         t.Win().Events = {t.ClickAt(10, 20), t.RightClick(), t.ClickAt(30, 40)};
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,7 +297,7 @@ TEST_F(PluginHostTest, LineAndCirclePicksWriteTheObjectBack) {
   Win().Events = {ClickAt(50, 2)};
   mnuPluginsPlugins_Click(p, 1);  // the line's start point
   Win().Events = {ClickAt(60, 60)};
-  mnuArcPlugins_Click(p, 1);      // the circle's centre
+  mnuArcPlugins_Click(p, 1);  // the circle's centre
   ASSERT_EQ(p.k.RitObjCount, 4);
   EXPECT_DOUBLE_EQ(p.k.RitObj[3].X1, 1);
   EXPECT_DOUBLE_EQ(p.k.RitObj[3].Y1, 2);
@@ -356,8 +366,8 @@ TEST_F(PluginHostTest, AnUpdateMarksTheDrawingChangedAndRefusesBadRecords) {
   };
   for (const Case& bad : {Case{0, 0, 0}, Case{4, 0, 0}, Case{1, nan, 0}, Case{2, 0, -1},
                           Case{1, std::numeric_limits<double>::infinity(), 0}}) {
-    EXPECT_FALSE(host.pUpdateRitObjekt(1, bad.typ, bad.x1, 0, 0, 0, 0, 0, bad.r, 0, 0, 0, false, false, false,
-                                       false, 0));
+    EXPECT_FALSE(
+        host.pUpdateRitObjekt(1, bad.typ, bad.x1, 0, 0, 0, 0, 0, bad.r, 0, 0, 0, false, false, false, false, 0));
   }
   EXPECT_EQ(p.k.RitObj[1].X1, 1);
   EXPECT_FALSE(p.k.Modified);
@@ -404,10 +414,15 @@ TEST_F(PluginHostTest, SelectSaveStartsPicksAndCommandsOnly) {
     bool lookLines, lookArcs, lookPoints;
   };
   const Case cases[] = {
-      {176, 176, false, true, false}, {177, 177, true, false, false}, {178, 178, false, false, true},
-      {255, 255, false, false, false}, {16, 16, false, false, true},
+      {176, 176, false, true, false},
+      {177, 177, true, false, false},
+      {178, 178, false, false, true},
+      {255, 255, false, false, false},
+      {16, 16, false, false, true},
       // Not a pick and not a command: refused, the idle state stays.
-      {254, 255, false, false, false}, {144, 255, false, false, false}, {40000, 255, false, false, false},
+      {254, 255, false, false, false},
+      {144, 255, false, false, false},
+      {40000, 255, false, false, false},
       {-1, 255, false, false, false},
   };
   for (const Case& c : cases) {

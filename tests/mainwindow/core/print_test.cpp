@@ -113,11 +113,9 @@ TEST_F(Printing, ChoicesPickTheKindsColoursAndWidths) {
     std::function<void(const RecordingCanvas&)> check;
   };
   const Row rows[] = {
-      {"nothing chosen",
-       [](PrintOptions& o) { o.Points = o.Lines = o.Circles = o.NC = false; },
+      {"nothing chosen", [](PrintOptions& o) { o.Points = o.Lines = o.Circles = o.NC = false; },
        [](const RecordingCanvas& c) { EXPECT_TRUE(c.Ops.empty()); }},
-      {"circles only: full circle",
-       [](PrintOptions& o) { o.Points = o.Lines = o.NC = false; },
+      {"circles only: full circle", [](PrintOptions& o) { o.Points = o.Lines = o.NC = false; },
        [](const RecordingCanvas& c) {
          const auto arcs = c.Of(CanvasOp::Arc);
          ASSERT_EQ(arcs.size(), 1u);

@@ -135,13 +135,13 @@ TEST_F(ProgramLoad, StepsRunInOrderAndApplyTheSettings) {
   EXPECT_EQ(p.k.vi.InputValues.S, "abc");
   EXPECT_EQ(p.k.vi.InputValues.D, 20.0);
   const std::pair<const char*, bool> checks[] = {
-      {"mnuShowPointsOnDemand", true}, {"mnuIntersectionLL", false}, {"mnuIntersectionLC", true},
-      {"mnuIntersectionCC", true},     {"mnuShowCenterPoints", true}, {"mnuShowEndpoints", true},
+      {"mnuShowPointsOnDemand", true}, {"mnuIntersectionLL", false},    {"mnuIntersectionLC", true},
+      {"mnuIntersectionCC", true},     {"mnuShowCenterPoints", true},   {"mnuShowEndpoints", true},
       {"mnuShowMiddlepoints", true},   {"mnuShowQuadrantPoints", false}};
   for (const auto& [item, on] : checks) EXPECT_EQ(win->Checked[item], on) << item;
   // 7 LL off, 8 CC, 9 LC, 10 MP, 11 EP, 12 CP on, 13 QP off; 15 and 16 keep their design bevel.
-  const bool inset[17] = {false, true,  true, true, true, true,  true,  false, true,
-                          true,  true,  true, true, false, true, false, false};
+  const bool inset[17] = {false, true, true, true, true,  true, true,  false, true,
+                          true,  true, true, true, false, true, false, false};
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(win->Inset[i], inset[i]) << "panel " << i;
   EXPECT_TRUE(box.Calls.empty());
 }
@@ -344,7 +344,8 @@ TEST_F(ProgramKeys, ArrowsPanFiftyPixelsAndRepaint) {
   struct Case {
     ShellKey key;
     double dx, dy;
-  } cases[] = {{ShellKey::Left, 50, 0}, {ShellKey::Right, -50, 0}, {ShellKey::Up, 0, -50}, {ShellKey::Down, 0, 50}};
+  } cases[] = {
+      {ShellKey::Left, 50, 0}, {ShellKey::Right, -50, 0}, {ShellKey::Up, 0, -50}, {ShellKey::Down, 0, 50}};
   for (const Case& c : cases) {
     p->k.view.OffsetX = p->k.view.OffsetY = 0;
     const int refreshes = win->Refreshes;
@@ -494,9 +495,23 @@ TEST_F(ProgramKeys, StatusPanelClicks) {
   EXPECT_FALSE(p->InfoMode);
   EXPECT_FALSE(win->Inset[15]);
 
-  const char* items[17] = {"", "", "", "", "", "", "", "mnuIntersectionLL", "mnuIntersectionCC",
-                           "mnuIntersectionLC", "mnuShowMiddlepoints", "mnuShowEndpoints",
-                           "mnuShowCenterPoints", "mnuShowQuadrantPoints", "", "", "mnuIntersecMore"};
+  const char* items[17] = {"",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "mnuIntersectionLL",
+                           "mnuIntersectionCC",
+                           "mnuIntersectionLC",
+                           "mnuShowMiddlepoints",
+                           "mnuShowEndpoints",
+                           "mnuShowCenterPoints",
+                           "mnuShowQuadrantPoints",
+                           "",
+                           "",
+                           "mnuIntersecMore"};
   for (int i = 0; i <= 17; ++i) EXPECT_EQ(PanelMenuItem(i), i <= 16 ? items[i] : "") << i;
   for (int i : {0, 1, 2, 6, 14, 17}) StatusBar1_PanelClick(*p, i);
   EXPECT_FALSE(p->InfoMode);
@@ -638,8 +653,7 @@ TEST_F(ProgramClose, UnloadSavesInOrder) {
     p.Settings.MP = true;
     win->Calls.clear();
     Form_Unload(p);
-    EXPECT_EQ(win->Calls,
-              (std::vector<std::string>{"CloseNCWindow", "SaveWindowPlacement", "CloseOtherWindows"}));
+    EXPECT_EQ(win->Calls, (std::vector<std::string>{"CloseNCWindow", "SaveWindowPlacement", "CloseOtherWindows"}));
     EXPECT_TRUE(p.Closing);
     EXPECT_EQ(std::filesystem::exists(dir.Path("last.dat")), last == 1);
     const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));

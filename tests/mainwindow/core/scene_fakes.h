@@ -44,11 +44,11 @@ struct RecordingCanvas : Canvas {
     Points = pt;
   }
   void Line(double x1, double y1, double x2, double y2) override { Add(CanvasOp::Line, x1, y1, x2, y2); }
-  void Rectangle(double x1, double y1, double x2, double y2) override {
-    Add(CanvasOp::Rectangle, x1, y1, x2, y2);
-  }
+  void Rectangle(double x1, double y1, double x2, double y2) override { Add(CanvasOp::Rectangle, x1, y1, x2, y2); }
   void Ellipse(double l, double t, double r, double b) override { Add(CanvasOp::Ellipse, l, t, r, b); }
-  void Arc(double cx, double cy, double r, double a1, double a2) override { Add(CanvasOp::Arc, cx, cy, r, a1, a2); }
+  void Arc(double cx, double cy, double r, double a1, double a2) override {
+    Add(CanvasOp::Arc, cx, cy, r, a1, a2);
+  }
   void Text(double x, double y, const std::string& s) override { Add(CanvasOp::Text, x, y).Str = s; }
 
   std::vector<CanvasOp> Of(CanvasOp::Kind k) const {

@@ -5,8 +5,8 @@
 
 #include "geometry/command.h"
 #include "geometry/geom.h"
-#include "platform/msgbox.h"
 #include "mainwindow/core/scene_fakes.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -151,9 +151,9 @@ TEST_F(SceneTest, CirclesAndArcsByArcMode) {
     double r;
     size_t arcs, ellipses, strokesMin, strokesMax;
   } cases[] = {
-      {0, 40, 1, 0, 0, 0},     {1, 40, 0, 0, 40, 44},   {2, 40, 0, 1, 0, 0},   {3, 40, 0, 0, 40, 44},
-      {4, 40, 0, 1, 0, 0},     {5, 40, 0, 0, 0, 0},     {1, 400, 0, 0, 400, 430},  // step about 6 px
-      {3, 400, 0, 0, 125, 127},  // step at least 0.05
+      {0, 40, 1, 0, 0, 0},      {1, 40, 0, 0, 40, 44}, {2, 40, 0, 1, 0, 0},      {3, 40, 0, 0, 40, 44},
+      {4, 40, 0, 1, 0, 0},      {5, 40, 0, 0, 0, 0},   {1, 400, 0, 0, 400, 430},  // step about 6 px
+      {3, 400, 0, 0, 125, 127},                                                   // step at least 0.05
   };
   for (const Case& c : cases) {
     p.Settings.ArcMode = static_cast<int16_t>(c.mode);
@@ -202,7 +202,7 @@ TEST_F(SceneTest, CircleBeyondTheLimitsDrawsNothingAndMarksThePass) {
   struct Case {
     double cx, cy, r;
     bool valid;
-  } cases[] = {{0, 0, 1, true},     {0, 0, 0.5, false},   {0, 0, -1, true},       {0, 0, 1e8, true},
+  } cases[] = {{0, 0, 1, true},        {0, 0, 0.5, false},     {0, 0, -1, true},       {0, 0, 1e8, true},
                {0, 0, 1e8 + 1, false}, {1e8 + 1, 0, 5, false}, {0, -1e8 - 1, 5, false}};
   for (const Case& c : cases) {
     RecordingCanvas cv;
@@ -264,11 +264,11 @@ TEST_F(SceneTest, ObjectColourFollowsItsStateFirstMatchWinning) {
     Flags f;
     int32_t colour;
   } cases[] = {
-      {1, {true, true, true}, s.TempColor},      {1, {false, true, true}, s.HighLightColor},
-      {1, {false, true, false}, s.SelectedColor}, {1, {false, false, false}, s.DrawColor},
-      {2, {true, true, true}, s.TempColor},      {2, {false, true, true}, s.SelectedColor},
+      {1, {true, true, true}, s.TempColor},        {1, {false, true, true}, s.HighLightColor},
+      {1, {false, true, false}, s.SelectedColor},  {1, {false, false, false}, s.DrawColor},
+      {2, {true, true, true}, s.TempColor},        {2, {false, true, true}, s.SelectedColor},
       {2, {false, false, true}, s.HighLightColor}, {2, {false, false, false}, s.DrawColor},
-      {3, {true, true, true}, s.TempColor},      {3, {false, true, true}, s.SelectedColor},
+      {3, {true, true, true}, s.TempColor},        {3, {false, true, true}, s.SelectedColor},
       {3, {false, false, true}, s.DrawColor},
   };
   p.Settings.ArcMode = 0;
@@ -374,8 +374,8 @@ TEST_F(SceneTest, LinearMoveStylesOnSurfaceAndPaper) {
     EXPECT_EQ(text[0].Font, LabelFont);
     EXPECT_EQ(cv.Style, PenStyle::Solid);
     if (c.printer) {
-      EXPECT_EQ(text[0].A, 120 + 2);  // round(4 / T)
-      EXPECT_EQ(text[0].Points, 8);   // round(15 / T), halves to even
+      EXPECT_EQ(text[0].A, 120 + 2);   // round(4 / T)
+      EXPECT_EQ(text[0].Points, 8);    // round(15 / T), halves to even
       EXPECT_EQ(lines[0].A, 80 - 75);  // marker half-size 150 / T
       EXPECT_EQ(cv.Width, c.width);
     } else {
@@ -395,9 +395,9 @@ TEST_F(SceneTest, CircularMoveRunsByItsDirectionAndIsLabelledAtItsEnd) {
     int32_t colour, expected;
     double a1, a2, labelX, labelY;
   } cases[] = {
-      {3, 0, s.NCColor, 0, HalfPi, 102, 42},   // counter-clockwise: at its end
-      {2, 0, s.NCColor, HalfPi, 0, 112, 52},   // clockwise: at its start
-      {9, 0, s.NCIColor, 0, HalfPi, 102, 42},  {8, 0, s.NCIColor, HalfPi, 0, 112, 52},
+      {3, 0, s.NCColor, 0, HalfPi, 102, 42},  // counter-clockwise: at its end
+      {2, 0, s.NCColor, HalfPi, 0, 112, 52},  // clockwise: at its start
+      {9, 0, s.NCIColor, 0, HalfPi, 102, 42}, {8, 0, s.NCIColor, HalfPi, 0, 112, 52},
       {3, 128, 128, 0, HalfPi, 102, 42},
   };
   for (const Case& c : cases) {
@@ -497,9 +497,10 @@ TEST(IsFirstMove, NoMotionBeforeTheIndex) {
     int index;
     bool first;
   } cases[] = {
-      {{}, 1, true},           {{1}, 0, true},         {{1}, 1, true},          {{1, 1}, 2, false},
-      {{255, 255, 1}, 3, true}, {{255, 4, 0}, 4, false}, {{-1, 1}, 2, false},    {{9, 1}, 2, false},
-      {{4, 1}, 2, true},       {{1}, 5, false},
+      {{}, 1, true},       {{1}, 0, true},           {{1}, 1, true},
+      {{1, 1}, 2, false},  {{255, 255, 1}, 3, true}, {{255, 4, 0}, 4, false},
+      {{-1, 1}, 2, false}, {{9, 1}, 2, false},       {{4, 1}, 2, true},
+      {{1}, 5, false},
   };
   for (const Case& c : cases) {
     CallTraceState ct;

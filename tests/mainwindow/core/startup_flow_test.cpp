@@ -53,7 +53,6 @@ struct StartupFlow : ProgramFixture {
     Form_Activate(p);
     return p;
   }
-
 };
 
 TEST_F(StartupFlow, LineToolpathSaveQuitAndOpenAgain) {

@@ -233,11 +233,11 @@ TEST_F(ViewMenu, SettingsOkReReadsTheMachineAndRepaintsOtherResultsChangeNothing
 }
 
 TEST_F(ViewMenu, SwitchesReachTheSettingsFileAtExit) {
-  mnuShowEndpoints_Click(*p);        // EP off
-  mnuShowQuadrantPoints_Click(*p);   // QP on
-  mnuIntersectionLL_Click(*p);       // LL off
-  mnuShowPointsOnDemand_Click(*p);   // POD on
-  mnuIntersecMore_Click(*p);         // has no key
+  mnuShowEndpoints_Click(*p);       // EP off
+  mnuShowQuadrantPoints_Click(*p);  // QP on
+  mnuIntersectionLL_Click(*p);      // LL off
+  mnuShowPointsOnDemand_Click(*p);  // POD on
+  mnuIntersecMore_Click(*p);        // has no key
   Form_Unload(*p);
   const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
   for (const char* line : {"EP=False", "QP=True", "LL=False", "POD=True", "CP=True", "MP=False"})

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "geometry/command.h"
+#include "mainwindow/core/scene_fakes.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
-#include "mainwindow/core/scene_fakes.h"
 #include "platform/tempdir.h"
 
 namespace {
@@ -23,9 +23,12 @@ TEST_F(View, PixelToWorldToPixelRoundTrips) {
     int w, h;
     double px, py;
   } cases[] = {
-      {1, 0, 0, 200, 100, 100, 50},       {1, 0, 0, 200, 100, 0, 0},
-      {0.5, 13, -7, 200, 100, 17, 93},    {250, -40, 25, 640, 480, 639, 1},
-      {1e-4, 1e4, -3e3, 1920, 1080, 960, 540}, {1e12, 0.5, 0.25, 801, 601, 401, 300.25},
+      {1, 0, 0, 200, 100, 100, 50},
+      {1, 0, 0, 200, 100, 0, 0},
+      {0.5, 13, -7, 200, 100, 17, 93},
+      {250, -40, 25, 640, 480, 639, 1},
+      {1e-4, 1e4, -3e3, 1920, 1080, 960, 540},
+      {1e12, 0.5, 0.25, 801, 601, 401, 300.25},
   };
   for (const Case& c : cases) {
     v.Skala = c.skala;
@@ -56,8 +59,8 @@ TEST_F(View, ZoomStepsStopAtTheirLimitsTestedBeforeTheStep) {
     bool in;
     double before, after;
   } cases[] = {
-      {true, 1.0, 0.9},          {true, 0.0001, 0.00009},     {true, 0.00009999, 0.00009999},
-      {false, 1.0, 1.1},         {false, 1e12, 1.1e12},       {false, 1.0000001e12, 1.0000001e12},
+      {true, 1.0, 0.9},  {true, 0.0001, 0.00009}, {true, 0.00009999, 0.00009999},
+      {false, 1.0, 1.1}, {false, 1e12, 1.1e12},   {false, 1.0000001e12, 1.0000001e12},
   };
   for (const Case& c : cases) {
     v.Skala = c.before;
@@ -252,10 +255,8 @@ TEST(WheelNotches, SmallDeltasAddUpToWholeNotches) {
     std::vector<int> deltas;
     std::vector<int> notches;
   } cases[] = {
-      {{120, -120, 240}, {1, -1, 2}},
-      {{40, 40, 40, 40}, {0, 0, 1, 0}},
-      {{-15, -100, -10}, {0, 0, -1}},
-      {{100, -30, -100}, {0, 0, -1}},  // a turn starts afresh
+      {{120, -120, 240}, {1, -1, 2}}, {{40, 40, 40, 40}, {0, 0, 1, 0}},
+      {{-15, -100, -10}, {0, 0, -1}}, {{100, -30, -100}, {0, 0, -1}},  // a turn starts afresh
       {{119, 1, 119}, {0, 1, 0}},
   };
   for (const Case& c : cases) {

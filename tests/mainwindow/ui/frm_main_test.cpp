@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -25,20 +25,20 @@
 #include <memory>
 
 #include "app/files/drawingfile.h"
-#include "services/settings.h"
+#include "app/ui/frm_settings.h"
 #include "geometry/command.h"
 #include "geometry/store.h"
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/program.h"
-#include "mainwindow/ui/rityta.h"
-#include "app/ui/frm_settings.h"
 #include "mainwindow/core/view_ops.h"
+#include "mainwindow/ui/rityta.h"
 #include "mainwindow/ui/startup.h"
 #include "platform/colordialog.h"
 #include "platform/filedialog.h"
-#include "platform/shellopen.h"
 #include "platform/msgbox.h"
+#include "platform/shellopen.h"
 #include "platform/tempdir.h"
+#include "services/settings.h"
 #include "window_fixture.h"
 
 namespace {
@@ -123,8 +123,8 @@ TEST_F(MainWindow, MenuTreeNamesCaptionsAndShortcuts) {
   // The top-level menus in their order; "Plugins" is hidden.
   QStringList top;
   for (QAction* a : m.menuBar()->actions()) top << a->menu()->objectName() + (a->isVisible() ? "" : "(hidden)");
-  EXPECT_EQ(top, QStringList({"mnuFile", "mnuCirkel", "mnuLinje", "mnuPunkt", "mnuModifiera", "mnuNCData", "mnuZoom",
-                              "mnuPlugins(hidden)", "mnuHelp"}));
+  EXPECT_EQ(top, QStringList({"mnuFile", "mnuCirkel", "mnuLinje", "mnuPunkt", "mnuModifiera", "mnuNCData",
+                              "mnuZoom", "mnuPlugins(hidden)", "mnuHelp"}));
   EXPECT_FALSE(m.MenuItem("mnuNCG3")->isVisible());
   EXPECT_FALSE(m.MenuItem("mnuNCAutoKontur")->isVisible());
   for (const char* placeholder : {"mnuFilePlugins", "mnuArcPlugins", "mnuLinePlugins", "mnuPointPlugins",
@@ -375,7 +375,7 @@ TEST_F(MainWindow, StatusPanelsTextsTipsAndBevels) {
   EXPECT_EQ(m.Panel[8]->toolTip(), QString::fromUtf8("Skärningspunkter Cirkel mot Cirkel"));
   EXPECT_EQ(m.Panel[16]->toolTip(), QString::fromUtf8("Fler/Färre skärningspunkter"));
   // 1-6 and 14 inset by design; 7-13 from the settings; 15 and 16 raised.
-  const bool inset[17] = {false, true, true, true, true, true, true, false, true,
+  const bool inset[17] = {false, true,  true, true, true, true, true,  false, true,
                           true,  false, true, true, true, true, false, false};
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(m.PanelInset(i), inset[i]) << i;
   EXPECT_EQ(m.MenuItem("mnuIntersectionLL")->isChecked(), false);
@@ -440,8 +440,7 @@ TEST_F(MainWindow, StartDrawingIsShownFittedAtTheOuterStartSize) {
   objs[1].Typ = 1;
   objs[1].X2 = 200;
   objs[1].Y2 = 100;
-  const std::string file =
-      dir.Write("part.wge", WriteGeoText(objs, 1, std::vector<VVElement>(1), 0, kGeoHeader));
+  const std::string file = dir.Write("part.wge", WriteGeoText(objs, 1, std::vector<VVElement>(1), 0, kGeoHeader));
   frm_main& m = Loaded(file);
   EXPECT_EQ(m.windowTitle().toStdString(), "Quendal32 - [  ] - " + file);
   auto expectFitted = [&] {
@@ -458,7 +457,8 @@ TEST_F(MainWindow, StartDrawingIsShownFittedAtTheOuterStartSize) {
   const QRect outer = m.frameGeometry();
   const QRect screen = m.screen()->geometry();
   EXPECT_EQ(outer.size(), QSize(780, 560));
-  EXPECT_EQ(outer.topLeft(), QPoint(screen.x() + (screen.width() - 780) / 2, screen.y() + (screen.height() - 560) / 2));
+  EXPECT_EQ(outer.topLeft(),
+            QPoint(screen.x() + (screen.width() - 780) / 2, screen.y() + (screen.height() - 560) / 2));
   expectFitted();
   // Later moves leave the size alone.
   m.resize(640, 480);
@@ -790,7 +790,8 @@ TEST_F(MainWindow, SettingsOkCancelAndCloseThenTheFileAtExit) {
   box.Script = {MsgResult::Yes};
   EXPECT_TRUE(m.close());
   const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
-  for (const std::string& line : {std::string("EP=False"), std::string("QP=True"), "BackColor=" + std::to_string(chosen)})
+  for (const std::string& line :
+       {std::string("EP=False"), std::string("QP=True"), "BackColor=" + std::to_string(chosen)})
     EXPECT_NE(ini.find(line), std::string::npos) << line;
 }
 

@@ -36,8 +36,9 @@
 namespace {
 
 bool HavePoppler() {
-  return std::system("command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null && "
-                     "command -v pdftotext >/dev/null") == 0;
+  return std::system(
+             "command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null && "
+             "command -v pdftotext >/dev/null") == 0;
 }
 
 // The standard output of a command.
@@ -63,7 +64,9 @@ int PdfPages(const std::string& file) {
 QImage PdfPage(const std::string& file, int page, const std::string& stem) {
   const std::string n = std::to_string(page);
   // Without smoothing a hairline is a line of whole black pixels.
-  std::system(("pdftoppm -r 100 -aa no -aaVector no -png -singlefile -f " + n + " -l " + n + " '" + file + "' '" + stem + "'").c_str());
+  std::system(("pdftoppm -r 100 -aa no -aaVector no -png -singlefile -f " + n + " -l " + n + " '" + file + "' '" +
+               stem + "'")
+                  .c_str());
   return QImage(QString::fromStdString(stem + ".png"));
 }
 
@@ -230,7 +233,9 @@ TEST_F(PrintMenu, AJobNotPrintedChangesNothingAndAFailureIsReported) {
   const Case cases[] = {
       {"dialog cancelled", Answer::Cancel, {}, {}},
       {"file dialog cancelled", Answer::PdfOK, {std::nullopt}, {"Utskriften misslyckades: avbruten"}},
-      {"file not writable", Answer::PdfOK, {FileChoice{unwritable, 1}},
+      {"file not writable",
+       Answer::PdfOK,
+       {FileChoice{unwritable, 1}},
        {"Utskriften misslyckades: skrivaren kunde inte startas"}},
   };
   SquareAndCircle();

@@ -93,7 +93,9 @@ TEST_F(PdfPrinting, HairlinesOfWidthZeroAndOneStayOnPaper) {
     c->Line(0, h / 2, w, h / 2);
     ASSERT_TRUE(host->EndJob(error)) << error;
     const std::string stem = dir.Path("line" + std::to_string(width));
-    ASSERT_EQ(std::system(("pdftoppm -r 100 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + stem + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 100 -aa no -aaVector no -png -singlefile '" + pdf + "' '" + stem + "'").c_str()),
+        0);
     QImage img(QString::fromStdString(stem + ".png"));
     ASSERT_FALSE(img.isNull());
     int inked = 0;

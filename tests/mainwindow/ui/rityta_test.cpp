@@ -1,14 +1,14 @@
 #include "mainwindow/ui/rityta.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
+#include "mainwindow/core/scene_fakes.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
-#include "mainwindow/core/scene_fakes.h"
 #include "platform/tempdir.h"
 
 namespace {
@@ -218,8 +218,8 @@ TEST_F(RitYtaTest, MouseEventsGoToTheListenerAndADoubleClickOnlyOnce) {
   QMouseEvent dblRight(QEvent::MouseButtonDblClick, QPointF(6, 7), w.mapToGlobal(QPointF(6, 7)), Qt::RightButton,
                        Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(&w, &dblRight);
-  const std::vector<std::string> expected = {"down 1 2 10,20", "up 1 1 11,21", "down 4 0 30,40", "move 4 0 33,44",
-                                             "dblclick",       "down 2 0 6,7"};
+  const std::vector<std::string> expected = {"down 1 2 10,20", "up 1 1 11,21", "down 4 0 30,40",
+                                             "move 4 0 33,44", "dblclick",     "down 2 0 6,7"};
   EXPECT_EQ(l.Calls, expected);
   w.SetListener(nullptr);
 }
@@ -327,7 +327,8 @@ TEST(PaintScene, PrinterCanvasDrawsInPageUnitsWithThePrintersPen) {
   EXPECT_EQ(page.pixel(800 + 80, 400), qRgb(255, 255, 255));
   bool label = false;  // "P5" below and right of the move's end (smoothed on paper)
   for (int y = 353; y < 380 && !label; ++y)
-    for (int x = 502; x < 540 && !label; ++x) label = qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 120;
+    for (int x = 502; x < 540 && !label; ++x)
+      label = qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 120;
   EXPECT_TRUE(label);
 }
 

@@ -20,10 +20,10 @@
 #include "geometry/commands.h"
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
+#include "geometry/valueinput_fake.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/ui/frm_main.h"
 #include "mainwindow/ui/rityta.h"
-#include "geometry/valueinput_fake.h"
 #include "window_fixture.h"
 
 namespace {
@@ -107,7 +107,8 @@ const Started kMenuItems[] = {
      " - Ange FÖRSTA punkten ( Markera eller mata in värden )", Input, Points},
     {"mnuCirkelg3p", " CIRKEL MED 3 PUNKTER", " - Ange FÖRSTA punkten ( Markera eller mata in värden )", Input,
      Points},
-    {"mnuCirkeloor", " CIRKEL MED ORIGO OCH RADIE", " - Ange ORIGO ( Markera eller mata in värden )", Input, Points},
+    {"mnuCirkeloor", " CIRKEL MED ORIGO OCH RADIE", " - Ange ORIGO ( Markera eller mata in värden )", Input,
+     Points},
     {"mnuCirkelt2l", " CIRKEL TANGERAR 2 LINJER", " - Markera FÖRSTA linjen", NoInput, Lines},
     {"mnuCirkelttloc", " CIRKEL TANGERAR LINJE OCH CIRKEL", " - Markera LINJEN", NoInput, Lines},
     {"mnuCirkelt2c", " CIRKEL TANGERAR 2 CIRKLAR", " - Markera FÖRSTA cirkeln", NoInput, Circles},
@@ -155,19 +156,44 @@ const struct {
   int button;
   const char* menu;
 } kButtons[] = {
-    {"tbr_Lines", 1, "mnuLinegpmvol"},   {"tbr_Lines", 2, "mnuLinjelm2a"},    {"tbr_Lines", 3, "mnuLinjettcvv"},
-    {"tbr_Lines", 4, "mnuTangenttcgp"},  {"tbr_Lines", 5, "mnuLinjet2c"},     {"tbr_Lines", 6, "mnuLinjepmaoa"},
-    {"tbr_Lines", 7, "mnuLinjeR2pt"},    {"tbr_Circle", 1, "mnuCirkeloor"},   {"tbr_Circle", 2, "mnuCirkecoppc"},
-    {"tbr_Circle", 3, "mnuCirkelg2pur"}, {"tbr_Circle", 4, "mnuCirkelg2pmr"}, {"tbr_Circle", 5, "mnuCirkelg3p"},
-    {"tbr_Circle", 6, "mnuCirkelt2l"},   {"tbr_Circle", 7, "mnuCirkelttloc"}, {"tbr_Circle", 8, "mnuCirkelt2c"},
-    {"tbr_Circle", 9, "mnuArcttlogp"},   {"tbr_Circle", 10, "mnuArcttcogp"},  {"tbr_points", 1, "mnuPointP"},
-    {"tbr_points", 2, "mnuPunktppcvv"},  {"tbr_points", 3, "mnuPunktpplma"},  {"tbr_points", 4, "mnuPunktvaa"},
-    {"tbr_points", 5, "mnuPunktsia"},    {"tbr_points", 6, "mnuPunktmm"},     {"tbr_delete", 1, "mnuRaderaP"},
-    {"tbr_delete", 2, "mnuRaderaL"},     {"tbr_delete", 3, "mnuRaderaC"},     {"tbr_delete", 4, "mnuRaderaWin"},
-    {"tbr_zoom", 1, "mnuPanorera"},      {"tbr_zoom", 5, "mnuZoomFonster"},   {"tbr_NC", 1, "mnuNCG0"},
-    {"tbr_NC", 2, "mnuNCg1"},            {"tbr_NC", 3, "mnuNCG2"},            {"tbr_NC", 9, "mnuNCGPunkt"},
-    {"tbr_NC", 10, "mnuNCmanuell"},      {"tbr_analys", 1, "mnuNCDistance"},  {"tbr_analys", 2, "mnuPunktInfo"},
-    {"tbr_analys", 3, "mnuLinjeInfo"},   {"tbr_analys", 4, "mnuCirkelInfo"},
+    {"tbr_Lines", 1, "mnuLinegpmvol"},
+    {"tbr_Lines", 2, "mnuLinjelm2a"},
+    {"tbr_Lines", 3, "mnuLinjettcvv"},
+    {"tbr_Lines", 4, "mnuTangenttcgp"},
+    {"tbr_Lines", 5, "mnuLinjet2c"},
+    {"tbr_Lines", 6, "mnuLinjepmaoa"},
+    {"tbr_Lines", 7, "mnuLinjeR2pt"},
+    {"tbr_Circle", 1, "mnuCirkeloor"},
+    {"tbr_Circle", 2, "mnuCirkecoppc"},
+    {"tbr_Circle", 3, "mnuCirkelg2pur"},
+    {"tbr_Circle", 4, "mnuCirkelg2pmr"},
+    {"tbr_Circle", 5, "mnuCirkelg3p"},
+    {"tbr_Circle", 6, "mnuCirkelt2l"},
+    {"tbr_Circle", 7, "mnuCirkelttloc"},
+    {"tbr_Circle", 8, "mnuCirkelt2c"},
+    {"tbr_Circle", 9, "mnuArcttlogp"},
+    {"tbr_Circle", 10, "mnuArcttcogp"},
+    {"tbr_points", 1, "mnuPointP"},
+    {"tbr_points", 2, "mnuPunktppcvv"},
+    {"tbr_points", 3, "mnuPunktpplma"},
+    {"tbr_points", 4, "mnuPunktvaa"},
+    {"tbr_points", 5, "mnuPunktsia"},
+    {"tbr_points", 6, "mnuPunktmm"},
+    {"tbr_delete", 1, "mnuRaderaP"},
+    {"tbr_delete", 2, "mnuRaderaL"},
+    {"tbr_delete", 3, "mnuRaderaC"},
+    {"tbr_delete", 4, "mnuRaderaWin"},
+    {"tbr_zoom", 1, "mnuPanorera"},
+    {"tbr_zoom", 5, "mnuZoomFonster"},
+    {"tbr_NC", 1, "mnuNCG0"},
+    {"tbr_NC", 2, "mnuNCg1"},
+    {"tbr_NC", 3, "mnuNCG2"},
+    {"tbr_NC", 9, "mnuNCGPunkt"},
+    {"tbr_NC", 10, "mnuNCmanuell"},
+    {"tbr_analys", 1, "mnuNCDistance"},
+    {"tbr_analys", 2, "mnuPunktInfo"},
+    {"tbr_analys", 3, "mnuLinjeInfo"},
+    {"tbr_analys", 4, "mnuCirkelInfo"},
 };
 
 bool SameCursor(const QCursor& c, int shape) {
@@ -442,7 +468,8 @@ TEST_F(Starters, SpaceRestartsTheLastCommandOrOnlyEndsTheRunningOne) {
   EXPECT_EQ(p->k.cmd.Action, Cmd::LineTwoPoints);
 
   // After a command without repeat, Space only ends the running one.
-  for (const char* once : {"mnuLinjeBHA", "mnuGeoMoveOrigo", "mnuGeoMoveEndpoint", "mnuRaderaWin", "mnuNCGPunkt"}) {
+  for (const char* once :
+       {"mnuLinjeBHA", "mnuGeoMoveOrigo", "mnuGeoMoveEndpoint", "mnuRaderaWin", "mnuNCGPunkt"}) {
     SCOPED_TRACE(once);
     w->MenuItem(once)->trigger();
     Key(' ');

@@ -75,8 +75,8 @@ inline void ExpectEveryButtonShown(frm_main& m) {
       ASSERT_TRUE(b);
       EXPECT_TRUE(b->isVisible());
       const QRect onWindow(b->mapTo(&m, QPoint(0, 0)), b->size());
-      EXPECT_TRUE(m.rect().contains(onWindow)) << onWindow.x() << "," << onWindow.y() << " "
-                                               << onWindow.width() << "x" << onWindow.height();
+      EXPECT_TRUE(m.rect().contains(onWindow))
+          << onWindow.x() << "," << onWindow.y() << " " << onWindow.width() << "x" << onWindow.height();
     }
   }
 }
