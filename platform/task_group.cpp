@@ -1,0 +1,121 @@
+#include "platform/task_group.h"
+
+#include <utility>
+
+namespace platform {
+
+TaskPool::~TaskPool() {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+std::size_t TaskPool::Threads() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return threads_.size();
+}
+
+void TaskPool::Start(Job job) {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    // Every queued job has an idle thread of its own on the way to it.
+    if (idle_ <= queue_.size()) {
+      threads_.emplace_back([this] { Serve(); });
+      ++idle_;
+    }
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void TaskPool::Serve() {
+  std::unique_lock<std::mutex> lock(lock_);
+  for (;;) {
+    wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    --idle_;
+    lock.unlock();
+    job.Work();
+    job.Work = nullptr;  // what the task holds goes before its end is told
+    lock.lock();
+    // Idle before the group hears of the end, so that the group's next
+    // task can have this thread.
+    ++idle_;
+    lock.unlock();
+    job.Done();
+    job.Done = nullptr;
+    lock.lock();
+  }
+}
+
+TaskGroup::TaskGroup(TaskPool* pool) : pool_(pool), state_(std::make_shared<State>()) {}
+
+TaskGroup::~TaskGroup() {
+  WaitAll();
+  own_.reset();
+}
+
+void TaskGroup::Run(std::function<void()> task) {
+  TaskPool* pool = pool_;
+  if (!pool) {
+    if (!own_) own_.emplace();
+    pool = &*own_;
+  }
+  std::size_t number = 0;
+  {
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    number = state_->Started++;
+    ++state_->Running;
+  }
+  TaskPool::Job job;
+  job.Work = [state = state_, number, task = std::move(task)] {
+    try {
+      task();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(state->Lock);
+      if (!state->Error || number < state->FailedTask) {
+        state->Error = std::current_exception();
+        state->FailedTask = number;
+      }
+    }
+  };
+  // Told under the lock: the group may be gone as soon as Wait sees the
+  // count reach zero, its state only kept alive by this job.
+  job.Done = [state = state_] {
+    std::lock_guard<std::mutex> lock(state->Lock);
+    --state->Running;
+    state->Ended.notify_all();
+  };
+  try {
+    pool->Start(std::move(job));
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    --state_->Running;
+    throw;
+  }
+}
+
+void TaskGroup::WaitAll() {
+  std::unique_lock<std::mutex> lock(state_->Lock);
+  state_->Ended.wait(lock, [&] { return state_->Running == 0; });
+}
+
+void TaskGroup::Wait() {
+  WaitAll();
+  std::exception_ptr error;
+  {
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    error = std::exchange(state_->Error, nullptr);
+    state_->Started = 0;
+  }
+  // The group's own threads end with the tasks.
+  own_.reset();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace platform
