@@ -23,7 +23,7 @@
 
 #include "bench/engine_job.h"
 #include "bench/file_bench.h"
-#include "engine/driver.h"
+#include "engine/run.h"
 #include "platform/files.h"
 
 namespace {

@@ -191,7 +191,7 @@ void SciFromScaled(std::uint64_t n, int k, SciDigits& d) {
 }
 
 // round(mag * 10^decimals), halves up, as RoundToDecimals decides it from
-// the shortest text of mag; false when the short road cannot tell.
+// the shortest text of mag; false when the fast path cannot tell.
 bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
   constexpr Extended kLimit = 1099511627776.0L;    // 2^40
   constexpr Extended kTieMargin = 1.0L / 1048576;  // 2^-20
@@ -241,7 +241,7 @@ std::string StripBrackets(std::string_view text) {
 
 std::optional<Extended> TryStrToNum(std::string_view text) {
   text = TrimView(text);
-  // The short road: no exponent, at most 19 digits, at most 27 decimals.
+  // The fast path: no exponent, at most 19 digits, at most 27 decimals.
   // Mantissa and power of ten are then exact in Extended and the one
   // division is correctly rounded: the value from_chars gives.
   {
@@ -523,7 +523,7 @@ DecimalParts RoundToDecimals(Extended v, int decimals) {
 std::string FixedToStr(Extended v, int decimals) {
   std::uint64_t scaled = 0;
   if (TryRoundScaled(v, decimals, scaled)) {
-    // RoundToDecimals' short road, its digits written in place.
+    // RoundToDecimals' fast path, its digits written in place.
     const int dec = std::clamp(decimals, 0, 18);
     char buf[48];
     char* const end = buf + sizeof buf;

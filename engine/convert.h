@@ -133,8 +133,8 @@ inline constexpr std::uint64_t kPow10U64[20] = {1ULL,
                                                 1000000000000000000ULL,
                                                 10000000000000000000ULL};
 
-// The short road of that rounding: round(|v| * 10^decimals) as an integer,
-// decimals held to 0..18. False when the short road cannot tell (a large
+// The fast path of that rounding: round(|v| * 10^decimals) as an integer,
+// decimals held to 0..18. False when the fast path cannot tell (a large
 // value, a value near a tie that needs its full digits, one not finite);
 // RoundToDecimals then decides.
 bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled);

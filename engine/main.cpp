@@ -2,7 +2,7 @@
 // temp.pp and pp.nc in the folder of its own executable.
 #include <iostream>
 
-#include "engine/driver.h"
+#include "engine/run.h"
 #include "platform/files.h"
 
 int main() { return engine::EngineMain(platform::ExecutableFolder(), std::cerr); }

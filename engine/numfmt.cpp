@@ -31,7 +31,7 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
 }
 
 // A value rounded to a number of decimals, as views of its digits: those of
-// the short road in Buf, else those of RoundToDecimals in Slow.
+// the fast path in Buf, else those of RoundToDecimals in Slow.
 struct RoundedDigits {
   bool Negative = false;
   bool Zero = true;
@@ -98,13 +98,13 @@ TNumFmt ParseFormatDef(std::string_view text) {
 
 namespace {
 
-// The most significant digits a value text may have for the decimal road.
+// The most significant digits a value text may have for the decimal fast path.
 // Distinct decimals of at most 17 significant digits lie at least 10^-17 of
 // their size apart, far more than an ulp of Extended (2^-63): each reads as
 // its own Extended value, whose shortest text is the decimal itself. The
 // rounding of that value (from its shortest text near a half, from the
 // scaled value elsewhere) is then the exact decimal rounding of the text.
-constexpr int kMaxDecimalRoadDigits = 17;
+constexpr int kMaxDecimalFastPathDigits = 17;
 
 // Whether a value of sign `negative` is written negative under a format's
 // sign mode and a token's sign flags.
@@ -121,13 +121,13 @@ bool SignAfterRules(bool negative, int signMode, SignFlags flags) {
   return negative;
 }
 
-// The decimal road of the rounding in FormatParsedValue for a format with
+// The decimal fast path of the rounding in FormatParsedValue for a format with
 // factor 1: a value text of the form [sign] digits [mark digits] rounded to
 // `decimals` decimals (halves away from zero) by integer arithmetic on its
 // digits. `negative` is the sign after the format's sign mode and the
 // token's flags. False for any other text, a text of more digits, one that
 // equals -99999 (passed through unformatted) or a result past 64 bits: the
-// Extended road then decides.
+// Extended path then decides.
 // The digits of a text RoundDecimalText took without rounding (it had no
 // more decimals than asked for): the integer digits without leading zeros
 // and the decimals as written.
@@ -152,7 +152,7 @@ bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags 
       ++digits;
       if (mark) ++dec;
       if (m == 0 && c == '0') continue;
-      if (++significant > kMaxDecimalRoadDigits) return false;
+      if (++significant > kMaxDecimalFastPathDigits) return false;
       m = m * 10 + std::uint64_t(c - '0');
     } else if ((c == '.' || c == ',') && !mark) {
       mark = true;
@@ -387,9 +387,9 @@ void AppendScaledWord(std::string& out, std::string_view letter, bool negative, 
   AppendWordDigits(out, letter, w, fmt, digit, blanksAfter);
 }
 
-// The road of AppendFormattedWord for a value text that needs no rounding:
+// The fast path of AppendFormattedWord for a value text that needs no rounding:
 // [sign] digits [mark digits] with no more decimals than the format's, at
-// most kMaxDecimalRoadDigits significant digits and a scaled value within 19
+// most kMaxDecimalFastPathDigits significant digits and a scaled value within 19
 // digits. Its digits are written as they stand. False for any other text
 // (and for the -99999 marker): nothing is written and RoundDecimalText
 // decides.
@@ -424,7 +424,7 @@ bool AppendExactWord(std::string& out, std::string_view letter, std::string_view
     while (q != end && *q == '0') ++q;
     significant = std::size_t(end - q);
   }
-  if (significant > std::size_t(kMaxDecimalRoadDigits) || significant + (d - dec) > 19) return false;
+  if (significant > std::size_t(kMaxDecimalFastPathDigits) || significant + (d - dec) > 19) return false;
   neg = SignAfterRules(neg, fmt.SignMode, flags);
   WordDigits w;
   w.Zero = significant == 0;
@@ -460,14 +460,14 @@ void AppendIntegerWord(std::string& out, std::string_view letter, std::int64_t v
                        const TCfg& cfg, std::size_t blanksAfter) {
   char text[24];
   const std::string_view digits(text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
-  // AppendExactWord's road for the integer's text, without reading it
+  // AppendExactWord's fast path for the integer's text, without reading it
   // back; -99999 is the marker of a value that is not a number.
   if (letter.size() <= kMaxPieceLetter && blanksAfter <= std::size_t(kMaxFormatWidth) && fmt.Factor == 1 &&
       fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg) && value != -99999) {
     const std::size_t d = std::size_t(std::clamp(fmt.Decimals, 0, 18));
     const bool negative = value < 0;
     const std::string_view intDigits = value == 0 ? std::string_view() : digits.substr(negative ? 1 : 0);
-    if (intDigits.size() <= std::size_t(kMaxDecimalRoadDigits) && intDigits.size() + d <= 19) {
+    if (intDigits.size() <= std::size_t(kMaxDecimalFastPathDigits) && intDigits.size() + d <= 19) {
       WordDigits w;
       w.Zero = value == 0;
       w.Negative = SignAfterRules(negative, fmt.SignMode, SignFlags{}) && !w.Zero;

@@ -56,7 +56,7 @@ std::string FormatValue(std::string_view value, const TNumFmt& fmt, SignFlags fl
 // FormatValue appended to `out`. A value text of plain decimal digits (the
 // texts the element loader writes) in a format of factor 1 is rounded by
 // integer arithmetic on its digits, giving the text the Extended rounding
-// gives; any other text or format takes the Extended road.
+// gives; any other text or format takes the Extended path.
 void AppendFormattedValue(std::string& out, std::string_view value, const TNumFmt& fmt, SignFlags flags,
                           const TCfg& cfg);
 
@@ -71,7 +71,7 @@ void AppendIntegerWord(std::string& out, std::string_view letter, std::int64_t v
                        const TCfg& cfg, std::size_t blanksAfter);
 
 // FormatValue for a value text already read as a number, always on the
-// Extended road: `v` is what
+// Extended path: `v` is what
 // StrToNum gives `value` (kNotANumber for a text that is not a number).
 std::string FormatParsedValue(std::string_view value, Extended v, const TNumFmt& fmt, SignFlags flags,
                               const TCfg& cfg);

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/driver.h"
-
 namespace engine {
 namespace {
 

@@ -1,6 +1,6 @@
 // The helper threads of a run: one reads the job's record lines ahead of
-// the expansion and two parse them, taking the read batches in turn; one
-// more writes the program text behind it. The expansion's thread only hands
+// the expansion and one or more parse them, taking the read batches in
+// turn; one more writes the program text behind it. The expansion's thread only hands
 // work over and takes results; every error a helper meets is thrown on that
 // thread, at the point where the same work done in line would have thrown it.
 #pragma once
@@ -15,13 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/jobfile.h"
 #include "engine/output.h"
 #include "engine/records.h"
 #include "platform/files.h"
 
 namespace engine {
-
-struct JobFile;
 
 // Records per batch, the most threads parsing the batches (with n of them,
 // batch i goes to parser i % n), and batches in flight between the threads

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/driver.h"
+#include "engine/run.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -49,7 +49,7 @@ TEST(SplitCommaText, Table) {
 }
 
 // Records in the usual shape are read in one pass; every other spelling of
-// the same items takes the general road. Both must give the same element,
+// the same items takes the general path. Both must give the same element,
 // and a bad item the same message.
 bool SameElement(const TPathElem& a, const TPathElem& b) {
   auto key = [](const TPathElem& e) {
@@ -113,7 +113,7 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
     EXPECT_TRUE(SameElement(el, ref));
   }
 
-  // Doubled quotes and a cut-off text take the general road too.
+  // Doubled quotes and a cut-off text take the general path too.
   TPathElem el;
   ParseRecord(
       "7,-1,0,2,-0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"say "
@@ -123,7 +123,7 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
   EXPECT_EQ(el.Comment, "P");
   EXPECT_EQ(el.ToolDia, 10);
 
-  // A bad item in the usual shape is reported by the general road, naming it.
+  // A bad item in the usual shape is reported by the general path, naming it.
   const struct {
     std::string line;
     const char* message;
@@ -331,7 +331,7 @@ TEST(GenerateProgram, ElementOfAMissingHeadIsNeverWritten) {
   EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\nX5 Y6 \r\n");
 }
 
-TEST(HasCycleHead, DecidesTheRoad) {
+TEST(HasCycleHead, DecidesThePath) {
   std::vector<std::string> lines = {Record(1, "1", "2"), Record(83, "0", "0"), "1,2,3"};
   std::vector<std::string_view> views(lines.begin(), lines.end());
   EXPECT_FALSE(HasCycleHead(views, 1));
@@ -349,13 +349,13 @@ TEST(GenerateProgram, HeadWithoutChildrenIsOutputOnceAsLast) {
 }
 
 TEST(EngineMain, SameProgramForEveryLineEndBufferAndChunk) {
-  struct Road {
+  struct Path {
     const char* name;
     const char* machine;
     std::string job;
     std::string program;
   };
-  const Road roads[] = {
+  const Path paths[] = {
       {"record by record", kMachine,
        Job("m.qdp", {Record(1, "10", "5"), Record(255, "0", "0", "\"(INKREMENT)\""), Record(1, "12.5", "5")}),
        "G1 X10 Y5 \r\n(INKREMENT)\r\nX12.5 \r\n"},
@@ -364,20 +364,20 @@ TEST(EngineMain, SameProgramForEveryLineEndBufferAndChunk) {
                      Record(81, "5", "6", "\"\"", -1, 7)}),
        "D1X1Y2\r\nDX3Y4S500\r\nDX5Y6S500\r\nDL\r\n"},
   };
-  for (const Road& road : roads)
+  for (const Path& path : paths)
     for (const char* end : {"\r\n", "\n", "\r"})
       for (std::size_t buffer : {1, 2, 3, 7, 64, 100000})
         for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes}) {
           DriverFixture f;
-          f.Dir.Write("m.qdp", road.machine);
-          f.Dir.Write("temp.pp", WithLineEnds(road.job, end));
+          f.Dir.Write("m.qdp", path.machine);
+          f.Dir.Write("temp.pp", WithLineEnds(path.job, end));
           StreamSizes sizes;
           sizes.ReadBuffer = buffer;
           sizes.ProgramChunk = chunk;
           const std::string where =
-              std::string(road.name) + ", buffer " + std::to_string(buffer) + ", chunk " + std::to_string(chunk);
+              std::string(path.name) + ", buffer " + std::to_string(buffer) + ", chunk " + std::to_string(chunk);
           EXPECT_EQ(f.Run(sizes), kExitOk) << where << ": " << f.Err.str();
-          EXPECT_EQ(f.Dir.Read("pp.nc"), road.program) << where;
+          EXPECT_EQ(f.Dir.Read("pp.nc"), path.program) << where;
           EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << where;
         }
 }
@@ -439,7 +439,7 @@ TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
       {"bad record late", kMachine, with(4, Record(1, "1", "x1")), "temp.pp line 38, item 5"},
       {"bad expression late", "[MACHINE]\nX=X\n[LF]\nR1=X\n[RF]\nR1=X=X*\n", with(4, Record(0, "1", "1")),
        "assignment X=X*"},
-      {"bad child on the cycle road", kDrillMachine,
+      {"bad child on the cycle path", kDrillMachine,
        Job("m.qdp",
            {cycle[0], cycle[1], cycle[2], cycle[3], Record(81, "1", "1", "\"\"", -1, 7).replace(0, 2, "z")}),
        "temp.pp line 38, item 0"},
@@ -489,7 +489,7 @@ TEST(NamesCycleHead, TypeIsTheFourthItem) {
   const Case cases[] = {
       {"-1,-1,0,1,5,6", false},  {"-1,-1,0,81", false}, {"7,-1,0,80,0", true},
       {"7,-1,0,50,0", true},     {"7,-1,0,55", true},   {"7,-1,0,83,\"x\"", true},
-      {"-1,-1,0,x1,0", true},  // no integer: the full road reports it
+      {"-1,-1,0,x1,0", true},  // no integer: the full path reports it
       {"-1,-1,0,", true},        {"-1,-1,0", true},     {"-1,-1,0,2147483648,0", true},
       {" -1, -1, 0, 80", true},                       // blanks around items
       {"-1 -1 0 1", false},                           // blanks separate items
@@ -573,7 +573,7 @@ TEST(ScanJob, FileChangedBetweenThePassesEndsTheRun) {
 }
 
 // Records are read and parsed a batch ahead of the expansion: a failure
-// found far into a large job (past the first batches, on either road) still
+// found far into a large job (past the first batches, on either path) still
 // ends the run with its own message when the expansion reaches it, and the
 // old program stays.
 const char* const kSwitches = "False\nFalse\nFalse\nTrue\nFalse\nTrue\n";
@@ -598,17 +598,17 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   };
   std::vector<Case> cases;
   for (bool cycle : {false, true}) {
-    const char* road = cycle ? "cycles: " : "streaming: ";
-    cases.push_back({road, job(Record(1, "1", "x1"), cycle, kBad), line + ", item 5"});
+    const char* path = cycle ? "cycles: " : "streaming: ";
+    cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad), line + ", item 5"});
     // The records are parsed on more than one thread: a bad record in a
     // batch next to kBad's is found all the same.
-    cases.push_back({road, job(Record(1, "1", "x1"), cycle, kBad - 1024),
+    cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad - 1024),
                      "temp.pp line " + std::to_string(kBad - 1024 + kJobHeaderLines + 1) + ", item 5"});
-    cases.push_back({road, job(good.substr(0, good.rfind(',')), cycle, kBad), line + ": 34 items"});
-    cases.push_back({road, job(Record(1, "1", "1", ('"' + std::string(400, 'T') + '"').c_str()), cycle, kBad),
+    cases.push_back({path, job(good.substr(0, good.rfind(',')), cycle, kBad), line + ": 34 items"});
+    cases.push_back({path, job(Record(1, "1", "1", ('"' + std::string(400, 'T') + '"').c_str()), cycle, kBad),
                      line + ": longer than 300 bytes"});
     cases.push_back(
-        {road, job("", cycle, 0) + std::string(400, 'L') + "\n",
+        {path, job("", cycle, 0) + std::string(400, 'L') + "\n",
          "temp.pp line " + std::to_string(kRecords + kJobHeaderLines + 1) + ": longer than 300 bytes"});
   }
   // The expansion fails while the records are still being read.
@@ -645,7 +645,7 @@ TEST(FeedParsersFor, TheMostThatDivideTheBatches) {
 }
 
 TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {
-  // The cut lies past the first batches of records, on both roads.
+  // The cut lies past the first batches of records, on both paths.
   std::vector<std::string> records;
   for (int i = 0; i < 3000; ++i) records.push_back(Record(1, std::to_string(i).c_str(), "2"));
   const std::string whole = Job("m.qdp", records);

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/driver.h"
 #include "engine/expand.h"
 #include "engine/machine.h"
 #include "engine/output.h"
+#include "engine/run.h"
 #include "support/files.h"
 
 namespace engine::test {

@@ -1,5 +1,5 @@
 // Word formats round plain decimal texts by integer arithmetic on their
-// digits. Here that road is held against the Extended road it replaces
+// digits. Here that fast path is held against the Extended path it replaces
 // (FormatParsedValue, which always takes it): the same text for every value,
 // format, sign rule and decimal character.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-std::string ExtendedRoad(const std::string& value, const TNumFmt& fmt, SignFlags flags, const TCfg& cfg) {
+std::string ExtendedPath(const std::string& value, const TNumFmt& fmt, SignFlags flags, const TCfg& cfg) {
   return FormatParsedValue(value, TryStrToNum(value).value_or(kNotANumber), fmt, flags, cfg);
 }
 
@@ -36,7 +36,7 @@ TNumFmt Format(int decimals, int signMode, int zeroWidth, int spaceWidth, int st
 
 // Every combination of the sign rules, styles, padding and decimal
 // characters for one value text and decimal count.
-void ExpectSameOnBothRoads(const std::string& value, int decimals) {
+void ExpectSameOnBothPaths(const std::string& value, int decimals) {
   // One-character decimal characters that a digit, sign or blank of the
   // text could be taken for, beside the usual ones.
   static const char* const kDigits[] = {".", ",", "", "DOT", "0", "-", " ", "#"};
@@ -53,14 +53,14 @@ void ExpectSameOnBothRoads(const std::string& value, int decimals) {
               cfg.DIGIT = digit;
               cfg.POSITIVECHAR = positive;
               const SignFlags sign{(flags & 1) != 0, (flags & 2) != 0};
-              ASSERT_EQ(FormatValue(value, fmt, sign, cfg), ExtendedRoad(value, fmt, sign, cfg))
+              ASSERT_EQ(FormatValue(value, fmt, sign, cfg), ExtendedPath(value, fmt, sign, cfg))
                   << "value " << value << ", decimals " << decimals << ", style " << style << ", sign mode "
                   << signMode << ", flags " << flags << ", pad " << pad << ", DIGIT \"" << digit
                   << "\", POSITIVECHAR \"" << positive << "\"";
             }
 }
 
-TEST(EngineNumFmtDecimalRoad, EdgeValuesMatchTheExtendedRoad) {
+TEST(EngineNumFmtDecimalFastPath, EdgeValuesMatchTheExtendedPath) {
   const std::vector<std::string> values = {
       // halves at each decimal count, both signs
       "0.5",
@@ -116,7 +116,7 @@ TEST(EngineNumFmtDecimalRoad, EdgeValuesMatchTheExtendedRoad) {
       "-0,125",
       "5.",
       "-5,",
-      // many digits: 17 significant ones take the decimal road, more the Extended road
+      // many digits: 17 significant ones take the decimal fast path, more the Extended path
       "12345678901234567",
       "1234567890123.4567",
       "0.12345678901234567",
@@ -146,7 +146,7 @@ TEST(EngineNumFmtDecimalRoad, EdgeValuesMatchTheExtendedRoad) {
       "1,5,0",
   };
   for (int decimals : {-1, 0, 1, 2, 3, 4, 5, 8, 15, 18, 19})
-    for (const std::string& v : values) ExpectSameOnBothRoads(v, decimals);
+    for (const std::string& v : values) ExpectSameOnBothPaths(v, decimals);
 }
 
 // A decimal text with up to `intDigits` integer and `fracDigits` decimal
@@ -171,7 +171,7 @@ std::string RandomDecimal(std::mt19937_64& rng, int intDigits, int fracDigits) {
   return s;
 }
 
-TEST(EngineNumFmtDecimalRoad, RandomTextsMatchTheExtendedRoad) {
+TEST(EngineNumFmtDecimalFastPath, RandomTextsMatchTheExtendedPath) {
   std::mt19937_64 rng(20261215);
   TCfg cfg;
   cfg.DIGIT = ".";
@@ -180,13 +180,13 @@ TEST(EngineNumFmtDecimalRoad, RandomTextsMatchTheExtendedRoad) {
     const TNumFmt fmt =
         Format(int(rng() % 21) - 1, int(rng() % 5) - 1, int(rng() % 3) * 4, 0, int(rng() % 4), 0, 0);
     const SignFlags sign{rng() % 8 == 0, rng() % 8 == 0};
-    ASSERT_EQ(FormatValue(value, fmt, sign, cfg), ExtendedRoad(value, fmt, sign, cfg))
+    ASSERT_EQ(FormatValue(value, fmt, sign, cfg), ExtendedPath(value, fmt, sign, cfg))
         << "value " << value << ", decimals " << fmt.Decimals << ", style " << fmt.Style << ", sign mode "
         << fmt.SignMode << ", zero width " << fmt.ZeroWidth;
   }
 }
 
-TEST(EngineNumFmtDecimalRoad, TextsTheLoaderWritesMatchTheExtendedRoad) {
+TEST(EngineNumFmtDecimalFastPath, TextsTheLoaderWritesMatchTheExtendedPath) {
   // The loader's texts are NumToStr of values read from the job or
   // computed: at most 15 significant digits, exponent form when tiny.
   std::mt19937_64 rng(4);
@@ -198,7 +198,7 @@ TEST(EngineNumFmtDecimalRoad, TextsTheLoaderWritesMatchTheExtendedRoad) {
     if (n % 2) v = Round8(v);
     const std::string value = NumToStr(v);
     const TNumFmt fmt = Format(int(rng() % 7), 0, 0, 0, int(rng() % 4), 0, 0);
-    ASSERT_EQ(FormatValue(value, fmt, {}, cfg), ExtendedRoad(value, fmt, {}, cfg))
+    ASSERT_EQ(FormatValue(value, fmt, {}, cfg), ExtendedPath(value, fmt, {}, cfg))
         << "value " << value << ", decimals " << fmt.Decimals << ", style " << fmt.Style;
   }
 }
@@ -206,8 +206,8 @@ TEST(EngineNumFmtDecimalRoad, TextsTheLoaderWritesMatchTheExtendedRoad) {
 // A whole word, as the expander writes it: the letter, the value and the
 // separator's blanks after text already in the line, in one piece where the
 // value's digits stand as they are. Held against the letter, the Extended
-// road's text and the blanks.
-TEST(EngineNumFmtDecimalRoad, WordsMatchLetterExtendedRoadAndBlanks) {
+// path's text and the blanks.
+TEST(EngineNumFmtDecimalFastPath, WordsMatchLetterExtendedPathAndBlanks) {
   std::mt19937_64 rng(1215);
   static const char* const kDigits[] = {".", ",", "", "DOT", "#"};
   static const char* const kLetters[] = {"", "X", "N", "CFCW", "\xc3\x9c"};
@@ -228,7 +228,7 @@ TEST(EngineNumFmtDecimalRoad, WordsMatchLetterExtendedRoadAndBlanks) {
     const std::size_t blanks = rng() % 3;
     std::string word = "N10 ";
     AppendFormattedWord(word, letter, value, fmt, sign, cfg, blanks);
-    ASSERT_EQ(word, "N10 " + letter + ExtendedRoad(value, fmt, sign, cfg) + std::string(blanks, ' '))
+    ASSERT_EQ(word, "N10 " + letter + ExtendedPath(value, fmt, sign, cfg) + std::string(blanks, ' '))
         << "value " << value << ", decimals " << fmt.Decimals << ", style " << fmt.Style << ", sign mode "
         << fmt.SignMode << ", pad " << pad << ", DIGIT \"" << cfg.DIGIT << "\"";
   }

@@ -49,7 +49,7 @@ TEST(NumText, ParsesInt32) {
   EXPECT_FALSE(ParseInt32("").has_value());
 }
 
-// Short plain texts take a road of their own: it must read every text as
+// Short plain texts take a fast path of their own: it must read every text as
 // the general rules do, which this reference states once more.
 TEST(NumText, Int32OfAnyShortTextFollowsTheRules) {
   auto reference = [](std::string_view t) -> std::optional<std::int32_t> {

@@ -1,0 +1,223 @@
+#include "engine/run.h"
+
+#include <atomic>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "engine/machine.h"
+#include "engine/output.h"
+
+namespace engine {
+namespace {
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string p = folder;
+  if (p.back() != '/') p += '/';
+  p += name;
+  return p;
+}
+
+// Pass 1 on a thread of its own.
+struct Pass1 {
+  explicit Pass1(const StreamSizes& sizes) : Job(sizes.ReadBuffer, sizes.MaxLine) {}
+  Pass1(const Pass1&) = delete;
+  Pass1& operator=(const Pass1&) = delete;
+  ~Pass1() {
+    if (Thread.joinable()) Thread.join();
+  }
+  JobFile Job;
+  std::vector<std::string> Header;
+  std::exception_ptr Error;  // what ScanJob threw
+  std::atomic<bool> Done{false};
+  std::thread Thread;
+};
+
+void RunPass1(Pass1& p, const std::string& path) {
+  try {
+    ScanJob(p.Job, path, p.Header);
+  } catch (...) {
+    p.Error = std::current_exception();
+  }
+  p.Done.store(true, std::memory_order_release);
+}
+
+void StartPass1(Pass1& p, const std::string& path) {
+  try {
+    p.Thread = std::thread(RunPass1, std::ref(p), path);
+  } catch (const std::system_error&) {
+    RunPass1(p, path);
+  }
+}
+
+void WaitPass1(Pass1& p) {
+  if (p.Thread.joinable()) p.Thread.join();
+}
+
+// The run's settings from the header and the machine file, and the
+// program's way to pp.nc through `program` and `out`. Gives the exit code
+// of a successful run.
+int PrepareRun(EngineRun& r, const std::string& folder, std::ostream& err, const StreamSizes& sizes,
+               std::string& program, ProgramFile& out) {
+  Engine& e = r.E;
+  r.ProgramSink = &program;
+  out.Path = JoinPath(folder, "pp.nc");
+  out.ChunkBytes = sizes.ProgramChunk;
+  r.FeedParsers = sizes.Parsers;
+  ReadJobHeader(r);
+  // A machine file named without a folder lies in the program folder.
+  if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
+    e.Job.MachinePath = JoinPath(folder, e.Job.MachinePath);
+  ReadMachineSettings(r.E);
+  ReadFormats(r.E);
+  ResetOutput(r);
+  if (kEngineVersion < e.EngineCfg.REQVERSION) {
+    err << "Postprocessorn kräver en högre version av motorn.\n"
+           "Kontakta din leverantör för att få en uppdatering.\n";
+    return kExitNewerEngine;
+  }
+  return kExitOk;
+}
+
+// The run as it always goes: pass 1 (done by `p`), then pass 2.
+int RunInTwoPasses(const std::string& folder, Pass1& p, std::ostream& err, const StreamSizes& sizes) {
+  WaitPass1(p);
+  if (p.Error) std::rethrow_exception(p.Error);
+  EngineRun r;
+  Engine& e = r.E;
+  JobFile& job = p.Job;
+  e.JobLines = std::move(p.Header);
+  std::string program;
+  ProgramFile out;
+  const int code = PrepareRun(r, folder, err, sizes, program, out);
+  // A job without cycles is expanded record by record as it is read; one
+  // with cycle heads is read whole first, as a head collects its children
+  // from anywhere in the list.
+  if (e.ElemCount > 0) {
+    RewindToRecords(job);
+    try {
+      if (HasCycleHead(job, e.ElemCount)) {
+        ReadElements(r, job);
+        GenerateProgram(r, &out);
+      } else {
+        GenerateStreaming(r, job, &out);
+      }
+    } catch (...) {
+      // Text moved before the failure was due to be written first: a
+      // write that failed meanwhile is the run's first error.
+      FinishWriting(out.Background);
+      throw;
+    }
+    CheckJobUnchanged(job);
+  }
+  CommitProgram(r, out);
+  return code;
+}
+
+// Thrown when pass 1 finds the job unlike what the overlapped run assumed.
+struct Pass1Disagrees {};
+
+// The program text an overlapped run keeps before pass 1 has ended; past
+// it the run waits for pass 1.
+inline constexpr std::size_t kMaxHeldBytes = 64u << 20;
+
+// True when pass 1 (waited for) found what the overlapped run assumed: a
+// readable UTF-8 file (decoding changes nothing) that is the one it reads,
+// with the header it read, enough records and no cycle head among them.
+bool Pass1Agrees(Pass1& p, const EngineRun& r, const JobFile& job) {
+  WaitPass1(p);
+  const Engine& e = r.E;
+  return !p.Error && p.Job.Utf8 && p.Header == e.JobLines && p.Job.Reader.SameVersion(job.Reader) &&
+         (e.ElemCount <= 0 ||
+          (static_cast<long long>(p.Job.RecordLines) >= e.ElemCount && !HasCycleHead(p.Job, e.ElemCount)));
+}
+
+// The run of a job as nearly every job is, while pass 1 runs beside it:
+// the header and records read in one pass of their own as UTF-8, the
+// records expanded as they come. No program text leaves the sink before
+// pass 1 agrees. `trusted` tells whether the outcome (the code returned or
+// the error thrown) is the run's; else the run must go the usual way.
+int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& p, std::ostream& err,
+                  const StreamSizes& sizes, bool& trusted) {
+  trusted = false;
+  EngineRun r;
+  Engine& e = r.E;
+  JobFile job(sizes.ReadBuffer, sizes.MaxLine);
+  bool agreed = false;
+  try {
+    if (job.Reader.Open(jobPath) != platform::ReadStatus::Ok) throw Pass1Disagrees{};
+    std::string_view line;
+    while (e.JobLines.size() < std::size_t(kJobHeaderLines) && NextRecord(job, line))
+      e.JobLines.emplace_back(line);
+    if (!e.JobLines.empty() && e.JobLines[0].starts_with("\xEF\xBB\xBF")) e.JobLines[0].erase(0, 3);
+    std::string program;
+    ProgramFile out;
+    const int code = PrepareRun(r, folder, err, sizes, program, out);
+    auto agree = [&] {
+      if (!Pass1Agrees(p, r, job)) throw Pass1Disagrees{};
+      agreed = true;
+    };
+    out.Hold = [&](const std::string& text) {
+      if (text.size() < kMaxHeldBytes && !p.Done.load(std::memory_order_acquire)) return true;
+      agree();
+      return false;
+    };
+    if (e.ElemCount > 0) {
+      try {
+        GenerateUncounted(r, job, &out, [&](const TPathElem& el) {
+          if (!agreed && IsCycleHead(el.Type)) throw Pass1Disagrees{};
+        });
+      } catch (...) {
+        FinishWriting(out.Background);
+        throw;
+      }
+    }
+    if (!agreed) agree();
+    CheckJobUnchanged(job);
+    CommitProgram(r, out);
+    trusted = true;
+    return code;
+  } catch (const Pass1Disagrees&) {
+    return kExitFailed;
+  } catch (...) {
+    trusted = agreed || Pass1Agrees(p, r, job);
+    throw;
+  }
+}
+
+// Runs `run`, reporting what it throws to `err`.
+template <class Run>
+int ReportFailure(std::ostream& err, Run&& run) {
+  try {
+    return run();
+  } catch (const EngineError& ex) {
+    err << "qdengine: " << ex.what() << '\n';
+  } catch (const std::bad_alloc&) {
+    err << "qdengine: out of memory\n";
+  } catch (const std::exception& ex) {
+    err << "qdengine: " << ex.what() << '\n';
+  }
+  return kExitFailed;
+}
+
+}  // namespace
+
+int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes) {
+  const std::string jobPath = JoinPath(folder, "temp.pp");
+  // Pass 1 runs beside a run that assumes its findings; when it finds
+  // otherwise, the run starts again from pass 1's results.
+  Pass1 p(sizes);
+  StartPass1(p, jobPath);
+  std::ostringstream early;
+  bool trusted = false;
+  const int code = ReportFailure(early, [&] { return RunOverlapped(folder, jobPath, p, early, sizes, trusted); });
+  if (trusted) {
+    err << early.str();
+    return code;
+  }
+  return ReportFailure(err, [&] { return RunInTwoPasses(folder, p, err, sizes); });
+}
+
+}  // namespace engine
