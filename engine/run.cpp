@@ -4,10 +4,10 @@
 #include <ostream>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "engine/machine.h"
 #include "engine/output.h"
+#include "platform/task_group.h"
 
 namespace engine {
 namespace {
@@ -25,14 +25,11 @@ struct Pass1 {
   explicit Pass1(const StreamSizes& sizes) : Job(sizes.ReadBuffer, sizes.MaxLine) {}
   Pass1(const Pass1&) = delete;
   Pass1& operator=(const Pass1&) = delete;
-  ~Pass1() {
-    if (Thread.joinable()) Thread.join();
-  }
   JobFile Job;
   std::vector<std::string> Header;
   std::exception_ptr Error;  // what ScanJob threw
   std::atomic<bool> Done{false};
-  std::thread Thread;
+  platform::TaskGroup Thread;  // waited for before the rest goes
 };
 
 void RunPass1(Pass1& p, const std::string& path) {
@@ -46,15 +43,13 @@ void RunPass1(Pass1& p, const std::string& path) {
 
 void StartPass1(Pass1& p, const std::string& path) {
   try {
-    p.Thread = std::thread(RunPass1, std::ref(p), path);
+    p.Thread.Run([&p, path] { RunPass1(p, path); });
   } catch (const std::system_error&) {
     RunPass1(p, path);
   }
 }
 
-void WaitPass1(Pass1& p) {
-  if (p.Thread.joinable()) p.Thread.join();
-}
+void WaitPass1(Pass1& p) { p.Thread.Wait(); }
 
 // The run's settings from the header and the machine file, and the
 // program's way to pp.nc through `program` and `out`. Gives the exit code

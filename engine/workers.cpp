@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -135,7 +136,13 @@ std::size_t FeedParsers() {
   return FeedParsersFor(cpus);
 }
 
-RecordFeed::~RecordFeed() { StopFeed(*this); }
+RecordFeed::~RecordFeed() {
+  // A thread's failure past its batches is no longer anyone's to hear.
+  try {
+    StopFeed(*this);
+  } catch (...) {
+  }
+}
 
 void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane, const WordStyle* style,
                std::size_t parsers) {
@@ -153,8 +160,8 @@ void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, i
   if (count == 0) return;
   try {
     f.ParserCount = parsers == 0 ? FeedParsers() : FeedParsersFor(parsers);
-    for (std::size_t p = 0; p < f.ParserCount; ++p) f.Parsers[p] = std::thread(ParseRecords, std::ref(f), p);
-    f.Reader = std::thread(ReadRecords, std::ref(f));
+    for (std::size_t p = 0; p < f.ParserCount; ++p) f.Threads.Run([&f, p] { ParseRecords(f, p); });
+    f.Threads.Run([&f] { ReadRecords(f); });
   } catch (...) {
     StopFeed(f);
     throw;
@@ -174,11 +181,7 @@ TPathElem& NextElement(RecordFeed& f) {
         std::lock_guard<std::mutex> lock(f.Lock);
         b.State = BatchState::Free;
       }
-      // The reader, when it waits, waits for the batch after the last one
-      // it filled, with every other batch full: it is woken once every
-      // kFreedTogether batches, which the expansion reaches before it needs
-      // one the reader has yet to fill.
-      if (f.Current % kFreedTogether == kFreedTogether - 1) f.Freed.notify_one();
+      f.Freed.notify_one();
       f.Current = (f.Current + 1) % kFeedBatches;
       f.Pos = 0;
       f.Holding = false;
@@ -200,9 +203,7 @@ void StopFeed(RecordFeed& f) {
   }
   f.Freed.notify_all();
   f.LinesRead.notify_all();
-  if (f.Reader.joinable()) f.Reader.join();
-  for (std::thread& t : f.Parsers)
-    if (t.joinable()) t.join();
+  f.Threads.Wait();
   f.Total = f.Given;
 }
 
@@ -212,14 +213,15 @@ ProgramWriter::~ProgramWriter() {
     Quit = true;
   }
   Wake.notify_all();
-  if (Thread.joinable()) Thread.join();
+  // The thread is waited for as Thread goes, before the rest.
 }
 
 void HandOver(ProgramWriter& w, platform::AtomicFileWriter& file, std::string& text) {
   if (!WriterStarted(w)) {
     w.File = &file;
     w.Quit = false;
-    w.Thread = std::thread(WriteChunks, std::ref(w));
+    w.Thread.Run([&w] { WriteChunks(w); });
+    w.Started = true;
   }
   {
     std::unique_lock<std::mutex> lock(w.Lock);
@@ -242,7 +244,8 @@ void FinishWriting(ProgramWriter& w) {
     error = w.Error;
   }
   w.Wake.notify_all();
-  w.Thread.join();
+  w.Thread.Wait();
+  w.Started = false;
   if (!error.empty()) throw EngineError(error);
 }
 

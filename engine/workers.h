@@ -12,13 +12,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/jobfile.h"
 #include "engine/output.h"
 #include "engine/records.h"
 #include "platform/files.h"
+#include "platform/task_group.h"
 
 namespace engine {
 
@@ -26,20 +26,15 @@ namespace engine {
 // batch i goes to parser i % n), and batches in flight between the threads
 // (n always divides their number).
 inline constexpr std::size_t kFeedBatchElements = 1024;
-inline constexpr std::size_t kMaxFeedParsers = 6;
+inline constexpr std::size_t kMaxFeedParsers = 2;
 inline constexpr std::size_t kFeedBatches = 12;
 static_assert(kFeedBatches % kMaxFeedParsers == 0);
-// The batches the expansion frees before it wakes the reader.
-inline constexpr std::size_t kFreedTogether = 4;
-static_assert(kFeedBatches % kFreedTogether == 0 && kFeedBatches - kFreedTogether >= kFreedTogether);
 
 // The parsers a feed starts for `wanted` of them: the most that divides
 // kFeedBatches, from 1 to kMaxFeedParsers.
 std::size_t FeedParsersFor(std::size_t wanted);
 // The parsers a feed starts by default: one for each processor the process
-// may run on, as FeedParsersFor gives it (the parsers then also take the
-// time in which the expansion waits for them, and fewer were slower on two
-// and four processors alike).
+// may run on, as FeedParsersFor gives it.
 std::size_t FeedParsers();
 
 // A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
@@ -77,9 +72,8 @@ struct RecordFeed {
   std::mutex Lock;
   std::condition_variable Freed, LinesRead, Parsed;
   bool Quit = false;
-  std::thread Reader;
   std::size_t ParserCount = 1;
-  std::array<std::thread, kMaxFeedParsers> Parsers;
+  platform::TaskGroup Threads;  // the reader and the parsers
   // The expansion's side.
   std::size_t Current = 0, Pos = 0, Given = 0;
   bool Holding = false;
@@ -119,12 +113,13 @@ struct ProgramWriter {
   std::string Error;  // the first write that failed; nothing is written after it
   std::mutex Lock;
   std::condition_variable Wake;
-  std::thread Thread;
+  bool Started = false;  // its thread runs
+  platform::TaskGroup Thread;
 };
 
 // True once the writer has taken a chunk: the file is then its own until
 // FinishWriting.
-inline bool WriterStarted(const ProgramWriter& w) { return w.Thread.joinable(); }
+inline bool WriterStarted(const ProgramWriter& w) { return w.Started; }
 // Hands `text` over to be appended to the open `file` and gives it back
 // empty. Waits while the chunk before is still being written; throws
 // EngineError when a chunk handed over earlier could not be written.

@@ -12,16 +12,20 @@ B=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B $B -DQD_FUZZ=ON -DQD_BUILD_GUI=OFF -DQD_BUILD_TESTS=OFF \
   -DQD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build $B -j"$JOBS"
-# max_len keeps inputs small; timeout is the bound on one input of that size.
+# max_len keeps inputs small (the driver's holds more than one batch of
+# records, which the engine reads and parses on threads of their own);
+# timeout is the bound on one input of that size.
 TARGETS="ini texts expr drawing oldgeo dxf rit machine expand driver"
 failed=""
 for t in $TARGETS; do
   work="$B/corpus/$t"; out="$B/findings/$t"
   mkdir -p "$work" "$out"
+  max_len=4096
+  if [ "$t" = driver ]; then max_len=131072; fi
   echo "== fuzz_$t (${SECONDS_PER}s)"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       "$B/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -max_total_time="$SECONDS_PER" \
-      -max_len=4096 -timeout=5 -rss_limit_mb=2048 -artifact_prefix="$out/" -print_final_stats=0 \
+      -max_len="$max_len" -timeout=5 -rss_limit_mb=2048 -artifact_prefix="$out/" -print_final_stats=0 \
       >"$out/log.txt" 2>&1; then
     failed="$failed $t"
     tail -40 "$out/log.txt"
