@@ -1,42 +1,150 @@
 #include "platform/sharedlib.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace platform {
 
-std::string UnsafeCodeFileReason(const std::string& path) {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWritable = "är skrivbar för gruppen eller andra";
+constexpr const char* kForeign = "ägs av en annan användare";
+
+bool TrustedOwner(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
+
+// Why a file could not be looked at or opened (errno `e`).
+std::string OpenFailure(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return "finns inte";
+    case EACCES:
+    case EPERM: return "får inte läsas";
+    case ELOOP:
+      // Not a link when it was looked at: it was replaced meanwhile.
+      return "byttes ut medan den kontrollerades";
+    default: return "kan inte öppnas (felkod " + std::to_string(e) + ")";
+  }
+}
+
+// Why `folder` (a real path) or a folder above it cannot be trusted: every
+// folder up to and including `top` when `folder` lies in it, else every
+// folder up to "/". Empty when all of them can.
+std::string UnsafeFolders(std::string folder, const std::string& top) {
+  const bool inside = top == "/" || folder == top || folder.rfind(top + "/", 0) == 0;
+  for (;;) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "mappen " + folder + " finns inte";
+    if (!TrustedOwner(st.st_uid)) return "mappen " + folder + " " + kForeign;
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return "mappen " + folder + " " + kWritable;
+    if (folder == "/" || (inside && folder == top)) return {};
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
+  }
+}
+
+// Why the open file `fd` cannot be trusted; empty when it can.
+std::string UnsafeFile(int fd) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0)
-    return std::string("finns inte (") + std::strerror(errno) + ")";
+  if (::fstat(fd, &st) != 0) return OpenFailure(errno);
   if (!S_ISREG(st.st_mode)) return "är ingen vanlig fil";
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "är skrivbar för gruppen eller andra";
+  if (!TrustedOwner(st.st_uid)) return kForeign;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return kWritable;
   return {};
+}
+
+std::string LoaderName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+int OpenCodeFile(const std::string& path, const std::string& programFolder, std::string& why) {
+  why.clear();
+  std::error_code ec;
+  const fs::path top = fs::canonical(programFolder.empty() ? "." : programFolder, ec);
+  if (ec) {
+    why = "programmappen " + programFolder + " finns inte";
+    return -1;
+  }
+  struct stat entry {};
+  if (path.empty() || ::lstat(path.c_str(), &entry) != 0) {
+    why = OpenFailure(path.empty() ? ENOENT : errno);
+    return -1;
+  }
+  const fs::path given = fs::absolute(path, ec);
+  const fs::path holder = ec ? fs::path() : fs::canonical(given.parent_path(), ec);
+  if (ec) {
+    why = OpenFailure(ec.value());
+    return -1;
+  }
+  why = UnsafeFolders(holder.string(), top.string());
+  if (!why.empty()) return -1;
+
+  fs::path real = holder / given.filename();
+  std::string note;  // where a link leads, after the reason
+  if (S_ISLNK(entry.st_mode)) {
+    real = fs::canonical(given, ec);
+    if (ec) {
+      why = "är en länk till något som inte finns";
+      return -1;
+    }
+    note = " (länken leder till " + real.string() + ")";
+    why = UnsafeFolders(real.parent_path().string(), top.string());
+    if (!why.empty()) {
+      why += note;
+      return -1;
+    }
+  }
+  // Not blocking: a FIFO opens at once and is then refused.
+  const int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = OpenFailure(errno) + note;
+    return -1;
+  }
+  why = UnsafeFile(fd);
+  if (why.empty()) return fd;
+  ::close(fd);
+  why += note;
+  return -1;
 }
 
 SharedLib::~SharedLib() { Close(); }
 
-SharedLib::SharedLib(SharedLib&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+SharedLib::SharedLib(SharedLib&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), fd_(std::exchange(other.fd_, -1)) {}
 
 SharedLib& SharedLib::operator=(SharedLib&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, nullptr);
+    fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
-bool SharedLib::Open(const std::string& path, std::string& error) {
+bool SharedLib::Open(const std::string& path, const std::string& programFolder, std::string& error) {
   Close();
+  const int fd = OpenCodeFile(path, programFolder, error);
+  if (fd < 0) return false;
+  const std::string name = LoaderName(fd);
   ::dlerror();
-  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_) return true;
+  handle_ = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_) {
+    fd_ = fd;
+    return true;
+  }
   const char* why = ::dlerror();
-  error = why ? why : "okänt fel";
+  std::string reason = why ? why : "okänt fel";
+  if (reason.rfind(name + ": ", 0) == 0) reason.erase(0, name.size() + 2);
+  error = "kunde inte laddas: " + reason;
+  ::close(fd);
   return false;
 }
 
@@ -56,7 +164,21 @@ void* SharedLib::Symbol(const char* name, std::string& error) const {
 }
 
 void SharedLib::Close() {
-  if (handle_) ::dlclose(std::exchange(handle_, nullptr));
+  if (!handle_) return;
+  ::dlclose(std::exchange(handle_, nullptr));
+  // The loader finds a library by its name before it looks at the file: a
+  // library it keeps after this close (one it cannot unload, or one that
+  // is open through another handle too) keeps the name /proc/self/fd/N. The
+  // descriptor is then left open for good, so that the name never comes
+  // to stand for another file.
+  const int fd = std::exchange(fd_, -1);
+  const std::string name = LoaderName(fd);
+  if (void* kept = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    ::dlclose(kept);
+    return;
+  }
+  ::dlerror();
+  ::close(fd);
 }
 
 }  // namespace platform

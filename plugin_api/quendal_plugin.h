@@ -17,8 +17,12 @@
 //   answer false where a call cannot be done.
 // - Parameters taken by non-const reference may be written back by the
 //   callee, as each member says; the others are read only.
-// - The library file must not be writable by its group or by others, or
-//   Quendal32 refuses to load it.
+// - Quendal32 loads only a library that nobody but its user and root can
+//   have put or changed: a regular file owned by the user running
+//   Quendal32 or by root and writable by neither its group nor others, in
+//   folders (plugins/ and each one above it up to the program folder) of
+//   the same owners that neither group nor others can write. A symbolic
+//   link is followed when its target meets the same rules.
 //
 // A plug-in writes its class and ends its source with
 //
@@ -103,10 +107,16 @@ class QuendalHost {
 
   // ---- folders and lists ----
   // The files of Folder whose names end with filter, in name order (full
-  // paths when retFullPath). Folder gets a trailing separator and filter
-  // the form ".ext" written back.
+  // paths, folder and name joined with '/', when retFullPath). Folder gets
+  // a trailing '/' and filter the form ".ext" written back; an empty
+  // filter takes every file.
   virtual std::vector<std::string> GetFolderFiles(std::string& Folder, std::string& filter,
                                                   bool retFullPath = false) = 0;
+  // Without a filter: every file of Folder, by name.
+  std::vector<std::string> GetFolderFiles(std::string& Folder) {
+    std::string filter;
+    return GetFolderFiles(Folder, filter);
+  }
   virtual bool FolderExists(std::string& path) = 0;
   // The file name without its folder and its last extension.
   virtual std::string GetBaseName(std::string& path) = 0;
@@ -173,7 +183,8 @@ class QuendalHost {
 // What a plug-in offers the host.
 class QuendalPlugin {
  public:
-  virtual ~QuendalPlugin() = default;
+  // May throw: the host catches it, as for every other member.
+  virtual ~QuendalPlugin() noexcept(false) = default;
   // Once, right after the object is made; the host lives as long as the
   // plug-in object. Register the menu entries here.
   virtual void sethost(QuendalHost* host) = 0;

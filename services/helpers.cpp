@@ -327,16 +327,20 @@ std::vector<std::string> GetFolderFiles(CallTraceState& ct, const std::string& F
   AddCallTrace(ct, "GetFolderFiles()");
   std::vector<std::string> result;
   if (!FolderExists(Folder)) return result;
-  std::string folder = Folder;
-  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  std::string folder = NativePath(Folder);
+  if (folder.back() != '/') folder += '/';
   std::string filter = Filter;
-  if (!filter.empty() && filter.front() == '*') filter.erase(0, 1);
-  if (filter.empty() || filter.front() != '.') filter = std::string(1, '.') + filter;
-  for (const std::string& name : platform::ListFolderFiles(NativePath(folder), "")) {
+  NormalizeFilter(filter);
+  for (const std::string& name : platform::ListFolderFiles(folder, "")) {
     if (!EndsWithNoCase(name, filter)) continue;
     push(result, retFullPath ? folder + name : name);
   }
   return result;
+}
+
+void NormalizeFilter(std::string& Filter) {
+  if (!Filter.empty() && Filter.front() == '*') Filter.erase(0, 1);
+  if (!Filter.empty() && Filter.front() != '.') Filter.insert(Filter.begin(), '.');
 }
 
 bool FolderExists(const std::string& Path) { return !Path.empty() && platform::PathExists(NativePath(Path)); }

@@ -165,11 +165,15 @@ std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, c
 // ---- Folders --------------------------------------------------------------
 
 // The regular files of Folder whose names end with Filter ("*dll", "dll"
-// and ".dll" all mean ".dll"; compared without regard to case), sorted by
-// name; bare names, or Folder with a separator and the name when
-// retFullPath. A missing folder gives an empty list.
+// and ".dll" all mean ".dll"; compared without regard to case; an empty
+// Filter takes every file), sorted by name; bare names, or when
+// retFullPath Folder and the name joined with '/' (each '\' of Folder
+// read as '/'). A missing folder gives an empty list.
 std::vector<std::string> GetFolderFiles(CallTraceState& ct, const std::string& Folder, const std::string& Filter,
                                         bool retFullPath = false);
+// Filter in the form GetFolderFiles compares: "*dll" and "dll" become
+// ".dll"; ".dll" and "" stay as they are.
+void NormalizeFilter(std::string& Filter);
 
 // True when Path is not empty and names an existing folder or file.
 bool FolderExists(const std::string& Path);

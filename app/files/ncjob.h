@@ -54,7 +54,9 @@ struct NCJob {
   NCJob(CallTraceState& trace, ProgramSettings& settings) : ct(trace), Settings(settings) {}
   CallTraceState& ct;
   ProgramSettings& Settings;
-  std::string AppPath;  // program folder (temp.pp, qdengine, pp.nc)
+  // The program folder (temp.pp, qdengine, pp.nc): the call trace's, the
+  // one the whole program reads.
+  std::string& AppPath = ct.AppPath;
   MachineTable Machines;
   NCCodeState Window;
   int EngineTimeoutMs = kEngineTimeoutMs;

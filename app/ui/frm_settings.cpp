@@ -28,9 +28,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
-                           const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
-                           SettingsDialogServices services, QWidget* owner)
-    : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(std::move(appPath)), Services(std::move(services)) {
+                           const std::vector<std::string>& machines, SettingsPlugins* plugins,
+                           const std::string& appPath, SettingsDialogServices services, QWidget* owner)
+    : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(appPath), Services(std::move(services)) {
   if (!Services.Colors) {
     OwnColors = std::make_unique<QtColorDialog>(this);
     Services.Colors = OwnColors.get();

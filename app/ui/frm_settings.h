@@ -43,7 +43,7 @@ class frm_Settings : public QDialog {
   Q_OBJECT
  public:
   frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
-               const std::vector<std::string>& machines, SettingsPlugins* plugins, std::string appPath,
+               const std::vector<std::string>& machines, SettingsPlugins* plugins, const std::string& appPath,
                SettingsDialogServices services, QWidget* owner = nullptr);
   ~frm_Settings() override;
 
@@ -94,7 +94,8 @@ class frm_Settings : public QDialog {
   CallTraceState& Ct;
   SettingsEdit E;
   SettingsPlugins* Plugins;
-  std::string AppPath;
+  // The program folder, read where it lives (it outlives the dialog).
+  const std::string& AppPath;
   SettingsDialogServices Services;
   std::unique_ptr<QtColorDialog> OwnColors;
   std::unique_ptr<QtFolderDialog> OwnFolders;

@@ -73,22 +73,11 @@ bool AllFinite(std::initializer_list<double> values) {
   return true;
 }
 
-std::string PluginFolder(const Program& p) {
-  std::string folder = NativePath(p.AppPath);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + "plugins";
-}
-
 // Checks the file, loads it and asks its factory for an object of this
 // interface version. False with the reason in `why`.
-bool LoadPluginObject(LoadedPlugin& lp, std::string& why) {
-  why = platform::UnsafeCodeFileReason(lp.File);
-  if (!why.empty()) return false;
+bool LoadPluginObject(const Program& p, LoadedPlugin& lp, std::string& why) {
+  if (!lp.Lib.Open(lp.File, NativePath(p.AppPath), why)) return false;
   std::string error;
-  if (!lp.Lib.Open(lp.File, error)) {
-    why = "kunde inte laddas: " + error;
-    return false;
-  }
   auto create = reinterpret_cast<QuendalPluginCreateFn>(lp.Lib.Symbol(QUENDAL_PLUGIN_FACTORY_NAME, error));
   if (!create) {
     why = std::string("saknar funktionen ") + QUENDAL_PLUGIN_FACTORY_NAME;
@@ -137,6 +126,14 @@ void SetEntriesEnabled(Program& p, bool enabled) {
   }
 }
 
+// Ends a plug-in object; whatever its destructor throws stays here.
+void DeletePlugin(QuendalPlugin* object) noexcept {
+  try {
+    delete object;
+  } catch (...) {
+  }
+}
+
 // The plug-in object of number `plugin` when it loaded; nullptr otherwise.
 QuendalPlugin* LivePlugin(Program& p, int plugin) {
   std::vector<LoadedPlugin>& list = p.Plug.Plugins;
@@ -159,7 +156,7 @@ LoadedPlugin::LoadedPlugin(LoadedPlugin&& other) noexcept
 
 LoadedPlugin& LoadedPlugin::operator=(LoadedPlugin&& other) noexcept {
   if (this != &other) {
-    delete Object;
+    DeletePlugin(Object);
     File = std::move(other.File);
     Object = std::exchange(other.Object, nullptr);
     Host = std::move(other.Host);
@@ -171,8 +168,7 @@ LoadedPlugin& LoadedPlugin::operator=(LoadedPlugin&& other) noexcept {
 
 LoadedPlugin::~LoadedPlugin() {
   // The object goes before its host and its library.
-  delete Object;
-  Object = nullptr;
+  DeletePlugin(std::exchange(Object, nullptr));
 }
 
 PluginHostState::PluginHostState() {
@@ -196,7 +192,7 @@ void LookForPlugins(Program& p) {
   if (s.LookedFor) return;
   s.LookedFor = true;
   AddCallTrace(p.ct, "LookForPlugins()");
-  const std::string folder = PluginFolder(p);
+  const std::string folder = InProgramFolder(p, "plugins");
   if (!FolderExists(folder)) {
     Port(p).LookForPlugins();
     return;
@@ -214,7 +210,7 @@ void LookForPlugins(Program& p) {
     LoadedPlugin& lp = s.Plugins.back();
     lp.File = files[i];
     std::string why;
-    bool ok = LoadPluginObject(lp, why);
+    bool ok = LoadPluginObject(p, lp, why);
     if (ok) {
       lp.Host = std::make_unique<PluginHost>(p, number);
       std::string error;
@@ -289,11 +285,10 @@ std::string GetBaseName(const std::string& path) {
 }
 
 bool RegisterPluginFile(Program& p, const std::string& path, std::string& message) {
-  (void)p;
   LoadedPlugin lp;
   lp.File = path;
   std::string why;
-  if (!LoadPluginObject(lp, why)) {
+  if (!LoadPluginObject(p, lp, why)) {
     message = GetFileName(path) + ": " + why;
     return false;
   }
@@ -361,9 +356,7 @@ void PluginHost::gsQuendal32Path(std::string& value) {
   Shielded([&] {
     // Only a folder that exists can hold the program's files.
     if (value.empty() || !platform::IsDirectory(NativePath(value))) return;
-    p.AppPath = value;
-    p.ct.AppPath = value;
-    p.nc.AppPath = value;
+    p.AppPath = NativePath(value);
   });
 }
 
@@ -441,9 +434,8 @@ void PluginHost::MouseWheel(int32_t fwKeys, int32_t zDelta, int32_t xPos, int32_
 std::vector<std::string> PluginHost::GetFolderFiles(std::string& Folder, std::string& filter, bool retFullPath) {
   return Shielded(std::vector<std::string>(), [&] {
     if (!::FolderExists(Folder)) return std::vector<std::string>();
-    if (Folder.back() != '\\' && Folder.back() != '/') Folder += '\\';
-    if (!filter.empty() && filter.front() == '*') filter.erase(0, 1);
-    if (filter.empty() || filter.front() != '.') filter.insert(filter.begin(), '.');
+    if (Folder.back() != '\\' && Folder.back() != '/') Folder += '/';
+    NormalizeFilter(filter);
     return ::GetFolderFiles(p.ct, Folder, filter, retFullPath);
   });
 }

@@ -21,7 +21,8 @@ struct Program;
 extern const char* const kPluginInitFailedText;
 
 // Looks for plug-ins in <program folder>/plugins, once per program: every
-// *.so in name order is checked (not writable by group or others), loaded,
+// *.so in name order is opened when only this user or root can have put or
+// changed it (platform::OpenCodeFile), loaded through that descriptor,
 // its factory asked for an object of this interface version, and the
 // object handed its host (sethost), during which it registers its menu
 // entries. A file that fails is left out and its entries removed; the
@@ -108,6 +109,7 @@ class PluginHost final : public QuendalHost {
                   bool NoUpdate = false, bool Deleted = false) override;
   void UpdatePoints() override;
   void MouseWheel(int32_t fwKeys, int32_t zDelta, int32_t xPos, int32_t yPos) override;
+  using QuendalHost::GetFolderFiles;
   std::vector<std::string> GetFolderFiles(std::string& Folder, std::string& filter,
                                           bool retFullPath = false) override;
   bool FolderExists(std::string& path) override;

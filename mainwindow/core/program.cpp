@@ -21,12 +21,6 @@
 
 namespace {
 
-std::string InProgramFolder(const Program& p, const std::string& name) {
-  std::string folder = NativePath(p.AppPath);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name;
-}
-
 std::string Text(const Program& p, int id) { return GetText(p.Texts, id); }
 
 // The extension of a path's file name in lower case, without the dot.
@@ -108,15 +102,22 @@ void PanBy(Program& p, double dx, double dy) {
 
 }  // namespace
 
-Program::Program(std::string appPath) : AppPath(std::move(appPath)) {
-  ct.AppPath = AppPath;
+Program::Program(std::string appPath) {
+  AppPath = std::move(appPath);
   Texts = MakeTextState(AppPath);
   Settings = DefaultSettings(AppPath);
-  nc.AppPath = AppPath;
   ConnectModules(*this);
 }
 
 MainWindowPort& Port(Program& p) { return p.Window ? *p.Window : p.Silent; }
+
+std::string InProgramFolder(const Program& p, const std::string& name) {
+  std::string folder = NativePath(p.AppPath);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+std::string HelpFile(const Program& p) { return InProgramFolder(p, "Quendal32.chm"); }
 
 void ConnectModules(Program& p) {
   MainWindowPort& w = Port(p);
@@ -165,7 +166,6 @@ void Form_Load(Program& p, const std::string& commandLine) {
   w.ApplyLanguage();
   AddCallTrace(p.ct, "Load()");
   TrapErrors(p.ct, [&] {
-    p.HelpFile = InProgramFolder(p, "Quendal32.chm");
     w.SetVersionText(VersionText());
     p.doc.GeoHeaderOld = kGeoHeaderOld;
     p.doc.GeoHeader = kGeoHeader;

@@ -138,8 +138,11 @@ struct Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  std::string AppPath;
   CallTraceState ct;
+  // The program folder, one value for every use: error.log, the settings
+  // file, the help file, last.dat, the engine's files (NCJob::AppPath)
+  // and plugins/ all come from it (InProgramFolder).
+  std::string& AppPath = ct.AppPath;
   TextState Texts;
   ProgramSettings Settings;
   InputValues History;
@@ -154,9 +157,6 @@ struct Program {
   bool PaintDebug = false;              // Scroll Lock with F8 or F10
   bool Closing = false;                 // the main window has closed
   bool Activated = false;               // first activation done
-
-  // The help file Quendal32.chm in the program folder (set at load).
-  std::string HelpFile;
 
   // The main window; unset: Silent.
   MainWindowPort* Window = nullptr;
@@ -197,6 +197,11 @@ struct Program {
 
 // The port the program talks to (the window, or a silent stand-in).
 MainWindowPort& Port(Program& p);
+
+// The file or folder `name` in the program folder, as it is now.
+std::string InProgramFolder(const Program& p, const std::string& name);
+// The help file Quendal32.chm in the program folder.
+std::string HelpFile(const Program& p);
 
 // Links every module to the program and its window: the command engine's
 // surface, the document and machine-list views, the message boxes, the

@@ -83,11 +83,12 @@ void mnuIntersecMore_Click(Program& p) {
 }
 
 bool mnuHelpIndex_Click(Program& p) {
-  if (p.HelpFile.empty() || !platform::IsRegularFile(p.HelpFile)) {
-    Report(p, "Hjälpfilen " + p.HelpFile + " finns inte.");
+  const std::string file = HelpFile(p);
+  if (!platform::IsRegularFile(file)) {
+    Report(p, "Hjälpfilen " + file + " finns inte.");
     return false;
   }
-  return OpenInDesktop(p, p.HelpFile, "Hjälpfilen");
+  return OpenInDesktop(p, file, "Hjälpfilen");
 }
 
 std::string MakerWebPage() { return {}; }

@@ -47,7 +47,7 @@ void mnuIntersecMore_Click(Program& p);
 
 // ---- help ----
 
-// Opens the help file (Program::HelpFile) in the program the desktop
+// Opens the help file (HelpFile) in the program the desktop
 // chooses for it. A missing file, or one the desktop could not open, is
 // reported in a message box. True when it was opened.
 bool mnuHelpIndex_Click(Program& p);

@@ -231,6 +231,16 @@ TEST_F(HelpersTest, FolderFiles) {
   EXPECT_EQ(GetFolderFiles(ct, dir.Folder() + "/", ".DLL"), want);
   EXPECT_EQ(GetFolderFiles(ct, dir.Folder(), "*dll", true),
             (std::vector<std::string>{dir.Folder() + "/A.DLL", dir.Folder() + "/b.dll"}));
+  // Full paths are joined with '/', also for a folder written with '\'.
+  for (const std::string& folder : {dir.Folder() + "\\", dir.Folder() + "/"}) {
+    const auto full = GetFolderFiles(ct, folder, "dll", true);
+    ASSERT_EQ(full.size(), 2u) << folder;
+    EXPECT_EQ(full[0], dir.Folder() + "/A.DLL");
+    for (const std::string& f : full) EXPECT_TRUE(std::filesystem::is_regular_file(f)) << f;
+  }
+  // No filter: every file (folders are not files).
+  EXPECT_EQ(GetFolderFiles(ct, dir.Folder(), ""),
+            (std::vector<std::string>{"A.DLL", "b.dll", "c.txt", "d.dllx", "plain"}));
   EXPECT_TRUE(GetFolderFiles(ct, dir.Path("missing"), "dll").empty());
   EXPECT_EQ(ct.CallTrace[1].Name, "GetFolderFiles()");
   EXPECT_TRUE(FolderExists(dir.Folder()));

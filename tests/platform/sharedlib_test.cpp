@@ -2,8 +2,13 @@
 #include "platform/sharedlib.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
 
 #include "platform/tempdir.h"
 
@@ -11,42 +16,188 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SharedLib, FilesWritableByGroupOrOthersAreNotCode) {
-  testutil::TempDir dir;
-  const std::string file = dir.Write("p.so", "x");
-  struct Case {
-    unsigned mode;
-    bool refused;
-  };
-  const Case cases[] = {{0755, false}, {0700, false}, {0444, false}, {0775, true},
-                        {0757, true},  {0620, true},  {0602, true}};
-  for (const Case& c : cases) {
-    fs::permissions(file, fs::perms(c.mode));
-    EXPECT_EQ(!platform::UnsafeCodeFileReason(file).empty(), c.refused) << std::oct << c.mode;
-  }
-  // A link is judged by the file it leads to.
-  fs::permissions(file, fs::perms(0755));
-  fs::create_symlink(file, dir.Path("link.so"));
-  EXPECT_TRUE(platform::UnsafeCodeFileReason(dir.Path("link.so")).empty());
-  fs::permissions(file, fs::perms(0777));
-  EXPECT_FALSE(platform::UnsafeCodeFileReason(dir.Path("link.so")).empty());
+constexpr uid_t kNobody = 65534;
 
-  EXPECT_FALSE(platform::UnsafeCodeFileReason(dir.Folder()).empty());
-  EXPECT_FALSE(platform::UnsafeCodeFileReason(dir.Path("none.so")).empty());
-  EXPECT_FALSE(platform::UnsafeCodeFileReason("").empty());
+// A program folder with plugins/ in it; every folder starts 0755.
+struct CodeFolder {
+  testutil::TempDir dir;
+  std::string root;  // the program folder's real path
+  CodeFolder() {
+    fs::create_directories(dir.Path("plugins"));
+    fs::permissions(dir.Folder(), fs::perms(0755));
+    fs::permissions(dir.Path("plugins"), fs::perms(0755));
+    root = fs::canonical(dir.Folder()).string();
+  }
+  // A file `name` (under the program folder) of the given mode, in folders
+  // made 0755 where they are new.
+  std::string File(const std::string& name, unsigned mode = 0755) {
+    const fs::path path = dir.Path(name);
+    if (!fs::exists(path.parent_path())) {
+      fs::create_directories(path.parent_path());
+      fs::permissions(path.parent_path(), fs::perms(0755));
+    }
+    dir.Write(name, "x");
+    fs::permissions(path, fs::perms(mode));
+    return path.string();
+  }
+  std::string Link(const std::string& name, const std::string& target) {
+    fs::create_symlink(target, dir.Path(name));
+    return dir.Path(name);
+  }
+  // Opens `path` as code; the reason, "" when it opened.
+  std::string Refusal(const std::string& path) {
+    std::string why;
+    const int fd = platform::OpenCodeFile(path, dir.Folder(), why);
+    if (fd >= 0) {
+      EXPECT_TRUE(why.empty()) << why;
+      ::close(fd);
+      return {};
+    }
+    EXPECT_FALSE(why.empty());
+    return why;
+  }
+};
+
+// `path` given to another user; none when only root could do that (the
+// case is then skipped).
+std::optional<std::string> GiveAway(const std::string& path, const std::string& result) {
+  if (::lchown(path.c_str(), kNobody, kNobody) != 0) return std::nullopt;
+  return result;
+}
+
+TEST(SharedLib, OnlyFilesNobodyElseCanHaveChangedAreOpened) {
+  struct Case {
+    const char* name;
+    // Makes the case's file in `f` and gives its path; none to skip.
+    std::function<std::optional<std::string>(CodeFolder& f)> make;
+    // The reason, "" when it opens. {root} in it stands for the program
+    // folder's real path.
+    std::string why;
+  };
+  const std::string writable = "är skrivbar för gruppen eller andra";
+  const Case cases[] = {
+      {"the user's file 0755", [](CodeFolder& f) { return f.File("plugins/a.so"); }, ""},
+      {"read only 0444", [](CodeFolder& f) { return f.File("plugins/a.so", 0444); }, ""},
+      {"group-writable file", [](CodeFolder& f) { return f.File("plugins/a.so", 0775); }, writable},
+      {"world-writable file", [](CodeFolder& f) { return f.File("plugins/a.so", 0646); }, writable},
+      {"plugins/ mode 0777",
+       [](CodeFolder& f) {
+         const std::string file = f.File("plugins/a.so", 0644);
+         fs::permissions(f.dir.Path("plugins"), fs::perms(0777));
+         return file;
+       },
+       "mappen {root}/plugins " + writable},
+      {"program folder group-writable",
+       [](CodeFolder& f) {
+         const std::string file = f.File("plugins/a.so");
+         fs::permissions(f.dir.Folder(), fs::perms(0775));
+         return file;
+       },
+       "mappen {root} " + writable},
+      {"a good link",
+       [](CodeFolder& f) {
+         f.File("lib/real.so");
+         return f.Link("plugins/a.so", "../lib/real.so");
+       },
+       ""},
+      {"a link to a file in a world-writable folder",
+       [](CodeFolder& f) {
+         f.File("open/real.so");
+         fs::permissions(f.dir.Path("open"), fs::perms(0777));
+         return f.Link("plugins/a.so", f.dir.Path("open/real.so"));
+       },
+       "mappen {root}/open " + writable + " (länken leder till {root}/open/real.so)"},
+      {"a link to a group-writable file",
+       [](CodeFolder& f) {
+         f.File("lib/real.so", 0775);
+         return f.Link("plugins/a.so", "../lib/real.so");
+       },
+       writable + " (länken leder till {root}/lib/real.so)"},
+      {"a link to nothing", [](CodeFolder& f) { return f.Link("plugins/a.so", "../lib/none.so"); },
+       "är en länk till något som inte finns"},
+      {"plugins/ a link to a world-writable folder",
+       [](CodeFolder& f) {
+         f.File("open/a.so");
+         fs::permissions(f.dir.Path("open"), fs::perms(0777));
+         fs::remove(f.dir.Path("plugins"));
+         f.Link("plugins", "open");
+         return f.dir.Path("plugins/a.so");
+       },
+       "mappen {root}/open " + writable},
+      {"file owned by another user",
+       [](CodeFolder& f) {
+         const std::string file = f.File("plugins/a.so");
+         return GiveAway(file, file);
+       },
+       "ägs av en annan användare"},
+      {"plugins/ owned by another user",
+       [](CodeFolder& f) {
+         const std::string file = f.File("plugins/a.so");
+         return GiveAway(f.dir.Path("plugins"), file);
+       },
+       "mappen {root}/plugins ägs av en annan användare"},
+      {"a good link to another user's file",
+       [](CodeFolder& f) {
+         const std::string target = f.File("lib/real.so");
+         const std::string link = f.Link("plugins/a.so", "../lib/real.so");
+         return GiveAway(target, link);
+       },
+       "ägs av en annan användare (länken leder till {root}/lib/real.so)"},
+      {"a FIFO named .so",
+       [](CodeFolder& f) {
+         const std::string path = f.dir.Path("plugins/a.so");
+         EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+         return path;
+       },
+       "är ingen vanlig fil"},
+      {"a folder named .so",
+       [](CodeFolder& f) {
+         fs::create_directory(f.dir.Path("plugins/a.so"));
+         fs::permissions(f.dir.Path("plugins/a.so"), fs::perms(0755));
+         return f.dir.Path("plugins/a.so");
+       },
+       "är ingen vanlig fil"},
+      {"nothing", [](CodeFolder& f) { return f.dir.Path("plugins/none.so"); }, "finns inte"},
+      {"no path", [](CodeFolder&) { return std::string(); }, "finns inte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodeFolder f;
+    const std::optional<std::string> path = c.make(f);
+    if (!path) {
+      std::cout << "skipped (only root can give a file away): " << c.name << "\n";
+      continue;
+    }
+    std::string want = c.why;
+    for (std::size_t at; (at = want.find("{root}")) != std::string::npos;) want.replace(at, 6, f.root);
+    EXPECT_EQ(f.Refusal(*path), want);
+  }
+}
+
+TEST(SharedLib, AProgramFolderThatIsNotThereRefusesEverything) {
+  CodeFolder f;
+  const std::string file = f.File("plugins/a.so");
+  std::string why;
+  EXPECT_EQ(platform::OpenCodeFile(file, f.dir.Path("none"), why), -1);
+  EXPECT_EQ(why, "programmappen " + f.dir.Path("none") + " finns inte");
 }
 
 TEST(SharedLib, FilesThatAreNoLibraryFailWithTheLoadersReason) {
-  testutil::TempDir dir;
+  CodeFolder f;
   platform::SharedLib lib;
   std::string error;
-  EXPECT_FALSE(lib.Open(dir.Write("text.so", "no library"), error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(lib.Open(f.File("plugins/text.so", 0644), f.dir.Folder(), error));
+  EXPECT_EQ(error.rfind("kunde inte laddas: ", 0), 0u) << error;
+  EXPECT_EQ(error.find("/proc/self/fd/"), std::string::npos) << error;
   EXPECT_FALSE(lib.IsOpen());
   error.clear();
   EXPECT_EQ(lib.Symbol("anything", error), nullptr);
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(lib.Open(dir.Path("missing.so"), error));
+  // A refused file is not given to the loader.
+  EXPECT_FALSE(lib.Open(f.File("plugins/open.so", 0666), f.dir.Folder(), error));
+  EXPECT_EQ(error, "är skrivbar för gruppen eller andra");
+  EXPECT_FALSE(lib.Open(f.dir.Path("missing.so"), f.dir.Folder(), error));
+  EXPECT_EQ(error, "finns inte");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <limits>
 
 #include "geometry/command.h"
@@ -17,6 +18,8 @@
 #include "geometry/valueinput.h"
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/program_fixture.h"
+#include "mainwindow/core/view_menu.h"
+#include "platform/shellopen.h"
 
 namespace {
 
@@ -46,10 +49,17 @@ struct ScriptedWindow : FakeMainWindow {
 struct PluginHostTest : ProgramFixture {
   geometry::test::FakeDialog dialog;
 
-  // Copies `from` into the program folder's plugins/ as `name`.
+  // Copies `from` into the program folder's plugins/ as `name` (the
+  // folders writable by their owner only, as the loader wants them).
   void Install(const std::string& from, const std::string& name, fs::perms mode = fs::perms(0755)) {
-    fs::create_directories(dir.Path("plugins"));
-    const fs::path to = dir.Path("plugins/" + name);
+    Copy(from, "plugins/" + name, mode);
+  }
+  // Copies `from` to `name` under the program folder.
+  void Copy(const std::string& from, const std::string& name, fs::perms mode = fs::perms(0755)) {
+    const fs::path to = dir.Path(name);
+    fs::create_directories(to.parent_path());
+    for (fs::path f = to.parent_path(); f != fs::path(dir.Folder()).parent_path(); f = f.parent_path())
+      fs::permissions(f, fs::perms(0755));
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     fs::permissions(to, mode);
   }
@@ -180,6 +190,77 @@ TEST_F(PluginHostTest, BrokenPluginsAreNamedOnceInOneBoxAndTheOthersLoad) {
   EXPECT_FALSE(rows.CanSetup(1));
   EXPECT_FALSE(rows.CanSetup(2));
   EXPECT_THROW(rows.Setup(0), std::runtime_error);
+}
+
+// What someone else could have put or changed is not loaded: each such
+// file is named with its reason in the one box, and the others load.
+TEST_F(PluginHostTest, FilesOthersCouldHaveChangedAreRefusedAndNamed) {
+  struct Case {
+    const char* name;
+    // Installs the case's sample.so; false when only root could (skipped).
+    std::function<bool(PluginHostTest&)> setup;
+    std::string why;  // after "sample.so: "; "" when it loads. {root}: the program folder
+  };
+  const std::string writable = "är skrivbar för gruppen eller andra";
+  const Case cases[] = {
+      {"plugins/ mode 0777, the file 0644",
+       [](PluginHostTest& t) {
+         t.Install(kSample, "sample.so", fs::perms(0644));
+         fs::permissions(t.dir.Path("plugins"), fs::perms(0777));
+         return true;
+       },
+       "mappen {root}/plugins " + writable},
+      {"a link to a copy in a folder everyone may write",
+       [](PluginHostTest& t) {
+         t.Copy(kSample, "open/sample.so");
+         fs::permissions(t.dir.Path("open"), fs::perms(0777));
+         fs::create_directories(t.dir.Path("plugins"));
+         fs::create_symlink(t.dir.Path("open/sample.so"), t.dir.Path("plugins/sample.so"));
+         return true;
+       },
+       "mappen {root}/open " + writable + " (länken leder till {root}/open/sample.so)"},
+      {"the file owned by another user",
+       [](PluginHostTest& t) {
+         t.Install(kSample, "sample.so");
+         return ::chown(t.dir.Path("plugins/sample.so").c_str(), 65534, 65534) == 0;
+       },
+       "ägs av en annan användare"},
+      {"a link to a copy in a safe folder",
+       [](PluginHostTest& t) {
+         t.Copy(kSample, "lib/sample.so");
+         fs::create_directories(t.dir.Path("plugins"));
+         fs::create_symlink("../lib/sample.so", t.dir.Path("plugins/sample.so"));
+         return true;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prog.reset();
+    box.Calls.clear();
+    fs::remove_all(dir.Path("plugins"));
+    fs::remove_all(dir.Path("open"));
+    fs::remove_all(dir.Path("lib"));
+    if (!c.setup(*this)) {
+      std::cout << "skipped (only root can give a file away): " << c.name << "\n";
+      continue;
+    }
+    Program& p = Load();
+    ASSERT_EQ(p.Plug.Plugins.size(), 1u);
+    if (c.why.empty()) {
+      EXPECT_TRUE(box.Calls.empty()) << box.Calls.front().Text;
+      EXPECT_FALSE(p.Plug.Plugins[0].Failed);
+      EXPECT_EQ(Menu(3).size(), 2u);
+      continue;
+    }
+    std::string why = c.why;
+    const std::string root = fs::canonical(dir.Folder()).string();
+    for (std::size_t at; (at = why.find("{root}")) != std::string::npos;) why.replace(at, 6, root);
+    ASSERT_EQ(box.Calls.size(), 1u);
+    EXPECT_EQ(box.Calls[0].Text, std::string(kPluginInitFailedText) + "\r\n\r\nsample.so: " + why);
+    EXPECT_TRUE(p.Plug.Plugins[0].Failed);
+    EXPECT_EQ(Menu(3).size(), 1u);  // its entry was never made
+  }
 }
 
 TEST_F(PluginHostTest, DiscoveryRunsOnceAndAPluginCannotRescan) {
@@ -500,14 +581,26 @@ TEST_F(PluginHostTest, VariablesFoldersAndNames) {
     EXPECT_EQ(host.GetBaseName(in), base) << path;
   }
 
-  dir.Write("b.SO", "");
-  dir.Write("a.so", "");
-  dir.Write("c.txt", "");
-  std::string folder = dir.Folder(), filter = "*so";
+  fs::create_directories(dir.Path("sub"));
+  dir.Write("sub/b.SO", "");
+  dir.Write("sub/a.so", "");
+  dir.Write("sub/c.txt", "");
+  std::string folder = dir.Path("sub"), filter = "*so";
   const auto files = host.GetFolderFiles(folder, filter, false);
   EXPECT_EQ(files, (std::vector<std::string>{"a.so", "b.SO"}));
-  EXPECT_EQ(folder, dir.Folder() + "\\");
+  EXPECT_EQ(folder, dir.Path("sub") + "/");
   EXPECT_EQ(filter, ".so");
+  // Full paths name files that are there, however the folder was written.
+  for (const std::string& given : {dir.Path("sub"), dir.Path("sub") + "/", dir.Folder() + "\\sub\\"}) {
+    std::string f = given, so = "so";
+    const auto full = host.GetFolderFiles(f, so, true);
+    EXPECT_EQ(full, (std::vector<std::string>{dir.Path("sub/a.so"), dir.Path("sub/b.SO")})) << given;
+    for (const std::string& path : full) EXPECT_TRUE(fs::is_regular_file(path)) << path;
+  }
+  // The filter is optional: without one, every file.
+  std::string all = dir.Path("sub");
+  EXPECT_EQ(host.GetFolderFiles(all), (std::vector<std::string>{"a.so", "b.SO", "c.txt"}));
+  EXPECT_EQ(all, dir.Path("sub") + "/");
   std::string missing = dir.Path("none"), any = "so";
   EXPECT_TRUE(host.GetFolderFiles(missing, any).empty());
   std::vector<std::string> ary;
@@ -515,16 +608,60 @@ TEST_F(PluginHostTest, VariablesFoldersAndNames) {
   std::string value = "x";
   host.push(ary, value);
   EXPECT_FALSE(host.AryIsEmpty(ary));
+}
 
-  // The program folder: only an existing folder is taken.
+// A program folder a plug-in writes is the one every use reads from then
+// on: the engine, the help file, error.log, the settings file, last.dat.
+TEST_F(PluginHostTest, TheProgramFolderAPluginWritesIsReadByEveryUse) {
+  fs::create_directories(dir.Path("POST"));
+  dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\n[LF]\r\nR1=<L>,X,Y\r\n");
+  Ini("[Program]\nDefaultMachine=Annan\nMaskinLast=True\nMaskinAsk=False\nLoadLastDrawing=1\n");
+  const std::string oldIni = testutil::TempDir::Read(dir.Path("quendal32.ini"));
+  Program& p = Load();
+  HeadlessShellOpen shell;
+  p.Shell = &shell;
+  PluginHost host(p, 0);
+
+  // Only an existing folder is taken.
   std::string nowhere = dir.Path("nowhere");
   host.gsQuendal32Path(nowhere);
   EXPECT_EQ(host.gsQuendal32Path(), dir.Folder());
-  fs::create_directories(dir.Path("other"));
-  std::string other = dir.Path("other");
-  host.gsQuendal32Path(other);
-  EXPECT_EQ(p.AppPath, other);
-  EXPECT_EQ(p.ct.AppPath, other);
+
+  const std::string moved = dir.Path("moved");
+  fs::create_directories(moved);
+  dir.WriteProgram("moved/qdengine", "#!/bin/sh\nprintf 'G1\\r\\n' > pp.nc\n");
+  dir.Write("moved/Quendal32.chm", "ITSF");
+  std::string written = dir.Folder() + "\\moved\\";  // as a plug-in may write it
+  host.gsQuendal32Path(written);
+  EXPECT_EQ(host.gsQuendal32Path(), moved + "/");
+
+  p.k.GenNCCode();
+  EXPECT_TRUE(fs::exists(moved + "/temp.pp"));
+  EXPECT_EQ(p.nc.Window.Text, "G1\r\n") << p.nc.Window.Failure;
+  EXPECT_TRUE(mnuHelpIndex_Click(p));
+  EXPECT_EQ(shell.Calls, std::vector<std::string>{moved + "/Quendal32.chm"});
+  SetError(p.ct, ErrInvalidCall);
+  ShowError(p.ct);
+  EXPECT_TRUE(fs::exists(moved + "/error.log"));
+  EXPECT_FALSE(fs::exists(dir.Path("error.log")));
+  Form_Unload(p);
+  EXPECT_TRUE(fs::exists(moved + "/quendal32.ini"));
+  EXPECT_TRUE(fs::exists(moved + "/last.dat"));
+  EXPECT_FALSE(fs::exists(dir.Path("last.dat")));
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path("quendal32.ini")), oldIni);
+}
+
+// A plug-in whose object throws when it is destroyed ends without taking
+// the program with it: after a registration and at the program's end.
+TEST_F(PluginHostTest, APluginThatThrowsOnDestructionDoesNotEndTheProgram) {
+  Install(TestPlugin("throws_on_exit"), "exit.so");
+  Program& p = Load();
+  EXPECT_TRUE(box.Calls.empty()) << box.Calls.front().Text;
+  ASSERT_EQ(Menu(4).size(), 2u);
+  std::string message;
+  EXPECT_TRUE(RegisterPluginFile(p, dir.Path("plugins/exit.so"), message)) << message;
+  EXPECT_EQ(Menu(4).size(), 2u);
+  prog.reset();  // the plug-in's object ends here
 }
 
 TEST_F(PluginHostTest, RegisteringAFileReportsTheTrueResult) {
@@ -532,14 +669,21 @@ TEST_F(PluginHostTest, RegisteringAFileReportsTheTrueResult) {
   Install(kSample, "good.so");
   Install(kSample, "open.so", fs::perms(0777));
   Install(TestPlugin("wrong_version"), "old.so");
+  Copy(kSample, "open/real.so");
+  fs::permissions(dir.Path("open"), fs::perms(0777));
+  fs::create_symlink("../open/real.so", dir.Path("plugins/linked.so"));
   struct Case {
     const char* file;
     bool ok;
     const char* says;
   };
-  const Case cases[] = {{"good.so", true, "good.so"},
+  const Case cases[] = {{"good.so", true, "good.so: OK"},
                         {"open.so", false, "open.so: är skrivbar för gruppen eller andra"},
+                        {"linked.so", false, "linked.so: mappen "},
                         {"old.so", false, "old.so: är byggd för gränssnittsversion"},
+                        // The loader keeps old.so after its release: the next
+                        // file must still be itself, not taken for old.so.
+                        {"good.so", true, "good.so: OK"},
                         {"missing.so", false, "missing.so: finns inte"}};
   for (const Case& c : cases) {
     std::string message;

@@ -111,7 +111,7 @@ TEST_F(ProgramLoad, StepsRunInOrderAndApplyTheSettings) {
   EXPECT_EQ(win->Calls.back(), "LookForPlugins");
   EXPECT_EQ(win->Version, VersionText());
   EXPECT_EQ(VersionText().rfind("v", 0), 0u);
-  EXPECT_EQ(p.HelpFile, dir.Path("Quendal32.chm"));
+  EXPECT_EQ(HelpFile(p), dir.Path("Quendal32.chm"));
   EXPECT_TRUE(Traced(p, "Load()"));
 
   EXPECT_EQ(p.k.cmd.Action, ActionIdle);

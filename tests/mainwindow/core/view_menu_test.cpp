@@ -160,19 +160,19 @@ TEST_F(ViewMenu, MorePointsTwiceIsOffAgainAndRepaintsEachTime) {
 TEST_F(ViewMenu, HelpOpensTheFileOrSaysWhy) {
   HeadlessShellOpen shell;
   p->Shell = &shell;
-  ASSERT_EQ(p->HelpFile, dir.Folder() + "/Quendal32.chm");
+  ASSERT_EQ(HelpFile(*p), dir.Folder() + "/Quendal32.chm");
 
   EXPECT_FALSE(mnuHelpIndex_Click(*p));  // no help file
   EXPECT_TRUE(shell.Calls.empty());
   ASSERT_EQ(box.Calls.size(), 1u);
-  EXPECT_EQ(box.Calls[0].Text, "Hjälpfilen " + p->HelpFile + " finns inte.");
+  EXPECT_EQ(box.Calls[0].Text, "Hjälpfilen " + HelpFile(*p) + " finns inte.");
 
   dir.Write("Quendal32.chm", "ITSF");
   shell.Script = {false};  // the desktop has nothing to open it with
   EXPECT_TRUE(MenuCommand(*p, "mnuHelpIndex"));
   ASSERT_EQ(box.Calls.size(), 2u);
-  EXPECT_EQ(box.Calls[1].Text, "Hjälpfilen " + p->HelpFile + " kunde inte öppnas.");
-  EXPECT_EQ(shell.Calls, std::vector<std::string>{p->HelpFile});
+  EXPECT_EQ(box.Calls[1].Text, "Hjälpfilen " + HelpFile(*p) + " kunde inte öppnas.");
+  EXPECT_EQ(shell.Calls, std::vector<std::string>{HelpFile(*p)});
 
   EXPECT_TRUE(mnuHelpIndex_Click(*p));
   EXPECT_EQ(shell.Calls.size(), 2u);

@@ -24,6 +24,9 @@ const std::string kSample = std::string(QD_BIN_DIR) + "/plugins/sample.so";
 struct PluginWindow : WindowFixture {
   void Install(const std::string& from, const std::string& name) {
     fs::create_directories(dir.Path("plugins"));
+    // Writable by their owner only, or the loader refuses what they hold.
+    fs::permissions(dir.Folder(), fs::perms(0755));
+    fs::permissions(dir.Path("plugins"), fs::perms(0755));
     fs::copy_file(from, dir.Path("plugins/" + name));
     fs::permissions(dir.Path("plugins/" + name), fs::perms(0755));
   }
