@@ -152,12 +152,7 @@ constexpr TextEntry kBuiltInTexts[] = {
     {"2300", "Okänd filtyp. Kontrollera att filen du försöker öppna är en fil som Quendal32 stödjer."},
 };
 
-struct MenuEntry {
-  const char* Name;
-  const char* Id;
-};
-
-constexpr MenuEntry kMenuIds[] = {
+constexpr MenuTextId kMenuIds[] = {
     {"mnuFile", "300"},
     {"mnuNy", "301"},
     {"mnuOppna", "302"},
@@ -304,6 +299,8 @@ std::string GetText(const TextState& ts, const std::string& Id, const std::strin
 }
 
 std::string GetText(const TextState& ts, int Id) { return GetText(ts, std::to_string(Id)); }
+
+std::span<const MenuTextId> MenuTextIds() { return kMenuIds; }
 
 std::string GetMenuID(const std::string& MenuName) {
   std::string key = MenuName;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ std::optional<std::string> BuiltInText(const std::string& Id);
 // The language-file key of a menu control: its id from the menu table,
 // "307" for every name starting with "mnuBreak", else the name itself.
 std::string GetMenuID(const std::string& MenuName);
+
+// A menu control and its language-file id.
+struct MenuTextId {
+  const char* Name;
+  const char* Id;
+};
+// The menu table behind GetMenuID.
+std::span<const MenuTextId> MenuTextIds();
 
 // ---- Relabelling a window -------------------------------------------------
 // The window side (app/ui/setlanguage.h) describes the window's controls in

@@ -99,6 +99,14 @@ void mnuSkirvNCkod_Click(Program& p, PrintHost& host) {
   if (!host.PrintText(p.nc.Window.Text, error)) ReportPrintFailure(p, error);
 }
 
+void mnuPrint_Click(Program& p) {
+  if (p.Printing) mnuPrint_Click(p, *p.Printing);
+}
+
+void mnuSkirvNCkod_Click(Program& p) {
+  if (p.Printing) mnuSkirvNCkod_Click(p, *p.Printing);
+}
+
 std::vector<std::vector<std::string_view>> PaginateText(std::string_view text, int linesPerPage) {
   linesPerPage = std::max(linesPerPage, 1);
   std::vector<std::vector<std::string_view>> pages(1);

@@ -44,6 +44,11 @@ void mnuPrint_Click(Program& p, PrintHost& host);
 // options, then the text page after page.
 void mnuSkirvNCkod_Click(Program& p, PrintHost& host);
 
+// The two on the program's printer (Program::Printing); without one they
+// do nothing.
+void mnuPrint_Click(Program& p);
+void mnuSkirvNCkod_Click(Program& p);
+
 // The lines of text split into pages of linesPerPage (at least one line a
 // page); a final line end makes no empty page. An empty text gives one
 // empty page.

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <map>
 
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/frm_nccode.h"
@@ -32,6 +33,7 @@
 #include "geometry/commands.h"
 #include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/menus.h"
 #include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/plugins.h"
 #include "mainwindow/core/scene.h"
@@ -49,6 +51,7 @@
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // A status panel: its natural width when there is room, but it gives way
 // to any window width (the bar never holds the window wider).
@@ -219,182 +222,60 @@ frm_main::~frm_main() {
 
 // ---- building ----
 
-QMenu* frm_main::AddMenu(QMenu* parent, const char* name, const char* caption) {
-  QMenu* m = parent ? parent->addMenu(QString::fromUtf8(caption)) : menuBar()->addMenu(QString::fromUtf8(caption));
-  m->setObjectName(name);
-  return m;
-}
-
-QAction* frm_main::AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut) {
-  QAction* a = menu->addAction(QString::fromUtf8(caption));
+QAction* frm_main::AddMenuRow(const MenuDef& row, QMenu* parent) {
+  const QString caption = Q(row.Caption);
+  const QString name = Q(row.Name);
+  switch (row.Kind) {
+    case MenuKind::Submenu: {
+      QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+      m->setObjectName(name);
+      return m->menuAction();
+    }
+    case MenuKind::Separator: return parent->addSeparator();
+    case MenuKind::Plugins: {
+      QAction* sep = parent->addSeparator();
+      sep->setObjectName(name);
+      for (int m = 0; m < kPluginMenuCount; ++m)
+        if (row.Name == kPluginMenuNames[m]) PluginActions[m] = {sep};
+      return sep;
+    }
+    case MenuKind::Item:
+    case MenuKind::Check:
+    case MenuKind::Radio: break;
+  }
+  QAction* a = parent->addAction(caption);
   a->setObjectName(name);
-  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-  const std::string item = name;
-  connect(a, &QAction::triggered, this, [this, a, item](bool checked) {
+  if (!row.Shortcut.empty()) a->setShortcut(QKeySequence::fromString(Q(row.Shortcut), QKeySequence::PortableText));
+  if (row.Kind == MenuKind::Check) {
+    a->setCheckable(true);
+    a->setChecked(row.Checked);
+  } else if (row.Kind == MenuKind::Radio) {
+    // The machine list: its entries are checkable once there are machines.
+    MachineRow = &row;
+    MachineGroup = new QActionGroup(parent);
+    MachineGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    MachineGroup->addAction(a);
+    MachineItems.push_back(a);
+  }
+  connect(a, &QAction::triggered, this, [this, a, &row](bool checked) {
     // The command sets the check mark itself (SetMenuChecked).
     if (a->isCheckable()) a->setChecked(!checked);
-    MenuCommand(p, item);
+    RunMenu(p, row);
   });
   return a;
 }
 
-void frm_main::AddItems(QMenu* menu, std::initializer_list<MenuEntry> entries) {
-  for (const MenuEntry& e : entries) {
-    if (e.Name)
-      AddItem(menu, e.Name, e.Caption);
-    else
-      menu->addSeparator();
-  }
-}
-
-void frm_main::AddPluginPlaceholder(QMenu* menu, const char* name, bool visible) {
-  QAction* sep = menu->addSeparator();
-  sep->setObjectName(name);
-  sep->setVisible(visible);
-  for (int m = 0; m < kPluginMenuCount; ++m)
-    if (std::string_view(kPluginMenuNames[m]) == name) PluginActions[m] = {sep};
-}
-
 void frm_main::BuildMenus() {
   menuBar()->setObjectName("MenuBar");
-
-  QMenu* file = AddMenu(nullptr, "mnuFile", "&Arkiv");
-  AddItem(file, "mnuNy", "Ny (&Radera)", QKeySequence(Qt::CTRL | Qt::Key_N));
-  AddItem(file, "mnuOppna", "&Öppna...", QKeySequence(Qt::CTRL | Qt::Key_O));
-  AddItem(file, "mnuSpara", "&Spara", QKeySequence(Qt::CTRL | Qt::Key_S));
-  AddItem(file, "mnuSparasom", "Spara so&m...");
-  QMenu* imp = AddMenu(file, "mnuImport", "&Importera");
-  AddItem(imp, "mnuImportDxf", "DXF (AutoCad kompatibel)");
-  AddItem(imp, "mnuImportRit", "RIT (Brimsoll)");
-  QMenu* exp = AddMenu(file, "mnuExport", "&Exportera");
-  AddItem(exp, "mnuExportRit", "RIT (Brimsoll)");
-  file->addSeparator();
-  AddItem(file, "mnuSparaNCkod", "Spara &Nckod...");
-  file->addSeparator();
-  AddItem(file, "mnuSkirvNCkod", "Skriv u&t NC program...");
-  AddItem(file, "mnuPrint", "Skriv &ut ritning...", QKeySequence(Qt::CTRL | Qt::Key_P));
-  AddPluginPlaceholder(file, "mnuFilePlugins");
-  file->addSeparator();
-  AddItem(file, "mnuSettings", "Inst&ällningar...");
-  file->addSeparator();
-  AddItem(file, "mnuQuit", "&Avsluta", QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-  QMenu* arc = AddMenu(nullptr, "mnuCirkel", "&Cirkel");
-  AddItems(arc, {
-                    {"mnuCirkeloor", "Origo/Centrumpunkt och Radie"},
-                    {"mnuCirkecoppc", "Centrumpunkt och Punkt på Cirkel"},
-                    {"mnuCirkelg2pur", "Genom 2 Punkter utan radie"},
-                    {"mnuCirkelg2pmr", "Genom 2 Punkter med radie"},
-                    {"mnuCirkelg3p", "Genom 3 Punkter"},
-                    {"mnuCirkelt2l", "Tangent 2 Linjer"},
-                    {"mnuCirkelttloc", "Tangent till Linje och Cirkel"},
-                    {"mnuCirkelt2c", "Tangent 2 Cirklar"},
-                    {"mnuArcttlogp", "Tangent till Linje och genom Punkt"},
-                    {"mnuArcttcogp", "Tangent till Cirkel och genom Punkt"},
-                });
-  AddPluginPlaceholder(arc, "mnuArcPlugins");
-  AddItems(arc, {{}, {"mnuCirkelInfo", "&Cirkel info"}, {}, {"mnuRaderaCirkel", "&Radera cirkel"}});
-
-  QMenu* line = AddMenu(nullptr, "mnuLinje", "&Linje");
-  AddItems(line, {
-                     {"mnuLinegpmvol", "Genom Punkt med vinkel och längd"},
-                     {"mnuLinjelm2a", "Skapa Linje med 2 ändpunkter"},
-                     {"mnuLinjettcvv", "Tangent till Cirkel vid vinkel"},
-                     {"mnuTangenttcgp", "Tangent till Cirkel genom Punkt"},
-                     {"mnuLinjet2c", "Tangent 2 Cirklar"},
-                     {"mnuLinjepmaoa", "Parallell med avstånd och antal"},
-                     {"mnuLinjeR2pt", "Skapa Rektangel med 2 hörnpunkter"},
-                     {"mnuLinjeBHA", "Skapa linje med Bredd, Höjd och/eller vinkel"},
-                 });
-  AddPluginPlaceholder(line, "mnuLinePlugins");
-  AddItems(line, {{}, {"mnuLinjeInfo", "&Linje info"}, {}, {"mnuRaderaLinje", "&Radera Linje"}});
-
-  QMenu* point = AddMenu(nullptr, "mnuPunkt", "&Punkt");
-  AddItems(point, {
-                      {"mnuPointP", "Koordinater för Punkt"},
-                      {"mnuPunktppcvv", "Punkt på Cirkel vid vinkel"},
-                      {"mnuPunktpplma", "Punkt på Linje med avstånd"},
-                      {"mnuPunktvaa", "vinkel, avstånd, antal"},
-                      {"mnuPunktsia", "startv, inkrement, antal på Cirkel"},
-                  });
-  AddPluginPlaceholder(point, "mnuPointPlugins");
-  AddItems(point, {
-                      {},
-                      {"mnuPunktmm", "Punkt med mus (skissa)"},
-                      {},
-                      {"mnuPunktInfo", "Punkt info"},
-                      {},
-                      {"mnuRaderaPunkt", "Radera Punkt"},
-                      {},
-                  });
-  auto check = [](QAction* a, bool on) {
-    a->setCheckable(true);
-    a->setChecked(on);
-  };
-  check(AddItem(point, "mnuShowPointsOnDemand", "Visa endast punkter när de behövs"), false);
-  check(AddItem(point, "mnuShowEndpoints", "Visa ändpunkter"), true);
-  check(AddItem(point, "mnuShowCenterPoints", "Visa centrumpunkter"), true);
-  QMenu* inter = AddMenu(point, "mnuShowIntersection", "Visa skärningspunkter");
-  check(AddItem(inter, "mnuIntersectionLL", "Linje - Linje"), true);
-  check(AddItem(inter, "mnuIntersectionLC", "Linje - Cirkel"), true);
-  check(AddItem(inter, "mnuIntersectionCC", "Cirkel - Cirkel"), true);
-  check(AddItem(inter, "mnuIntersecMore", "Fler punkter"), false);
-  check(AddItem(point, "mnuShowMiddlepoints", "Visa mittpunkter"), false);
-  check(AddItem(point, "mnuShowQuadrantPoints", "Visa kvadrantpunkter"), false);
-
-  QMenu* modify = AddMenu(nullptr, "mnuModifiera", "&Modifiera");
-  AddItem(modify, "mnuGeoMoveOrigo", "Flytta nollpunkt");
-  AddItem(modify, "mnuGeoMoveEndpoint", "Flytta ändpunkt på linje");
-  AddPluginPlaceholder(modify, "mnuModifyPlugins");
-  modify->addSeparator();
-  AddItem(modify, "mnuRaderaL", "Radera Linje");
-  AddItem(modify, "mnuRaderaC", "Radera Cirkel");
-  AddItem(modify, "mnuRaderaP", "Radera Punkt");
-  AddItem(modify, "mnuRaderaWin", "Radera Fönster");
-  AddItem(modify, "mnuUndo", "Ångra radera", QKeySequence(Qt::CTRL | Qt::Key_Z));
-
-  QMenu* nc = AddMenu(nullptr, "mnuNCData", "&NC Data");
-  AddItem(nc, "mnuNCGPunkt", "Punkt");
-  AddItem(nc, "mnuNCG0", "Punkt med G0");
-  AddItem(nc, "mnuNCg1", "Punkt med G1");
-  AddItem(nc, "mnuNCG2", "Punkt med G2/G3");
-  AddItem(nc, "mnuNCG3", "Punkt med G3")->setVisible(false);
-  AddItem(nc, "mnuNCAutoKontur", "Följ kontur")->setVisible(false);
-  AddPluginPlaceholder(nc, "mnuNCPlugins");
-  nc->addSeparator();
-  check(AddItem(nc, "mnuNCIncAbs", "&Absolut programmering"), true);
-  AddItem(nc, "mnuNCKonturL", "Konturlängd");
-  AddItem(nc, "mnuNCDistance", "Avstånd");
-  nc->addSeparator();
-  AddItem(nc, "mnuNCmanuell", "Manuell inmatn.");
-  AddItem(nc, "mnuNCVisaNC", "Visa NC-Kod", QKeySequence(Qt::Key_F5));
-  QMenu* machine = AddMenu(nc, "mnuNCMachine", "Välj maskin");
-  MachineGroup = new QActionGroup(machine);
-  MachineGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  MachineItems.push_back(AddItem(machine, "mnuNCMachines", "<ingen>"));
-  MachineGroup->addAction(MachineItems[0]);
-  nc->addSeparator();
-  AddItem(nc, "mnuNCClearAll", "Rensa alla operationer");
-  AddItem(nc, "mnuNCundolast", "Ångra sista");
-
-  QMenu* zoom = AddMenu(nullptr, "mnuZoom", "&Zoom");
-  AddItem(zoom, "mnuPanorera", "Panorera");
-  AddItem(zoom, "mnuZoomin", "Zoom in", QKeySequence(Qt::Key_F2));
-  AddItem(zoom, "mnuZoomut", "Zoom ut", QKeySequence(Qt::Key_F3));
-  AddItem(zoom, "mnuZoomScreen", "Zoom Anpassa", QKeySequence(Qt::Key_F4));
-  AddItem(zoom, "mnuZoomFonster", "Zoom Fönster", QKeySequence(Qt::CTRL | Qt::Key_F1));
-  AddPluginPlaceholder(zoom, "mnuZoomPlugins");
-
-  // Nothing shows this menu: entries registered there cannot be reached.
-  QMenu* plugins = AddMenu(nullptr, "mnuPlugins", "Plugins");
-  AddPluginPlaceholder(plugins, "mnuPluginsPlugins", true);
-  plugins->menuAction()->setVisible(false);
-
-  QMenu* help = AddMenu(nullptr, "mnuHelp", "Hjälp");
-  AddItem(help, "mnuHelpIndex", "Hjälp...");
-  // Without a known address the web page item cannot do anything.
-  AddItem(help, "mnuHelpInternet", "Hjälp på internet")->setEnabled(!MakerWebPage().empty());
-  AddItem(help, "mnuHelpAbout", "Om...");
+  // The submenus made so far, by name: the table lists parents first.
+  std::map<std::string_view, QMenu*> menus;
+  for (const MenuDef& row : MenuTable()) {
+    QMenu* parent = row.Parent.empty() ? nullptr : menus.at(row.Parent);
+    QAction* a = AddMenuRow(row, parent);
+    if (row.Kind == MenuKind::Submenu) menus[row.Name] = a->menu();
+    if (row.Hidden) a->setVisible(false);
+    if (row.Available && !row.Available()) a->setEnabled(false);
+  }
 }
 
 void frm_main::BuildToolbars() {
@@ -840,7 +721,7 @@ void frm_main::MachineMenuChanged() {
     const int index = int(i);
     connect(a, &QAction::triggered, this, [this, a, index](bool checked) {
       a->setChecked(!checked);  // the command sets the check mark
-      mnuNCMachines_Click(p, index);
+      RunMenu(p, *MachineRow, index);
     });
     MachineGroup->addAction(a);
     MachineItems.push_back(a);

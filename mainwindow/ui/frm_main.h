@@ -13,7 +13,6 @@
 // that is triggered keeps its mark until its command sets it.
 #include <QMainWindow>
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +34,7 @@ class QStatusBar;
 class QToolBar;
 class RitYta;
 struct RitYtaListener;
+struct MenuDef;
 struct NCWindowCommands;
 struct QtClipboard;
 struct QtMsgBox;
@@ -169,16 +169,9 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void BuildToolbars();
   void BuildBottomFrames(QWidget* central);
   void BuildStatusBar();
-  QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
-  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
-  // Menu items in order: object name and caption; an empty entry ({}) is a
-  // separator.
-  struct MenuEntry {
-    const char* Name = nullptr;
-    const char* Caption = nullptr;
-  };
-  void AddItems(QMenu* menu, std::initializer_list<MenuEntry> entries);
-  void AddPluginPlaceholder(QMenu* menu, const char* name, bool visible = false);
+  // Adds menu table row `row` to `parent` (nullptr: the menu bar); its
+  // action (a submenu's menuAction).
+  QAction* AddMenuRow(const MenuDef& row, QMenu* parent);
   bool KeyEvent(QObject* obj, QKeyEvent* ev);
   // The outer size kStartSize with the frame as far as it is known now,
   // centred on the screen.
@@ -202,6 +195,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   // Hands the drawing surface's mouse to the program's handlers.
   std::unique_ptr<RitYtaListener> SurfaceMouse;
   // The machine menu's items, item 0 first; one check mark among them.
+  const MenuDef* MachineRow = nullptr;
   std::vector<QAction*> MachineItems;
   QActionGroup* MachineGroup = nullptr;
   QWidget* Central = nullptr;

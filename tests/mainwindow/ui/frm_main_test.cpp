@@ -29,6 +29,7 @@
 #include "geometry/command.h"
 #include "geometry/store.h"
 #include "geometry/valueinput_fake.h"
+#include "mainwindow/core/menus.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
 #include "mainwindow/ui/rityta.h"
@@ -144,6 +145,43 @@ TEST_F(MainWindow, MenuTreeNamesCaptionsAndShortcuts) {
   const auto file = m.findChild<QMenu*>("mnuFile")->actions();
   EXPECT_EQ(file.size(), 16);
   EXPECT_EQ(m.findChild<QMenu*>("mnuCirkel")->actions().size(), 15);
+}
+
+// The menus walked in the order they show: row after row of the menu
+// table, each as its row says.
+TEST_F(MainWindow, MenusFollowTheMenuTableRowByRow) {
+  frm_main& m = Make();
+  std::vector<std::pair<QAction*, QString>> shown;  // action, its menu's name
+  std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& actions,
+                                                                         const QString& menu) {
+    for (QAction* a : actions) {
+      shown.emplace_back(a, menu);
+      if (QMenu* sub = a->menu()) walk(sub->actions(), sub->objectName());
+    }
+  };
+  walk(m.menuBar()->actions(), "");
+  auto q = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+  const auto rows = MenuTable();
+  ASSERT_EQ(shown.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MenuDef& row = rows[i];
+    SCOPED_TRACE(std::to_string(i) + " " + std::string(row.Name));
+    QAction* a = shown[i].first;
+    const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+    EXPECT_EQ(name, q(row.Name));
+    EXPECT_EQ(shown[i].second, q(row.Parent));
+    EXPECT_EQ(a->isSeparator(), row.Kind == MenuKind::Separator || row.Kind == MenuKind::Plugins);
+    EXPECT_EQ(a->menu() != nullptr, row.Kind == MenuKind::Submenu);
+    EXPECT_EQ(a->text(), q(row.Caption));
+    EXPECT_EQ(a->shortcut().toString().toStdString(), row.Shortcut);
+    EXPECT_EQ(a->isCheckable(), row.Kind == MenuKind::Check);
+    EXPECT_EQ(a->isChecked(), row.Checked);
+    EXPECT_EQ(a->isVisible(), !row.Hidden);
+    // (A hidden action counts as disabled.)
+    if (!row.Hidden) {
+      EXPECT_EQ(a->isEnabled(), !row.Available || row.Available());
+    }
+  }
 }
 
 TEST_F(MainWindow, EightToolbarsInTwoRowsWithTagsAndTips) {

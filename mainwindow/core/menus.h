@@ -1,0 +1,58 @@
+#pragma once
+// The main window's menu tree as data: every menu, item and separator in
+// the order the window shows them, each with its object name, the menu it
+// sits in, its caption (language-file key and built-in text), shortcut,
+// kind and command.
+//
+// The window builds its menus from this table, one row after the other,
+// and hands every triggered item to RunMenu. The language file relabels
+// the items by object name (GetMenuID), so the keys here are those of the
+// texts module; a test holds the two, and the command table's menu items,
+// against each other.
+#include <span>
+#include <string_view>
+
+struct Program;
+
+enum class MenuKind {
+  Submenu,    // a menu; on the menu bar when Parent is empty
+  Item,       // a command
+  Check,      // a command with a check mark; its command sets the mark
+  Radio,      // the first entry of a list with at most one check mark (the
+              // machine list); the window adds the others at run time
+  Separator,  // a line
+  Plugins,    // where a plug-in menu array's entries go: a separator named
+              // after the array (kPluginMenuNames)
+};
+
+// No command of the command table.
+inline constexpr int kNoMenuCommand = -1;
+
+struct MenuDef {
+  std::string_view Name = {};    // object name ("mnuOppna"); empty for a plain separator
+  std::string_view Parent = {};  // the submenu the row is in; empty: the menu bar
+  MenuKind Kind = MenuKind::Item;
+  int TextId = 0;                  // the caption's language-file key; 0: the name is the key
+  std::string_view Caption = {};   // the built-in caption, '&' before the access key
+  std::string_view Shortcut = {};  // "Ctrl+N", "F5"; empty: none
+  bool Checked = false;            // the design check mark (Check)
+  bool Hidden = false;             // exists, but the window does not show it
+  int Command = kNoMenuCommand;    // the command table's id the item starts
+  void (*Run)(Program&) = nullptr;
+  // A Radio list's entry `entry` (0-based) was chosen.
+  void (*RunEntry)(Program&, int entry) = nullptr;
+  // Whether the item can do anything in this build; nullptr: always. An
+  // item that cannot is shown disabled.
+  bool (*Available)() = nullptr;
+};
+
+// Every row, parents before their children, siblings in their order.
+std::span<const MenuDef> MenuTable();
+
+// The row named `name`, nullptr when there is none (and for "").
+const MenuDef* FindMenu(std::string_view name);
+
+// Runs the row's command: its command table entry, its handler, or for a
+// Radio list the handler of entry `entry`. False when the row has no
+// command (submenus and separators).
+bool RunMenu(Program& p, const MenuDef& row, int entry = 0);
