@@ -1,18 +1,17 @@
 #pragma once
-// The one entry point of every menu item and toolbar button of the main
-// window.
+// The entry points of the main window's menu items and toolbar buttons.
 //
-// The main window hands each triggered menu item (by its object name) and
-// each toolbar click (by toolbar name and 1-based button number) to these
-// functions. Commands of the command table (geometry/commands.h) start
-// through its starter; the view operations and undo run here; items whose
-// commands are not built yet answer false and do nothing.
+// Menu items run through the menu table (mainwindow/core/menus.h): by
+// their row, as the window does, or by object name here. Toolbar clicks
+// come by toolbar name and 1-based button number; their commands are the
+// command table's (geometry/commands.h) or the handlers of the menu items
+// they repeat.
 #include <string_view>
 
 struct Program;
 
-// Runs the command of menu item `name` ("mnuZoomin"); false when the item
-// has no command here.
+// Runs the command of menu item `name` ("mnuZoomin"); false when there is
+// no such item or it has no command (a submenu, a separator).
 bool MenuCommand(Program& p, std::string_view name);
 
 // Runs button `button` (1-based) of toolbar `toolbar` ("tbr_zoom"); false
