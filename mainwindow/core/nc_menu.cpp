@@ -2,7 +2,7 @@
 
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
-#include "mainwindow/core/dispatch.h"
+#include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -120,4 +120,4 @@ void mnuSparaNCkod_Click(Program& p) {
 void NCWindowCommands::SaveNCCode() { mnuSparaNCkod_Click(p); }
 
 // Printing of the NC program is the main window's command of its own.
-void NCWindowCommands::PrintNCCode() { MenuCommand(p, "mnuSkirvNCkod"); }
+void NCWindowCommands::PrintNCCode() { mnuSkirvNCkod_Click(p); }

@@ -12,7 +12,6 @@
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
-#include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
@@ -371,7 +370,7 @@ void PluginHost::DrawPoint(double X, double Y, int32_t& c, bool OnPrinter) {
 }
 
 void PluginHost::mnuSkirvNCkod_Click() {
-  Shielded([&] { MenuCommand(p, "mnuSkirvNCkod"); });
+  Shielded([&] { ::mnuSkirvNCkod_Click(p); });
 }
 
 void PluginHost::mnuSparaNCkod_Click() {

@@ -9,8 +9,8 @@
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
-#include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/file_menu.h"
+#include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/plugins.h"
 #include "mainwindow/core/startup.h"
 #include "mainwindow/core/view_menu.h"
@@ -288,20 +288,20 @@ void Form_KeyPress(Program& p, char32_t ch) {
       RunAction(p.k, p.k.cmd.LastAction);
       return;
     case U'n':
-    case U'N': MenuCommand(p, "mnuZoomScreen"); return;
+    case U'N': mnuZoomScreen_Click(p); return;
     case U'o':
     case U'O':
       PanTo(p, 0, 0, false);
       Repaint(p.k);
       return;
     case U'p':
-    case U'P': MenuCommand(p, "mnuPanorera"); return;
+    case U'P': StartCommand(p.k, Cmd::Pan); return;
     case U'u':
     case U'U': mnuZoomut_Click(p); return;
     case U'z':
     case U'Z': ZoomIn(p, true); return;
     case U'å':
-    case U'Å': MenuCommand(p, "mnuNCundolast"); return;
+    case U'Å': mnuNCundolast_Click(p); return;
     default: break;
   }
   if ((ch >= U'0' && ch <= U'9') || ch == U'-') {
@@ -345,8 +345,7 @@ void StatusBar1_PanelClick(Program& p, int panel) {
     Port(p).SetPanelInset(15, p.InfoMode);
     return;
   }
-  const std::string item = PanelMenuItem(panel);
-  if (!item.empty()) MenuCommand(p, item);
+  SnapPanel_Click(p, panel);
 }
 
 bool ConfirmClose(Program& p) {

@@ -82,6 +82,19 @@ void mnuIntersecMore_Click(Program& p) {
   RebuildAndRepaint(p);
 }
 
+bool SnapPanel_Click(Program& p, int panel) {
+  if (panel == kMorePanel) {
+    mnuIntersecMore_Click(p);
+    return true;
+  }
+  for (const SnapMenuItem& item : SnapMenuItems()) {
+    if (item.Panel == 0 || item.Panel != panel) continue;
+    Switch(p, item.Menu);
+    return true;
+  }
+  return false;
+}
+
 bool mnuHelpIndex_Click(Program& p) {
   const std::string file = HelpFile(p);
   if (!platform::IsRegularFile(file)) {

@@ -44,6 +44,9 @@ void mnuShowPointsOnDemand_Click(Program& p);
 // "Fler punkter": MoreIntersectionPoints flips between 0 and 1, and the
 // check mark and panel 16 each flip from their own state.
 void mnuIntersecMore_Click(Program& p);
+// A click on status panel `panel`: the switch the panel shows (7 to 13
+// and 16) runs as its menu item does. False for the other panels.
+bool SnapPanel_Click(Program& p, int panel);
 
 // ---- help ----
 
