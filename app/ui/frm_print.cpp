@@ -146,7 +146,10 @@ void frm_print::showEvent(QShowEvent* ev) {
   frame_Ritning->setVisible(O.PrintStyle == kPrintDrawing);
   frame_NC->setVisible(O.PrintStyle != kPrintDrawing);
   ToWidgets();
+  // The busy pointer of the window that opened the dialog goes back to
+  // the normal one while the user chooses.
   QApplication::restoreOverrideCursor();
+  if (QWidget* owner = parentWidget()) owner->window()->unsetCursor();
   QDialog::showEvent(ev);
 }
 

@@ -1,8 +1,11 @@
 #include "mainwindow/core/print.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "app/files/ncjob.h"
+#include "geometry/geom.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/scene.h"
 #include "mainwindow/core/view_ops.h"
@@ -11,50 +14,123 @@
 namespace {
 
 constexpr const char* kPrintFailed = "Utskriften misslyckades";
+constexpr double TwoPi = 2 * Pi;
 
-void ReportPrintFailure(Program& p, const std::string& why) {
-  MsgBox* box = p.Box ? p.Box : KernelBox(p.k);
+MsgBox* Box(Program& p) { return p.Box ? p.Box : KernelBox(p.k); }
+
+// A cancel by the user is no failure and says nothing.
+void ReportPrintFailure(Program& p, const PrintFailure& failure) {
+  if (failure.Cancelled) return;
+  MsgBox* box = Box(p);
   if (!box) return;
+  const std::string& why = failure.Why;
   box->Show(why.empty() ? std::string(kPrintFailed) : std::string(kPrintFailed) + ": " + why, "Fel",
             MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-}  // namespace
-
-void PrintDrawingPage(Program& p, Canvas& c, const PrintOptions& o) {
+// The figures PrintDrawingPage prints, on `c`; what the pass met is left
+// for the caller to report.
+PaintProblems DrawPrinted(Program& p, Canvas& c, const PrintOptions& o, bool quiet) {
   const Kernel& k = p.k;
   const ProgramSettings& s = p.Settings;
   const int width = ChosenLineWidth(o);
-  PaintProblems problems;
-  {
-    Painter sc(p, c);
-    c.SetPenWidth(width);
-    c.SetStyle(PenStyle::Solid);
-    const int32_t objColour = o.Color ? s.DrawColor : 0;
-    for (int i = 1; i <= k.RitObjCount; ++i) {
-      const RitObjekt& obj = k.RitObj[i];
-      if (obj.Typ == 1 && o.Lines) DrawLine(sc, obj.X1, obj.Y1, obj.X2, obj.Y2, objColour);
-      if (obj.Typ == 2 && o.Circles) DrawArc(sc, obj.CX, obj.CY, obj.R, 0, 0, objColour);
-      if (obj.Typ == 3 && o.Points) DrawPoint(sc, obj.X1, obj.Y1, objColour);
-    }
-    for (int i = 1; i <= k.snap.PointCount; ++i) {
-      const GeoPoint& pt = k.snap.Points[i];
-      const bool endpoint = pt.Color == s.EndpointColor;
-      const bool intersection = !endpoint && pt.Color == s.IntersecColor;
-      if ((endpoint && o.Endpoints) || (intersection && o.IntersecPoints))
-        DrawPoint(sc, pt.X, pt.Y, o.Color ? pt.Color : 0);
-    }
-    if (o.NC) {
-      // Every move is printed, the incremental ones too, as on the screen.
-      bool motionSeen = false;
-      for (int i = 1; i <= k.VVCount; ++i) {
-        c.SetPenWidth(width);
-        DrawMove(sc, k.VVList[i - 1], k.VVList[i], i, motionSeen);
-      }
-    }
-    problems = sc.Problems;
+  // Arcs as the surface shows them: as arcs only in arc mode 0.
+  const bool arcs = s.ArcMode == 0;
+  Painter sc(p, c);
+  sc.Quiet = quiet;
+  c.SetPenWidth(width);
+  c.SetStyle(PenStyle::Solid);
+  const int32_t objColour = o.Color ? s.DrawColor : 0;
+  for (int i = 1; i <= k.RitObjCount; ++i) {
+    const RitObjekt& obj = k.RitObj[i];
+    if (obj.Typ == 1 && o.Lines) DrawLine(sc, obj.X1, obj.Y1, obj.X2, obj.Y2, objColour);
+    if (obj.Typ == 2 && o.Circles)
+      DrawArc(sc, obj.CX, obj.CY, obj.R, arcs ? obj.V1 : 0, arcs ? obj.V2 : 0, objColour);
+    if (obj.Typ == 3 && o.Points) DrawPoint(sc, obj.X1, obj.Y1, objColour);
   }
-  ReportPaintProblems(p, problems);
+  for (int i = 1; i <= k.snap.PointCount; ++i) {
+    const GeoPoint& pt = k.snap.Points[i];
+    const bool endpoint = pt.Color == s.EndpointColor;
+    const bool intersection = !endpoint && pt.Color == s.IntersecColor;
+    if ((endpoint && o.Endpoints) || (intersection && o.IntersecPoints))
+      DrawPoint(sc, pt.X, pt.Y, o.Color ? pt.Color : 0);
+  }
+  if (o.NC) {
+    // Every move is printed, the incremental ones too, as on the screen.
+    bool motionSeen = false;
+    for (int i = 1; i <= k.VVCount; ++i) {
+      c.SetPenWidth(width);
+      DrawMove(sc, k.VVList[i - 1], k.VVList[i], i, motionSeen);
+    }
+  }
+  return sc.Problems;
+}
+
+// A page that draws nothing and takes the extent of the lines and arcs
+// drawn on it. Its printer scale is infinite, so point crosses and labels
+// shrink to the points they stand at.
+struct ExtentCanvas final : NullCanvas {
+  bool Empty = true;
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+
+  const PrinterPage* Page() const override { return &page; }
+  void Line(double x1, double y1, double x2, double y2) override {
+    Add(x1, y1);
+    Add(x2, y2);
+  }
+  void Rectangle(double x1, double y1, double x2, double y2) override { Line(x1, y1, x2, y2); }
+  void Ellipse(double l, double t, double r, double b) override { Line(l, t, r, b); }
+  void Arc(double cx, double cy, double r, double a1, double a2) override {
+    // Counter-clockwise as seen on the page (y downwards) from a1 over
+    // (0, 2 pi]; equal angles: the full circle.
+    double span = std::fmod(a2 - a1, TwoPi);
+    if (!(span > 0)) span += TwoPi;
+    const auto at = [&](double t) { Add(cx + r * std::cos(t), cy - r * std::sin(t)); };
+    at(a1);
+    at(a1 + span);
+    for (int q = 0; q < 4; ++q) {
+      double d = std::fmod(q * HalfPi - a1, TwoPi);
+      if (d < 0) d += TwoPi;
+      if (d <= span) at(q * HalfPi);
+    }
+  }
+
+ private:
+  void Add(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (Empty) {
+      MinX = MaxX = x;
+      MinY = MaxY = y;
+      Empty = false;
+      return;
+    }
+    MinX = std::min(MinX, x);
+    MaxX = std::max(MaxX, x);
+    MinY = std::min(MinY, y);
+    MaxY = std::max(MaxY, y);
+  }
+  PrinterPage page{0, 0, std::numeric_limits<double>::infinity(), 1};
+};
+
+}  // namespace
+
+void PrintDrawingPage(Program& p, Canvas& c, const PrintOptions& o) {
+  ReportPaintProblems(p, DrawPrinted(p, c, o, false));
+}
+
+void FitPrintToPage(Program& p, const PrintOptions& o) {
+  AddCallTrace(p.ct, "FitPrintToPage()");
+  ViewState& v = p.k.view;
+  // Drawn at scale 1 on a page of no size, page units are world units with
+  // y turned.
+  v.Skala = 1.0;
+  v.OffsetX = 0;
+  v.OffsetY = 0;
+  ExtentCanvas extent;
+  DrawPrinted(p, extent, o, true);
+  if (!extent.Empty) CalcSkalaWindow(p, extent.MinX, -extent.MaxY, extent.MaxX, -extent.MinY, true);
+  v.RepaintNeeded = true;
+  Port(p).RefreshSurface();
 }
 
 void mnuPrint_Click(Program& p, PrintHost& host) {
@@ -70,12 +146,12 @@ void mnuPrint_Click(Program& p, PrintHost& host) {
   w.SetMainPointer(PointerHourglass);
   ViewState& v = p.k.view;
   const double skala = v.Skala, offsetX = v.OffsetX, offsetY = v.OffsetY;
-  std::string error;
+  PrintFailure failure;
   bool ok = false;
-  if (Canvas* page = host.BeginDrawingPage(error)) {
-    ZoomScreen(p, true);
+  if (Canvas* page = host.BeginDrawingPage(failure)) {
+    FitPrintToPage(p, chosen);
     PrintDrawingPage(p, *page, chosen);
-    ok = host.EndJob(error);
+    ok = host.EndJob(failure);
   }
   v.Skala = skala;
   v.OffsetX = offsetX;
@@ -83,7 +159,7 @@ void mnuPrint_Click(Program& p, PrintHost& host) {
   // The surface shows the view that clicks hit.
   Repaint(p.k);
   w.SetMainPointer(PointerDefault);
-  if (!ok) ReportPrintFailure(p, error);
+  if (!ok) ReportPrintFailure(p, failure);
 }
 
 void mnuSkirvNCkod_Click(Program& p, PrintHost& host) {
@@ -92,11 +168,21 @@ void mnuSkirvNCkod_Click(Program& p, PrintHost& host) {
   w.SetMainPointer(PointerHourglass);
   GenNCCode(p.nc, p.k);
   host.ShowNCCode();
+  const NCCodeState& nc = p.nc.Window;
+  if (!nc.Failure.empty() || nc.Text.empty()) {
+    w.SetMainPointer(PointerDefault);
+    if (MsgBox* box = Box(p)) {
+      std::string text = kNoNCProgramToPrint;
+      if (!nc.Failure.empty()) text += "\r\n\r\n" + nc.Failure;
+      box->Show(text, "Skriv ut", MsgButtons::OK, MsgIcon::Exclamation);
+    }
+    return;
+  }
   const PrintOptions* o = host.AskOptions(kPrintNC);
   w.SetMainPointer(PointerDefault);
   if (!o) return;
-  std::string error;
-  if (!host.PrintText(p.nc.Window.Text, error)) ReportPrintFailure(p, error);
+  PrintFailure failure;
+  if (!host.PrintText(nc.Text, failure)) ReportPrintFailure(p, failure);
 }
 
 void mnuPrint_Click(Program& p) {

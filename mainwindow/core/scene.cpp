@@ -589,23 +589,6 @@ bool IsFirstMove(const Kernel& k, int index) {
 
 namespace {
 
-// A canvas that draws nothing (the call trace of a paint done in bands is
-// made again on it).
-struct NullCanvas final : Canvas {
-  void Clear(int32_t) override {}
-  void SetColor(int32_t) override {}
-  void SetStyle(PenStyle) override {}
-  void SetPenWidth(int w) override { width = w; }
-  int PenWidth() const override { return width; }
-  void SetFont(const std::string&, double) override {}
-  void Line(double, double, double, double) override {}
-  void Rectangle(double, double, double, double) override {}
-  void Ellipse(double, double, double, double) override {}
-  void Arc(double, double, double, double, double) override {}
-  void Text(double, double, const std::string&) override {}
-  int width = 1;
-};
-
 // The items after the fixed part of the paint, numbered from 0: the drawing
 // objects, then the snap points, then the toolpath elements.
 int ItemCount(const Kernel& k) { return k.RitObjCount + k.snap.PointCount + k.VVCount; }

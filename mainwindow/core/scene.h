@@ -92,6 +92,24 @@ struct Canvas {
   virtual void Text(double x, double y, const std::string& text) = 0;
 };
 
+// A canvas that draws nothing and keeps only the pen width (the call trace
+// of a paint done in bands is made again on it; a measuring canvas adds
+// what it measures).
+struct NullCanvas : Canvas {
+  void Clear(int32_t) override {}
+  void SetColor(int32_t) override {}
+  void SetStyle(PenStyle) override {}
+  void SetPenWidth(int w) override { width = w; }
+  int PenWidth() const override { return width; }
+  void SetFont(const std::string&, double) override {}
+  void Line(double, double, double, double) override {}
+  void Rectangle(double, double, double, double) override {}
+  void Ellipse(double, double, double, double) override {}
+  void Arc(double, double, double, double, double) override {}
+  void Text(double, double, const std::string&) override {}
+  int width = 1;
+};
+
 // ---- Overlay ----------------------------------------------------------------
 
 enum class MarkKind {

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/printing_qt.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 
 #include "mainwindow/core/program.h"
 #include "platform/filedialog.h"
@@ -24,7 +25,7 @@ bool QtPrintHost::PageSize(double& w, double& h) const {
   return true;
 }
 
-bool QtPrintHost::Start(std::string& error) {
+bool QtPrintHost::Start(PrintFailure& failure) {
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
     if (P.FileDialogs) {
       FileDialogRequest req;
@@ -36,33 +37,37 @@ bool QtPrintHost::Start(std::string& error) {
       req.ConfirmOverwrite = true;
       const std::optional<FileChoice> choice = P.FileDialogs->Show(req);
       if (!choice) {
-        error = "avbruten";
+        failure.Cancelled = true;
         return false;
       }
       printer_.setOutputFileName(QString::fromStdString(choice->Path));
     } else if (printer_.outputFileName().isEmpty()) {
-      error = "ingen fil för PDF-utskriften";
+      failure.Why = "ingen fil för PDF-utskriften";
       return false;
     }
   }
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(&printer_)) {
     painter_.reset();
-    error = "skrivaren kunde inte startas";
+    failure.Why = "skrivaren kunde inte startas";
     return false;
   }
+  // The printer's paint engine outlives the job and keeps the pen, brush
+  // and font the last job left; the new painter starts from its defaults
+  // (a black pen), which it sends only when told they changed.
+  painter_->paintEngine()->setDirty(QPaintEngine::AllDirty);
   const double perUnit = printer_.resolution() / kPageUnitsPerInch;
   painter_->scale(perUnit, perUnit);
   return true;
 }
 
-Canvas* QtPrintHost::BeginDrawingPage(std::string& error) {
+Canvas* QtPrintHost::BeginDrawingPage(PrintFailure& failure) {
   double w = 0, h = 0;
   if (!PageSize(w, h)) {
-    error = "sidan har ingen yta";
+    failure.Why = "sidan har ingen yta";
     return nullptr;
   }
-  if (!Start(error)) return nullptr;
+  if (!Start(failure)) return nullptr;
   PrinterPage page;
   page.Width = w;
   page.Height = h;
@@ -72,15 +77,15 @@ Canvas* QtPrintHost::BeginDrawingPage(std::string& error) {
   return canvas_.get();
 }
 
-bool QtPrintHost::EndJob(std::string& error) {
+bool QtPrintHost::EndJob(PrintFailure& failure) {
   canvas_.reset();
   if (!painter_) {
-    error = "ingen utskrift pågår";
+    failure.Why = "ingen utskrift pågår";
     return false;
   }
   const bool ok = painter_->end();
   painter_.reset();
-  if (!ok) error = "skrivaren avbröt utskriften";
+  if (!ok) failure.Why = "skrivaren avbröt utskriften";
   return ok;
 }
 
@@ -99,13 +104,13 @@ int QtPrintHost::TextLinesPerPage() const {
   return std::max(1, static_cast<int>(h / fm.lineSpacing()));
 }
 
-bool QtPrintHost::PrintText(const std::string& text, std::string& error) {
+bool QtPrintHost::PrintText(const std::string& text, PrintFailure& failure) {
   const int linesPerPage = TextLinesPerPage();
   if (linesPerPage == 0) {
-    error = "sidan har ingen yta";
+    failure.Why = "sidan har ingen yta";
     return false;
   }
-  if (!Start(error)) return false;
+  if (!Start(failure)) return false;
   const QFont font = TextFont();
   painter_->setFont(font);
   painter_->setPen(Qt::black);
@@ -122,11 +127,11 @@ bool QtPrintHost::PrintText(const std::string& text, std::string& error) {
       y += lineHeight;
     }
   }
-  std::string endError;
-  const bool ended = EndJob(endError);
+  PrintFailure endFailure;
+  const bool ended = EndJob(endFailure);
   if (!ok)
-    error = "en ny sida kunde inte börjas";
+    failure.Why = "en ny sida kunde inte börjas";
   else if (!ended)
-    error = endError;
+    failure = endFailure;
   return ok && ended;
 }

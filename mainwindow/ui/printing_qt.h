@@ -3,9 +3,9 @@
 // options dialog and the page canvas.
 //
 // A job to the PDF printer asks for its file through the program's file
-// dialog each time, offering the file of the last such job; without a file
-// dialog it writes to the file already set on the printer, and without one
-// of those it fails.
+// dialog each time, offering the file of the last such job (a cancel there
+// cancels the job); without a file dialog it writes to the file already
+// set on the printer, and without one of those it fails.
 //
 // Page units are 1/60 mm whatever the printer's resolution, with the
 // printer scale T = 2.5: a printed point cross is 1 mm each way from its
@@ -33,9 +33,9 @@ class QtPrintHost : public PrintHost {
   ~QtPrintHost() override;
 
   const PrintOptions* AskOptions(int style) override;
-  Canvas* BeginDrawingPage(std::string& error) override;
-  bool EndJob(std::string& error) override;
-  bool PrintText(const std::string& text, std::string& error) override;
+  Canvas* BeginDrawingPage(PrintFailure& failure) override;
+  bool EndJob(PrintFailure& failure) override;
+  bool PrintText(const std::string& text, PrintFailure& failure) override;
   void ShowNCCode() override {
     if (OnShowNCCode) OnShowNCCode();
   }
@@ -53,7 +53,7 @@ class QtPrintHost : public PrintHost {
   std::function<void()> OnShowNCCode;
 
  private:
-  bool Start(std::string& error);
+  bool Start(PrintFailure& failure);
   QFont TextFont() const;
 
   Program& P;

@@ -27,6 +27,7 @@
 #include "mainwindow/ui/frm_main.h"
 #include "mainwindow/ui/printing_qt.h"
 #include "mainwindow/ui/rityta.h"
+#include "pdf_pages.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/qt/printer_qt.h"
@@ -35,54 +36,22 @@
 
 namespace {
 
-bool HavePoppler() {
-  return std::system(
-             "command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null && "
-             "command -v pdftotext >/dev/null") == 0;
-}
-
-// The standard output of a command.
-std::string Output(const std::string& cmd) {
-  std::string out;
-  if (FILE* f = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
-}
-
-// pdfinfo's page count; -1 when the file cannot be read.
-int PdfPages(const std::string& file) {
-  const std::string info = Output("pdfinfo '" + file + "'");
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-// Page `page` of the PDF as an image at 100 dpi.
-QImage PdfPage(const std::string& file, int page, const std::string& stem) {
-  const std::string n = std::to_string(page);
-  // Without smoothing a hairline is a line of whole black pixels.
-  std::system(("pdftoppm -r 100 -aa no -aaVector no -png -singlefile -f " + n + " -l " + n + " '" + file + "' '" +
-               stem + "'")
-                  .c_str());
-  return QImage(QString::fromStdString(stem + ".png"));
-}
-
-bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
+using namespace pdftest;
 
 // How the user answers the print options dialog.
 enum class Answer { PdfOK, PdfLandscapeOK, Cancel };
 
 // Answers the print options dialog once it is up as the modal window:
-// PDF output chosen in cbPrinter, then "Skriv ut"; or "Avbryt". Gives up
-// after about five seconds; the result turns true once it has answered.
-std::shared_ptr<bool> AnswerPrintDialog(Answer answer) {
+// PDF output chosen in cbPrinter, then "Skriv ut"; or "Avbryt". `during`
+// first looks at the dialog as the user meets it. Gives up after about
+// five seconds or when `owner` goes; the result turns true once it has
+// answered.
+std::shared_ptr<bool> AnswerPrintDialog(QObject* owner, Answer answer,
+                                        std::function<void(frm_print&)> during = nullptr) {
   auto answered = std::make_shared<bool>(false);
-  auto* timer = new QTimer(qApp);
+  auto* timer = new QTimer(owner);
   auto ticks = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, answer, answered] {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, answer, answered, during] {
     auto* d = qobject_cast<frm_print*>(QApplication::activeModalWidget());
     if (!d) {
       if (++*ticks > 500) timer->deleteLater();
@@ -91,6 +60,7 @@ std::shared_ptr<bool> AnswerPrintDialog(Answer answer) {
     timer->stop();
     timer->deleteLater();
     *answered = true;
+    if (during) during(*d);
     if (answer == Answer::Cancel) {
       QTest::mouseClick(d->CancelButton, Qt::LeftButton);
       return;
@@ -134,8 +104,8 @@ struct PrintMenu : WindowFixture {
     QApplication::processEvents();
   }
   // Triggers a print menu item with the dialog answered so.
-  bool Print(const char* item, Answer answer) {
-    const std::shared_ptr<bool> answered = AnswerPrintDialog(answer);
+  bool Print(const char* item, Answer answer, std::function<void(frm_print&)> during = nullptr) {
+    const std::shared_ptr<bool> answered = AnswerPrintDialog(w.get(), answer, std::move(during));
     w->MenuItem(item)->trigger();
     Settle();
     return *answered;
@@ -221,7 +191,7 @@ TEST_F(PrintMenu, LandscapeChosenInTheDialogTurnsThePage) {
 
 // Nothing printed: the dialog cancelled, the file dialog cancelled, a file
 // that cannot be written. Each leaves the drawing, its view and picture as
-// they were; only a failed job says so.
+// they were; only a failed job says so, a cancel by the user is silent.
 TEST_F(PrintMenu, AJobNotPrintedChangesNothingAndAFailureIsReported) {
   struct Case {
     const char* name;
@@ -232,12 +202,14 @@ TEST_F(PrintMenu, AJobNotPrintedChangesNothingAndAFailureIsReported) {
   const std::string unwritable = dir.Path("no/such/folder/out.pdf");
   const Case cases[] = {
       {"dialog cancelled", Answer::Cancel, {}, {}},
-      {"file dialog cancelled", Answer::PdfOK, {std::nullopt}, {"Utskriften misslyckades: avbruten"}},
+      {"file dialog cancelled", Answer::PdfOK, {std::nullopt}, {}},
       {"file not writable",
        Answer::PdfOK,
        {FileChoice{unwritable, 1}},
        {"Utskriften misslyckades: skrivaren kunde inte startas"}},
   };
+  AddVV(p->k, 0, 0, 0);  // a toolpath, so that there is an NC program to print
+  AddVV(p->k, 1, 10, 0);
   SquareAndCircle();
   const bool modified = p->k.Modified;
   for (const Case& c : cases) {
@@ -253,6 +225,7 @@ TEST_F(PrintMenu, AJobNotPrintedChangesNothingAndAFailureIsReported) {
       EXPECT_EQ(View(*p), before);
       EXPECT_TRUE(w->RitYta->SceneImage() == screen);
       EXPECT_EQ(p->k.RitObjCount, 5);
+      EXPECT_EQ(p->k.VVCount, 2);
       EXPECT_EQ(p->k.Modified, modified);
     }
     EXPECT_FALSE(std::filesystem::exists(pdf));
@@ -286,6 +259,40 @@ TEST_F(PrintMenu, ALongNCProgramPrintsPageAfterPageInOrder) {
   const std::string expected = w->NCCode->txtNCCode->lineText(perPage).trimmed().toStdString();
   ASSERT_FALSE(expected.empty());
   EXPECT_NE(first.find(expected), std::string::npos) << first;
+}
+
+// While the user chooses in the print options dialog the main window
+// shows the normal pointer, not the busy one of the command; the pointer
+// is normal again after the job.
+TEST_F(PrintMenu, TheDialogShowsTheNormalPointerOverTheMainWindow) {
+  AddLine(p->k, -10, 0, 10, 0);
+  AddVV(p->k, 0, 0, 0);
+  AddVV(p->k, 1, 10, 0);
+  for (const char* item : {"mnuPrint", "mnuSkirvNCkod"}) {
+    SCOPED_TRACE(item);
+    bool busy = true;
+    ASSERT_TRUE(Print(item, Answer::Cancel, [this, &busy](frm_print&) {
+      busy = w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor;
+    }));
+    EXPECT_FALSE(busy);
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor);
+  }
+}
+
+// An engine that makes no program: the NC window says why, the user is
+// told there is nothing to print; no dialog, no file dialog, no file.
+TEST_F(PrintMenu, WithoutAnNCProgramTheUserIsToldAndNothingPrints) {
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'Maskinfilen kunde inte l\xc3\xa4sas.' >&2\nexit 1\n");
+  AddVV(p->k, 0, 0, 0);
+  AddVV(p->k, 1, 10, 0);
+  files.Script = {FileChoice{pdf, 1}};
+  EXPECT_FALSE(Print("mnuSkirvNCkod", Answer::PdfOK));
+  EXPECT_TRUE(w->NCCode->isVisible());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Det finns inget NC-program att skriva ut.\r\n\r\n"
+                                                 "Maskinfilen kunde inte l\xc3\xa4sas."});
+  EXPECT_TRUE(files.Calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor);
 }
 
 }  // namespace
