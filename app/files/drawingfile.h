@@ -138,9 +138,8 @@ struct GeoFileRead {
 // whole: the first finds its encoding as DecodeDrawingBytes does (a
 // byte-order mark is dropped; valid UTF-8 is kept, anything else is
 // Windows-1252 and its texts are converted), the second reads the fields.
-// A file of more than four blocks has its toolpath read on a thread of
-// its own beside the objects, with the same result. A file that cannot be
-// opened or read, or is larger than platform::kMaxReadBytes, is not read.
+// A file that cannot be opened or read, or is larger than
+// platform::kMaxReadBytes, is not read.
 GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, const std::string& headerOld,
                         const GeoLimits& limits, size_t blockBytes = kGeoBlockBytes);
 

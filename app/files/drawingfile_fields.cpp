@@ -39,9 +39,6 @@ class FieldReader {
   bool Cp1252 = false;
   // True when the input could not be read to its end.
   bool Failed() const { return failed_; }
-  // Where in the input the next byte stands, counted from `start`, the
-  // place of the first byte read.
-  size_t Offset(size_t start) const { return start + read_total_ - (len_ - p_); }
 
   // True when only blanks and line ends are left.
   bool AtEnd() {
@@ -319,7 +316,6 @@ class FieldReader {
       return;
     }
     len_ += static_cast<size_t>(n);
-    read_total_ += static_cast<size_t>(n);
   }
 
   char At(size_t q) const { return buf_[q]; }
@@ -528,7 +524,6 @@ class FieldReader {
   std::vector<char> buf_;
   size_t len_ = 0;  // bytes held
   size_t p_ = 0;    // next byte
-  size_t read_total_ = 0;
   bool eof_ = false, failed_ = false;
   bool more_ = false;      // the field ran past the bytes held
   bool cutByEnd_ = false;  // the last bare field ran into the end of the input
@@ -625,11 +620,9 @@ void ReadToolpath(FieldReader& in, size_t bytes, const GeoLimits& limits, GeoRea
   }
 }
 
-// The format from a field reader over `bytes` bytes of input whose first
-// byte stands at `start` in the file; the toolpath comes from toolpathFrom
-// when that read it.
+// The format from a field reader over `bytes` bytes of input.
 GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, const std::string& headerOld,
-                      const GeoLimits& limits, const GeoToolpathFrom& toolpathFrom, size_t start) {
+                      const GeoLimits& limits) {
   GeoReadResult res;
   if (in.AtEnd()) {
     res.Status = GeoReadStatus::Empty;
@@ -677,7 +670,6 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
     }
   }
   if (res.OldHeader || in.AtEnd()) return res;
-  if (toolpathFrom && toolpathFrom(in.Offset(start), res)) return res;
   ReadToolpath(in, bytes, limits, res);
   return res;
 }
@@ -685,17 +677,10 @@ GeoReadResult ReadGeo(FieldReader& in, size_t bytes, const std::string& header, 
 }  // namespace
 
 GeoReadResult ReadGeoFields(GeoFieldInput input, const std::string& header, const std::string& headerOld,
-                            const GeoLimits& limits, bool& failed, const GeoToolpathFrom& toolpathFrom) {
+                            const GeoLimits& limits, bool& failed) {
   FieldReader in(std::move(input.Read), std::move(input.Buffer));
   in.Cp1252 = input.Cp1252;
-  GeoReadResult res = ReadGeo(in, input.Bytes, header, headerOld, limits, toolpathFrom, input.Start);
+  GeoReadResult res = ReadGeo(in, input.Bytes, header, headerOld, limits);
   failed = in.Failed();
   return res;
-}
-
-void ReadToolpathFields(GeoFieldInput input, const GeoLimits& limits, GeoReadResult& res, bool& failed) {
-  FieldReader in(std::move(input.Read), std::move(input.Buffer));
-  in.Cp1252 = input.Cp1252;
-  ReadToolpath(in, input.Bytes, limits, res);
-  failed = in.Failed();
 }

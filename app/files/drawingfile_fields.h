@@ -47,20 +47,9 @@ struct GeoFieldInput {
   // The input's size in bytes (reserves are bounded by it, so a false
   // count cannot ask for a huge block).
   size_t Bytes = 0;
-  // The place of the input's first byte in its file.
-  size_t Start = 0;
 };
-
-// Reads the toolpath from its count on, at `offset` in the file, into the
-// toolpath part of res; false when it has not, and the fields reader then
-// reads the toolpath itself.
-using GeoToolpathFrom = std::function<bool(size_t offset, GeoReadResult& res)>;
 
 // The format as ReadGeoText says. `failed` tells whether the input could
 // not be read to its end.
 GeoReadResult ReadGeoFields(GeoFieldInput input, const std::string& header, const std::string& headerOld,
-                            const GeoLimits& limits, bool& failed, const GeoToolpathFrom& toolpathFrom = {});
-
-// The toolpath part of the format, from its count on, into res (Status,
-// Problem, ElementsInFile, ToolpathCut, SkippedElements, VVList).
-void ReadToolpathFields(GeoFieldInput input, const GeoLimits& limits, GeoReadResult& res, bool& failed);
+                            const GeoLimits& limits, bool& failed);

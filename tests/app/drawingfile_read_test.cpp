@@ -42,9 +42,9 @@ TEST(ReadGeo, FileReadAsItsDecodedText) {
   EXPECT_FALSE(folder.Error.empty());
 }
 
-// A file of many blocks has its toolpath read beside its objects: what is
-// read and said is the same as from its text, whole, with the toolpath cut
-// in the middle, with a bad element, and with the objects cut.
+// A file of many blocks, read block by block: what is read and said is the
+// same as from its text, whole, with the toolpath cut in the middle, with
+// a bad element, and with the objects cut.
 TEST(ReadGeo, LargeFileReadAsItsText) {
   TempDir dir;
   const VariedDrawing d = MakeVariedDrawing();
