@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <thread>
+#include <system_error>
 
 #include "geometry/geom.h"
 #include "mainwindow/core/program.h"
@@ -837,11 +837,14 @@ PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int
     auto work = [&] {
       for (size_t i = next++; i < bands.size(); i = next++) pass(i);
     };
-    std::vector<std::thread> helpers;
+    platform::TaskGroup helpers(&p.Scene.PaintThreads);
     const size_t count = std::min(bands.size(), static_cast<size_t>(std::max(threads, 1)));
-    for (size_t t = 1; t < count; ++t) helpers.emplace_back(work);
+    try {
+      for (size_t t = 1; t < count; ++t) helpers.Run(work);
+    } catch (const std::system_error&) {  // no more threads to be had: fewer take the bands
+    }
     work();
-    for (std::thread& t : helpers) t.join();
+    helpers.Wait();
   }
   PaintProblems problems;
   bool all = true;

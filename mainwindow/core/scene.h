@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "platform/task_group.h"
 
 struct Program;
 struct Kernel;
@@ -153,6 +154,8 @@ struct SceneState {
   int64_t LastPaintTick = 0;
   // A paint problem waits for its report (a later paint adds none).
   bool ReportPending = false;
+  // The threads of the paint done in bands, kept from paint to paint.
+  platform::TaskPool PaintThreads;
 };
 
 // Overlay changes. AddMark and SetBand tell the window (UpdateOverlay);
@@ -284,11 +287,10 @@ struct CanvasBand {
   double Top = 0, Bottom = 0;
 };
 
-// The same paint done in bands on up to `threads` threads, each taking the
-// next band not yet taken: every band runs the paint and leaves out the
-// items that cannot touch its rows, so each row gets the figures of the
-// whole paint in the same order. The stores are only read; the call trace
-// is left as the paint in one piece would leave it.
+// The same paint done in bands on up to `threads` threads (this one and
+// those of Scene.PaintThreads), each taking the next band not yet taken: every band runs the paint and leaves out
+// the items that cannot touch its rows, so each row gets the figures of the whole paint in the same order. The
+// stores are only read; the call trace is left as the paint in one piece would leave it.
 PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int threads);
 
 // The overlay marks and then the band, on the surface canvas.

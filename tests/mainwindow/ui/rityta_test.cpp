@@ -300,6 +300,23 @@ TEST(PaintScene, BandsOnThreadsGiveThePictureAndTraceOfOnePiece) {
   }
 }
 
+// The threads of a paint in bands are kept for the next: however many
+// paints, never more than the three helpers one paint asks for.
+TEST(PaintScene, BandsReuseTheThreadsOfTheLastPaint) {
+  testutil::TempDir dir;
+  Program p(dir.Folder());
+  p.k.view.Width = 640;
+  p.k.view.Height = 480;
+  FillMixedDrawing(p);
+  SurfaceCache cache;
+  QImage image(640, 480, QImage::Format_RGB32);
+  for (int paint = 1; paint <= 6; ++paint) {
+    PaintScene(p, image, cache, paint % 3 == 0 ? 2 : 4);
+    EXPECT_GE(p.Scene.PaintThreads.Threads(), 1u) << paint;
+    EXPECT_LE(p.Scene.PaintThreads.Threads(), 3u) << paint;
+  }
+}
+
 TEST(PaintScene, PrinterCanvasDrawsInPageUnitsWithThePrintersPen) {
   testutil::TempDir dir;
   Program p(dir.Folder());
