@@ -41,8 +41,22 @@ struct ViewState {
   bool PanActive = false;
 };
 
+// The two steps the mapping is built from: a pixel distance a from pixel b
+// in world units (a * Skala - b * Skala, both products formed first), and
+// a world length a in pixels plus an offset b (a / Skala + b).
+inline double PixelToWorld(const ViewState& v, double a, double b) {
+  const double pa = a * v.Skala;
+  const double pb = b * v.Skala;
+  return pa - pb;
+}
+inline double WorldToPixel(const ViewState& v, double a, double b) { return a / v.Skala + b; }
+
 // The mapping above for an area of w x h pixels (or page units).
-inline double ViewPixelX(const ViewState& v, double x, double w) { return x / v.Skala + v.OffsetX + w / 2; }
-inline double ViewPixelY(const ViewState& v, double y, double h) { return h / 2 - (y / v.Skala + v.OffsetY); }
-inline double ViewWorldX(const ViewState& v, double px, double w) { return (px - w / 2 - v.OffsetX) * v.Skala; }
-inline double ViewWorldY(const ViewState& v, double py, double h) { return (h / 2 - py - v.OffsetY) * v.Skala; }
+inline double ViewPixelX(const ViewState& v, double x, double w) { return WorldToPixel(v, x, v.OffsetX) + w / 2; }
+inline double ViewPixelY(const ViewState& v, double y, double h) { return h / 2 - WorldToPixel(v, y, v.OffsetY); }
+inline double ViewWorldX(const ViewState& v, double px, double w) {
+  return PixelToWorld(v, px - w / 2, v.OffsetX);
+}
+inline double ViewWorldY(const ViewState& v, double py, double h) {
+  return PixelToWorld(v, h / 2 - py, v.OffsetY);
+}

@@ -276,17 +276,9 @@ bool IsOdd(double v) {
   return n && (*n % 2 != 0);
 }
 
-// ---- View units -----------------------------------------------------------
+// ---- Screen and page units -----------------------------------------------
 
-double PixelsToTwips(const ViewScale& view, double Pixels) { return Pixels * view.TwipsPerPixel; }
-
-double PixelToWorld(const ViewScale& view, double a, double b) {
-  const double pa = a * view.Skala;
-  const double pb = b * view.Skala;
-  return pa - pb;
-}
-
-double WorldToPixel(const ViewScale& view, double a, double b) { return a / view.Skala + b; }
+double PixelsToTwips(double Pixels, double twipsPerPixel) { return Pixels * twipsPerPixel; }
 
 double WorldToPrinter(double a, double printerScale) {
   return a / static_cast<double>(static_cast<float>(printerScale));

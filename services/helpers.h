@@ -118,18 +118,12 @@ double RoundValue(double Value, int Decimals);
 // also when v is not finite or beyond int32.
 bool IsOdd(double v);
 
-// ---- View units -----------------------------------------------------------
+// ---- Screen and page units -----------------------------------------------
+// (The mapping between surface pixels and world points is the view's,
+// geometry/view.h.)
 
-struct ViewScale {
-  double Skala = 1.0;           // world units per screen pixel
-  double TwipsPerPixel = 15.0;  // horizontal, 1440 / dots per inch
-};
-
-double PixelsToTwips(const ViewScale& view, double Pixels);
-// a * Skala - b * Skala (both products formed first).
-double PixelToWorld(const ViewScale& view, double a, double b);
-// a / Skala + b.
-double WorldToPixel(const ViewScale& view, double a, double b);
+// Pixels in twips at twipsPerPixel (horizontal, 1440 / dots per inch).
+double PixelsToTwips(double Pixels, double twipsPerPixel);
 // a / printerScale, the divisor taken as a 32-bit float.
 double WorldToPrinter(double a, double printerScale);
 

@@ -36,9 +36,8 @@ void MapPixels(Program& p, double x, double y) {
 void MapPointer(Program& p, double x, double y) {
   MapPixels(p, x, y);
   ViewState& v = p.k.view;
-  const ViewScale scale{v.Skala};
-  v.MouseX = static_cast<float>(PixelToWorld(scale, x - v.Width / 2.0, v.OffsetX));
-  v.MouseY = static_cast<float>(PixelToWorld(scale, -y + v.Height / 2.0, v.OffsetY));
+  v.MouseX = static_cast<float>(ViewWorldX(v, x, v.Width));
+  v.MouseY = static_cast<float>(ViewWorldY(v, y, v.Height));
 }
 
 void StartPan(Program& p) {

@@ -195,12 +195,8 @@ TEST(Rounding, HalvesGoToTheEvenDigit) {
   EXPECT_FALSE(IsOdd(1e12));
 }
 
-TEST(ViewUnits, Mapping) {
-  ViewScale v;
-  v.Skala = 0.5;
-  EXPECT_EQ(PixelToWorld(v, 100, 40), 30.0);
-  EXPECT_EQ(WorldToPixel(v, 30, 40), 100.0);
-  EXPECT_EQ(PixelsToTwips(v, 10), 150.0);
+TEST(ScreenAndPageUnits, TwipsAndPrinterUnits) {
+  EXPECT_EQ(PixelsToTwips(10, 15), 150.0);
   EXPECT_EQ(WorldToPrinter(150, 0.1), 150.0 / static_cast<double>(0.1f));
 }
 

@@ -15,6 +15,20 @@ struct View : SceneFixture, ::testing::Test {
   ViewState& v = p.k.view;
 };
 
+// The two steps of the mapping, and the mapping of the pointer built from
+// them: both products formed before the difference.
+TEST_F(View, MappingStepsAndPointer) {
+  v.Skala = 0.5;
+  EXPECT_EQ(PixelToWorld(v, 100, 40), 30.0);
+  EXPECT_EQ(WorldToPixel(v, 30, 40), 100.0);
+  // (1 - 0.3) * 0.1 would give 0.06999999999999999.
+  v.Skala = 0.1;
+  v.OffsetX = 0.3;
+  v.OffsetY = 0.3;
+  EXPECT_EQ(ViewWorldX(v, 101, 200), 0.07);
+  EXPECT_EQ(ViewWorldY(v, 99, 200), 0.07);
+}
+
 // Pixel -> world -> pixel through the view's mapping, and the world point
 // drawn where the pixel was: the point cross is centred on it.
 TEST_F(View, PixelToWorldToPixelRoundTrips) {
