@@ -71,19 +71,18 @@ void EnableUndo(Kernel& k, bool on) { Surface(k).EnableUndo(on); }
 int ApplyLookFor(Kernel& k, int what) {
   CommandState& c = k.cmd;
   c.LookForPoints = c.LookForLines = c.LookForArcs = false;
-  int pointer = PointerCross;
   switch (what) {
     case LookLines:
       c.LookForLines = true;
-      pointer = PointerLines;
+      c.CustomPointer = PointerLines;
       break;
     case LookCircles:
       c.LookForArcs = true;
-      pointer = PointerCircles;
+      c.CustomPointer = PointerCircles;
       break;
     case LookPoints:
       c.LookForPoints = true;
-      pointer = PointerPoints;
+      c.CustomPointer = PointerPoints;
       if (k.snap.POD) {
         UpdatePoints(k);
         Surface(k).RefreshSurface();
@@ -91,11 +90,11 @@ int ApplyLookFor(Kernel& k, int what) {
       break;
     case LookAll:
       c.LookForPoints = c.LookForLines = c.LookForArcs = true;
-      pointer = PointerAll;
+      c.CustomPointer = PointerAll;
       break;
     default: break;
   }
-  return pointer;
+  return what == LookNothing ? PointerCross : c.CustomPointer;
 }
 
 void LookFor(Kernel& k, int what) { Surface(k).LookFor(what); }

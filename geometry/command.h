@@ -53,6 +53,9 @@ struct CommandState {
   int PickIndex[11] = {};     // drawing object taken in each step
   bool TypedInput = false;    // the current event's coordinates were typed
   bool LookForPoints = false, LookForLines = false, LookForArcs = false;
+  // The drawing surface's custom pointer: the cursor the look-for switch
+  // loaded last (PointerCross while none has been loaded).
+  int CustomPointer = PointerCross;
   bool RectDrawMode = false, LineDrawMode = false;  // rubber bands
   int32_t PickedIndex = -1;                         // answer to a plug-in pick; -1 none
   double PickedX = 0, PickedY = 0;
@@ -94,8 +97,9 @@ void EnableUndo(Kernel& k, bool on);
 // The look-for switch behind the surface's LookFor: sets the three flags
 // for `what` (0 nothing, 1 lines, 2 circles, 3 points, 4 all; any other
 // value sets none); for 3 with points on demand rebuilds the snap points and
-// refreshes the surface. Returns the pointer the surface is to show
-// (PointerCross for 0 and unknown values, else the kind's cursor).
+// refreshes the surface. Each kind loads its cursor as the custom pointer.
+// Returns the pointer the surface is to show: PointerCross for 0, else the
+// custom pointer, so an unknown value keeps the cursor loaded last.
 int ApplyLookFor(Kernel& k, int what);
 
 // Asks the surface to switch the look-for kind (families and plug-ins).

@@ -134,6 +134,7 @@ TEST_F(CommandTest, RepaintMarksAFullPaintAndRefreshes) {
 }
 
 TEST_F(CommandTest, LookForSetsFlagsAndPointer) {
+  // Each row follows a look for lines, which loaded the lines cursor.
   struct Row {
     int what;
     bool points, lines, arcs;
@@ -141,16 +142,34 @@ TEST_F(CommandTest, LookForSetsFlagsAndPointer) {
   };
   const Row rows[] = {{0, false, false, false, PointerCross},  {1, false, true, false, PointerLines},
                       {2, false, false, true, PointerCircles}, {3, true, false, false, PointerPoints},
-                      {4, true, true, true, PointerAll},       {7, false, false, false, PointerCross},
-                      {-1, false, false, false, PointerCross}};
+                      {4, true, true, true, PointerAll},       {7, false, false, false, PointerLines},
+                      {-1, false, false, false, PointerLines}, {255, false, false, false, PointerLines}};
   for (const Row& r : rows) {
     LookFor(k, 4);
+    LookFor(k, 1);
     LookFor(k, r.what);
     EXPECT_EQ(k.cmd.LookForPoints, r.points) << r.what;
     EXPECT_EQ(k.cmd.LookForLines, r.lines) << r.what;
     EXPECT_EQ(k.cmd.LookForArcs, r.arcs) << r.what;
     EXPECT_EQ(s.SurfacePointer, r.pointer) << r.what;
   }
+}
+
+TEST_F(CommandTest, LookForAnUnknownKindKeepsTheCursorLoadedLast) {
+  // Before any cursor is loaded the surface keeps the cross.
+  LookFor(k, 9);
+  EXPECT_EQ(s.SurfacePointer, PointerCross);
+  // The cross of "nothing" loads no cursor: the circles cursor stays loaded.
+  LookFor(k, 2);
+  LookFor(k, 0);
+  EXPECT_EQ(s.SurfacePointer, PointerCross);
+  LookFor(k, 5);
+  EXPECT_EQ(s.SurfacePointer, PointerCircles);
+  // Ending a command does not unload it either.
+  LookFor(k, 3);
+  ResetAction(k);
+  LookFor(k, -3);
+  EXPECT_EQ(s.SurfacePointer, PointerPoints);
 }
 
 TEST_F(CommandTest, LookForPointsWithPointsOnDemandShowsSnapPointsAtOnce) {
