@@ -105,10 +105,11 @@ void ShowSettings(SettingsEdit& e) {
   }
 }
 
-MachineAtStart SelectedMachineOption(const ProgramSettings& s) {
-  if (s.MaskinUseDefined) return MachineAtStart::Always;
+std::optional<MachineAtStart> SelectedMachineOption(const ProgramSettings& s) {
   if (s.MaskinLast) return MachineAtStart::Last;
-  return MachineAtStart::Ask;
+  if (s.MaskinUseDefined) return MachineAtStart::Always;
+  if (s.MaskinAsk) return MachineAtStart::Ask;
+  return std::nullopt;
 }
 
 void SelectMachineOption(SettingsEdit& e, MachineAtStart which) {

@@ -5,6 +5,7 @@
 // the settings file (that happens at exit).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,10 +100,11 @@ void LoadSettingsEdit(SettingsEdit& e, const ProgramSettings& current, const std
 // else none (the value is kept either way).
 void ShowSettings(SettingsEdit& e);
 
-// Which of the three machine option buttons the copy selects (Always wins
-// over Last, Last over Ask, as the buttons are set in that order); and the
-// selection of one of them.
-MachineAtStart SelectedMachineOption(const ProgramSettings& s);
+// Which of the three machine option buttons the copy selects. The buttons
+// take MaskinAsk, MaskinUseDefined and MaskinLast in that order, each set
+// button clearing the others: Last wins over Always, Always over Ask, and
+// none is selected when all three are off. Then the selection of one.
+std::optional<MachineAtStart> SelectedMachineOption(const ProgramSettings& s);
 void SelectMachineOption(SettingsEdit& e, MachineAtStart which);
 
 // The combo's click: MaskinDefined becomes the item's text.

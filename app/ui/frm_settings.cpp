@@ -250,11 +250,14 @@ void frm_Settings::ShowSettings() {
   optAutoLast->setChecked(E.Copy.LoadLastDrawing == 1);
   optAutoMall->setChecked(E.Copy.LoadLastDrawing == 2);
   chkUsePPMult->setChecked(E.Copy.PPUseMult);
-  switch (SelectedMachineOption(E.Copy)) {
-    case MachineAtStart::Ask: optMaskinAsk->setChecked(true); break;
-    case MachineAtStart::Last: optMaskinLast->setChecked(true); break;
-    case MachineAtStart::Always: optMaskinAlways->setChecked(true); break;
-  }
+  // An exclusive button cannot be cleared by itself: with none selected
+  // all three show cleared.
+  const std::optional<MachineAtStart> machine = SelectedMachineOption(E.Copy);
+  for (QRadioButton* b : {optMaskinAsk, optMaskinLast, optMaskinAlways}) b->setAutoExclusive(false);
+  optMaskinAsk->setChecked(machine == MachineAtStart::Ask);
+  optMaskinLast->setChecked(machine == MachineAtStart::Last);
+  optMaskinAlways->setChecked(machine == MachineAtStart::Always);
+  for (QRadioButton* b : {optMaskinAsk, optMaskinLast, optMaskinAlways}) b->setAutoExclusive(true);
   ::ShowSettings(E);
   comboMaskin->setCurrentIndex(E.MachineIndex);
 }

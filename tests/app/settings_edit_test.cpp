@@ -93,6 +93,27 @@ TEST(SettingsEdit, MachineOptionsAreExclusiveAndTheComboKeepsAnUnknownMachine) {
   EXPECT_EQ(e.MachineIndex, 1);
 }
 
+TEST(SettingsEdit, MachineOptionOfTheSettingsFileFollowsTheButtonOrder) {
+  // Ask, Always and Last are set in that order: a later one clears the
+  // earlier; a file with none of them selects no button.
+  struct Row {
+    bool ask, last, always;
+    std::optional<MachineAtStart> shown;
+  } rows[] = {
+      {true, false, false, MachineAtStart::Ask},    {false, true, false, MachineAtStart::Last},
+      {false, false, true, MachineAtStart::Always}, {false, true, true, MachineAtStart::Last},
+      {true, false, true, MachineAtStart::Always},  {true, true, false, MachineAtStart::Last},
+      {true, true, true, MachineAtStart::Last},     {false, false, false, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    ProgramSettings s;
+    s.MaskinAsk = r.ask;
+    s.MaskinLast = r.last;
+    s.MaskinUseDefined = r.always;
+    EXPECT_EQ(SelectedMachineOption(s), r.shown) << r.ask << r.last << r.always;
+  }
+}
+
 TEST(SettingsEdit, FoldersChosenGetASeparatorAndTypedOnesAreKept) {
   struct Row {
     std::string in, out;

@@ -82,6 +82,32 @@ TEST_F(SettingsDialog, ShowsTheSettingsInEveryTab) {
   EXPECT_EQ(d->lvPluginList->topLevelItemCount(), 0);
 }
 
+TEST_F(SettingsDialog, MachineOptionOfBothOrNoneOfTheSettings) {
+  // "Senste maskin" is set after "Alltid denna:", so it is the one shown.
+  current.MaskinAsk = false;
+  current.MaskinLast = true;
+  current.MaskinUseDefined = true;
+  auto both = Open();
+  EXPECT_TRUE(both->optMaskinLast->isChecked());
+  EXPECT_FALSE(both->optMaskinAlways->isChecked());
+  EXPECT_FALSE(both->optMaskinAsk->isChecked());
+
+  // None of the three: no button shows selected, and a click still makes
+  // its button the only one.
+  current.MaskinLast = current.MaskinUseDefined = false;
+  auto none = Open();
+  EXPECT_FALSE(none->optMaskinAsk->isChecked());
+  EXPECT_FALSE(none->optMaskinLast->isChecked());
+  EXPECT_FALSE(none->optMaskinAlways->isChecked());
+  none->optMaskinAlways->click();
+  none->optMaskinAsk->click();
+  EXPECT_TRUE(none->optMaskinAsk->isChecked());
+  EXPECT_FALSE(none->optMaskinAlways->isChecked());
+  none->OKButton->click();
+  EXPECT_TRUE(current.MaskinAsk);
+  EXPECT_FALSE(current.MaskinLast || current.MaskinUseDefined);
+}
+
 TEST_F(SettingsDialog, OkAndCancelOfEveryTab) {
   // Each row edits one tab's controls; Cancel keeps the settings, OK takes them.
   struct Row {
