@@ -55,7 +55,7 @@ int OpenForReading(const std::string& path, ReadStatus& status, std::string& err
     return -1;
   };
   if (::fstat(fd, &st) != 0) return refuse(ErrnoText("Cannot read", path, errno));
-  if (!S_ISREG(st.st_mode)) return refuse("Not a regular file: " + path);
+  if (!S_ISREG(st.st_mode)) return refuse("Inte en vanlig fil: " + path);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     return refuse(ErrnoText("Cannot read", path, errno));

@@ -1,4 +1,4 @@
-cannot be read: Not a regular file
+cannot be read: Inte en vanlig fil
 machine.qdp
 0
 False
