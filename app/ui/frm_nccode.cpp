@@ -101,6 +101,8 @@ QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const cha
   b->setIcon(DrawGlyph(g));
   b->setIconSize(QSize(16, 16));
   b->setToolTip(Utf8(tip));
+  // A button with only a picture: assistive tools read its tooltip.
+  b->setAccessibleName(Utf8(tip));
   b->setAutoDefault(false);
   return b;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,9 +17,78 @@ namespace {
 
 constexpr int kMargin = 4;  // pixels left of the text
 
+// The box as assistive tools see it: a read-only multi-line text whose
+// characters, cursor and selection they can read and move.
+class NCTextBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit NCTextBoxAccessible(NCTextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Box()->text();
+    return QAccessibleWidget::text(t);
+  }
+
+  // ---- QAccessibleTextInterface ----
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || selectionCount() == 0) return;
+    *start = std::min(Box()->anchorOffset(), Box()->cursorOffset());
+    *end = std::max(Box()->anchorOffset(), Box()->cursorOffset());
+  }
+  int selectionCount() const override { return Box()->anchorOffset() != Box()->cursorOffset() ? 1 : 0; }
+  void addSelection(int start, int end) override { Box()->setSelection(start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) Box()->setSelection(Box()->cursorOffset(), Box()->cursorOffset());
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index == 0) Box()->setSelection(start, end);
+  }
+  int cursorPosition() const override { return Box()->cursorOffset(); }
+  void setCursorPosition(int position) override { Box()->setSelection(position, position); }
+  QString text(int start, int end) const override { return Box()->text().mid(start, end - start); }
+  QRect characterRect(int offset) const override {
+    const QRect r = Box()->characterRect(offset);
+    return QRect(Box()->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Box()->offsetAt(Box()->viewport()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int start, int end) override {
+    Box()->scrollToOffset(end);
+    Box()->scrollToOffset(start);
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+  int characterCount() const override { return int(Box()->text().size()); }
+
+ private:
+  NCTextBox* Box() const { return static_cast<NCTextBox*>(widget()); }
+};
+
+QAccessibleInterface* NCTextBoxAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("NCTextBox") && object && object->isWidgetType())
+    return new NCTextBoxAccessible(static_cast<NCTextBox*>(object));
+  return nullptr;
+}
+
 }  // namespace
 
 NCTextBox::NCTextBox(QWidget* parent) : QAbstractScrollArea(parent) {
+  // Installing it again changes nothing.
+  QAccessible::installFactory(NCTextBoxAccessibleFactory);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -49,6 +120,45 @@ void NCTextBox::setText(const std::string& text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
+  NotifyAccessible(true);
+}
+
+int NCTextBox::OffsetOf(Pos p) const { return lineCount() == 0 ? 0 : Starts[std::size_t(p.Line)] + p.Col; }
+
+NCTextBox::Pos NCTextBox::PosOf(int offset) const {
+  if (lineCount() == 0) return {};
+  offset = std::clamp(offset, 0, int(Text.size()));
+  // The last line that starts at or before the offset.
+  const auto next = std::upper_bound(Starts.begin(), Starts.end() - 1, offset);
+  const int line = std::max(0, int(next - Starts.begin()) - 1);
+  return {line, std::min(offset - Starts[std::size_t(line)], LineLength(line))};
+}
+
+void NCTextBox::scrollToOffset(int offset) { EnsureVisible(PosOf(offset)); }
+
+void NCTextBox::setSelection(int anchor, int cursor) {
+  Anchor = PosOf(anchor);
+  MoveCursor(PosOf(cursor), true);
+}
+
+QRect NCTextBox::characterRect(int offset) const {
+  const Pos p = PosOf(offset);
+  const QFontMetrics fm = fontMetrics();
+  const QString s = lineText(p.Line);
+  const int x = kMargin - horizontalScrollBar()->value() + fm.horizontalAdvance(s.left(p.Col));
+  const int w = p.Col < int(s.size()) ? fm.horizontalAdvance(s.at(p.Col)) : fm.horizontalAdvance(QLatin1Char(' '));
+  return QRect(x, (p.Line - firstVisibleLine()) * LineHeight(), w, LineHeight());
+}
+
+void NCTextBox::NotifyAccessible(bool textChanged) {
+  if (!QAccessible::isActive()) return;
+  if (textChanged) {
+    QAccessibleEvent ev(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&ev);
+  } else {
+    QAccessibleTextCursorEvent ev(this, cursorOffset());
+    QAccessible::updateAccessibility(&ev);
+  }
 }
 
 QString NCTextBox::text() const { return Text; }
@@ -71,6 +181,7 @@ void NCTextBox::selectAll() {
   Anchor = Pos{};
   Cursor = Pos{lineCount() - 1, LineLength(lineCount() - 1)};
   viewport()->update();
+  NotifyAccessible(false);
 }
 
 QString NCTextBox::selectedText() const {
@@ -183,6 +294,7 @@ void NCTextBox::MoveCursor(Pos p, bool extend) {
   if (!extend) Anchor = p;
   EnsureVisible(p);
   viewport()->update();
+  NotifyAccessible(false);
 }
 
 void NCTextBox::mousePressEvent(QMouseEvent* ev) {
@@ -215,6 +327,7 @@ void NCTextBox::mouseDoubleClickEvent(QMouseEvent* ev) {
   Anchor = {at.Line, from};
   Cursor = {at.Line, to};
   viewport()->update();
+  NotifyAccessible(false);
 }
 
 void NCTextBox::keyPressEvent(QKeyEvent* ev) {

@@ -3,9 +3,11 @@
 // and only an index of its lines is built, and only the lines in view are
 // painted, so a program of 100,000 lines shows at once. The user scrolls,
 // selects with the mouse or the keyboard and copies as in a read-only text
-// box; the font is fixed-width, lines do not wrap.
+// box; the font is fixed-width, lines do not wrap. Assistive tools read it
+// as a read-only multi-line text, with its cursor and selection.
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <QString>
 #include <string>
 #include <vector>
@@ -36,6 +38,19 @@ class NCTextBox : public QAbstractScrollArea {
   // The first line in view (0-based).
   int firstVisibleLine() const;
 
+  // Offsets into text(), as assistive tools count: the cursor, the other
+  // end of the selection (the cursor itself without one), and a new
+  // selection from `anchor` to `cursor` (brought into view).
+  int cursorOffset() const { return OffsetOf(Cursor); }
+  int anchorOffset() const { return OffsetOf(Anchor); }
+  void setSelection(int anchor, int cursor);
+  // The place of the character at `offset` on the viewport, and the offset
+  // of the character at a viewport point.
+  QRect characterRect(int offset) const;
+  int offsetAt(const QPoint& viewportPoint) const { return OffsetOf(PosAt(viewportPoint)); }
+  // Scrolls the character at `offset` into view.
+  void scrollToOffset(int offset);
+
  protected:
   void paintEvent(QPaintEvent* ev) override;
   void resizeEvent(QResizeEvent* ev) override;
@@ -62,6 +77,10 @@ class NCTextBox : public QAbstractScrollArea {
   void MoveCursor(Pos p, bool extend);
   void EnsureVisible(Pos p);
   bool HasSelection() const { return Anchor != Cursor; }
+  int OffsetOf(Pos p) const;
+  Pos PosOf(int offset) const;
+  // Tells assistive tools that the text or the cursor changed.
+  void NotifyAccessible(bool textChanged);
 
   QString Text;             // LF line ends
   std::vector<int> Starts;  // start of each line in Text, and one past the end (+1)

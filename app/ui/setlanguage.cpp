@@ -141,9 +141,14 @@ void SetLanguage(const TextState& ts, CallTraceState& ct, QWidget* Frm) {
       case LangTarget::WindowCaption: Frm->setWindowTitle(text); break;
       case LangTarget::Caption: SetCaption(o, text); break;
       case LangTarget::Text: SetBoxText(o, text); break;
-      case LangTarget::ButtonToolTip:
-        wc.Buttons[static_cast<std::size_t>(ch.Control)][ch.Item]->setToolTip(text);
+      case LangTarget::ButtonToolTip: {
+        QAction* button = wc.Buttons[static_cast<std::size_t>(ch.Control)][ch.Item];
+        button->setToolTip(text);
+        // A picture-only button is named by its tooltip for assistive tools.
+        if (auto* tb = qobject_cast<QToolBar*>(o))
+          if (QWidget* b = tb->widgetForAction(button)) b->setAccessibleName(text);
         break;
+      }
       case LangTarget::TabCaption:
         if (auto* tabs = qobject_cast<QTabWidget*>(o)) tabs->setTabText(ch.Item, text);
         break;

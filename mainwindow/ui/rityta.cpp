@@ -50,6 +50,7 @@ QRect ToQRect(const PixRect& r) {
 
 RitYta::RitYta(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
   setObjectName("RitYta");
+  setAccessibleName("Rityta");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   paintTimer_.setObjectName("tmr_paint");

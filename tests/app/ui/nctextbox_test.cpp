@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -61,6 +62,52 @@ TEST(NCTextBox, SelectsWithMouseAndKeysAndCopies) {
   EXPECT_EQ(b.verticalScrollBar()->value(), b.verticalScrollBar()->maximum());
   QTest::keyClick(&b, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(b.selectedText().size(), b.text().size());
+}
+
+TEST(NCTextBox, AssistiveToolsReadItAsText) {
+  NCTextBox b;
+  b.resize(300, 200);
+  b.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&b);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->role(), QAccessible::EditableText);
+  EXPECT_TRUE(a->state().readOnly);
+  EXPECT_TRUE(a->state().multiLine);
+  QAccessibleTextInterface* t = a->textInterface();
+  ASSERT_TRUE(t);
+  // Empty: no characters, the cursor at 0.
+  EXPECT_EQ(t->characterCount(), 0);
+  EXPECT_EQ(t->cursorPosition(), 0);
+  EXPECT_EQ(t->selectionCount(), 0);
+
+  b.setText("N10 G0 X1.\r\nN20 G1 Y2.\r\n\r\nÅÄÖ\r\n");
+  EXPECT_EQ(a->text(QAccessible::Value).toStdString(), "N10 G0 X1.\nN20 G1 Y2.\n\nÅÄÖ");
+  EXPECT_EQ(t->characterCount(), 26);
+  EXPECT_EQ(t->text(11, 14).toStdString(), "N20");
+  // The tool moves the selection; the box shows it, and the reverse.
+  t->setSelection(0, 15, 22);
+  EXPECT_EQ(b.selectedText().toStdString(), "G1 Y2.\n");
+  int from = -1, to = -1;
+  t->selection(0, &from, &to);
+  EXPECT_EQ(from, 15);
+  EXPECT_EQ(to, 22);
+  b.selectAll();
+  t->selection(0, &from, &to);
+  EXPECT_EQ(to - from, 26);
+  EXPECT_EQ(t->cursorPosition(), 26);
+  t->setCursorPosition(24);  // in the last line, after "Å"
+  EXPECT_EQ(t->selectionCount(), 0);
+  EXPECT_EQ(t->cursorPosition(), 24);
+  // Past the end and before the start the offsets stay in the text.
+  t->setCursorPosition(99);
+  EXPECT_EQ(t->cursorPosition(), 26);
+  t->setCursorPosition(-4);
+  EXPECT_EQ(t->cursorPosition(), 0);
+  // A character's place on the screen leads back to it.
+  const QRect r = t->characterRect(12);
+  EXPECT_GT(r.width(), 0);
+  EXPECT_EQ(t->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), 12);
 }
 
 }  // namespace
