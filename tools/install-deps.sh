@@ -6,6 +6,8 @@ pkgs="cmake make g++ pkg-config qt6-base-dev poppler-utils qt6-svg-dev libgl-dev
 # What the window tests need: fonts for the offscreen platform, and a
 # virtual X server for the few that only a real X server shows.
 pkgs="$pkgs fonts-dejavu-core xvfb xauth"
+# Qt's own texts (dialogs, standard buttons) in the system's language.
+pkgs="$pkgs qt6-translations-l10n"
 [ -n "$QD_EXTRA_PACKAGES" ] && pkgs="$pkgs $QD_EXTRA_PACKAGES"
 missing=""
 for p in $pkgs; do

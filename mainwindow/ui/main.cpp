@@ -2,6 +2,8 @@
 // splash, loads the main window hidden behind it and swaps the two. The
 // program ends when the main window closes.
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,9 @@ std::string CommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quendal32");
+  // Qt's dialogs and buttons speak the system's language.
+  QTranslator qtTexts;
+  InstallQtTranslations(qtTexts, QLocale());
   const std::string commandLine = CommandLine(argc, argv);
 
   // The program folder and, with it, the language file and its presence.

@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -10,6 +12,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QTranslator>
 #include <cmath>
 
 #include "app/ui/setlanguage.h"
@@ -22,6 +25,15 @@ constexpr int kSplashWidth = 321;   // 4815 twips
 constexpr int kSplashHeight = 263;  // 3945 twips
 
 }  // namespace
+
+bool InstallQtTranslations(QTranslator& texts, const QLocale& locale) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // "qt" is the catalogue of all of Qt's modules (where a language has only
+  // one file, that file); "qtbase" the base modules' own.
+  for (const char* catalogue : {"qt", "qtbase"})
+    if (texts.load(locale, catalogue, "_", folder)) return QCoreApplication::installTranslator(&texts);
+  return false;
+}
 
 QPixmap RenderSvg(const QString& resource, QSize size, qreal dpr) {
   QSvgRenderer svg(resource);

@@ -10,9 +10,18 @@
 #include "mainwindow/core/startup.h"
 
 class QLabel;
+class QLocale;
+class QTranslator;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+
+// Qt's own texts (the buttons of message boxes, the file, colour and folder
+// dialogs) in the language of `locale`: Qt's translation catalogue for it
+// from Qt's translations folder goes into `texts`, which is installed in
+// the application. False, with nothing installed, when Qt has none for that
+// language (its texts then stay English). `texts` must outlive its use.
+bool InstallQtTranslations(QTranslator& texts, const QLocale& locale);
 
 // Renders an SVG resource at `size` logical pixels for `dpr` (a null pixmap
 // when the resource is missing or unreadable).

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 
 #include "app/report_fixture.h"
@@ -122,6 +125,37 @@ TEST_F(QtStartupFixture, NoMainWindowIsAFailure) {
   EXPECT_FALSE(Main(ct, w, clock, ""));
   EXPECT_EQ(w.Splash(), nullptr);
   EXPECT_EQ(box.Calls.size(), 1u);
+}
+
+TEST(QtTranslations, QtsOwnTextsFollowTheLanguageOfTheLocale) {
+  struct Row {
+    QLocale::Language language;
+    const char* context;
+    const char* source;
+    const char* translated;
+  } rows[] = {
+      // A language with a catalogue of all modules that pulls in qtbase.
+      {QLocale::German, "QPlatformTheme", "&Yes", "&Ja"},
+      // A language whose one file holds the texts itself.
+      {QLocale::Swedish, "QFileDialog", "Look in:", "Leta i:"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    QTranslator texts;
+    ASSERT_TRUE(InstallQtTranslations(texts, QLocale(r.language)));
+    EXPECT_EQ(QCoreApplication::translate(r.context, r.source).toStdString(), r.translated);
+    if (r.language == QLocale::German) {
+      // A standard button as a message box shows it.
+      QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No);
+      EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().toStdString(), "&Ja");
+    }
+    QCoreApplication::removeTranslator(&texts);
+  }
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(), "&Yes");
+  // A language Qt has no texts for installs nothing.
+  QTranslator none;
+  EXPECT_FALSE(InstallQtTranslations(none, QLocale(QLocale::Icelandic)));
+  EXPECT_TRUE(none.isEmpty());
 }
 
 }  // namespace
