@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/report_fixture.h"
 #include "platform/tempdir.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -136,6 +138,15 @@ TEST_F(MainFixture, AFailedLoadIsReportedAndNothingIsShown) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_NE(box.Calls[0].Text.find("Filen kunde inte läsas"), std::string::npos);
   EXPECT_NE(box.Calls[0].Text.find("Main()"), std::string::npos);
+}
+
+// The build makes the program folder as it ships: the folders the default
+// settings name for NC programs, drawings and machine definitions exist,
+// so the file dialogs start in them.
+TEST(ProgramFolder, HoldsTheDefaultFoldersOfTheSettings) {
+  const ProgramSettings s = DefaultSettings(QD_BIN_DIR);
+  for (const std::string& folder : {s.NCpath, s.GEOpath, s.Postpath})
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
 }
 
 }  // namespace
