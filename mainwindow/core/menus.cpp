@@ -61,7 +61,10 @@ constexpr MenuDef Hidden(MenuDef row) {
   return row;
 }
 
-void Quit(Program& p) { Port(p).CloseMainWindow(); }
+void Quit(Program& p) {
+  Port(p).CloseOtherWindows();
+  Port(p).CloseMainWindow();
+}
 void Save(Program& p) { mnuSpara_Click(p); }
 void SaveAs(Program& p) { mnuSparasom_Click(p); }
 void Undo(Program& p) { mnuUndo_Click(p.k); }

@@ -123,6 +123,11 @@ ShellKey KeyOf(int key) {
   }
 }
 
+// The construction bars: the only toolbars that move between the bars.
+bool IsDockable(std::string_view toolbar) {
+  return toolbar == "tbr_Circle" || toolbar == "tbr_Lines" || toolbar == "tbr_points";
+}
+
 // The characters the second key pass acts on.
 bool IsTableChar(char32_t c) {
   switch (c) {
@@ -281,8 +286,9 @@ void frm_main::BuildMenus() {
 void frm_main::BuildToolbars() {
   for (std::string_view name : ToolbarNames()) {
     const QString qname = QString::fromUtf8(name.data(), int(name.size()));
-    // Only the construction bars move, among the top, left and right areas.
-    const bool movable = name == "tbr_Circle" || name == "tbr_Lines" || name == "tbr_points";
+    // Only the construction bars move, among the top, left and right areas,
+    // and only by the right-button drag (DockToolbar): none has a handle.
+    const bool movable = IsDockable(name);
     auto* tb = new QToolBar(this);
     tb->setObjectName(qname);
     tb->setWindowTitle(qname);
@@ -290,7 +296,7 @@ void frm_main::BuildToolbars() {
     // room for a window frame, so no button ends up in an extension menu.
     tb->setIconSize(QSize(16, 16));
     tb->setFloatable(false);
-    tb->setMovable(movable);
+    tb->setMovable(false);
     tb->setAllowedAreas(movable ? (Qt::TopToolBarArea | Qt::LeftToolBarArea | Qt::RightToolBarArea)
                                 : Qt::TopToolBarArea);
     for (const ToolbarButtonDef& b : ToolbarButtons()) {
@@ -304,6 +310,8 @@ void frm_main::BuildToolbars() {
         // Without its icon a button shows its number, so it can still be used.
         a = QFile::exists(icon) ? tb->addAction(QIcon(icon), tip) : tb->addAction(QString::number(b.Index));
         a->setToolTip(tip);
+        // Picture-only buttons: assistive tools read the tooltip.
+        tb->widgetForAction(a)->setAccessibleName(tip);
         const std::string bar(name);
         const int index = b.Index;
         connect(a, &QAction::triggered, this, [this, bar, index] { ToolbarCommand(p, bar, index); });
@@ -333,7 +341,10 @@ void frm_main::BuildBottomFrames(QWidget* central) {
   InfoText->setWordWrap(true);
   InfoText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+  // The logo frame lies over the information frame and hides it: it paints
+  // its own background, so no title or prompt shows through.
   LogoFrame = frame("LogoFrame");
+  LogoFrame->setAutoFillBackground(true);
   picLogo = new QLabel(LogoFrame);
   picLogo->setObjectName("picLogo");
   picLogo->setGeometry(8, 8, 84, 84);
@@ -359,6 +370,7 @@ void frm_main::BuildBottomFrames(QWidget* central) {
   InputFrame->hide();
 
   AnalysFrame = frame("AnalysFrame");
+  AnalysFrame->setAutoFillBackground(true);
   txt_Analys = new QPlainTextEdit(AnalysFrame);
   txt_Analys->setObjectName("txt_Analys");
   txt_Analys->setReadOnly(true);
@@ -544,7 +556,7 @@ bool frm_main::ToolbarDragEvent(QObject* obj, QEvent* ev) {
     QWidget* w = target;
     while (w && w != this && !qobject_cast<QToolBar*>(w)) w = w->parentWidget();
     auto* tb = qobject_cast<QToolBar*>(w);
-    if (!tb || !tb->isMovable()) return false;
+    if (!tb || !IsDockable(tb->objectName().toStdString())) return false;
     // A press ends the drag in progress and takes this toolbar up.
     EndToolbarDrag();
     DragBar = tb;
@@ -558,6 +570,15 @@ bool frm_main::ToolbarDragEvent(QObject* obj, QEvent* ev) {
   const Qt::ToolBarArea area = DropArea(mapFromGlobal(me->globalPosition().toPoint()));
   if (area != Qt::NoToolBarArea) DockToolbar(name, area);
   return true;
+}
+
+bool frm_main::RowSqueezed(QToolBar* tb) {
+  if (layout()) layout()->activate();
+  for (QToolBar* other : Toolbars)
+    if (toolBarArea(other) == toolBarArea(tb) && other->y() == tb->y() &&
+        other->width() < other->sizeHint().width())
+      return true;
+  return false;
 }
 
 void frm_main::EndToolbarDrag() {
@@ -579,23 +600,22 @@ Qt::ToolBarArea frm_main::DropArea(QPoint at) const {
 
 bool frm_main::DockToolbar(const std::string& name, Qt::ToolBarArea area) {
   QToolBar* tb = Toolbar(name);
-  if (!tb || !tb->isMovable() || !(tb->allowedAreas() & area)) return false;
+  if (!tb || !IsDockable(name) || !(tb->allowedAreas() & area)) return false;
   const char* trace = area == Qt::LeftToolBarArea    ? "clb_left_DragDrop()"
                       : area == Qt::RightToolBarArea ? "clb_right_DragDrop()"
                                                      : "clb_top_DragDrop()";
   AddCallTrace(p.ct, trace);
-  QToolBar* second = Toolbar("tbr_File");
-  if (area == Qt::TopToolBarArea && second && tb != second && toolBarArea(second) == Qt::TopToolBarArea) {
-    // Back on the top bar the toolbar ends the first row, where the
-    // movable bars start: at the end of the full second row it would be
-    // clipped.
-    removeToolBarBreak(second);
-    insertToolBar(second, tb);
-    insertToolBarBreak(second);
-  } else {
-    addToolBar(area, tb);
-  }
+  // At the end of the bar: after the last toolbar of its last row, or on a
+  // row of its own where the last row has no room left for it (the row's
+  // toolbars would be squeezed into their extension menus).
+  addToolBar(area, tb);
   tb->show();
+  if (area == Qt::TopToolBarArea && RowSqueezed(tb)) {
+    removeToolBar(tb);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, tb);
+    tb->show();
+  }
   if (area != Qt::TopToolBarArea) {
     if (layout()) layout()->activate();
     Form_Resize();
@@ -696,8 +716,7 @@ void frm_main::CloseOtherWindows() {
 void frm_main::CloseMainWindow() { close(); }
 
 void frm_main::ChooseMachine() {
-  // Without a machine file there is nothing to choose.
-  if (p.nc.Window.MachineNames.empty()) return;
+  // Also without a machine file: the list is empty and "Välj" disabled.
   frm_ChooseMachine dialog(p.nc, p.Texts, this);
   dialog.Run();
 }

@@ -83,9 +83,10 @@ class frm_main : public QMainWindow, public MainWindowPort {
   QAction* ToolbarButton(const std::string& name, int button) const;
 
   // Moves toolbar `name` to the end of the top, left or right tool bar area
-  // (a drop on clb_top, clb_left or clb_right); after a side drop the window
-  // is laid out again. Only tbr_Circle, tbr_Lines and tbr_points move; false
-  // for the others.
+  // (a drop on clb_top, clb_left or clb_right; on the top bar a new row
+  // when the last one has no room for it); after a side drop the window is
+  // laid out again. Only tbr_Circle, tbr_Lines and tbr_points move, and
+  // only so (they have no handle of their own); false for the others.
   bool DockToolbar(const std::string& name, Qt::ToolBarArea area);
   // The bar a toolbar dropped at `at` (window coordinates) lands on: the top
   // area between the menu bar and the central area, the side areas beside
@@ -182,6 +183,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
   // its buttons) takes it up, the release drops it where the pointer is.
   bool ToolbarDragEvent(QObject* obj, QEvent* ev);
   void EndToolbarDrag();
+  // Whether a toolbar of tb's row is narrower than it needs to be.
+  bool RowSqueezed(QToolBar* tb);
   QString SettingsFile() const;
 
   Program& p;

@@ -69,13 +69,13 @@ TEST_F(MainWindow, ToolbarsFitAndDockOnTheServer) {
   EXPECT_EQ(m.Toolbar("tbr_Circle")->orientation(), Qt::Vertical);
   EXPECT_GT(m.centralWidget()->x(), 0);
   EXPECT_EQ(p->k.view.Width, m.RitYta->width());
-  // Back on the top bar, in the first row again.
+  // Back on the top bar, at its end: after the second row's last bar.
   ASSERT_TRUE(m.DockToolbar("tbr_Circle", Qt::TopToolBarArea));
   {
     SCOPED_TRACE("back on top");
     ExpectEveryButtonShown(m);
   }
-  EXPECT_EQ(m.Toolbar("tbr_Circle")->y(), m.Toolbar("tbr_Lines")->y());
+  EXPECT_GE(m.Toolbar("tbr_Circle")->y(), m.Toolbar("tbr_analys")->y());
   EXPECT_EQ(m.Toolbar("tbr_Circle")->orientation(), Qt::Horizontal);
   EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
 }

@@ -555,11 +555,11 @@ TEST_F(ProgramKeys, MenuItemsAndButtonsStartTheirCommands) {
   EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
   EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 3));
   EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
+  win->Calls.clear();
   EXPECT_TRUE(MenuCommand(*p, "mnuQuit"));
-  EXPECT_EQ(win->Calls.back(), "CloseMainWindow");
-  // Quitting asks the window to close; the NC window stays until the
-  // closing sequence is past its questions.
-  EXPECT_EQ(win->Count("CloseNCWindow"), 0);
+  // Quitting closes the other windows first, then asks the main window to
+  // close (whose closing sequence asks its questions).
+  EXPECT_EQ(win->Calls, (std::vector<std::string>{"CloseOtherWindows", "CloseMainWindow"}));
   EXPECT_FALSE(ToolbarCommand(*p, "tbr_NC", 4));  // a separator
   EXPECT_FALSE(MenuCommand(*p, "mnuNoSuchItem"));
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -20,16 +22,21 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "app/files/drawingfile.h"
+#include "app/ui/frm_choosemachine.h"
+#include "app/ui/frm_nccode.h"
 #include "app/ui/frm_settings.h"
+#include "app/ui/nctextbox.h"
 #include "geometry/command.h"
 #include "geometry/store.h"
 #include "geometry/valueinput_fake.h"
 #include "mainwindow/core/menus.h"
+#include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/view_ops.h"
 #include "mainwindow/ui/rityta.h"
@@ -209,7 +216,9 @@ TEST_F(MainWindow, EightToolbarsInTwoRowsWithTagsAndTips) {
     ASSERT_TRUE(tb);
     EXPECT_EQ(m.toolBarArea(tb), Qt::TopToolBarArea);
     EXPECT_EQ(tb->actions().size(), b.buttons);
-    EXPECT_EQ(tb->isMovable(), b.movable);
+    // No bar has a handle of its own: only the right-button drag moves one.
+    EXPECT_FALSE(tb->isMovable());
+    EXPECT_EQ(tb->allowedAreas() != Qt::TopToolBarArea, b.movable);
     EXPECT_EQ(m.toolBarBreak(tb), std::string(b.name) == "tbr_File");
     EXPECT_EQ(tb->actions().front()->property("Tag").toString(), QString(b.firstTag));
     EXPECT_EQ(tb->actions().back()->toolTip(), QString::fromUtf8(b.lastTip));
@@ -228,6 +237,40 @@ TEST_F(MainWindow, EightToolbarsInTwoRowsWithTagsAndTips) {
   EXPECT_EQ(m.ToolbarButton("tbr_NC", 6)->property("Tag").toString(), "566");
   EXPECT_EQ(m.ToolbarButton("tbr_delete", 4)->property("Tag").toString(), "554");
   EXPECT_EQ(m.ToolbarButton("tbr_delete", 5)->property("Tag").toString(), "553");
+}
+
+// The top bar's toolbars in band order: row by row, left to right.
+std::vector<std::string> TopBands(frm_main& m) {
+  QApplication::processEvents();
+  std::vector<QToolBar*> bars;
+  for (QToolBar* tb : m.findChildren<QToolBar*>())
+    if (m.toolBarArea(tb) == Qt::TopToolBarArea && tb->isVisible()) bars.push_back(tb);
+  std::sort(bars.begin(), bars.end(),
+            [](QToolBar* a, QToolBar* b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
+  std::vector<std::string> out;
+  for (QToolBar* tb : bars) out.push_back(tb->objectName().toStdString());
+  return out;
+}
+
+TEST_F(MainWindow, ADropOnTheTopBarAddsTheToolbarAtItsEnd) {
+  frm_main& m = Shown();
+  using Bands = std::vector<std::string>;
+  ASSERT_EQ(TopBands(m), (Bands{"tbr_Circle", "tbr_Lines", "tbr_points", "tbr_File", "tbr_zoom", "tbr_delete",
+                                "tbr_NC", "tbr_analys"}));
+  p->ct.CallTrace[1].Name = "before";
+  ASSERT_TRUE(m.DockToolbar("tbr_Lines", Qt::TopToolBarArea));
+  // A central area that changed size lays the parts out after the drop.
+  EXPECT_TRUE(p->ct.CallTrace[1].Name == "clb_top_DragDrop()" || p->ct.CallTrace[2].Name == "clb_top_DragDrop()");
+  EXPECT_EQ(TopBands(m), (Bands{"tbr_Circle", "tbr_points", "tbr_File", "tbr_zoom", "tbr_delete", "tbr_NC",
+                                "tbr_analys", "tbr_Lines"}));
+  ExpectEveryButtonShown(m);
+  // From a side bar, and once more from the top: always the last band.
+  ASSERT_TRUE(m.DockToolbar("tbr_Circle", Qt::LeftToolBarArea));
+  ASSERT_TRUE(m.DockToolbar("tbr_Circle", Qt::TopToolBarArea));
+  ASSERT_TRUE(m.DockToolbar("tbr_points", Qt::TopToolBarArea));
+  EXPECT_EQ(TopBands(m), (Bands{"tbr_File", "tbr_zoom", "tbr_delete", "tbr_NC", "tbr_analys", "tbr_Lines",
+                                "tbr_Circle", "tbr_points"}));
+  ExpectEveryButtonShown(m);
 }
 
 TEST_F(MainWindow, ToolbarsDockOnTheSidesAndBack) {
@@ -308,9 +351,11 @@ TEST_F(MainWindow, RightButtonDragDocksTheConstructionBars) {
 
 TEST_F(MainWindow, RightButtonDragRoundTripLeavesTheOtherBarsInPlace) {
   frm_main& m = Shown();
+  // Area and place of every toolbar (the last of a row stretches to the
+  // window's edge, so its width follows its row).
   auto places = [&] {
-    std::vector<std::pair<Qt::ToolBarArea, QRect>> out;
-    for (QToolBar* tb : m.findChildren<QToolBar*>()) out.push_back({m.toolBarArea(tb), tb->geometry()});
+    std::vector<std::pair<Qt::ToolBarArea, QPoint>> out;
+    for (QToolBar* tb : m.findChildren<QToolBar*>()) out.push_back({m.toolBarArea(tb), tb->pos()});
     return out;
   };
   const auto before = places();
@@ -320,7 +365,15 @@ TEST_F(MainWindow, RightButtonDragRoundTripLeavesTheOtherBarsInPlace) {
   ASSERT_EQ(m.toolBarArea(m.Toolbar("tbr_points")), Qt::LeftToolBarArea);
   RightDrag(m, "tbr_points", {m.width() / 2, m.centralWidget()->y() - 3});
   QApplication::processEvents();
-  EXPECT_EQ(places(), before);
+  // Back on the top bar at its end; every other bar kept its band.
+  const auto after = places();
+  ASSERT_EQ(after.size(), before.size());
+  const QList<QToolBar*> bars = m.findChildren<QToolBar*>();
+  for (qsizetype i = 0; i < bars.size(); ++i) {
+    if (bars[i] == m.Toolbar("tbr_points")) continue;
+    EXPECT_EQ(after[std::size_t(i)], before[std::size_t(i)]) << bars[i]->objectName().toStdString();
+  }
+  EXPECT_EQ(TopBands(m).back(), "tbr_points");
   EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
   // The same through the window system's delivery: the press and the
   // release go to the window, which hands them to the widgets.
@@ -361,14 +414,14 @@ TEST_F(MainWindow, EveryToolbarButtonShowsAtTheStartSize) {
   ASSERT_TRUE(m.DockToolbar("tbr_Lines", Qt::LeftToolBarArea));
   ASSERT_TRUE(m.DockToolbar("tbr_points", Qt::RightToolBarArea));
   ExpectEveryButtonShown(m);
-  // Back on top, the bars go to the first row, not after the full second.
+  // Back on top, each bar goes to the end of the top bar, on a row of its
+  // own where the last row is full.
   for (const char* bar : {"tbr_Circle", "tbr_Lines", "tbr_points"}) {
     SCOPED_TRACE(bar);
     ASSERT_TRUE(m.DockToolbar(bar, Qt::TopToolBarArea));
     ExpectEveryButtonShown(m);
-    EXPECT_LT(m.Toolbar(bar)->y(), m.Toolbar("tbr_File")->y());
+    EXPECT_EQ(TopBands(m).back(), bar);
   }
-  EXPECT_TRUE(m.toolBarBreak(m.Toolbar("tbr_File")));
 }
 
 TEST_F(MainWindow, WheelZoomsOnlyOverTheDrawingSurface) {
@@ -638,8 +691,30 @@ TEST_F(MainWindow, ShortcutsAndButtonsGoThroughTheirCommands) {
 TEST_F(MainWindow, ActivationAsksForTheMachineOnlyFirstTime) {
   frm_main& m = Shown();
   QApplication::setActiveWindow(&m);
-  EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
+  QApplication::processEvents();
   EXPECT_TRUE(p->Activated);
+  EXPECT_EQ(machineQuestion.Asked, 1);
+  Form_Activate(*p);
+  EXPECT_EQ(machineQuestion.Asked, 1);
+}
+
+TEST_F(MainWindow, ActivationAsksForTheMachineAlsoWithoutMachineFiles) {
+  ASSERT_FALSE(std::filesystem::exists(dir.Path("POST")));
+  machineQuestion.Enabled = false;
+  Open("[Program]\nMaskinAsk=True\n");
+  bool asked = false;
+  QTimer::singleShot(0, w.get(), [&] {
+    auto* d = qobject_cast<frm_ChooseMachine*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    asked = true;
+    EXPECT_EQ(d->comboMaskin->count(), 0);
+    EXPECT_FALSE(d->cmdOk->isEnabled());
+    d->cmdCancel->click();
+  });
+  Form_Activate(*p);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(p->Activated);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Quendal32 - [  ]");
 }
 
 // ---- closing ----
@@ -677,6 +752,26 @@ TEST_F(MainWindow, QuitAsksAndKeepsAChangedDrawing) {
   }
 }
 
+TEST_F(MainWindow, QuitClosesTheOtherWindowsBeforeItAsks) {
+  frm_main& m = Shown();
+  ShowNCCode(*p);
+  ASSERT_TRUE(m.NCCode->isVisible());
+  // The drawing is unchanged: the one question is whether to quit.
+  bool ncShownWhileAsked = true;
+  box.DuringShow = [&] { ncShownWhileAsked = m.NCCode->isVisible(); };
+  box.Script = {MsgResult::No};
+  m.MenuItem("mnuQuit")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(box.Calls.size(), 1u);
+  EXPECT_FALSE(ncShownWhileAsked);
+  // Answered No: the main window stays, the NC window is closed.
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_FALSE(p->Closing);
+  EXPECT_FALSE(m.NCCode->isVisible());
+  EXPECT_FALSE(p->k.NCCodeShown);
+  box.DuringShow = nullptr;
+}
+
 TEST_F(MainWindow, ClosingSavesTheDrawingSettingsAndPlacement) {
   frm_main& m = Shown();
   m.move(120, 90);
@@ -699,11 +794,45 @@ TEST_F(MainWindow, ClosingSavesTheDrawingSettingsAndPlacement) {
   EXPECT_EQ(n.size(), QSize(640, 480));
 }
 
+// The name assistive tools read for a widget.
+std::string AccessibleName(QWidget* w) {
+  QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  return a ? a->text(QAccessible::Name).toStdString() : "(none)";
+}
+
+TEST_F(MainWindow, AssistiveToolsNameThePictureButtonsAndTheDrawing) {
+  frm_main& m = Shown();
+  int buttons = 0;
+  for (QToolBar* tb : m.findChildren<QToolBar*>())
+    for (QAction* a : tb->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->property("Tag").toString().toStdString());
+      EXPECT_EQ(AccessibleName(tb->widgetForAction(a)), a->toolTip().toStdString());
+      ++buttons;
+    }
+  EXPECT_EQ(buttons, 48);
+  EXPECT_EQ(AccessibleName(m.RitYta), "Rityta");
+  // The NC window's picture buttons, and its program as text.
+  for (const char* name : {"cmdClipboard", "cmdSaveNC", "cmdPrintNC"}) {
+    SCOPED_TRACE(name);
+    auto* b = m.NCCode->findChild<QPushButton*>(name);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(AccessibleName(b).empty());
+    EXPECT_EQ(AccessibleName(b), b->toolTip().toStdString());
+  }
+  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(m.NCCode->txtNCCode);
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(text->textInterface());
+}
+
 TEST_F(MainWindow, LanguageFileRelabelsMenusAndButtons) {
   dir.Write("Quendal32.LNG", "[LANGUAGE]\n302=&Open...\n531=Open drawing\n100=Main\n");
   frm_main& m = Loaded();
   EXPECT_EQ(m.MenuItem("mnuOppna")->text(), "&Open...");
   EXPECT_EQ(m.ToolbarButton("tbr_File", 2)->toolTip(), "Open drawing");
+  // Assistive tools read the button by its new tooltip.
+  EXPECT_EQ(AccessibleName(m.Toolbar("tbr_File")->widgetForAction(m.ToolbarButton("tbr_File", 2))),
+            "Open drawing");
   // The caption is the program's own after the load.
   EXPECT_EQ(m.windowTitle(), "Quendal32 - [  ]");
   EXPECT_TRUE(box.Calls.empty());

@@ -16,11 +16,13 @@
 #include "mainwindow/ui/rityta.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
+#include "window_fixture.h"
 
 namespace {
 
 // A shown, loaded window on an empty drawing at 0.1 world units a pixel.
 struct SurfaceMouse : ::testing::Test {
+  MachineQuestionCanceller machineQuestion;
   testutil::TempDir dir;
   HeadlessMsgBox box;
   geometry::test::FakeDialog dialog;

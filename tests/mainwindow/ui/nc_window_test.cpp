@@ -113,6 +113,7 @@ TEST_F(NCWindowInMain, ToolpathProgramCopySaveAndFollow) {
 }
 
 TEST_F(NCWindowInMain, MachineQuestionAtTheFirstActivation) {
+  machineQuestion.Enabled = false;
   frm_main& m = Make("MaskinAsk=True\n");
   ASSERT_EQ(p->nc.Window.ListIndex, 0);
   bool asked = false;

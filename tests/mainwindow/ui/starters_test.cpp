@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -481,6 +483,44 @@ TEST_F(Starters, SpaceRestartsTheLastCommandOrOnlyEndsTheRunningOne) {
   QTest::mouseClick(w->AvbrytButton, Qt::LeftButton);
   Key(' ');
   ExpectShown(*w, Item("mnuPunktsia"));
+}
+
+// Whether the window shows more than one colour where the command title
+// and the prompt are written, right of the logo picture.
+bool TitleAreaShowsSomething(frm_main& m) {
+  QApplication::processEvents();
+  const int left = m.picLogo->geometry().right() + 8;
+  const QRect area(
+      m.InfoFrame->mapTo(&m, QPoint(left, m.FunctionText->y())),
+      QPoint(m.InfoFrame->mapTo(&m, QPoint(m.InfoFrame->width() - 6, m.InfoText->geometry().bottom()))));
+  const QImage shot = m.grab(area).toImage();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) != shot.pixel(0, 0)) return true;
+  return false;
+}
+
+TEST_F(Starters, TheLogoHidesTheLastTitleAndPromptOnceNothingRuns) {
+  ASSERT_FALSE(TitleAreaShowsSomething(*w));
+  struct Case {
+    const char* name;
+    std::function<void()> start, end;
+  } cases[] = {
+      {"delete a line, Esc", [&] { w->MenuItem("mnuRaderaL")->trigger(); },
+       [&] { QTest::keyClick(w.get(), Qt::Key_Escape); }},
+      {"feed move, the cancel button", [&] { Key('1'); },
+       [&] { QTest::mouseClick(w->AvbrytButton, Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.start();
+    ASSERT_TRUE(w->LogoFrame->isHidden());
+    EXPECT_TRUE(TitleAreaShowsSomething(*w));
+    c.end();
+    EXPECT_EQ(p->k.cmd.Action, ActionIdle);
+    ASSERT_FALSE(w->FunctionText->text().isEmpty());  // the title is kept, under the logo
+    EXPECT_FALSE(TitleAreaShowsSomething(*w));
+  }
 }
 
 }  // namespace

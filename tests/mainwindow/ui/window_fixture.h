@@ -6,19 +6,40 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QToolBar>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ui/frm_choosemachine.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/ui/frm_main.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
+// Cancels the machine question of the first activation as soon as it
+// shows, while Enabled: a window shown in a test asks it (the settings
+// ask by default, also without machine files) and nobody would answer.
+struct MachineQuestionCanceller : QObject {
+  bool Enabled = true;
+  int Asked = 0;  // questions shown and cancelled
+  MachineQuestionCanceller() { qApp->installEventFilter(this); }
+  ~MachineQuestionCanceller() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (Enabled && ev->type() == QEvent::Show)
+      if (auto* d = qobject_cast<frm_ChooseMachine*>(obj)) {
+        ++Asked;
+        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+      }
+    return false;
+  }
+};
+
 struct WindowFixture : ::testing::Test {
+  MachineQuestionCanceller machineQuestion;
   testutil::TempDir dir;
   HeadlessMsgBox box;
   HeadlessFileDialog files;
