@@ -58,32 +58,6 @@ void BM_ParseRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRecords)->Unit(benchmark::kMillisecond);
 
-// What a parser of the record feed does for each record: the parse, then
-// the element's own word texts and its coordinates formatted ahead.
-void BM_ParseRecordsWithTexts(benchmark::State& state) {
-  const std::vector<std::string> lines = MakeRecords(kElements);
-  MachineFile machine;
-  engine::EngineRun r;
-  machine.Prepare(r);
-  const engine::WordStyle style = engine::StyleOf(r.E);
-  engine::CommaItems items;
-  std::vector<engine::TPathElem> elems(1024);
-  std::vector<engine::ElementTexts> texts(elems.size());
-  for (auto _ : state) {
-    engine::TextsMaker maker;
-    maker.Style = &style;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      engine::TPathElem& el = elems[i % elems.size()];
-      engine::CoordItems coords;
-      engine::ParseRecord(lines[i], int(i), items, el, &coords);
-      engine::MakeElementTexts(maker, r.E.Job.Plane, el, texts[i % texts.size()], &coords);
-    }
-    benchmark::DoNotOptimize(texts.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kElements);
-}
-BENCHMARK(BM_ParseRecordsWithTexts)->Unit(benchmark::kMillisecond);
-
 void BM_ExpandElements(benchmark::State& state) {
   const std::vector<std::string> lines = MakeRecords(kElements);
   std::vector<engine::TPathElem> elems(lines.size());

@@ -384,58 +384,6 @@ void AssignNumToStr(std::string& dst, const Extended& v) {
   dst.assign(buf, p);
 }
 
-bool AssignPlainNumberText(std::string& dst, std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  const char* const intBegin = p;
-  while (p != end && *p == '0') ++p;
-  const char* const intSig = p;
-  while (p != end && IsDigit(*p)) ++p;
-  const char* const intEnd = p;
-  const char* fracBegin = p;
-  const char* fracEnd = p;
-  if (p != end) {
-    if (*p != '.') return false;
-    fracBegin = ++p;
-    while (p != end && IsDigit(*p)) ++p;
-    if (p != end) return false;
-    fracEnd = p;
-    while (fracEnd != fracBegin && fracEnd[-1] == '0') --fracEnd;
-  }
-  if (intEnd == intBegin && p == fracBegin) return false;  // no digit at all
-  const std::size_t intLen = std::size_t(intEnd - intSig);
-  const std::size_t fracLen = std::size_t(fracEnd - fracBegin);
-  if (intLen == 0 && fracLen == 0) {
-    dst.assign(1, '0');
-    return true;
-  }
-  // The significant digits and, without integer digits, the zeros after
-  // the point: from 10^-4 on the value is written without an exponent.
-  std::size_t significant = intLen + fracLen;
-  if (intLen == 0) {
-    const char* q = fracBegin;
-    while (*q == '0') ++q;
-    if (q - fracBegin > 3) return false;
-    significant = std::size_t(fracEnd - q);
-  }
-  if (significant > 15) return false;
-  char buf[40];
-  char* o = buf;
-  if (negative) *o++ = '-';
-  if (intLen == 0)
-    *o++ = '0';
-  else
-    o = std::copy(intSig, intEnd, o);
-  if (fracLen) {
-    *o++ = '.';
-    o = std::copy(fracBegin, fracEnd, o);
-  }
-  dst.assign(buf, o);
-  return true;
-}
-
 void AssignNumToStr(std::string& dst, std::int32_t v) {
   char buf[16];
   dst.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);

@@ -85,12 +85,6 @@ void AssignNumToStr(std::string& dst, const Extended& v);
 void AssignNumToStr(std::string& dst, std::int32_t v);
 void AssignNumToStr(std::string& dst, float v);
 
-// dst = NumToStr(StrToNum(text)) without the conversions, for a text of
-// the shape [-]digits[.digits] with at most 15 significant digits, not
-// below 1E-4 in size (or zero) and below 10^15: such a value shows its own
-// digits. False, dst untouched, for any other text.
-bool AssignPlainNumberText(std::string& dst, std::string_view text);
-
 // The value rounded to `decimals` decimals (halves away from zero, taken
 // from the value's shortest exact text), written with exactly that many
 // decimals after '.' and at least one integer digit; no '.' for 0 decimals.

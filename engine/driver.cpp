@@ -27,11 +27,7 @@ struct ParsedRecords {
 // The elements from a feed, which is stopped on every way out.
 struct FedRecords {
   RecordFeed Feed;
-  // `withTexts`: each element with its texts made ahead for the run.
-  FedRecords(JobFile& job, std::size_t count, const EngineRun& r, bool withTexts) {
-    const WordStyle style = StyleOf(r.E);
-    StartFeed(Feed, job, count, withTexts, r.E.Job.Plane, &style, r.FeedParsers);
-  }
+  FedRecords(JobFile& job, std::size_t count, std::size_t parsers) { StartFeed(Feed, job, count, parsers); }
   TPathElem& operator()() { return NextElement(Feed); }
 };
 
@@ -44,9 +40,7 @@ void ReadElementsFrom(EngineRun& r, NextElem& next) {
 }
 
 // The elements the feed gives, each given to `check` first when it is
-// set, expanded as they come. The elements after the first (a copy, loaded
-// plainly) are those the feed gave last, untouched, each output through
-// its texts.
+// set, expanded as they come.
 void GenerateFed(EngineRun& r, FedRecords& records, ProgramFile* out, const ElementCheck* check) {
   Engine& e = r.E;
   auto next = [&]() -> TPathElem& {
@@ -64,12 +58,7 @@ void GenerateFed(EngineRun& r, FedRecords& records, ProgramFile* out, const Elem
   if (e.Job.PrgStartOn) OutputBlock(r, 0);
   for (int i = 0; i < e.ElemCount; ++i) {
     TPathElem& el = i == 0 ? first : next();
-    if (el.ParentId == -1) {
-      if (i > 0)
-        OutputElement(r, el.Type, el, GivenTexts(records.Feed));
-      else
-        OutputElement(r, el.Type, el);
-    }
+    if (el.ParentId == -1) OutputElement(r, el.Type, el);
     if (out) MoveProgramText(r, *out);
   }
   if (e.Job.PrgEndOn) OutputBlock(r, 1);
@@ -91,20 +80,20 @@ void ReadElements(EngineRun& r, JobFile& job) {
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
   CheckRecordCount(e, job.RecordLines);
-  FedRecords records(job, std::size_t(e.ElemCount), r, false);
+  FedRecords records(job, std::size_t(e.ElemCount), r.FeedParsers);
   ReadElementsFrom(r, records);
 }
 
 void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out) {
   if (r.E.ElemCount <= 0) return;
   CheckRecordCount(r.E, job.RecordLines);
-  FedRecords records(job, std::size_t(r.E.ElemCount), r, true);
+  FedRecords records(job, std::size_t(r.E.ElemCount), r.FeedParsers);
   GenerateFed(r, records, out, nullptr);
 }
 
 void GenerateUncounted(EngineRun& r, JobFile& job, ProgramFile* out, const ElementCheck& check) {
   if (r.E.ElemCount <= 0) return;
-  FedRecords records(job, std::size_t(r.E.ElemCount), r, true);
+  FedRecords records(job, std::size_t(r.E.ElemCount), r.FeedParsers);
   GenerateFed(r, records, out, check ? &check : nullptr);
 }
 

@@ -102,9 +102,7 @@ constexpr SignEntry kSignWords[] = {
 };
 
 // Modal and address words. Depth: which coordinate word's suppression also
-// suppresses this one (0 X, 1 Y, 2 Z, -1 none). Own and Shown: the word's
-// value and its formatted text among texts made ahead, where they are made.
-using AheadText = const std::string ElementTexts::*;
+// suppresses this one (0 X, 1 Y, 2 Z, -1 none).
 struct WordEntry {
   std::string_view Name;
   TokKind Kind;
@@ -113,7 +111,6 @@ struct WordEntry {
   Last LastW;
   Format Fmt;
   int Depth;
-  AheadText Own = nullptr, Shown = nullptr;
 };
 constexpr WordEntry kWords[] = {
     {"F", TokKind::Modal, &TPst::FEED, &TCurr::F, &TLastWritten::F, &TWordFormats::F, -1},
@@ -121,18 +118,12 @@ constexpr WordEntry kWords[] = {
     {"iX", TokKind::Incremental, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, -1},
     {"iY", TokKind::Incremental, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, -1},
     {"iZ", TokKind::Incremental, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, -1},
-    {"X", TokKind::Axis, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, 0, &ElementTexts::X,
-     &ElementTexts::ShownX},
-    {"Y", TokKind::Axis, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, 1, &ElementTexts::Y,
-     &ElementTexts::ShownY},
-    {"Z", TokKind::Axis, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, 2, &ElementTexts::Z,
-     &ElementTexts::ShownZ},
-    {"I", TokKind::Axis, &TPst::I, &TCurr::I, &TLastWritten::I, &TWordFormats::I, 0, &ElementTexts::I,
-     &ElementTexts::ShownI},
-    {"J", TokKind::Axis, &TPst::J, &TCurr::J, &TLastWritten::J, &TWordFormats::J, -1, &ElementTexts::J,
-     &ElementTexts::ShownJ},
-    {"K", TokKind::Axis, &TPst::K, &TCurr::K, &TLastWritten::K, &TWordFormats::K, -1, &ElementTexts::K,
-     &ElementTexts::ShownK},
+    {"X", TokKind::Axis, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, 0},
+    {"Y", TokKind::Axis, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, 1},
+    {"Z", TokKind::Axis, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, 2},
+    {"I", TokKind::Axis, &TPst::I, &TCurr::I, &TLastWritten::I, &TWordFormats::I, 0},
+    {"J", TokKind::Axis, &TPst::J, &TCurr::J, &TLastWritten::J, &TWordFormats::J, -1},
+    {"K", TokKind::Axis, &TPst::K, &TCurr::K, &TLastWritten::K, &TWordFormats::K, -1},
     {"aI", TokKind::Axis, &TPst::I, &TCurr::aI, &TLastWritten::I, &TWordFormats::I, -1},
     {"aJ", TokKind::Axis, &TPst::J, &TCurr::aJ, &TLastWritten::J, &TWordFormats::J, -1},
     {"aK", TokKind::Axis, &TPst::K, &TCurr::aK, &TLastWritten::K, &TWordFormats::K, -1},
@@ -263,21 +254,6 @@ TemplateToken CompileToken(std::string_view raw) {
 void AppendWord(std::string& out, const EngineRun& r, std::string_view letter, std::string_view value,
                 const TNumFmt& fmt, SignFlags sign, std::size_t blanks) {
   AppendFormattedWord(out, letter, value, fmt, sign, r.E.EngineCfg, blanks);
-}
-
-// A modal or address word: letter, value and separator, the value taken
-// formatted from the texts made ahead while it is still the element's own.
-void AppendListedWord(std::string& out, const EngineRun& r, const WordEntry& w, const std::string& value,
-                      SignFlags sign, std::size_t blanks) {
-  const ElementTexts* ahead = r.Ahead;
-  const std::string& letter = r.E.MachineCodes.*w.Let;
-  if (ahead && w.Own && !sign.Positive && !sign.Negative && SameText(value, ahead->*w.Own)) {
-    out += letter;
-    out += ahead->*w.Shown;
-    out.append(blanks, ' ');
-    return;
-  }
-  AppendFormattedWord(out, letter, value, r.E.Formats.*w.Fmt, sign, r.E.EngineCfg, blanks);
 }
 
 // The N word and `blanks` blanks; then the number grows by SEQINC.
@@ -447,7 +423,7 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         const std::string& v = cv.*w.Val;
         std::string& last = e.LastWritten.*w.LastW;
         const bool changed = !SameText(v, last);
-        if (changed || force) AppendListedWord(out, r, w, v, t.Sign, blanks);
+        if (changed || force) AppendWord(out, r, mc.*w.Let, v, e.Formats.*w.Fmt, t.Sign, blanks);
         if (changed) last = v;
         break;
       }
@@ -467,7 +443,7 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         std::string& last = e.LastWritten.*w.LastW;
         bool depthAllows = w.Depth < 0 || e.Job.DepthAxisOn || DepthWord(e) != w.Depth;
         const bool changed = !SameText(v, last);
-        if ((changed || force) && depthAllows) AppendListedWord(out, r, w, v, t.Sign, blanks);
+        if ((changed || force) && depthAllows) AppendWord(out, r, mc.*w.Let, v, e.Formats.*w.Fmt, t.Sign, blanks);
         if (changed) last = v;
         break;
       }

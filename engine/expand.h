@@ -20,8 +20,6 @@
 
 namespace engine {
 
-struct ElementTexts;
-
 // How deep block inclusions (@NAME tokens) may nest; a deeper inclusion ends
 // the run with an error instead of recursing without end.
 inline constexpr int kMaxBlockDepth = 32;
@@ -153,10 +151,6 @@ struct EngineRun {
   // own Blocks elsewhere and looks them up again).
   std::array<const CachedBlock*, 257> TypeBlocks{};
   const void* TypeBlocksOf = nullptr;
-  // The texts made ahead for the element being written, when they carry
-  // its words formatted: a word whose value is still the element's own
-  // text is written from them.
-  const ElementTexts* Ahead = nullptr;
   // Threads parsing the records of the run's feeds (0: as many as the
   // processors allow).
   std::size_t FeedParsers = 0;

@@ -213,11 +213,7 @@ void FillElement(ItemReader& in, TPathElem& el) {
 // and its blanks stand only at its ends, where either path drops them).
 // False for any other line, and for an item that does not read: the
 // general path then decides and reports.
-void KeepCoordItems(const std::string_view* it, CoordItems* coords) {
-  if (coords) *coords = CoordItems{it[4], it[5], it[6], it[10], it[11]};
-}
-
-bool ParsePlainRecord(std::string_view s, TPathElem& el, CoordItems* coords) {
+bool ParsePlainRecord(std::string_view s, TPathElem& el) {
   std::string_view it[kRecordItems];
   const char* p = s.data();
   const char* const end = p + s.size();
@@ -244,14 +240,13 @@ bool ParsePlainRecord(std::string_view s, TPathElem& el, CoordItems* coords) {
   }
   ItemReader in{it, 0, false};
   FillElement(in, el);
-  KeepCoordItems(it, coords);
   return !in.Failed;
 }
 
 }  // namespace
 
-void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& el, CoordItems* coords) {
-  if (ParsePlainRecord(text, el, coords)) return;
+void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& el) {
+  if (ParsePlainRecord(text, el)) return;
   SplitCommaItems(text, items);
   const std::vector<std::string_view>& it = items.Items;
   if (int(it.size()) < kRecordItems)
@@ -260,7 +255,6 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
   // An unreadable number ends the run; the message is built only then.
   ItemReader in{it.data(), line, true};
   FillElement(in, el);
-  KeepCoordItems(it.data(), coords);
 }
 
 void CheckRecordCount(const Engine& e, std::size_t recordLines) {

@@ -86,10 +86,8 @@ void ReadJobHeader(EngineRun& r);
 
 // One record line (line number `line` of the file, 0-based) into `elem`.
 // Throws EngineError for a line with fewer than 35 items or an integer item
-// that is no integer, naming the line. With `coords`, the texts of the
-// coordinate items too (views into `text` or `items`).
-void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& elem,
-                 CoordItems* coords = nullptr);
+// that is no integer, naming the line.
+void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& elem);
 
 // Throws EngineError when the job holds fewer than r.E.ElemCount record
 // lines (`recordLines`).

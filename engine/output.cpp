@@ -165,126 +165,60 @@ constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}, {1, 0
 
 bool KnownPlane(int plane) { return plane >= 0 && plane <= 5; }
 
-// The words the element sets from its own numbers into `w` (the current
-// values or texts made ahead), through the last conversions in `last`.
-// With `items`, a coordinate whose item text shows its own value is taken
-// from that text.
-template <class Words>
-void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, Words& w,
-                     const CoordItems* items = nullptr) {
+// The words the element sets from its own numbers into the current values,
+// through the last conversions in `last`.
+void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, TCurr& cv) {
   if (KnownPlane(plane)) {
-    const CoordItems none;
-    const CoordItems& it = items ? *items : none;
     // Word k of `words` carries coordinate kAxisOf[plane][k] of `values`.
-    auto place = [&](std::string* const(&words)[3], const Extended(&values)[3], const std::string_view(&texts)[3],
-                     std::size_t firstCache) {
-      for (int k = 0; k < 3; ++k) {
-        const int a = kAxisOf[plane][k];
-        if (!items || !AssignPlainNumberText(*words[k], texts[a]))
-          LoadNumber(*words[k], last.Coords[firstCache + std::size_t(k)], values[a]);
-      }
+    auto place = [&](std::string* const(&words)[3], const Extended(&values)[3], std::size_t firstCache) {
+      for (int k = 0; k < 3; ++k)
+        LoadNumber(*words[k], last.Coords[firstCache + std::size_t(k)], values[kAxisOf[plane][k]]);
     };
-    place({&w.X, &w.Y, &w.Z}, {el.C1, el.C2, el.C3}, {it.C1, it.C2, it.C3}, 0);
-    if (arc) place({&w.aI, &w.aJ, &w.aK}, {el.CenterC1, el.CenterC2, el.C3}, {it.CenterC1, it.CenterC2, it.C3}, 6);
+    place({&cv.X, &cv.Y, &cv.Z}, {el.C1, el.C2, el.C3}, 0);
+    if (arc) place({&cv.aI, &cv.aJ, &cv.aK}, {el.CenterC1, el.CenterC2, el.C3}, 6);
   }
-  LoadNumber(w.G, last.Type, el.Type);
-  LoadNumber(w.DSTEP, last.DStep, el.DStep);
-  LoadNumber(w.DDEPTH, last.DDepth, el.DDepth);
-  LoadNumber(w.DINITDEPTH, last.DInitDepth, el.DInitDepth);
-  LoadNumber(w.DREFH, last.DRefH, el.DRefH);
-  LoadNumber(w.DDWELL, last.DDwell, el.DDwell);
-  LoadNumber(w.DTOP, last.DTop, el.DTop);
-  LoadNumber(w.POCKW, last.PockW, el.PockW);
-  LoadNumber(w.POCKH, last.PockH, el.PockH);
-  LoadNumber(w.F, last.F, el.F);
-  LoadNumber(w.S, last.S, el.S);
-  LoadNumber(w.TOOL, last.Tool, el.Tool);
-  LoadNumber(w.TOOLDIA, last.ToolDia, el.ToolDia);
-  LoadNumber(w.TOOLLEN, last.ToolLen, el.ToolLen);
-}
-
-// The words of texts made by ConvertOwnWords into the current values.
-void CopyOwnWords(const ElementTexts& t, TCurr& cv) {
-  if (KnownPlane(t.Plane)) {
-    AssignText(cv.X, t.X);
-    AssignText(cv.Y, t.Y);
-    AssignText(cv.Z, t.Z);
-    if (t.Arc) {
-      AssignText(cv.aI, t.aI);
-      AssignText(cv.aJ, t.aJ);
-      AssignText(cv.aK, t.aK);
-    }
-  }
-  AssignText(cv.G, t.G);
-  AssignText(cv.DSTEP, t.DSTEP);
-  AssignText(cv.DDEPTH, t.DDEPTH);
-  AssignText(cv.DINITDEPTH, t.DINITDEPTH);
-  AssignText(cv.DREFH, t.DREFH);
-  AssignText(cv.DDWELL, t.DDWELL);
-  AssignText(cv.DTOP, t.DTOP);
-  AssignText(cv.POCKW, t.POCKW);
-  AssignText(cv.POCKH, t.POCKH);
-  AssignText(cv.F, t.F);
-  AssignText(cv.S, t.S);
-  AssignText(cv.TOOL, t.TOOL);
-  AssignText(cv.TOOLDIA, t.TOOLDIA);
-  AssignText(cv.TOOLLEN, t.TOOLLEN);
-}
-
-// Whether two numbers have the same bits (their texts then are the same).
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, kValueBytes<T>) == 0;
+  LoadNumber(cv.G, last.Type, el.Type);
+  LoadNumber(cv.DSTEP, last.DStep, el.DStep);
+  LoadNumber(cv.DDEPTH, last.DDepth, el.DDepth);
+  LoadNumber(cv.DINITDEPTH, last.DInitDepth, el.DInitDepth);
+  LoadNumber(cv.DREFH, last.DRefH, el.DRefH);
+  LoadNumber(cv.DDWELL, last.DDwell, el.DDwell);
+  LoadNumber(cv.DTOP, last.DTop, el.DTop);
+  LoadNumber(cv.POCKW, last.PockW, el.PockW);
+  LoadNumber(cv.POCKH, last.PockH, el.PockH);
+  LoadNumber(cv.F, last.F, el.F);
+  LoadNumber(cv.S, last.S, el.S);
+  LoadNumber(cv.TOOL, last.Tool, el.Tool);
+  LoadNumber(cv.TOOLDIA, last.ToolDia, el.ToolDia);
+  LoadNumber(cv.TOOLLEN, last.ToolLen, el.ToolLen);
 }
 
 // The arc's offsets from `from` (the previous end point) in `plane`, with
 // the last conversions in `last`, and its radius measured from there.
-template <class Words>
 Extended ConvertOffsets(LoadedNumbers& last, int plane, const TPathElem& el, Extended from1, Extended from2,
-                        Words& w) {
+                        TCurr& cv) {
   const Extended offset[3] = {Round8(el.CenterC1 - from1), Round8(el.CenterC2 - from2), 0};
-  std::string* rel[3] = {&w.I, &w.J, &w.K};
+  std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
   for (int k = 0; k < 3; ++k) LoadNumber(*rel[k], last.Coords[std::size_t(3 + k)], offset[kAxisOf[plane][k]]);
   return PointDistance(el.CenterC1, el.CenterC2, from1, from2);
 }
 
-void ConvertRadius(std::string& dst, LoadedNumbers& last, Extended radius) {
-  LoadNumber(dst, last.Radius, radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
-}
+}  // namespace
 
-// The element's words, its own taken from `texts` when given, and its
-// offsets and radius too when they were made from the present end point.
-void LoadWords(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts) {
+void LoadElement(EngineRun& r, int type, TPathElem& el) {
   Engine& e = r.E;
   TCurr& cv = e.CurVals;
   LoadedNumbers& last = r.Loaded;
   const int plane = e.Job.Plane;
-  const bool arc = IsArcType(type);
-  if (texts)
-    CopyOwnWords(*texts, cv);
-  else
-    ConvertOwnWords(last, plane, arc, el, cv);
+  ConvertOwnWords(last, plane, IsArcType(type), el, cv);
   if (KnownPlane(plane)) {
-    if (arc) {
-      if (texts && texts->Offsets && SameBits(texts->From.C1, e.LastPointC1) &&
-          SameBits(texts->From.C2, e.LastPointC2)) {
-        AssignText(cv.I, texts->I);
-        AssignText(cv.J, texts->J);
-        AssignText(cv.K, texts->K);
-        el.Radius = texts->Radius;
-      } else {
-        el.Radius = ConvertOffsets(last, plane, el, e.LastPointC1, e.LastPointC2, cv);
-      }
-    }
+    if (IsArcType(type)) el.Radius = ConvertOffsets(last, plane, el, e.LastPointC1, e.LastPointC2, cv);
     if (el.Type != 255) {
       e.LastPointC1 = el.C1;
       e.LastPointC2 = el.C2;
     }
   }
-  if (texts && texts->RadiusMade && SameBits(texts->Radius, el.Radius))
-    AssignText(cv.R, texts->R);
-  else
-    ConvertRadius(cv.R, last, el.Radius);
+  LoadNumber(cv.R, last.Radius, el.Radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
   AssignText(cv.DLEAD, cv.DSTEP);
   AssignText(cv.DSAFEH, cv.DINITDEPTH);
   AssignText(cv.SAFEH, cv.DINITDEPTH);
@@ -292,21 +226,11 @@ void LoadWords(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts)
   AssignText(cv.COMMENT, el.Comment);
 }
 
-bool TextsFit(const EngineRun& r, int type, const ElementTexts& t) {
-  return t.Valid && t.Plane == r.E.Job.Plane && t.Arc == IsArcType(type);
-}
-
-// Loads the element and writes its blocks.
-void OutputLoaded(EngineRun& r, int type, TPathElem& el, const ElementTexts* texts) {
+void OutputElement(EngineRun& r, int type, TPathElem& el) {
   Engine& e = r.E;
   std::string_view section = SectionOfType(type);
   const ExpansionScope scope(r, section);
-  LoadWords(r, type, el, texts);
-  struct Ahead {
-    EngineRun& r;
-    ~Ahead() { r.Ahead = nullptr; }
-  } ahead{r};
-  r.Ahead = texts && texts->Shown ? texts : nullptr;
+  LoadElement(r, type, el);
   if (e.Job.ToolChangeOn) {
     if (e.LastTool.empty())
       OutputBlock(r, 2);
@@ -324,103 +248,6 @@ void OutputLoaded(EngineRun& r, int type, TPathElem& el, const ElementTexts* tex
     RunLines(r, *b, type == -1 ? "LP" : type == 5 ? "ILP" : nullptr);
   }
   e.LastTool = e.CurVals.TOOL;
-}
-
-}  // namespace
-
-void LoadElement(EngineRun& r, int type, TPathElem& el) { LoadWords(r, type, el, nullptr); }
-
-WordStyle StyleOf(const Engine& e) { return WordStyle{e.Formats, e.EngineCfg}; }
-
-namespace {
-
-// The coordinate words' values as written with the style, each formatted
-// only when it differs from the value formatted last for that word.
-void MakeShownWords(TextsMaker& m, ElementTexts& t) {
-  const TWordFormats& f = m.Style->Formats;
-  struct Shown {
-    const std::string& Value;
-    std::string& Text;
-    const TNumFmt& Fmt;
-  };
-  const Shown words[kShownWords] = {{t.X, t.ShownX, f.X}, {t.Y, t.ShownY, f.Y}, {t.Z, t.ShownZ, f.Z},
-                                    {t.I, t.ShownI, f.I}, {t.J, t.ShownJ, f.J}, {t.K, t.ShownK, f.K}};
-  try {
-    for (std::size_t i = 0; i < kShownWords; ++i) {
-      const Shown& w = words[i];
-      std::string& value = m.LastShownValue[i];
-      std::string& text = m.LastShown[i];
-      if (!m.LastShownMade[i] || !SameText(value, w.Value)) {
-        m.LastShownMade[i] = false;
-        text.clear();
-        AppendFormattedValue(text, w.Value, w.Fmt, SignFlags{}, m.Style->Cfg);
-        value = w.Value;
-        m.LastShownMade[i] = true;
-      }
-      AssignText(w.Text, text);
-    }
-  } catch (...) {
-    return;  // written the usual way, it throws there
-  }
-  t.Shown = true;
-}
-
-}  // namespace
-
-void MakeElementTexts(TextsMaker& m, int plane, const TPathElem& el, ElementTexts& t, const CoordItems* items) {
-  t.Valid = t.Offsets = t.RadiusMade = t.Shown = false;
-  t.Plane = plane;
-  t.Arc = IsArcType(el.Type);
-  LoadedNumbers& cache = m.Converted;
-  try {
-    ConvertOwnWords(cache, plane, t.Arc, el, t, items);
-  } catch (...) {
-    m.From.Known = false;
-    return;  // loaded plainly, it throws again there
-  }
-  t.Valid = true;
-  // What throws here throws again when the element is loaded.
-  // An arc in a known plane measures its radius from the end point before;
-  // any other element keeps its own.
-  const bool measured = KnownPlane(plane) && t.Arc;
-  try {
-    if (!measured) {
-      t.Radius = el.Radius;
-    } else if (m.From.Known) {
-      t.From = m.From;
-      t.Radius = ConvertOffsets(cache, plane, el, m.From.C1, m.From.C2, t);
-      t.Offsets = true;
-    }
-    if (t.Offsets || !measured) {
-      ConvertRadius(t.R, cache, t.Radius);
-      t.RadiusMade = true;
-    }
-  } catch (...) {
-    t.Offsets = t.RadiusMade = false;
-  }
-  // Texts not made for this element are empty, never those of another.
-  if (!t.Offsets) {
-    t.I.clear();
-    t.J.clear();
-    t.K.clear();
-  }
-  if (!KnownPlane(plane)) {
-    t.X.clear();
-    t.Y.clear();
-    t.Z.clear();
-  }
-  if (KnownPlane(plane) && el.Type != 255) m.From = EndPoint{true, el.C1, el.C2};
-  if (m.Style) MakeShownWords(m, t);
-}
-
-void LoadElement(EngineRun& r, int type, TPathElem& el, const ElementTexts& texts) {
-  LoadWords(r, type, el, TextsFit(r, type, texts) ? &texts : nullptr);
-}
-
-void OutputElement(EngineRun& r, int type, TPathElem& el) { OutputLoaded(r, type, el, nullptr); }
-
-void OutputElement(EngineRun& r, int type, TPathElem& el, const ElementTexts& texts) {
-  OutputLoaded(r, type, el, TextsFit(r, type, texts) ? &texts : nullptr);
 }
 
 void OutputBlock(EngineRun& r, int kind, std::string_view name) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/convert.h"
@@ -110,12 +109,6 @@ struct TPathElem {
   std::int32_t Item32 = 0;                          // 32: not used
   std::string Txt;                                  // 33, at most kElemTextLen characters
   std::string Comment;                              // 34, at most kElemTextLen characters
-};
-
-// The item texts a record gave an element's end point and centre (items 4,
-// 5, 6, 10 and 11), as its parser read them.
-struct CoordItems {
-  std::string_view C1, C2, C3, CenterC1, CenterC2;
 };
 
 // The number format of every address word (section FORMATS). DTOP and SAFEH

@@ -53,8 +53,6 @@ void ReadRecords(RecordFeed& f) {
 // or when the feed is stopped.
 void ParseRecords(RecordFeed& f, std::size_t p) {
   CommaItems items;
-  TextsMaker maker;  // this parser's last conversions and formatted words
-  maker.Style = f.Style ? &*f.Style : nullptr;
   for (std::size_t b = p;; b = (b + f.ParserCount) % kFeedBatches) {
     ElementBatch& batch = f.Batches[b];
     {
@@ -66,17 +64,10 @@ void ParseRecords(RecordFeed& f, std::size_t p) {
     batch.Error = nullptr;
     try {
       if (batch.Elems.empty()) batch.Elems.resize(kFeedBatchElements);
-      if (f.MakeTexts && batch.Texts.empty()) batch.Texts.resize(kFeedBatchElements);
       std::size_t start = 0;
-      // The end point before the batch's first element is another
-      // parser's to find.
-      maker.From = EndPoint{};
       for (const std::size_t end : batch.Ends) {
         const std::string_view text(batch.Text.data() + start, end - start);
-        TPathElem& el = batch.Elems[batch.Count];
-        CoordItems coords;
-        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, el, &coords);
-        if (f.MakeTexts) MakeElementTexts(maker, f.Plane, el, batch.Texts[batch.Count], &coords);
+        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, batch.Elems[batch.Count]);
         ++batch.Count;
         start = end;
       }
@@ -144,15 +135,10 @@ RecordFeed::~RecordFeed() {
   }
 }
 
-void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, bool makeTexts, int plane, const WordStyle* style,
-               std::size_t parsers) {
+void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, std::size_t parsers) {
   StopFeed(f);
   f.Job = &job;
   f.Total = count;
-  f.MakeTexts = makeTexts;
-  f.Plane = plane;
-  f.Style.reset();
-  if (style) f.Style = *style;
   f.Quit = false;
   for (ElementBatch& b : f.Batches) b.State = BatchState::Free;
   f.Current = f.Pos = f.Given = 0;
@@ -193,8 +179,6 @@ TPathElem& NextElement(RecordFeed& f) {
     f.Holding = true;
   }
 }
-
-const ElementTexts& GivenTexts(const RecordFeed& f) { return f.Batches[f.Current].Texts[f.Pos - 1]; }
 
 void StopFeed(RecordFeed& f) {
   {

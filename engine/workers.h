@@ -10,12 +10,10 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/jobfile.h"
-#include "engine/output.h"
 #include "engine/records.h"
 #include "platform/files.h"
 #include "platform/task_group.h"
@@ -48,10 +46,9 @@ struct ElementBatch {
   std::vector<std::size_t> Ends;  // each line's end in Text
   std::exception_ptr ReadError;   // the reading stopped after the lines
   // The parser's part.
-  std::vector<TPathElem> Elems;     // kFeedBatchElements, reused
-  std::vector<ElementTexts> Texts;  // beside Elems when the feed makes them
-  std::size_t Count = 0;            // elements filled
-  std::exception_ptr Error;         // thrown after the Count elements
+  std::vector<TPathElem> Elems;  // kFeedBatchElements, reused
+  std::size_t Count = 0;         // elements filled
+  std::exception_ptr Error;      // thrown after the Count elements
   BatchState State = BatchState::Free;
 };
 
@@ -64,10 +61,7 @@ struct RecordFeed {
   ~RecordFeed();
 
   JobFile* Job = nullptr;
-  std::size_t Total = 0;           // records to give
-  bool MakeTexts = false;          // each element's own texts, made beside it
-  int Plane = 0;                   // the plane they are made for
-  std::optional<WordStyle> Style;  // the style their words are shown in
+  std::size_t Total = 0;  // records to give
   std::array<ElementBatch, kFeedBatches> Batches;
   std::mutex Lock;
   std::condition_variable Freed, LinesRead, Parsed;
@@ -81,19 +75,13 @@ struct RecordFeed {
 
 // Starts reading the next `count` record lines of `job` (after
 // RewindToRecords) as file lines kJobHeaderLines onwards on `parsers`
-// parsers (0: FeedParsers(), else FeedParsersFor(parsers)), with `makeTexts`
-// making each element's own texts in `plane` too, their words shown in
-// `style` when given (MakeElementTexts). The feed reads `job` alone until
-// it is stopped.
-void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count, bool makeTexts = false, int plane = 0,
-               const WordStyle* style = nullptr, std::size_t parsers = 0);
+// parsers (0: FeedParsers(), else FeedParsersFor(parsers)). The feed reads
+// `job` alone until it is stopped.
+void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count, std::size_t parsers = 0);
 // The next element, the feed's until the next call. Throws what NextRecord
 // and ParseRecord throw for that record, or EngineError when the file ends
 // before it.
 TPathElem& NextElement(RecordFeed& feed);
-// The texts made beside the element NextElement gave last (valid only
-// while that element is as it was given, and only with makeTexts).
-const ElementTexts& GivenTexts(const RecordFeed& feed);
 // Stops the threads and waits for them; the feed gives nothing more.
 void StopFeed(RecordFeed& feed);
 

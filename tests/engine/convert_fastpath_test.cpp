@@ -216,62 +216,6 @@ TEST(EngineConvertFastPath, RandomTextsMatchTheGeneralConversions) {
   }
 }
 
-// A coordinate's item text stands for the number's own text where it can:
-// it must be exactly the text the conversion of the value read from it
-// gives, and every other text must be left to that conversion.
-TEST(EngineConvertFastPath, PlainNumberTextsAreTheirValuesText) {
-  const struct {
-    const char* text;
-    const char* shown;  // nullptr: not taken
-  } table[] = {
-      {"0", "0"},
-      {"-0", "0"},
-      {"-0.000", "0"},
-      {"000", "0"},
-      {"12.5000", "12.5"},
-      {"-0012.50", "-12.5"},
-      {"7.", "7"},
-      {".5", "0.5"},
-      {"0.0001", "0.0001"},
-      {"0.00001", nullptr},
-      {"-0.00012", "-0.00012"},
-      {"123456789012345", "123456789012345"},
-      {"1234567890123456", nullptr},
-      {"1.23456789012345", "1.23456789012345"},
-      {"1.234567890123456", nullptr},
-      {"0.000123456789012345", "0.000123456789012345"},
-      {"", nullptr},
-      {".", nullptr},
-      {"-", nullptr},
-      {"+1", nullptr},
-      {"1,5", nullptr},
-      {" 1", nullptr},
-      {"1e3", nullptr},
-      {"1.2.3", nullptr},
-  };
-  for (const auto& c : table) {
-    std::string dst = "old";
-    const bool taken = AssignPlainNumberText(dst, c.text);
-    EXPECT_EQ(taken, c.shown != nullptr) << c.text;
-    EXPECT_EQ(dst, c.shown ? c.shown : "old") << c.text;
-    if (taken) {
-      EXPECT_EQ(dst, NumToStr(StrToNum(c.text))) << c.text;
-    }
-  }
-  std::mt19937_64 rng(15);
-  int taken = 0;
-  for (int n = 0; n < 40000; ++n) {
-    std::string text = RandomText(rng, int(rng() % 17), int(rng() % 19));
-    if (text.find(',') != std::string::npos) text[text.find(',')] = '.';
-    if (rng() % 4 == 0) text.insert(text[0] == '-' ? 1 : 0, std::string(rng() % 4, '0'));
-    std::string dst;
-    if (!AssignPlainNumberText(dst, text)) continue;
-    ++taken;
-    ASSERT_EQ(dst, NumToStr(StrToNum(text))) << text;
-  }
-  EXPECT_GT(taken, 10000);
-}
-
 TEST(EngineConvertFastPath, RandomComputedValuesMatchTheGeneralConversions) {
   // Values as the engine computes them: products, differences, rounded to
   // 8 decimals, and raw binary values of every magnitude.
