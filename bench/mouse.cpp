@@ -36,8 +36,8 @@ struct Rig {
     s.Points[++s.PointCount] = GeoPoint{x, y, s.EndpointColor, i, 0};
   }
 
-  // The lines' ends and the circles' centres (the silent window's rebuild
-  // has every kind switched off).
+  // The lines' ends and the circles' centres, made here rather than by a
+  // rebuild.
   void FillSnapPoints() {
     p.k.snap.PointCount = 0;
     for (int i = 1; i <= p.k.RitObjCount; ++i) {

@@ -40,8 +40,6 @@ struct BenchWindow final : MainWindowPort {
   }
   void SetMainPointer(int) override {}
   void EnableUndo(bool) override {}
-  bool SnapChecked(SnapSwitch) const override { return false; }
-  bool NCAbsoluteChecked() const override { return true; }
   void LookFor(int) override {}
   void DrawPoint(double, double, int32_t) override {}
   void UpdateOverlay() override {

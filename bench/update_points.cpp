@@ -15,7 +15,6 @@
 namespace {
 
 struct Surface final : CommandSurface {
-  bool all = false;
   void SetInfoText(const std::string&) override {}
   void SetFunctionText(const std::string&) override {}
   void ShowInputFrame(bool) override {}
@@ -27,11 +26,6 @@ struct Surface final : CommandSurface {
   void RefreshSurface() override {}
   void SetMainPointer(int) override {}
   void EnableUndo(bool) override {}
-  bool SnapChecked(SnapSwitch w) const override {
-    return all || w == SnapSwitch::IntersectionLL || w == SnapSwitch::IntersectionCC ||
-           w == SnapSwitch::IntersectionLC;
-  }
-  bool NCAbsoluteChecked() const override { return true; }
   void LookFor(int) override {}
   void DrawPoint(double, double, int32_t) override {}
 };
@@ -65,8 +59,10 @@ void Run(benchmark::State& state, bool all, int more = 0, double spread = 1) {
   CallTraceState ct;
   Kernel k(ct);
   Surface s;
-  s.all = all;
   k.cmd.Surface = &s;
+  SnapState& sn = k.snap;
+  sn.LL = sn.CC = sn.LC = true;
+  sn.EP = sn.MP = sn.CP = sn.QP = all;
   SizePoints(k, MaxSnapPoints);
   k.snap.MoreIntersectionPoints = more;
   Scatter(k, static_cast<int>(state.range(0)), spread);

@@ -16,7 +16,7 @@ namespace {
 using namespace Cmd;
 constexpr int DirectionMode = 13;  // value dialog: the two direction buttons
 
-bool Incremental(Kernel& k) { return !Surface(k).NCAbsoluteChecked(); }
+bool Incremental(const Kernel& k) { return !k.NCAbsolute; }
 
 // The end point of the toolpath so far; (0, 0) when it is empty.
 GeoPoint LastEnd(const Kernel& k) {

@@ -71,6 +71,11 @@ struct Kernel {
   bool NCCodeShown = false;
   std::function<void()> GenNCCode;
 
+  // The NC programming mode: absolute (at start) or incremental, when the
+  // NC commands add 6 to each new element's Typ. The check mark of
+  // mnuNCIncAbs and status panel 1 show it.
+  bool NCAbsolute = true;
+
   SnapState snap;
   CommandState cmd;
   // The drawing surface's view: scale, offsets, size, repaint flags and the

@@ -823,16 +823,9 @@ void UpdatePoints(Kernel& k) {
   if (k.snap.POD && !k.cmd.LookForPoints) return;
   CommandSurface& s = Surface(k);
   s.SetMainPointer(PointerHourglass);
+  const SnapState& sn = k.snap;
   bool ok = TrapErrors(k.ct, [&] {
-    Rebuild r{k,
-              s.SnapChecked(SnapSwitch::IntersectionLL),
-              s.SnapChecked(SnapSwitch::IntersectionCC),
-              s.SnapChecked(SnapSwitch::IntersectionLC),
-              s.SnapChecked(SnapSwitch::Endpoints),
-              s.SnapChecked(SnapSwitch::Middlepoints),
-              s.SnapChecked(SnapSwitch::CenterPoints),
-              s.SnapChecked(SnapSwitch::QuadrantPoints),
-              k.snap.MoreIntersectionPoints == 1};
+    Rebuild r{k, sn.LL, sn.CC, sn.LC, sn.EP, sn.MP, sn.CP, sn.QP, sn.MoreIntersectionPoints == 1};
     r.Run();
   });
   // After a failure the points made so far stay and the hourglass stays.

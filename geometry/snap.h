@@ -126,15 +126,21 @@ struct SnapState {
   int PointCount = 0;
   int MaxPoints = 4000;
 
-  // The kinds' colours and the switches of the settings record (the main
-  // window copies them from the settings at start-up and after the
-  // settings dialog; the kind switches themselves are the menu check marks
-  // read through the surface).
+  // The kinds' colours and switches, copies of the settings of the same
+  // names (the program copies them at start-up, after the settings dialog
+  // and on every switch; the menu check marks and status panels show them).
   int32_t EndpointColor = 255;
   int32_t MidpointColor = 16711935;
   int32_t CenterColor = 65535;
   int32_t QuadrantColor = 65280;
   int32_t IntersecColor = 65535;
+  bool LL = true;                  // line-line intersection points
+  bool LC = true;                  // line-circle intersection points
+  bool CC = true;                  // circle-circle intersection points
+  bool EP = true;                  // end points
+  bool CP = true;                  // centre points
+  bool MP = false;                 // mid points
+  bool QP = false;                 // quadrant points
   bool POD = false;                // snap points only while a step looks for points
   int MoreIntersectionPoints = 0;  // 1: line-line and line-circle points need only one box
 
@@ -157,7 +163,7 @@ bool AddPoint(Kernel& k, double X, double Y, int32_t c, int a1, int a2);
 // keeps what lies within 0.2 of both objects' bounding boxes (with
 // MoreIntersectionPoints 1 only the second line's, resp. the circle's);
 // circle-circle points are kept without a box test. Only the kinds whose
-// menu switch is checked are made; with points on demand and no step
+// switch in k.snap is on are made; with points on demand and no step
 // looking for points the table stays empty. When the table fills, later
 // points are dropped, so the kinds earlier in this order are kept. Never
 // repaints. The result is point for point that of the plain loops over

@@ -4,21 +4,11 @@
 // against a fake (tests/geometry/fake_surface.h) with no window at all.
 //
 // Message boxes are not here: the engine shows them through the platform's
-// MsgBox interface (platform/msgbox.h).
+// MsgBox interface (platform/msgbox.h). Nor are the snap-kind switches and
+// the NC programming mode: the kernel holds them (SnapState, Kernel) and
+// the window's check marks only show them.
 #include <cstdint>
 #include <string>
-
-// The snap-kind menu switches that UpdatePoints reads (their check marks
-// mirror the settings EP, MP, CP, QP, LL, CC, LC).
-enum class SnapSwitch {
-  Endpoints,       // mnuShowEndpoints
-  Middlepoints,    // mnuShowMiddlepoints
-  CenterPoints,    // mnuShowCenterPoints
-  QuadrantPoints,  // mnuShowQuadrantPoints
-  IntersectionLL,  // mnuIntersectionLL
-  IntersectionCC,  // mnuIntersectionCC
-  IntersectionLC,  // mnuIntersectionLC
-};
 
 // Pointer shapes used by the engine.
 constexpr int PointerDefault = 0;     // main window: default arrow
@@ -59,11 +49,6 @@ struct CommandSurface {
   // Undo menu item mnuUndo and button 5 of tbr_delete, together.
   virtual void EnableUndo(bool enabled) = 0;
 
-  // Check marks read by the engine: the snap kinds, and mnuNCIncAbs
-  // (checked = absolute programming).
-  virtual bool SnapChecked(SnapSwitch which) const = 0;
-  virtual bool NCAbsoluteChecked() const = 0;
-
   // What a click may pick: 0 nothing, 1 lines, 2 circles, 3 points, 4 all.
   // Sets the look-for flags of the command state and the surface pointer;
   // an implementation does that with ApplyLookFor (geometry/command.h).
@@ -73,8 +58,7 @@ struct CommandSurface {
   virtual void DrawPoint(double x, double y, int32_t colour) = 0;
 };
 
-// A surface that shows nothing: every check mark reads unchecked except
-// absolute NC programming. Port is CommandSurface, or an interface built on
+// A surface that shows nothing. Port is CommandSurface, or an interface built on
 // it whose further members all have do-nothing defaults (the main window's).
 template <class Port>
 struct SilentPort final : Port {
@@ -89,8 +73,6 @@ struct SilentPort final : Port {
   void RefreshSurface() override {}
   void SetMainPointer(int) override {}
   void EnableUndo(bool) override {}
-  bool SnapChecked(SnapSwitch) const override { return false; }
-  bool NCAbsoluteChecked() const override { return true; }
   void LookFor(int) override {}
   void DrawPoint(double, double, int32_t) override {}
   std::string Analys;

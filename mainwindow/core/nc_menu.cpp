@@ -49,8 +49,9 @@ void HideNCCode(Program& p) {
 }
 
 void mnuNCIncAbs_Click(Program& p) {
+  p.k.NCAbsolute = !p.k.NCAbsolute;
   MainWindowPort& w = Port(p);
-  w.SetMenuChecked("mnuNCIncAbs", !w.NCAbsoluteChecked());
+  w.SetMenuChecked("mnuNCIncAbs", p.k.NCAbsolute);
   w.SetPanelText(1, Panel1Text(p));
 }
 

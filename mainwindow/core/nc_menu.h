@@ -22,9 +22,9 @@ void ShowNCCode(Program& p);
 // Hides it.
 void HideNCCode(Program& p);
 
-// mnuNCIncAbs: switches between absolute (checked) and incremental
-// programming; status panel 1 shows "INKR." while incremental. Existing
-// elements keep their types.
+// mnuNCIncAbs: switches the kernel between absolute and incremental
+// programming (Kernel::NCAbsolute); the check mark shows absolute, status
+// panel 1 "INKR." while incremental. Existing elements keep their types.
 void mnuNCIncAbs_Click(Program& p);
 
 // mnuNCKonturL: ends the running command, then the toolpath length report.

@@ -106,6 +106,7 @@ Program::Program(std::string appPath) {
   AppPath = std::move(appPath);
   Texts = MakeTextState(AppPath);
   Settings = DefaultSettings(AppPath);
+  ApplySettings(*this);
   ConnectModules(*this);
 }
 
@@ -154,8 +155,21 @@ void ApplySettings(Program& p) {
   p.k.snap.CenterColor = s.CenterColor;
   p.k.snap.QuadrantColor = s.QuadrantColor;
   p.k.snap.IntersecColor = s.IntersecColor;
-  p.k.snap.POD = s.POD;
+  ApplySnapSwitches(p);
   p.k.snap.MoreIntersectionPoints = s.MoreIntersectionPoints ? 1 : 0;
+}
+
+void ApplySnapSwitches(Program& p) {
+  const ProgramSettings& s = p.Settings;
+  SnapState& sn = p.k.snap;
+  sn.LL = s.LL;
+  sn.LC = s.LC;
+  sn.CC = s.CC;
+  sn.EP = s.EP;
+  sn.CP = s.CP;
+  sn.MP = s.MP;
+  sn.QP = s.QP;
+  sn.POD = s.POD;
 }
 
 std::string VersionText() { return "v" + ProgramVersionNumbers(); }
@@ -316,7 +330,7 @@ void Form_KeyPress(Program& p, char32_t ch) {
 
 std::string Panel1Text(Program& p) {
   if (p.SketchMode) return "SKISSA";
-  if (!Port(p).NCAbsoluteChecked()) return "INKR.";
+  if (!p.k.NCAbsolute) return "INKR.";
   return {};
 }
 

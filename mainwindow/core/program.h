@@ -81,14 +81,11 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   virtual void ApplyLanguage() {}
   // The version label lblVersion of LogoFrame.
   virtual void SetVersionText(const std::string& text) { (void)text; }
-  // The check mark of menu item `item` (its object name, "mnuShowEndpoints").
+  // Shows the check mark of menu item `item` (its object name,
+  // "mnuShowEndpoints"). The states the marks show are the program's.
   virtual void SetMenuChecked(const std::string& item, bool checked) {
     (void)item;
     (void)checked;
-  }
-  virtual bool MenuChecked(const std::string& item) const {
-    (void)item;
-    return false;
   }
   // The drawing surface's background colour (0x00BBGGRR).
   virtual void SetSurfaceBackColor(ColorRef colour) { (void)colour; }
@@ -214,6 +211,9 @@ void ConnectModules(Program& p);
 // store's limits, the snap-point colours and switches, the candidate
 // marker colour. The snap-point table is sized by the load step.
 void ApplySettings(Program& p);
+// The part of ApplySettings that copies the snap-kind switches (LL, LC,
+// CC, EP, CP, MP, QP, POD) into the snap table.
+void ApplySnapSwitches(Program& p);
 
 // "v" and the program's major, minor and revision numbers ("v1.0.0").
 std::string VersionText();
@@ -288,7 +288,7 @@ constexpr char32_t KeyEscape = 27;
 void Form_KeyPress(Program& p, char32_t ch);
 
 // The text of status panel 1: "SKISSA" in sketch mode, else "INKR." while
-// incremental NC programming is on, else empty.
+// incremental NC programming is on (Kernel::NCAbsolute off), else empty.
 std::string Panel1Text(Program& p);
 
 // ---- buttons, panels and the statistics box ----

@@ -26,22 +26,15 @@ void RebuildAndRepaint(Program& p) {
   Repaint(p.k);
 }
 
-// Inverts the check mark of `item`; the new state.
-bool ToggleMenuCheck(Program& p, const char* item) {
+// Shows a switch's state in its check mark and its panel (0: none).
+void ShowSwitch(Program& p, const char* item, int panel, bool on) {
   MainWindowPort& w = Port(p);
-  const bool on = !w.MenuChecked(item);
   w.SetMenuChecked(item, on);
-  return on;
+  if (panel != 0) w.SetPanelInset(panel, on);
 }
 
 void Switch(Program& p, std::string_view menu) {
-  const SnapMenuItem* item = FindSnapMenuItem(menu);
-  if (!item) return;
-  const bool on = ToggleMenuCheck(p, item->Menu);
-  if (item->Panel != 0) Port(p).SetPanelInset(item->Panel, on);
-  p.Settings.*item->Field = on;
-  p.k.snap.POD = p.Settings.POD;  // the snap table's own copy
-  RebuildAndRepaint(p);
+  if (const SnapMenuItem* item = FindSnapMenuItem(menu)) SetSnapSwitch(p, *item, !(p.Settings.*item->Field));
 }
 
 void Report(Program& p, const std::string& text) {
@@ -65,6 +58,13 @@ const SnapMenuItem* FindSnapMenuItem(std::string_view menu) {
   return nullptr;
 }
 
+void SetSnapSwitch(Program& p, const SnapMenuItem& item, bool on) {
+  p.Settings.*item.Field = on;
+  ApplySnapSwitches(p);
+  ShowSwitch(p, item.Menu, item.Panel, on);
+  RebuildAndRepaint(p);
+}
+
 void mnuShowEndpoints_Click(Program& p) { Switch(p, "mnuShowEndpoints"); }
 void mnuShowCenterPoints_Click(Program& p) { Switch(p, "mnuShowCenterPoints"); }
 void mnuShowMiddlepoints_Click(Program& p) { Switch(p, "mnuShowMiddlepoints"); }
@@ -75,10 +75,10 @@ void mnuIntersectionCC_Click(Program& p) { Switch(p, "mnuIntersectionCC"); }
 void mnuShowPointsOnDemand_Click(Program& p) { Switch(p, "mnuShowPointsOnDemand"); }
 
 void mnuIntersecMore_Click(Program& p) {
-  const int more = p.k.snap.MoreIntersectionPoints == 0 ? 1 : 0;
-  p.k.snap.MoreIntersectionPoints = more;
-  p.Settings.MoreIntersectionPoints = more == 1;
-  Port(p).SetPanelInset(kMorePanel, ToggleMenuCheck(p, kMoreItem));
+  const bool more = p.k.snap.MoreIntersectionPoints == 0;
+  p.k.snap.MoreIntersectionPoints = more ? 1 : 0;
+  p.Settings.MoreIntersectionPoints = more;
+  ShowSwitch(p, kMoreItem, kMorePanel, more);
   RebuildAndRepaint(p);
 }
 

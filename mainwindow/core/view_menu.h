@@ -5,11 +5,11 @@
 // punkter", the help file, the maker's web page, the about box and the
 // settings dialog.
 //
-// A switch keeps its state three times over: the menu check mark (which
-// UpdatePoints reads), the settings field (written to quendal32.ini at
-// exit) and, for the seven kinds and "Fler punkter", the panel bevel
-// (inset on, raised off). Each switch inverts the check mark and makes the
-// other two follow it, rebuilds the snap points and repaints at once.
+// A switch's state is its settings field (written to quendal32.ini at
+// exit), copied into the snap table that UpdatePoints reads; the menu check
+// mark and, for the seven kinds and "Fler punkter", the panel bevel (inset
+// on, raised off) only show it. Each switch inverts the state, shows it,
+// rebuilds the snap points and repaints at once, with or without a window.
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +30,11 @@ std::span<const SnapMenuItem> SnapMenuItems();
 // The entry of menu item `menu`, nullptr when it is not one of them.
 const SnapMenuItem* FindSnapMenuItem(std::string_view menu);
 
+// Sets switch `item` to `on`: its settings field and the snap table's copy,
+// then its check mark and panel show it; the snap points are rebuilt and
+// the drawing repainted.
+void SetSnapSwitch(Program& p, const SnapMenuItem& item, bool on);
+
 // ---- the switches ----
 void mnuShowEndpoints_Click(Program& p);
 void mnuShowCenterPoints_Click(Program& p);
@@ -41,8 +46,8 @@ void mnuIntersectionCC_Click(Program& p);
 // Points only when needed: with it on and no step looking for points the
 // snap points are emptied at once.
 void mnuShowPointsOnDemand_Click(Program& p);
-// "Fler punkter": MoreIntersectionPoints flips between 0 and 1, and the
-// check mark and panel 16 each flip from their own state.
+// "Fler punkter": MoreIntersectionPoints flips between 0 and 1; the check
+// mark and panel 16 show it.
 void mnuIntersecMore_Click(Program& p);
 // A click on status panel `panel`: the switch the panel shows (7 to 13
 // and 16) runs as its menu item does. False for the other panels.

@@ -93,19 +93,6 @@ const PanelDef kPanels[17] = {
     {"FP", "Fler/Färre skärningspunkter"},
 };
 
-const char* SnapItemName(SnapSwitch which) {
-  switch (which) {
-    case SnapSwitch::Endpoints: return "mnuShowEndpoints";
-    case SnapSwitch::Middlepoints: return "mnuShowMiddlepoints";
-    case SnapSwitch::CenterPoints: return "mnuShowCenterPoints";
-    case SnapSwitch::QuadrantPoints: return "mnuShowQuadrantPoints";
-    case SnapSwitch::IntersectionLL: return "mnuIntersectionLL";
-    case SnapSwitch::IntersectionCC: return "mnuIntersectionCC";
-    case SnapSwitch::IntersectionLC: return "mnuIntersectionLC";
-  }
-  return "";
-}
-
 ShellKey KeyOf(int key) {
   switch (key) {
     case Qt::Key_F8: return ShellKey::F8;
@@ -673,11 +660,6 @@ void frm_main::EnableUndo(bool enabled) {
   if (QAction* a = MenuItem("mnuUndo")) a->setEnabled(enabled);
   if (QAction* b = ToolbarButton("tbr_delete", 5)) b->setEnabled(enabled);
 }
-bool frm_main::SnapChecked(SnapSwitch which) const { return MenuChecked(SnapItemName(which)); }
-bool frm_main::NCAbsoluteChecked() const {
-  const QAction* a = MenuItem("mnuNCIncAbs");
-  return !a || a->isChecked();
-}
 void frm_main::LookFor(int what) { SetSurfacePointer(ApplyLookFor(p.k, what)); }
 void frm_main::DrawPoint(double x, double y, int32_t colour) { AddMark(p, PointMark(x, y, colour)); }
 
@@ -757,11 +739,6 @@ void frm_main::MachineMenuChanged() {
 void frm_main::MachineClick() { combo_Maskin_Click(p); }
 
 void frm_main::NCCodeChanged() { NCCode->ShowState(); }
-
-bool frm_main::MenuChecked(const std::string& item) const {
-  const QAction* a = MenuItem(item);
-  return a && a->isChecked();
-}
 
 void frm_main::ShowAboutBox() { ShowAbout(p.Texts, p.ct, this); }
 

@@ -113,8 +113,6 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void RefreshSurface() override;
   void SetMainPointer(int shape) override;
   void EnableUndo(bool enabled) override;
-  bool SnapChecked(SnapSwitch which) const override;
-  bool NCAbsoluteChecked() const override;
   void LookFor(int what) override;
   void DrawPoint(double x, double y, int32_t colour) override;
 
@@ -139,7 +137,6 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void CloseMainWindow() override;
   void ChooseMachine() override;
   void CloseNCWindow() override;
-  bool MenuChecked(const std::string& item) const override;
   void ShowAboutBox() override;
   int ShowSettingsDialog() override;
   // The plug-in menu arrays: each array's entries follow its separator.

@@ -1,7 +1,10 @@
 #pragma once
 // A kernel for the drawing-file tests: a scripted message box, the error
-// log in a fresh temp folder, and the document state.
+// log in a fresh temp folder, and the document state. Every snap kind is
+// off, so the rebuild after a load leaves only its own entry in the call
+// trace.
 #include "app/files/drawingfile.h"
+#include "geometry/fake_surface.h"
 #include "platform/msgbox.h"
 #include "platform/tempdir.h"
 
@@ -15,5 +18,6 @@ struct DrawingEnv {
     ct.AppPath = dir.Folder();
     ct.Box = &box;
     ct.EndProgram = [] {};
+    SetAllSnap(k, false);
   }
 };

@@ -261,7 +261,7 @@ TEST_F(NCTest, CircularDirectionFromTheClickSide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    surf.NCAbsolute = c.absolute;
+    k.NCAbsolute = c.absolute;
     k.VVCount = 1;
     k.VVList.resize(2);
     Arc(10, 0, c.cx, c.cy);
@@ -318,7 +318,7 @@ TEST_F(NCTest, MovesAndRegenerationOnlyWhileTheNCWindowIsShown) {
   EXPECT_EQ(regenerations, 0);
   EXPECT_TRUE(k.Modified);
   k.NCCodeShown = true;
-  surf.NCAbsolute = false;
+  k.NCAbsolute = false;
   Typed(5, 5);
   EXPECT_EQ(k.VVList[3].Typ, 7);
   EXPECT_EQ(regenerations, 1);
@@ -327,7 +327,7 @@ TEST_F(NCTest, MovesAndRegenerationOnlyWhileTheNCWindowIsShown) {
   EXPECT_EQ(k.VVList[4].Typ, 5);
   EXPECT_EQ(regenerations, 2);
   StartCommand(k, Cmd::NCRapid);
-  surf.NCAbsolute = true;
+  k.NCAbsolute = true;
   Typed(0, 0);
   EXPECT_EQ(k.VVList[5].Typ, 0);
   EXPECT_EQ(regenerations, 3);

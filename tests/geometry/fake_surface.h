@@ -1,7 +1,6 @@
 #pragma once
-// A main-window surface for tests: records every call in order, keeps what
-// a window would show, and answers the check marks from its own switches.
-#include <map>
+// A main-window surface for tests: records every call in order and keeps
+// what a window would show.
 #include <string>
 #include <vector>
 
@@ -29,18 +28,6 @@ struct FakeSurface : CommandSurface {
     int32_t Colour;
   };
   std::vector<Marker> Markers;
-
-  // Check marks: every snap kind on except mid and quadrant points (the
-  // settings' defaults); absolute NC programming.
-  std::map<SnapSwitch, bool> Snap = {{SnapSwitch::Endpoints, true},      {SnapSwitch::Middlepoints, false},
-                                     {SnapSwitch::CenterPoints, true},   {SnapSwitch::QuadrantPoints, false},
-                                     {SnapSwitch::IntersectionLL, true}, {SnapSwitch::IntersectionCC, true},
-                                     {SnapSwitch::IntersectionLC, true}};
-  bool NCAbsolute = true;
-
-  void SetAllSnap(bool on) {
-    for (auto& [kind, v] : Snap) v = on;
-  }
 
   void SetInfoText(const std::string& t) override {
     Calls.push_back("SetInfoText(" + t + ")");
@@ -83,11 +70,6 @@ struct FakeSurface : CommandSurface {
     Calls.push_back(on ? "EnableUndo(1)" : "EnableUndo(0)");
     UndoEnabled = on;
   }
-  bool SnapChecked(SnapSwitch which) const override {
-    auto it = Snap.find(which);
-    return it != Snap.end() && it->second;
-  }
-  bool NCAbsoluteChecked() const override { return NCAbsolute; }
   void LookFor(int what) override {
     Calls.push_back("LookFor(" + std::to_string(what) + ")");
     SurfacePointer = ApplyLookFor(k, what);
@@ -103,3 +85,9 @@ struct FakeSurface : CommandSurface {
     return n;
   }
 };
+
+// Every snap-kind switch of the kernel on or off (points on demand aside).
+inline void SetAllSnap(Kernel& k, bool on) {
+  SnapState& s = k.snap;
+  s.LL = s.LC = s.CC = s.EP = s.CP = s.MP = s.QP = on;
+}

@@ -22,7 +22,7 @@ struct HitTest : ::testing::Test {
   HitTest() {
     ct.Box = &box;
     ct.AppPath = dir.Folder();
-    s.SetAllSnap(false);
+    SetAllSnap(k, false);
   }
 };
 

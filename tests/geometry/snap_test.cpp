@@ -23,7 +23,6 @@ constexpr int32_t EP = 255, MP = 16711935, CP = 65535, QP = 65280, IP = 65535;
 // reference for the pruned one.
 void ReferenceUpdatePoints(Kernel& k) {
   SnapState& sn = k.snap;
-  CommandSurface& s = Surface(k);
   sn.PointCount = 0;
   if (sn.POD && !k.cmd.LookForPoints) return;
   const int n = k.RitObjCount;
@@ -31,17 +30,17 @@ void ReferenceUpdatePoints(Kernel& k) {
   const bool more = sn.MoreIntersectionPoints == 1;
   for (int i = 1; i <= n; ++i) {
     if (o[i].Typ == 1) {
-      if (s.SnapChecked(SnapSwitch::Endpoints)) {
+      if (sn.EP) {
         AddPoint(k, o[i].X1, o[i].Y1, sn.EndpointColor, i, i);
         AddPoint(k, o[i].X2, o[i].Y2, sn.EndpointColor, i, i);
       }
-      if (s.SnapChecked(SnapSwitch::Middlepoints)) {
+      if (sn.MP) {
         SegmentInfo m = LineLen(k, o[i].X1, o[i].Y1, o[i].X2, o[i].Y2);
         AddPoint(k, m.MidX, m.MidY, sn.MidpointColor, i, i);
       }
     } else if (o[i].Typ == 2) {
-      if (s.SnapChecked(SnapSwitch::CenterPoints)) AddPoint(k, o[i].CX, o[i].CY, sn.CenterColor, i, i);
-      if (s.SnapChecked(SnapSwitch::QuadrantPoints)) {
+      if (sn.CP) AddPoint(k, o[i].CX, o[i].CY, sn.CenterColor, i, i);
+      if (sn.QP) {
         AddPoint(k, o[i].CX + o[i].R, o[i].CY, sn.QuadrantColor, i, i);
         AddPoint(k, o[i].CX - o[i].R, o[i].CY, sn.QuadrantColor, i, i);
         AddPoint(k, o[i].CX, o[i].CY + o[i].R, sn.QuadrantColor, i, i);
@@ -49,7 +48,7 @@ void ReferenceUpdatePoints(Kernel& k) {
       }
     }
   }
-  if (s.SnapChecked(SnapSwitch::IntersectionLL))
+  if (sn.LL)
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         if (i == j || o[i].Typ != 1 || o[j].Typ != 1) continue;
@@ -60,14 +59,14 @@ void ReferenceUpdatePoints(Kernel& k) {
         if (more) in1 = true;
         if (in1 && in2) AddPoint(k, p.X, p.Y, sn.IntersecColor, i, j);
       }
-  if (s.SnapChecked(SnapSwitch::IntersectionCC))
+  if (sn.CC)
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         if (i == j || o[i].Typ != 2 || o[j].Typ != 2) continue;
         IntersectResult r = Arc2ArcIntersect(k, o[i].CX, o[i].CY, o[i].R, o[j].CX, o[j].CY, o[j].R);
         for (int m = 1; m <= r.Count; ++m) AddPoint(k, r.Pt[m].X, r.Pt[m].Y, sn.IntersecColor, i, j);
       }
-  if (s.SnapChecked(SnapSwitch::IntersectionLC))
+  if (sn.LC)
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         if (o[i].Typ != 2 || o[j].Typ != 1) continue;
@@ -94,9 +93,9 @@ struct SnapTest : ::testing::Test {
     ct.AppPath = dir.Folder();  // the oddities report overflows to error.log there
   }
 
-  void Only(std::initializer_list<SnapSwitch> on) {
-    s.SetAllSnap(false);
-    for (SnapSwitch w : on) s.Snap[w] = true;
+  void Only(std::initializer_list<bool SnapState::*> on) {
+    SetAllSnap(k, false);
+    for (bool SnapState::*w : on) k.snap.*w = true;
   }
   void Line(double x1, double y1, double x2, double y2) { AddLine(k, x1, y1, x2, y2, false, true); }
   void Circle(double cx, double cy, double r, double v1 = 0, double v2 = 0) {
@@ -119,7 +118,7 @@ void ExpectPoints(const std::vector<GeoPoint>& got, const std::vector<GeoPoint>&
 }
 
 TEST_F(SnapTest, TwoCrossingLinesWithAllKindsOn) {
-  s.SetAllSnap(true);
+  SetAllSnap(k, true);
   Line(0, 0, 10, 10);
   Line(0, 10, 10, 0);
   UpdatePoints(k);
@@ -134,7 +133,7 @@ TEST_F(SnapTest, TwoCrossingLinesWithAllKindsOn) {
 }
 
 TEST_F(SnapTest, ObjectPointsByKind) {
-  s.SetAllSnap(true);
+  SetAllSnap(k, true);
   Circle(1, 2, 3, 0, 1.570796326794895);  // a quarter arc: the whole circle's quadrants
   AddRitPoint(k, 7, 7, false, true);      // drawing points give none
   Line(0, 0, 0, -4);
@@ -153,7 +152,7 @@ TEST_F(SnapTest, ObjectPointsByKind) {
 }
 
 TEST_F(SnapTest, SwitchedOffKindsAndTheirColours) {
-  Only({SnapSwitch::Middlepoints});
+  Only({&SnapState::MP});
   k.snap.MidpointColor = 42;
   Line(0, 0, 2, 0);
   Line(1, -1, 1, 1);
@@ -162,7 +161,7 @@ TEST_F(SnapTest, SwitchedOffKindsAndTheirColours) {
 }
 
 TEST_F(SnapTest, PointsOnDemandEmptiesTheTableUntilPointsAreLookedFor) {
-  s.SetAllSnap(true);
+  SetAllSnap(k, true);
   Line(0, 0, 2, 0);
   UpdatePoints(k);
   ASSERT_EQ(k.snap.PointCount, 3);
@@ -184,7 +183,7 @@ TEST_F(SnapTest, HourglassWhileRebuilding) {
 }
 
 TEST_F(SnapTest, LineLineBoxMargin) {
-  Only({SnapSwitch::IntersectionLL});
+  Only({&SnapState::LL});
   struct Row {
     const char* name;
     double x;  // the second line is vertical at x, from y -5 to 5
@@ -209,7 +208,7 @@ TEST_F(SnapTest, LineLineBoxMargin) {
 }
 
 TEST_F(SnapTest, ParallelLinesGiveNoIntersection) {
-  Only({SnapSwitch::IntersectionLL});
+  Only({&SnapState::LL});
   Line(0, 0, 10, 0);
   Line(0, 0.1, 10, 0.1);
   Line(0, 0, 10, 0);  // the same line twice: no crossing either
@@ -218,7 +217,7 @@ TEST_F(SnapTest, ParallelLinesGiveNoIntersection) {
 }
 
 TEST_F(SnapTest, CrossingCirclesBothPointsEachTwice) {
-  Only({SnapSwitch::IntersectionCC});
+  Only({&SnapState::CC});
   Circle(0, 0, 3);
   Circle(4, 0, 5);
   UpdatePoints(k);
@@ -226,7 +225,7 @@ TEST_F(SnapTest, CrossingCirclesBothPointsEachTwice) {
 }
 
 TEST_F(SnapTest, LineCircleTakesTheCircleFirstAndBothBoxes) {
-  Only({SnapSwitch::IntersectionLC});
+  Only({&SnapState::LC});
   Line(3, -10, 3, 10);  // crosses at (3, 4) and (3, -4)
   Circle(0, 0, 5);
   Line(-10, 5, 10, 5);   // touches at (0, 5)
@@ -240,7 +239,7 @@ TEST_F(SnapTest, LineCircleTakesTheCircleFirstAndBothBoxes) {
 }
 
 TEST_F(SnapTest, AFullTableKeepsTheEarlierKinds) {
-  s.SetAllSnap(true);
+  SetAllSnap(k, true);
   SizePoints(k, 10);
   for (int i = 0; i < 20; ++i) Line(i, 0, i, 1);
   UpdatePoints(k);
@@ -248,7 +247,7 @@ TEST_F(SnapTest, AFullTableKeepsTheEarlierKinds) {
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(k.snap.Points[i + 1].Obj1, i / 3 + 1);  // ends and midpoints of lines 1..4
   }
-  Only({SnapSwitch::Endpoints});
+  Only({&SnapState::EP});
   UpdatePoints(k);
   ASSERT_EQ(k.snap.PointCount, 10);
   EXPECT_EQ(k.snap.Points[10].Obj1, 5);  // the end points of lines 1 to 5
@@ -257,7 +256,7 @@ TEST_F(SnapTest, AFullTableKeepsTheEarlierKinds) {
 }
 
 TEST_F(SnapTest, LineLinePointsCrowdOutCirclePoints) {
-  Only({SnapSwitch::IntersectionLL, SnapSwitch::IntersectionCC});
+  Only({&SnapState::LL, &SnapState::CC});
   SizePoints(k, 3);
   Circle(0, 0, 3);
   Circle(4, 0, 5);
@@ -275,7 +274,7 @@ TEST_F(SnapTest, CapacityIsClampedToTheSixteenBitCount) {
   EXPECT_EQ(k.snap.Points.size(), static_cast<size_t>(MaxSnapPoints + 1));
   SizePoints(k, -5);
   EXPECT_EQ(k.snap.MaxPoints, 0);
-  Only({SnapSwitch::Endpoints});
+  Only({&SnapState::EP});
   Line(0, 0, 1, 1);
   UpdatePoints(k);
   EXPECT_EQ(k.snap.PointCount, 0);
@@ -364,13 +363,13 @@ TEST_F(SnapTest, PrunedRebuildEqualsThePlainLoops) {
       {"table fills in the object points", 300, 100, 40, 100, 0, false},
       {"one object", 1, 10, 5, MaxSnapPoints, 0, false},
   };
-  const std::vector<std::vector<SnapSwitch>> switches = {
-      {SnapSwitch::IntersectionLL, SnapSwitch::IntersectionCC, SnapSwitch::IntersectionLC},
-      {SnapSwitch::Endpoints, SnapSwitch::Middlepoints, SnapSwitch::CenterPoints, SnapSwitch::QuadrantPoints,
-       SnapSwitch::IntersectionLL, SnapSwitch::IntersectionCC, SnapSwitch::IntersectionLC},
-      {SnapSwitch::IntersectionLL},
-      {SnapSwitch::Endpoints, SnapSwitch::IntersectionCC},
-      {SnapSwitch::Middlepoints, SnapSwitch::IntersectionLC}};
+  const std::vector<std::vector<bool SnapState::*>> switches = {
+      {&SnapState::LL, &SnapState::CC, &SnapState::LC},
+      {&SnapState::EP, &SnapState::MP, &SnapState::CP, &SnapState::QP, &SnapState::LL, &SnapState::CC,
+       &SnapState::LC},
+      {&SnapState::LL},
+      {&SnapState::EP, &SnapState::CC},
+      {&SnapState::MP, &SnapState::LC}};
   std::mt19937 rng(20261215);
   for (const Drawing& d : drawings) {
     for (size_t sw = 0; sw < switches.size(); ++sw) {
@@ -379,8 +378,8 @@ TEST_F(SnapTest, PrunedRebuildEqualsThePlainLoops) {
       Scatter(k, d, rng);
       SizePoints(k, d.maxPoints);
       k.snap.MoreIntersectionPoints = d.more;
-      s.SetAllSnap(false);
-      for (SnapSwitch w : switches[sw]) s.Snap[w] = true;
+      SetAllSnap(k, false);
+      for (bool SnapState::*w : switches[sw]) k.snap.*w = true;
 
       const bool startNoSolution = sw % 2 == 0;  // what a rebuild without pairs leaves
       k.NoSolution = startNoSolution;

@@ -1,7 +1,7 @@
 #pragma once
-// A main window for the program's tests: records the calls in order, keeps
-// what a window would show and answers the check marks from the menu
-// check marks the program set.
+// A main window for the program's tests: records the calls in order and
+// keeps what a window would show, the menu check marks the program set
+// among it.
 #include <functional>
 #include <map>
 #include <string>
@@ -52,19 +52,6 @@ struct FakeMainWindow : MainWindowPort {
   std::vector<std::pair<int, std::size_t>> MainPointers;
   void SetMainPointer(int shape) override { MainPointers.emplace_back(shape, Calls.size()); }
   void EnableUndo(bool on) override { UndoEnabled = on; }
-  bool SnapChecked(SnapSwitch which) const override {
-    static const std::map<SnapSwitch, std::string> names = {
-        {SnapSwitch::Endpoints, "mnuShowEndpoints"},       {SnapSwitch::Middlepoints, "mnuShowMiddlepoints"},
-        {SnapSwitch::CenterPoints, "mnuShowCenterPoints"}, {SnapSwitch::QuadrantPoints, "mnuShowQuadrantPoints"},
-        {SnapSwitch::IntersectionLL, "mnuIntersectionLL"}, {SnapSwitch::IntersectionCC, "mnuIntersectionCC"},
-        {SnapSwitch::IntersectionLC, "mnuIntersectionLC"}};
-    return MenuChecked(names.at(which));
-  }
-  bool MenuChecked(const std::string& item) const override {
-    auto it = Checked.find(item);
-    return it != Checked.end() && it->second;
-  }
-  bool NCAbsoluteChecked() const override { return Checked.at("mnuNCIncAbs"); }
   void LookFor(int what) override { SurfacePointer = ApplyLookFor(p.k, what); }
   void DrawPoint(double, double, int32_t) override {}
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "geometry/command.h"
 #include "geometry/store.h"
@@ -81,7 +82,7 @@ TEST_F(ProgramHooks, SketchModeIsTheCommandEnginesFlag) {
   EXPECT_FALSE(p.k.cmd.SketchMode);
   EXPECT_EQ(win->PanelText[1], "");
   // Incremental programming shows in panel 1 when sketch mode is off.
-  win->Checked["mnuNCIncAbs"] = false;
+  p.k.NCAbsolute = false;
   EXPECT_EQ(Panel1Text(p), "INKR.");
   p.SketchMode = true;
   EXPECT_EQ(Panel1Text(p), "SKISSA");
@@ -273,6 +274,49 @@ TEST_F(ProgramLoad, FirstActivationAsksForTheMachineOnce) {
   Form_Activate(q);
   EXPECT_TRUE(win->Calls.empty());
   EXPECT_TRUE(q.Activated);
+}
+
+// Without a window the kernel still sees the switches the settings hold,
+// and the menu commands switch them back and forth: no check mark is read.
+TEST(HeadlessProgram, SnapSwitchesAndNCModeAreTheProgramsOwn) {
+  TempDir dir;
+  dir.Write("quendal32.ini", "[Program]\nEP=False\nMP=True\nLL=True\n");
+  Program p(dir.Folder());
+  Form_Load(p, "");
+  AddLine(p.k, 0, 0, 10, 10);
+  AddLine(p.k, 0, 10, 10, 0);
+  // The points by kind: end points, midpoints, crossings (one per pair order).
+  auto kinds = [&p] {
+    int ends = 0, mids = 0, crossings = 0;
+    for (int i = 1; i <= p.k.snap.PointCount; ++i) {
+      const GeoPoint& pt = p.k.snap.Points[i];
+      if (pt.Obj1 != pt.Obj2)
+        ++crossings;
+      else if (pt.Color == p.Settings.MidpointColor)
+        ++mids;
+      else if (pt.Color == p.Settings.EndpointColor)
+        ++ends;
+    }
+    return std::vector<int>{ends, mids, crossings};
+  };
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 2, 2}));
+  MenuCommand(p, "mnuShowEndpoints");
+  EXPECT_TRUE(p.Settings.EP);
+  EXPECT_EQ(kinds(), (std::vector<int>{4, 2, 2}));
+  MenuCommand(p, "mnuShowEndpoints");
+  EXPECT_FALSE(p.Settings.EP);
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 2, 2}));
+  StatusBar1_PanelClick(p, 7);  // line-line crossings
+  EXPECT_FALSE(p.Settings.LL);
+  EXPECT_EQ(kinds(), (std::vector<int>{0, 2, 0}));
+
+  EXPECT_TRUE(p.k.NCAbsolute);
+  MenuCommand(p, "mnuNCIncAbs");
+  EXPECT_FALSE(p.k.NCAbsolute);
+  EXPECT_EQ(Panel1Text(p), "INKR.");
+  MenuCommand(p, "mnuNCIncAbs");
+  EXPECT_TRUE(p.k.NCAbsolute);
+  EXPECT_EQ(Panel1Text(p), "");
 }
 
 TEST(ProgramCaption, MachineAndFileName) {

@@ -109,8 +109,6 @@ struct RecordingWindow : MainWindowPort {
   }
   void SetMainPointer(int) override {}
   void EnableUndo(bool) override {}
-  bool SnapChecked(SnapSwitch) const override { return false; }
-  bool NCAbsoluteChecked() const override { return true; }
   void LookFor(int) override {}
   void DrawPoint(double, double, int32_t) override {}
   void StartPaintTimer() override {

@@ -32,6 +32,7 @@
 #include "app/ui/frm_nccode.h"
 #include "app/ui/frm_settings.h"
 #include "app/ui/nctextbox.h"
+#include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/store.h"
 #include "geometry/valueinput_fake.h"
@@ -891,6 +892,26 @@ TEST_F(MainWindow, SnapSwitchesRedrawAtOnceFromTheMenuAndThePanels) {
   EXPECT_FALSE(m.MenuItem("mnuIntersecMore")->isChecked());
   EXPECT_FALSE(m.PanelInset(16));
   EXPECT_EQ(p->k.snap.MoreIntersectionPoints, 0);
+}
+
+// The check mark and panel 1 show the program's mode; the menu item only
+// switches it.
+TEST_F(MainWindow, NCModeCheckMarkAndPanelShowTheProgramsMode) {
+  frm_main& m = Shown();
+  QAction* mode = m.MenuItem("mnuNCIncAbs");
+  ASSERT_TRUE(mode->isChecked());
+  mode->trigger();
+  EXPECT_FALSE(p->k.NCAbsolute);
+  EXPECT_FALSE(mode->isChecked());
+  EXPECT_EQ(m.Panel[1]->text(), "INKR.");
+  AddNCPoint(p->k, 5, 5);
+  EXPECT_EQ(p->k.VVList[p->k.VVCount].Typ, 7);  // an incremental move
+  mode->trigger();
+  EXPECT_TRUE(p->k.NCAbsolute);
+  EXPECT_TRUE(mode->isChecked());
+  EXPECT_EQ(m.Panel[1]->text(), "");
+  AddNCPoint(p->k, 6, 6);
+  EXPECT_EQ(p->k.VVList[p->k.VVCount].Typ, 1);
 }
 
 TEST_F(MainWindow, HelpReportsAMissingFileOrAFailedOpenAndTheWebItemIsOff) {
