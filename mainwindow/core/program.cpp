@@ -120,6 +120,21 @@ std::string InProgramFolder(const Program& p, const std::string& name) {
 
 std::string HelpFile(const Program& p) { return InProgramFolder(p, "Quendal32.chm"); }
 
+void AttachServices(Program& p, const ProgramServices& services) {
+  p.Window = services.Window;
+  p.Box = services.Box;
+  p.FileDialogs = services.FileDialogs;
+  p.ValueDialog = services.ValueDialog;
+  p.Printing = services.Printing;
+  p.NCWindow = services.NCWindow;
+  p.Shell = services.Shell;
+  ConnectModules(p);
+}
+
+void DetachServices(Program& p, const MainWindowPort* window) {
+  if (p.Window == window) AttachServices(p, {});
+}
+
 void ConnectModules(Program& p) {
   MainWindowPort& w = Port(p);
   ConnectPluginHost(p);

@@ -11,7 +11,7 @@
 // window runs them:
 //
 //     Program p(appPath);
-//     p.Window = &window; p.Box = &box; ConnectModules(p);
+//     AttachServices(p, {&window, &box, ...});  // the window's services
 //     Form_Load(p, commandLine);      // load steps; the window then sizes,
 //                                     // places and fits itself
 //     Form_Activate(p);               // first activation: machine question
@@ -200,11 +200,32 @@ std::string InProgramFolder(const Program& p, const std::string& name);
 // The help file Quendal32.chm in the program folder.
 std::string HelpFile(const Program& p);
 
-// Links every module to the program and its window: the command engine's
-// surface, the document and machine-list views, the message boxes, the
-// value-input dialog, and the kernel's hooks (texts, NC regeneration,
-// value-input axes, PaintAbort from the error report). The one place that
-// sets them; run again after Window, Box or ValueDialog changes.
+// What a main window provides the program: itself and the services it
+// owns. Unset members leave the program's fallback (see Program).
+struct ProgramServices {
+  MainWindowPort* Window = nullptr;
+  MsgBox* Box = nullptr;
+  FileDialog* FileDialogs = nullptr;
+  geometry::ValueInputDialog* ValueDialog = nullptr;
+  PrintHost* Printing = nullptr;
+  NCCodeView* NCWindow = nullptr;
+  ShellOpen* Shell = nullptr;
+};
+
+// The window hands the program its services: they replace the ones held,
+// and every module is linked to them (ConnectModules). Before the main
+// window exists, a start-up box alone may be attached ({.Box = &box}).
+void AttachServices(Program& p, const ProgramServices& services);
+// The window `window` goes: when it is the program's window, every service
+// is unset and the modules are linked to the silent stand-ins again.
+void DetachServices(Program& p, const MainWindowPort* window);
+
+// Links every module to the program and its services: the command
+// engine's surface, the document and machine-list views, the message
+// boxes, the value-input dialog, and the kernel's hooks (texts, NC
+// regeneration, value-input axes, PaintAbort from the error report). The
+// one place that sets them; AttachServices and DetachServices run it, and
+// a test that swaps one service runs it again.
 void ConnectModules(Program& p);
 
 // Copies the settings into the modules that keep their own copy: the

@@ -184,14 +184,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   Central->installEventFilter(this);
   qApp->installEventFilter(this);
 
-  p.Window = this;
-  p.Box = Box.get();
-  p.FileDialogs = FileDialogs.get();
-  p.ValueDialog = ValueDialog;
-  p.Printing = Printing.get();
-  p.NCWindow = NCCode;
-  p.Shell = Shell.get();
-  ConnectModules(p);
+  AttachServices(p, {this, Box.get(), FileDialogs.get(), ValueDialog, Printing.get(), NCCode, Shell.get()});
 }
 
 frm_main::~frm_main() {
@@ -200,16 +193,7 @@ frm_main::~frm_main() {
   RitYta->SetListener(nullptr);
   // The end of the window object: the plug-in waits end.
   p.Closing = true;
-  if (p.Window == this) {
-    p.Window = nullptr;
-    p.Box = nullptr;
-    p.FileDialogs = nullptr;
-    p.ValueDialog = nullptr;
-    p.Printing = nullptr;
-    p.NCWindow = nullptr;
-    p.Shell = nullptr;
-    ConnectModules(p);
-  }
+  DetachServices(p, this);
 }
 
 // ---- building ----

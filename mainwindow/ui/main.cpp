@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   Program p(platform::ExecutableFolder());
   // Failures before the main window exists are reported in a box of their own.
   QtMsgBox startupBox;
-  p.ct.Box = &startupBox;
+  AttachServices(p, {.Box = &startupBox});
 
   std::unique_ptr<frm_main> window;
   QtStartupWindows w;

@@ -25,10 +25,8 @@ struct ProgramFixture : ::testing::Test {
   Program& Make() {
     prog = std::make_unique<Program>(dir.Folder());
     win = std::make_unique<Window>(*prog);
-    prog->Window = win.get();
-    prog->Box = &box;
     prog->ct.EndProgram = [this] { ++endRequests; };
-    ConnectModules(*prog);
+    AttachServices(*prog, {.Window = win.get(), .Box = &box});
     return *prog;
   }
   Program& Started(const std::string& commandLine = "") {

@@ -64,11 +64,18 @@ TEST_F(ProgramHooks, KernelHooksReachTheProgramsModules) {
   p.Settings.PPUseMult = false;
   EXPECT_EQ(p.k.vi.GetAxes().Mark2, "");
 
-  // Without a window the program talks to the silent one again.
-  p.Window = nullptr;
-  p.Box = nullptr;
-  ConnectModules(p);
+  // Another window going leaves this one's services in place.
+  FakeMainWindow other(p);
+  DetachServices(p, &other);
+  EXPECT_EQ(p.k.cmd.Surface, win.get());
+  EXPECT_EQ(p.ct.Box, &box);
+
+  // Without its window the program talks to the silent one again.
+  DetachServices(p, win.get());
+  EXPECT_EQ(p.Window, nullptr);
+  EXPECT_EQ(p.Box, nullptr);
   EXPECT_EQ(p.k.cmd.Surface, &p.Silent);
+  EXPECT_EQ(p.doc.View, &p.Silent);
   EXPECT_EQ(p.ct.Box, nullptr);
 }
 

@@ -86,6 +86,32 @@ struct MainWindow : WindowFixture {
   int Inner() const { return w->height() - w->menuBar()->height(); }
 };
 
+// The window hands the program its own services and takes them back when
+// it goes; the program then talks to its silent stand-ins.
+TEST_F(MainWindow, TheWindowAttachesItsServicesAndDetachesThemAtItsEnd) {
+  Program q(dir.Folder());
+  HeadlessMsgBox startup;
+  AttachServices(q, {.Box = &startup});
+  EXPECT_EQ(q.ct.Box, &startup);
+  auto win = std::make_unique<frm_main>(q);
+  EXPECT_EQ(&Port(q), static_cast<MainWindowPort*>(win.get()));
+  EXPECT_EQ(q.k.cmd.Surface, static_cast<CommandSurface*>(win.get()));
+  ASSERT_NE(q.Box, nullptr);
+  EXPECT_NE(q.Box, &startup);
+  EXPECT_EQ(q.ct.Box, q.Box);
+  EXPECT_NE(q.FileDialogs, nullptr);
+  EXPECT_NE(q.ValueDialog, nullptr);
+  EXPECT_NE(q.Printing, nullptr);
+  EXPECT_NE(q.NCWindow, nullptr);
+  EXPECT_NE(q.Shell, nullptr);
+  win.reset();
+  EXPECT_EQ(&Port(q), &q.Silent);
+  EXPECT_EQ(q.k.cmd.Surface, &q.Silent);
+  EXPECT_EQ(q.ct.Box, nullptr);
+  EXPECT_EQ(q.ValueDialog, nullptr);
+  EXPECT_EQ(q.NCWindow, nullptr);
+}
+
 TEST_F(MainWindow, MenuTreeNamesCaptionsAndShortcuts) {
   frm_main& m = Make();
   struct Item {
