@@ -1,6 +1,7 @@
 // Information commands: distance between two points (163), point (162),
 // line (160) and circle (161). Each writes its report into the result box
-// and waits for the next pick.
+// and waits for the next pick. Each names its steps (the values of
+// ActionStep): the picks, then the step at which the report is written.
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
@@ -19,7 +20,7 @@ void ShowReport(Kernel& k, const std::string& text) {
   CommandSurface& s = Surface(k);
   s.ShowAnalysFrame(true);
   s.SetAnalysText(text);
-  k.cmd.ActionStep = 1;
+  k.cmd.ActionStep = 1;  // the first pick of the next report
   s.SetInfoText(k.cmd.StepPrompt[1]);
   ClearMarks(k);
   Repaint(k);
@@ -75,25 +76,30 @@ std::string CircleReport(Kernel& k, const RitObjekt& o) {
 void CheckAnalyse(Kernel& k, double X, double Y) {
   AddCallTrace(k.ct, "CheckAnalyse()");
   TrapErrors(k.ct, [&] {
+    enum TwoPickSteps { First = 1, Second, AfterTwo };
+    enum OnePickSteps { Picked = 1, AfterOne };
     CommandState& c = k.cmd;
     switch (c.Action) {
       case InfoDistance:
-        GetPoint(k, X, Y, 2, false);
-        GetPoint(k, X, Y, 1, false);
-        if (c.Action == InfoDistance && c.ActionStep == 3)
-          ShowReport(k, DistanceReport(k, c.InputPoints[1], c.InputPoints[2]));
+        GetPoint(k, X, Y, Second, false);
+        GetPoint(k, X, Y, First, false);
+        if (c.Action == InfoDistance && c.ActionStep == AfterTwo)
+          ShowReport(k, DistanceReport(k, c.InputPoints[First], c.InputPoints[Second]));
         break;
       case InfoPoint:
-        GetPoint(k, X, Y, 1, false);
-        if (c.Action == InfoPoint && c.ActionStep == 2) ShowReport(k, PointReport(k, c.InputPoints[1]));
+        GetPoint(k, X, Y, Picked, false);
+        if (c.Action == InfoPoint && c.ActionStep == AfterOne)
+          ShowReport(k, PointReport(k, c.InputPoints[Picked]));
         break;
       case InfoLine:
-        GetLine(k, X, Y, 1);
-        if (c.Action == InfoLine && c.ActionStep == 2) ShowReport(k, LineReport(k, k.RitObj[c.PickIndex[1]]));
+        GetLine(k, X, Y, Picked);
+        if (c.Action == InfoLine && c.ActionStep == AfterOne)
+          ShowReport(k, LineReport(k, k.RitObj[c.PickIndex[Picked]]));
         break;
       case InfoCircle:
-        GetArc(k, X, Y, 1);
-        if (c.Action == InfoCircle && c.ActionStep == 2) ShowReport(k, CircleReport(k, k.RitObj[c.PickIndex[1]]));
+        GetArc(k, X, Y, Picked);
+        if (c.Action == InfoCircle && c.ActionStep == AfterOne)
+          ShowReport(k, CircleReport(k, k.RitObj[c.PickIndex[Picked]]));
         break;
       default: break;
     }

@@ -1,31 +1,40 @@
 // Circle commands (32..41), the keep-circles mode (144) and the plug-in
 // circle pick (176). Steps are tested from the last to the first, so one
 // event fills at most one step; the radius step opens the value dialog,
-// whose OK runs the next step inside a nested CheckInput.
+// whose OK runs the next step inside a nested CheckInput. The steps (the
+// values of ActionStep) are named below: the picks, then the step at which
+// the circle or its candidates are made.
 #include <cmath>
 #include <string>
 
 #include "geometry/cmd_families.h"
+#include "geometry/cmd_steps.h"
 #include "geometry/commands.h"
 #include "geometry/construct.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
-#include "geometry/lineconstruct.h"
 #include "geometry/store.h"
+#include "geometry/valueinput.h"
 #include "platform/msgbox.h"
 
 namespace {
 
 using namespace Cmd;
+namespace InputLayout = geometry::InputLayout;
 
-// The value-dialog layout of a lone radius ("R = ").
-constexpr int InputModeRadius = 5;
-constexpr int InputModeCentreRadius = 2;
+// The steps of the circle commands.
+enum TwoPickSteps { FirstPick = 1, SecondPick, TwoPicksMade };  // and the radius typed between
+enum ThreePickSteps { ThirdPick = 3, ThreePicksMade };          // after FirstPick and SecondPick
+enum CentreRadiusSteps { Centre = 1, CentreRadiusMade };
+constexpr int KeepCirclesStep = 4;
+
+// The pick kind after the first pick that leaves the current one.
+constexpr int LookUnchanged = -1;
 
 // Opens the radius dialog; false when it was cancelled (the command has
 // then been ended and the handler must stop).
 bool AskRadius(Kernel& k) {
-  k.cmd.InputMode = InputModeRadius;
+  k.cmd.InputMode = InputLayout::Radius;
   std::string e1, e2, e3;
   return geometry::ValueInput(k, e1, e2, e3);
 }
@@ -39,8 +48,8 @@ void EndRestart(Kernel& k) {
   LookFor(k, LookPoints);
 }
 
-// The candidate ending: the keep-circles mode at step 4.
-void EnterKeep(Kernel& k) { EnterKeepMode(k, ActionKeepCircles, 4, LookCircles); }
+// The candidate ending: the keep-circles mode.
+void EnterKeep(Kernel& k) { EnterKeepMode(k, ActionKeepCircles, KeepCirclesStep, LookCircles); }
 
 // Collects the candidates of one construction. A candidate that the store
 // would refuse (radius or centre out of bounds) is skipped, so the ones
@@ -101,20 +110,20 @@ void PickCircle(Kernel& k, double X, double Y) {
   k.cmd.Action = ActionPickDone;
 }
 
-// Two picks then the radius dialog, then the candidates of `make` for
-// n = first..last. pick1 / pick2 take steps 1 and 2; look1 is the pick
-// kind after step 1 (-1: unchanged).
-template <typename Pick1, typename Pick2, typename Make>
-void TwoPicksRadius(Kernel& k, double X, double Y, double V1, Pick1 pick1, Pick2 pick2, int look1, int first,
-                    int last, Make make) {
-  if (pick2(k, X, Y, 2)) {
-    AskRadius(k);  // its OK runs step 3; a cancel has ended the command
+// Two picks then the radius dialog, then the candidates make(R, n) for n
+// over `range`. firstPick / secondPick take the two picks; lookAfterFirst is
+// the pick kind once the first is in (LookUnchanged: the starter's kind).
+template <typename FirstPickFn, typename SecondPickFn, typename Make>
+void TwoPicksRadius(Kernel& k, double X, double Y, double V1, FirstPickFn firstPick, SecondPickFn secondPick,
+                    int lookAfterFirst, CandidateRange range, Make make) {
+  if (secondPick(k, X, Y, SecondPick)) {
+    AskRadius(k);  // its OK makes the candidates; a cancel has ended the command
     return;
   }
-  if (pick1(k, X, Y, 1) && look1 >= 0) LookFor(k, look1);
-  if (k.cmd.ActionStep == 3) {
+  if (firstPick(k, X, Y, FirstPick) && lookAfterFirst != LookUnchanged) LookFor(k, lookAfterFirst);
+  if (k.cmd.ActionStep == TwoPicksMade) {
     Candidates cand{k, std::fabs(V1)};
-    for (int n = first; n <= last; ++n) cand.Add(make(cand.R, n));
+    for (int n = range.First; n <= range.Last; ++n) cand.Add(make(cand.R, n));
     cand.Finish();
   }
 }
@@ -127,68 +136,73 @@ void Run(Kernel& k, double X, double Y, double V1) {
     case ActionPickArc: PickCircle(k, X, Y); return;
     case ActionKeepCircles: KeepCircle(k, X, Y); return;
     case CircleTwoLines:
-      TwoPicksRadius(k, X, Y, V1, GetLine, GetLine, -1, 1, 4, [&](double R, int n) {
-        const RitObjekt &a = Obj(k, 1), &b = Obj(k, 2);
+      TwoPicksRadius(k, X, Y, V1, GetLine, GetLine, LookUnchanged, TanArc2LinCandidates, [&](double R, int n) {
+        const RitObjekt &a = Obj(k, FirstPick), &b = Obj(k, SecondPick);
         return TanArc2Lin(k, a.X1, a.Y1, a.X2, a.Y2, b.X1, b.Y1, b.X2, b.Y2, R, n);
       });
       return;
     case CircleTwoCircles:
-      TwoPicksRadius(k, X, Y, V1, GetArc, GetArc, -1, 1, 8, [&](double R, int n) {
-        const RitObjekt &a = Obj(k, 1), &b = Obj(k, 2);
+      TwoPicksRadius(k, X, Y, V1, GetArc, GetArc, LookUnchanged, TanArc2ArcCandidates, [&](double R, int n) {
+        const RitObjekt &a = Obj(k, FirstPick), &b = Obj(k, SecondPick);
         return TanArc2Arc(k, a.CX, a.CY, a.R, b.CX, b.CY, b.R, R, n);
       });
       return;
     case CircleLineCircle:
-      TwoPicksRadius(k, X, Y, V1, GetLine, GetArc, LookCircles, 1, 8, [&](double R, int n) {
-        const RitObjekt &l = Obj(k, 1), &a = Obj(k, 2);
+      TwoPicksRadius(k, X, Y, V1, GetLine, GetArc, LookCircles, TanArc2LinArcCandidates, [&](double R, int n) {
+        const RitObjekt &l = Obj(k, FirstPick), &a = Obj(k, SecondPick);
         return TanArc2LinArc(k, l.X1, l.Y1, l.X2, l.Y2, a.CX, a.CY, a.R, R, n);
       });
       return;
     case CirclePointLine:
-      TwoPicksRadius(k, X, Y, V1, PickPoint, GetLine, LookLines, 1, 2, [&](double R, int n) {
-        const RitObjekt& l = Obj(k, 2);
-        return TanArc2LinPt(k, Pt(k, 1).X, Pt(k, 1).Y, R, l.X1, l.Y1, l.X2, l.Y2, n);
+      TwoPicksRadius(k, X, Y, V1, PickPoint, GetLine, LookLines, TanArc2LinPtCandidates, [&](double R, int n) {
+        const RitObjekt& l = Obj(k, SecondPick);
+        const GeoPoint& p = Pt(k, FirstPick);
+        return TanArc2LinPt(k, p.X, p.Y, R, l.X1, l.Y1, l.X2, l.Y2, n);
       });
       return;
     case CirclePointCircle:
-      TwoPicksRadius(k, X, Y, V1, PickPoint, GetArc, LookCircles, 1, 4, [&](double R, int n) {
-        const RitObjekt& a = Obj(k, 2);
-        return TanArc2Arcpt(k, a.CX, a.CY, a.R, Pt(k, 1).X, Pt(k, 1).Y, R, n);
+      TwoPicksRadius(k, X, Y, V1, PickPoint, GetArc, LookCircles, TanArc2ArcptCandidates, [&](double R, int n) {
+        const RitObjekt& a = Obj(k, SecondPick);
+        const GeoPoint& p = Pt(k, FirstPick);
+        return TanArc2Arcpt(k, a.CX, a.CY, a.R, p.X, p.Y, R, n);
       });
       return;
     case CircleTwoPointsRadius:
       // The first candidate (n = 0) lies below the chord, the second above.
-      TwoPicksRadius(k, X, Y, V1, PickPoint, PickPoint, -1, 0, 1, [&](double R, int n) {
-        return Arc2pt(k, Pt(k, 1).X, Pt(k, 1).Y, Pt(k, 2).X, Pt(k, 2).Y, R, n);
+      TwoPicksRadius(k, X, Y, V1, PickPoint, PickPoint, LookUnchanged, Arc2ptCandidates, [&](double R, int n) {
+        const GeoPoint &a = Pt(k, FirstPick), &b = Pt(k, SecondPick);
+        return Arc2pt(k, a.X, a.Y, b.X, b.Y, R, n);
       });
       return;
     case CircleCentrePoint:
     case CircleDiameter:
-      if (!PickPoint(k, X, Y, 2)) PickPoint(k, X, Y, 1);
-      if (c.ActionStep == 3) {
-        SegmentInfo s = LineLen(k, Pt(k, 1).X, Pt(k, 1).Y, Pt(k, 2).X, Pt(k, 2).Y);
-        bool added = c.Action == CircleCentrePoint ? AddSingle(k, Pt(k, 1).X, Pt(k, 1).Y, s.Length)
+      if (!PickPoint(k, X, Y, SecondPick)) PickPoint(k, X, Y, FirstPick);
+      if (c.ActionStep == TwoPicksMade) {
+        const GeoPoint &a = Pt(k, FirstPick), &b = Pt(k, SecondPick);
+        SegmentInfo s = LineLen(k, a.X, a.Y, b.X, b.Y);
+        bool added = c.Action == CircleCentrePoint ? AddSingle(k, a.X, a.Y, s.Length)
                                                    : AddSingle(k, s.MidX, s.MidY, s.Length / 2);
         if (added) EndRestart(k);
       }
       return;
     case CircleThreePoints:
-      if (!PickPoint(k, X, Y, 3) && !PickPoint(k, X, Y, 2)) PickPoint(k, X, Y, 1);
-      if (c.ActionStep == 4) {
-        RitObjekt res = Arc3pt(k, Pt(k, 1).X, Pt(k, 1).Y, Pt(k, 2).X, Pt(k, 2).Y, Pt(k, 3).X, Pt(k, 3).Y);
+      if (!PickPoint(k, X, Y, ThirdPick) && !PickPoint(k, X, Y, SecondPick)) PickPoint(k, X, Y, FirstPick);
+      if (c.ActionStep == ThreePicksMade) {
+        const GeoPoint &a = Pt(k, FirstPick), &b = Pt(k, SecondPick), &d = Pt(k, ThirdPick);
+        RitObjekt res = Arc3pt(k, a.X, a.Y, b.X, b.Y, d.X, d.Y);
         if (!k.NoSolution && !AddSingle(k, res.CX, res.CY, res.R)) return;
         EndRestart(k);
       }
       return;
     case CircleCentreRadius:
-      if (PickPoint(k, X, Y, 1) && V1 == 0) {
-        AskRadius(k);  // its OK runs step 2; a cancel has ended the command
+      if (PickPoint(k, X, Y, Centre) && V1 == 0) {
+        AskRadius(k);  // its OK makes the circle; a cancel has ended the command
         return;
       }
-      if (c.ActionStep == 2) {
-        if (!AddSingle(k, Pt(k, 1).X, Pt(k, 1).Y, V1)) return;
+      if (c.ActionStep == CentreRadiusMade) {
+        if (!AddSingle(k, Pt(k, Centre).X, Pt(k, Centre).Y, V1)) return;
         EndRestart(k);
-        c.InputMode = InputModeCentreRadius;
+        c.InputMode = InputLayout::PointRadius;
       }
       return;
     default: return;

@@ -31,11 +31,12 @@ void DeleteOne(Kernel& k, int action, double X, double Y) {
 }
 
 void DeleteInWindow(Kernel& k, double X, double Y) {
+  enum { FirstCorner = 1, SecondCorner, Deleted };
   CommandState& c = k.cmd;
-  GetPoint(k, X, Y, 2, true);
-  GetPoint(k, X, Y, 1, true);
-  if (c.ActionStep != 3) return;
-  const GeoPoint a = c.InputPoints[1], b = c.InputPoints[2];
+  GetPoint(k, X, Y, SecondCorner, true);
+  GetPoint(k, X, Y, FirstCorner, true);
+  if (c.ActionStep != Deleted) return;
+  const GeoPoint a = c.InputPoints[FirstCorner], b = c.InputPoints[SecondCorner];
   auto inside = [&](double x, double y) { return PointInRect(x, y, a.X, a.Y, b.X, b.Y, 0); };
   bool any = false;
   for (int i = k.RitObjCount; i >= 1; --i) {
@@ -53,8 +54,8 @@ void DeleteInWindow(Kernel& k, double X, double Y) {
   }
   CleanDeletedObjects(k);
   if (any) k.Modified = true;
-  c.ActionStep = 1;
-  Surface(k).SetInfoText(c.StepPrompt[1]);
+  c.ActionStep = FirstCorner;
+  Surface(k).SetInfoText(c.StepPrompt[FirstCorner]);
   Repaint(k);
 }
 

@@ -1,43 +1,46 @@
 // Edit commands: move the end point of a line (65) and move the origin of
-// the whole drawing (64).
+// the whole drawing (64). Each names its steps (the values of ActionStep).
 #include "geometry/cmd_families.h"
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
+#include "geometry/valueinput.h"
 #include "platform/msgbox.h"
 #include "services/calltrace.h"
 
 namespace {
 
 using namespace Cmd;
+namespace InputLayout = geometry::InputLayout;
 
 void MoveLineEnd(Kernel& k, double X, double Y) {
+  enum { Line = 1, OldEnd, NewEnd, Moved };
   CommandState& c = k.cmd;
   CommandSurface& s = Surface(k);
-  GetPoint(k, X, Y, 3, false);
-  GetPoint(k, X, Y, 2, false);
-  GetLine(k, X, Y, 1);
+  GetPoint(k, X, Y, NewEnd, false);
+  GetPoint(k, X, Y, OldEnd, false);
+  GetLine(k, X, Y, Line);
   if (c.Action != MoveEndPoint) return;
   const int step = c.ActionStep;
-  if (step == 2) {
+  if (step == OldEnd) {
     LookFor(k, LookPoints);
-  } else if (step == 3) {
-    const RitObjekt& line = k.RitObj[c.PickIndex[1]];
-    const GeoPoint p = c.InputPoints[2];
+  } else if (step == NewEnd) {
+    const RitObjekt& line = k.RitObj[c.PickIndex[Line]];
+    const GeoPoint p = c.InputPoints[OldEnd];
     if ((p.X == line.X1 && p.Y == line.Y1) || (p.X == line.X2 && p.Y == line.Y2)) {
       LookFor(k, LookPoints);
-      c.InputMode = 1;
+      c.InputMode = InputLayout::Point;
       s.ShowInputFrame(true);
     } else {
       if (MsgBox* box = KernelBox(k))
         box->Show("Punkten ligger inte på linjen.", "Fel", MsgButtons::OK, MsgIcon::Critical);
       ResetAction(k);
     }
-  } else if (step == 4) {
-    RitObjekt& line = k.RitObj[c.PickIndex[1]];
-    const GeoPoint from = c.InputPoints[2], to = c.InputPoints[3];
+  } else if (step == Moved) {
+    RitObjekt& line = k.RitObj[c.PickIndex[Line]];
+    const GeoPoint from = c.InputPoints[OldEnd], to = c.InputPoints[NewEnd];
     if (from.X == line.X1 && from.Y == line.Y1) {
       line.X1 = to.X;
       line.Y1 = to.Y;
@@ -47,13 +50,13 @@ void MoveLineEnd(Kernel& k, double X, double Y) {
     }
     k.Modified = true;
     ClearMarks(k);
-    c.ActionStep = 1;
-    c.InputMode = 0;
+    c.ActionStep = Line;
+    c.InputMode = InputLayout::None;
     s.ShowInputFrame(false);
     RestartCommand(k);
     Repaint(k);
     LookFor(k, LookLines);
-    s.SetInfoText(c.StepPrompt[1]);
+    s.SetInfoText(c.StepPrompt[Line]);
     UpdatePoints(k);
   }
 }
@@ -74,10 +77,11 @@ void MoveObject(RitObjekt& o, double ox, double oy) {
 }
 
 void MoveTheOrigin(Kernel& k, double X, double Y) {
+  enum { NewOrigin = 1, Moved };
   CommandState& c = k.cmd;
-  GetPoint(k, X, Y, 1, false);
-  if (c.Action != MoveOrigin || c.ActionStep != 2) return;
-  const double ox = c.InputPoints[1].X, oy = c.InputPoints[1].Y;
+  GetPoint(k, X, Y, NewOrigin, false);
+  if (c.Action != MoveOrigin || c.ActionStep != Moved) return;
+  const double ox = c.InputPoints[NewOrigin].X, oy = c.InputPoints[NewOrigin].Y;
   for (int i = 1; i <= k.RitObjCount; ++i) MoveObject(k.RitObj[i], ox, oy);
   // Deleted objects come back where the rest of the drawing now is.
   for (int i = 1; i <= k.UndoCount; ++i) MoveObject(k.UndoList[i].Obj, ox, oy);
@@ -89,11 +93,11 @@ void MoveTheOrigin(Kernel& k, double X, double Y) {
   }
   k.Modified = true;
   RestartCommand(k);
-  Surface(k).SetInfoText(c.StepPrompt[1]);
+  Surface(k).SetInfoText(c.StepPrompt[NewOrigin]);
   UpdatePoints(k);
   Repaint(k);
   RegenerateNCCode(k);
-  c.InputMode = 1;
+  c.InputMode = InputLayout::Point;
   LookFor(k, LookPoints);
 }
 

@@ -1,5 +1,6 @@
 // NC toolpath commands (112..118): each completed step cycle appends one
-// toolpath element; the toolpath length report.
+// toolpath element; the toolpath length report. Each command names its
+// steps (the values of ActionStep).
 #include <cmath>
 
 #include "geometry/cmd_families.h"
@@ -14,7 +15,7 @@
 namespace {
 
 using namespace Cmd;
-constexpr int DirectionMode = 13;  // value dialog: the two direction buttons
+namespace InputLayout = geometry::InputLayout;
 
 bool Incremental(const Kernel& k) { return !k.NCAbsolute; }
 
@@ -29,7 +30,7 @@ GeoPoint LastEnd(const Kernel& k) {
 }
 
 // After an append: back to step 1 with its prompt, repaint, NC code.
-void Appended(Kernel& k) {
+void AfterAppend(Kernel& k) {
   k.Modified = true;
   k.cmd.ActionStep = 1;
   Surface(k).SetInfoText(k.cmd.StepPrompt[1]);
@@ -45,7 +46,7 @@ void BackToPoints(Kernel& k) {
   k.view.RepaintNeeded = true;
   Surface(k).SetInfoText(c.StepPrompt[1]);
   Repaint(k);
-  c.InputMode = 0;
+  c.InputMode = InputLayout::None;
   LookFor(k, LookPoints);
 }
 
@@ -61,7 +62,7 @@ int ArcDirection(double S, double E, double C) {
 // Asks the user for the direction (value dialog, two buttons): 2, 3, or 0
 // when the question is not answered.
 int AskDirection(Kernel& k) {
-  k.cmd.InputMode = DirectionMode;
+  k.cmd.InputMode = InputLayout::Direction;
   std::string e1, e2, e3;
   if (!geometry::ValueInput(k, e1, e2, e3)) return 0;
   const int p = k.vi.Form.Parameters;
@@ -69,18 +70,21 @@ int AskDirection(Kernel& k) {
 }
 
 void CircularMove(Kernel& k, double X, double Y) {
+  enum { End = 1, Circle, Appended };
+  // Where the circle was clicked: it tells the direction.
+  constexpr int CircleClick = 3;
   CommandState& c = k.cmd;
   const int action = c.Action;
-  if (GetArc(k, X, Y, 2)) {
-    c.InputPoints[3] = GeoPoint{};
-    c.InputPoints[3].X = X;
-    c.InputPoints[3].Y = Y;
+  if (GetArc(k, X, Y, Circle)) {
+    c.InputPoints[CircleClick] = GeoPoint{};
+    c.InputPoints[CircleClick].X = X;
+    c.InputPoints[CircleClick].Y = Y;
   }
-  if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookCircles);
-  if (c.Action != action || c.ActionStep != 3) return;
+  if (GetPoint(k, X, Y, End, false)) LookFor(k, LookCircles);
+  if (c.Action != action || c.ActionStep != Appended) return;
 
-  const RitObjekt circle = k.RitObj[c.PickIndex[2]];
-  const GeoPoint S = LastEnd(k), E = c.InputPoints[1], C = c.InputPoints[3];
+  const RitObjekt circle = k.RitObj[c.PickIndex[Circle]];
+  const GeoPoint S = LastEnd(k), E = c.InputPoints[End], C = c.InputPoints[CircleClick];
   if (!IsEqual(Hypot(E.X - circle.CX, E.Y - circle.CY), circle.R) ||
       !IsEqual(Hypot(S.X - circle.CX, S.Y - circle.CY), circle.R)) {
     if (MsgBox* box = KernelBox(k))
@@ -111,10 +115,11 @@ void CircularMove(Kernel& k, double X, double Y) {
 }
 
 void Contour(Kernel& k, double X, double Y) {
+  enum { Start = 1, Line, Appended };
   CommandState& c = k.cmd;
-  if (GetLine(k, X, Y, 2)) AddNCPoint(k, c.InputPoints[1].X, c.InputPoints[1].Y);
-  if (GetPoint(k, X, Y, 1, false)) LookFor(k, LookLines);
-  if (c.Action != NCContour || c.ActionStep != 3) return;
+  if (GetLine(k, X, Y, Line)) AddNCPoint(k, c.InputPoints[Start].X, c.InputPoints[Start].Y);
+  if (GetPoint(k, X, Y, Start, false)) LookFor(k, LookLines);
+  if (c.Action != NCContour || c.ActionStep != Appended) return;
   BackToPoints(k);
 }
 
@@ -129,27 +134,28 @@ void AddNCPoint(Kernel& k, double X, double Y) {
 void CheckVV(Kernel& k, double X, double Y, double, double, double, const std::string& Txt) {
   AddCallTrace(k.ct, "CheckVV()");
   TrapErrors(k.ct, [&] {
+    enum OnePointSteps { Target = 1, Appended };  // rapid, feed and point moves
     CommandState& c = k.cmd;
     const int action = c.Action;
     if (action == NCPoint) {
-      GetPoint(k, X, Y, 1, false);
-      if (c.Action != action || c.ActionStep != 2) return;
-      AddVV(k, VVPoint, c.InputPoints[1].X, c.InputPoints[1].Y, 0, 0, 0, 0, 0, Incremental(k));
-      Appended(k);
+      GetPoint(k, X, Y, Target, false);
+      if (c.Action != action || c.ActionStep != Appended) return;
+      AddVV(k, VVPoint, c.InputPoints[Target].X, c.InputPoints[Target].Y, 0, 0, 0, 0, 0, Incremental(k));
+      AfterAppend(k);
     } else if (action == NCText) {
       const GeoPoint at = LastEnd(k);
       AddVV(k, VVText, at.X, at.Y);
       k.VVList[k.VVCount].Text = Txt;
       k.VVList[k.VVCount].Name.clear();
-      Appended(k);
+      AfterAppend(k);
       ResetAction(k);
     } else if (action == NCContour) {
       Contour(k, X, Y);
     } else if (action == NCRapid || action == NCFeed) {
-      GetPoint(k, X, Y, 1, false);
-      if (c.Action != action || c.ActionStep != 2) return;
-      AddVV(k, action - NCRapid, c.InputPoints[1].X, c.InputPoints[1].Y, 0, 0, 0, 0, 0, Incremental(k));
-      Appended(k);
+      GetPoint(k, X, Y, Target, false);
+      if (c.Action != action || c.ActionStep != Appended) return;
+      AddVV(k, action - NCRapid, c.InputPoints[Target].X, c.InputPoints[Target].Y, 0, 0, 0, 0, 0, Incremental(k));
+      AfterAppend(k);
     } else if (action == NCArc || action == NCArc2) {
       CircularMove(k, X, Y);
     }

@@ -39,23 +39,33 @@ const char* BuiltinLabel(int id) {
   }
 }
 
-// Modes 1-12 and 14 (13 and 255 are laid out apart). Coordinate rows of
-// modes 1, 2 and 14 carry the axis mark; their labels are built below.
+// Every layout but Direction and PlugIn (laid out apart). The coordinate
+// rows of Point, PointRadius and WidthHeightAngle carry the axis mark; their
+// labels are built below.
 const ModeLayout kLayouts[] = {
-    {1, {Field::None, Field::X, Field::Y, Field::None}, {0, 0, 0, 0}, {nullptr, nullptr, nullptr, nullptr}},
-    {2, {Field::None, Field::X, Field::Y, Field::R}, {0, 0, 0, 0}, {nullptr, nullptr, nullptr, "R = "}},
-    {5, {Field::None, Field::R, Field::None, Field::None}, {0, 0, 0, 0}, {nullptr, "R = ", nullptr, nullptr}},
-    {6, {Field::None, Field::V, Field::L, Field::None}, {0, 1080, 1081, 0}, {}},
-    {7, {Field::None, Field::D, Field::NR, Field::None}, {0, 1082, 1083, 0}, {}},
-    {8, {Field::None, Field::V, Field::None, Field::None}, {0, 1080, 0, 0}, {}},
-    {9, {Field::None, Field::D, Field::None, Field::None}, {0, 1082, 0, 0}, {}},
-    {10, {Field::None, Field::V, Field::D, Field::NR}, {0, 1080, 1082, 1083}, {}},
-    {11, {Field::None, Field::SV, Field::IV, Field::NR}, {0, 1084, 1085, 1083}, {}},
-    {12,
+    {InputLayout::Point,
+     {Field::None, Field::X, Field::Y, Field::None},
+     {0, 0, 0, 0},
+     {nullptr, nullptr, nullptr, nullptr}},
+    {InputLayout::PointRadius,
+     {Field::None, Field::X, Field::Y, Field::R},
+     {0, 0, 0, 0},
+     {nullptr, nullptr, nullptr, "R = "}},
+    {InputLayout::Radius,
+     {Field::None, Field::R, Field::None, Field::None},
+     {0, 0, 0, 0},
+     {nullptr, "R = ", nullptr, nullptr}},
+    {InputLayout::AngleLength, {Field::None, Field::V, Field::L, Field::None}, {0, 1080, 1081, 0}, {}},
+    {InputLayout::DistanceCount, {Field::None, Field::D, Field::NR, Field::None}, {0, 1082, 1083, 0}, {}},
+    {InputLayout::Angle, {Field::None, Field::V, Field::None, Field::None}, {0, 1080, 0, 0}, {}},
+    {InputLayout::Distance, {Field::None, Field::D, Field::None, Field::None}, {0, 1082, 0, 0}, {}},
+    {InputLayout::AngleDistanceCount, {Field::None, Field::V, Field::D, Field::NR}, {0, 1080, 1082, 1083}, {}},
+    {InputLayout::StartIncrementCount, {Field::None, Field::SV, Field::IV, Field::NR}, {0, 1084, 1085, 1083}, {}},
+    {InputLayout::Text,
      {Field::None, Field::None, Field::None, Field::None},
      {0, 0, 0, 0},
      {nullptr, "Text = ", nullptr, nullptr}},
-    {14, {Field::None, Field::W, Field::H, Field::V}, {0, 1086, 1087, 1080}, {}},
+    {InputLayout::WidthHeightAngle, {Field::None, Field::W, Field::H, Field::V}, {0, 1086, 1087, 1080}, {}},
 };
 
 const ModeLayout* FindLayout(int mode) {
@@ -118,7 +128,7 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
   ValueInputForm& f = st.Form;
   const std::string* entry[4] = {nullptr, &Entry1, &Entry2, &Entry3};
 
-  if (mode == 13) {
+  if (mode == InputLayout::Direction) {
     for (int r = 1; r <= 3; ++r) HideRow(f.Row[r]);
     f.OkVisible = false;
     f.DirectionVisible = true;
@@ -127,7 +137,7 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
   f.OkVisible = true;
   f.DirectionVisible = false;
 
-  if (mode == 255) {
+  if (mode == InputLayout::PlugIn) {
     // Plug-in request: the entries name the values; fields keep their text.
     for (int r = 1; r <= 3; ++r) {
       if (entry[r]->empty())
@@ -145,7 +155,7 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
   const ValueInputAxes axes = host.Axes();
   for (int r = 1; r <= 3; ++r) {
     ValueInputRow& row = f.Row[r];
-    if (mode == 12 && r == 1) {
+    if (mode == InputLayout::Text && r == 1) {
       ShowRow(row, l->literal[1], false);
       row.Text = Entry1.empty() ? values.S : Entry1;
       continue;
@@ -203,8 +213,8 @@ bool ValueInputBody(ValueInputState& st, ValueInputHost& host, std::string& Entr
     return false;
   }
   accepted = true;
-  if (mode == 13) return true;
-  if (mode == 255) {
+  if (mode == InputLayout::Direction) return true;
+  if (mode == InputLayout::PlugIn) {
     Entry1 = f.Row[1].Text;
     Entry2 = f.Row[2].Text;
     Entry3 = f.Row[3].Text;
@@ -212,7 +222,7 @@ bool ValueInputBody(ValueInputState& st, ValueInputHost& host, std::string& Entr
   }
 
   ValueInputValues& values = host.InputValues();
-  if (mode == 12) {
+  if (mode == InputLayout::Text) {
     values.S = f.Row[1].Text;
     host.SetTypedInput(true);
     host.CheckInput(0, 0, 0, 0, 0, values.S);
@@ -234,18 +244,19 @@ bool ValueInputBody(ValueInputState& st, ValueInputHost& host, std::string& Entr
   // of 0 fails like a division by zero, before anything reaches the
   // command engine.
   const ValueInputAxes axes = host.Axes();
-  const bool scaled = mode == 1 || mode == 2 || mode == 14;
+  const bool scaled =
+      mode == InputLayout::Point || mode == InputLayout::PointRadius || mode == InputLayout::WidthHeightAngle;
   if (scaled && (axes.Factor1 == 0.0 || axes.Factor2 == 0.0 || !std::isfinite(axes.Factor1) ||
                  !std::isfinite(axes.Factor2))) {
     host.ShowError(ErrDivByZero, ErrorDescription(ErrDivByZero));
     return true;
   }
   double X = 0, Y = 0, V1 = 0, V2 = 0, V3 = 0;
-  if (mode == 1 || mode == 2) {
+  if (mode == InputLayout::Point || mode == InputLayout::PointRadius) {
     X = typed[1] / axes.Factor1;
     Y = typed[2] / axes.Factor2;
-    if (mode == 2) V1 = typed[3];
-  } else if (mode == 14) {
+    if (mode == InputLayout::PointRadius) V1 = typed[3];
+  } else if (mode == InputLayout::WidthHeightAngle) {
     V1 = typed[1] / axes.Factor1;
     V2 = typed[2] / axes.Factor2;
     V3 = typed[3];

@@ -14,6 +14,25 @@ struct Kernel;
 
 namespace geometry {
 
+// The value dialog's layouts (the command state's InputMode), by what they
+// ask for.
+namespace InputLayout {
+inline constexpr int None = 0;         // no dialog for this step
+inline constexpr int Point = 1;        // X, Y
+inline constexpr int PointRadius = 2;  // X, Y, R
+inline constexpr int Radius = 5;
+inline constexpr int AngleLength = 6;
+inline constexpr int DistanceCount = 7;
+inline constexpr int Angle = 8;
+inline constexpr int Distance = 9;
+inline constexpr int AngleDistanceCount = 10;
+inline constexpr int StartIncrementCount = 11;
+inline constexpr int Text = 12;       // one line of text (the NC text)
+inline constexpr int Direction = 13;  // the two direction buttons, no fields
+inline constexpr int WidthHeightAngle = 14;
+inline constexpr int PlugIn = 255;  // the rows a plug-in names
+}  // namespace InputLayout
+
 // The last typed values per field (machine units for coordinates).
 struct ValueInputValues {
   double X = 0, Y = 0, R = 0, D = 0, V = 0, SV = 0, IV = 0, L = 0, NR = 0;

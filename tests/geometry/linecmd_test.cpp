@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/cmd_steps.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/fake_surface.h"
 #include "geometry/kernel_fixture.h"
-#include "geometry/lineconstruct.h"
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "geometry/valueinput_fake.h"

@@ -1,4 +1,4 @@
-#include "geometry/lineconstruct.h"
+#include "geometry/cmd_steps.h"
 
 #include <cmath>
 #include <string>

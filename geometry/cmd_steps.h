@@ -1,8 +1,8 @@
 #pragma once
-// Steps shared by the point and line commands: the value step, the two
-// endings (restart at step 1, or the keep mode of the candidates), the keep
-// click, the 16-bit count of a typed value, and a series of objects added
-// in one go.
+// Helpers for the steps of the point, line and circle commands: the value
+// step, the two endings (restart at step 1, or the keep mode of the
+// candidates), the keep click, the 16-bit count of a typed value, and a
+// series of objects added in one go.
 #include "geometry/kernel.h"
 
 // A typed count as a 16-bit integer, halves to the even neighbour. A value
