@@ -263,16 +263,17 @@ std::string MainCaption(const Program& p) {
 
 void SetMainCaption(Program& p) { Port(p).SetCaptionText(MainCaption(p)); }
 
-std::optional<ShellLayout> Form_Resize(int W, int H, int L, int R, int T, int S, int F, bool minimized) {
-  if (minimized || H < MinLayoutHeight || W < MinLayoutWidth) return std::nullopt;
+std::optional<ShellLayout> Form_Resize(int width, int height, int leftBars, int rightBars, int topBars,
+                                       int statusHeight, int frameHeight, bool minimized) {
+  if (minimized || height < MinLayoutHeight || width < MinLayoutWidth) return std::nullopt;
   ShellLayout out;
-  out.RitYta = {L, T, W - L - R, H - S - F - T};
-  const int bottom = T + out.RitYta.Height;
-  out.InfoFrame = {L, bottom, W / 2 - L, F};
+  out.RitYta = {leftBars, topBars, width - leftBars - rightBars, height - statusHeight - frameHeight - topBars};
+  const int bottom = topBars + out.RitYta.Height;
+  out.InfoFrame = {leftBars, bottom, width / 2 - leftBars, frameHeight};
   out.InfoTextLeft = 5;
   out.InfoTextWidth = out.InfoFrame.Width - 10;
-  out.InputFrame = {W / 2, bottom, W / 2, F};
-  out.txt_Analys = {5, 5, out.InputFrame.Width - 10, F - 10};
+  out.InputFrame = {width / 2, bottom, width / 2, frameHeight};
+  out.txt_Analys = {5, 5, out.InputFrame.Width - 10, frameHeight - 10};
   return out;
 }
 

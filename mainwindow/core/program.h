@@ -286,11 +286,12 @@ constexpr int MinLayoutHeight = 300;
 // The height of the four bottom frames.
 constexpr int BottomFrameHeight = 100;
 
-// The layout for an inner size W x H with the left, right and top tool bar
-// areas L, R, T wide or high, the status bar S and the bottom frames F
-// high. None while minimised or below MinLayoutWidth x MinLayoutHeight:
-// the parts keep their places.
-std::optional<ShellLayout> Form_Resize(int W, int H, int L, int R, int T, int S, int F, bool minimized);
+// The layout for an inner size width x height, with the tool bar areas
+// leftBars and rightBars wide and topBars high, the status bar statusHeight
+// and the bottom frames frameHeight high. None while minimised or below
+// MinLayoutWidth x MinLayoutHeight: the parts keep their places.
+std::optional<ShellLayout> Form_Resize(int width, int height, int leftBars, int rightBars, int topBars,
+                                       int statusHeight, int frameHeight, bool minimized);
 
 // ---- keys ----
 

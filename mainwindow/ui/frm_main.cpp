@@ -409,17 +409,18 @@ void frm_main::Form_Resize() {
   AddCallTrace(p.ct, "Form_Resize()");
   const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->height();
   const int top = Central->y() - menuHeight;
-  const int W = width();
-  const int H = height() - menuHeight;
-  const int L = Central->x();
-  const int R = W - Central->x() - Central->width();
-  const int S = StatusBar1->isHidden() ? 0 : StatusBar1->height();
-  const std::optional<ShellLayout> lay = ::Form_Resize(W, H, L, R, top, S, InfoFrame->height(), isMinimized());
+  const int innerWidth = width();
+  const int innerHeight = height() - menuHeight;
+  const int left = Central->x();
+  const int right = innerWidth - Central->x() - Central->width();
+  const int status = StatusBar1->isHidden() ? 0 : StatusBar1->height();
+  const std::optional<ShellLayout> lay =
+      ::Form_Resize(innerWidth, innerHeight, left, right, top, status, InfoFrame->height(), isMinimized());
   if (!lay) return;
   // The layout is in the window's inner coordinates; the parts sit in the
-  // central area, whose corner is (L, top).
+  // central area, whose corner is (left, top).
   auto place = [&](QWidget* w, const LayoutRect& r) {
-    w->setGeometry(r.Left - L, r.Top - top, r.Width, r.Height);
+    w->setGeometry(r.Left - left, r.Top - top, r.Width, r.Height);
   };
   place(RitYta, lay->RitYta);
   place(InfoFrame, lay->InfoFrame);
