@@ -113,7 +113,7 @@ class FieldReader {
   static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   static bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
 
-  // The checked roads, apart from the in-place ones.
+  // The checked paths, apart from the in-place ones.
   [[gnu::noinline]] bool NumberTaken(double& v) {
     return Take([&] { return NumberHere(v); });
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Drawings and files shared by the drawing-file tests: the fixtures in
 // tests/data/drawing, texts that fall across block ends, a drawing that
-// touches every road of the number writer, and the comparison of two
+// touches every path of the number writer, and the comparison of two
 // reads.
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ inline std::vector<std::pair<std::string, std::string>> GeoBlockCases() {
   return cases;
 }
 
-// A drawing that touches every road of the number writer: zeros of both
+// A drawing that touches every path of the number writer: zeros of both
 // signs, whole numbers up to and past 10^15, values just beside powers of
 // ten, exact ties at the 15th digit, the exponent forms down to the
 // smallest subnormal, values that cannot be stored, coordinates as

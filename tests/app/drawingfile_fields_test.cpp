@@ -110,7 +110,7 @@ TEST(ReadGeo, InSmallBlocksAsInOne) {
 }
 
 // Every number text is read to the very double from_chars gives for it,
-// whichever road it takes: texts at the edges of the in-place reading
+// whichever path it takes: texts at the edges of the in-place reading
 // (digit counts, leading zeros, exponents, 2^53, the 16-byte look) and a
 // sweep of the writer's forms and of random digit strings.
 TEST(ReadGeo, NumbersReadBitForBitAsFromChars) {

@@ -290,7 +290,7 @@ TEST_F(Store, UndoOrderFollowsTheDeletePushOrder) {
 }
 
 TEST_F(Store, UndoKeepsAnEntryWhoseObjectIsRefused) {
-  // A circle beyond the bounds reached the drawing by another road.
+  // A circle beyond the bounds reached the drawing by another way.
   k.RitObj.resize(2);
   k.RitObjCount = 1;
   k.RitObj[1].Typ = 2;
