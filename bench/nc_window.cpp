@@ -40,7 +40,7 @@ void BM_ShowProgram(benchmark::State& state) {
   NCJob nc(ct, s);
   TextState texts;
   NCCodeCommands commands;
-  HeadlessClipboard clip;
+  platform::HeadlessClipboard clip;
   frm_nccode f(nc, k, texts, commands, clip, nullptr);
   f.ShowWindow();
   const std::string programs[2] = {MakeProgram(0), MakeProgram(1)};

@@ -47,11 +47,12 @@ struct Scratch {
 
 // A message box that answers every box with its default button and
 // forgets it (the headless twin records every call).
-struct SilentBox final : MsgBox {
+struct SilentBox final : platform::MsgBox {
   int Shown = 0;
-  MsgResult Show(const std::string&, const std::string&, MsgButtons buttons, MsgIcon, int defaultButton) override {
+  platform::MsgResult Show(const std::string&, const std::string&, platform::MsgButtons buttons, platform::MsgIcon,
+                           int defaultButton) override {
     ++Shown;
-    return MsgButtonResult(buttons, defaultButton);
+    return platform::MsgButtonResult(buttons, defaultButton);
   }
 };
 

@@ -77,7 +77,8 @@ struct Candidates {
       std::string title = k.GetText ? k.GetText(1066) : std::string();
       if (text.empty()) text = "Ogiltlig storlek/koordinater på cirkeln";
       if (title.empty()) title = "Fel";
-      if (MsgBox* box = KernelBox(k)) box->Show(text, title, MsgButtons::OK, MsgIcon::Exclamation);
+      if (platform::MsgBox* box = KernelBox(k))
+        box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     }
     EnterKeep(k);
   }

@@ -34,8 +34,8 @@ void MoveLineEnd(Kernel& k, double X, double Y) {
       c.InputMode = InputLayout::Point;
       s.ShowInputFrame(true);
     } else {
-      if (MsgBox* box = KernelBox(k))
-        box->Show("Punkten ligger inte på linjen.", "Fel", MsgButtons::OK, MsgIcon::Critical);
+      if (platform::MsgBox* box = KernelBox(k))
+        box->Show("Punkten ligger inte på linjen.", "Fel", platform::MsgButtons::OK, platform::MsgIcon::Critical);
       ResetAction(k);
     }
   } else if (step == Moved) {

@@ -87,9 +87,9 @@ void CircularMove(Kernel& k, double X, double Y) {
   const GeoPoint S = LastEnd(k), E = c.InputPoints[End], C = c.InputPoints[CircleClick];
   if (!IsEqual(Hypot(E.X - circle.CX, E.Y - circle.CY), circle.R) ||
       !IsEqual(Hypot(S.X - circle.CX, S.Y - circle.CY), circle.R)) {
-    if (MsgBox* box = KernelBox(k))
-      box->Show(KernelText(k, 1063, "Felaktig cirkelrörelse."), KernelText(k, 1066, "Fel"), MsgButtons::OK,
-                MsgIcon::Exclamation);
+    if (platform::MsgBox* box = KernelBox(k))
+      box->Show(KernelText(k, 1063, "Felaktig cirkelrörelse."), KernelText(k, 1066, "Fel"),
+                platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     ResetAction(k);
     return;
   }

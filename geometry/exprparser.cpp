@@ -54,7 +54,7 @@ long DecimalMagnitude(const std::string& num) {
 
 }  // namespace
 
-clsExpressionParser::clsExpressionParser(MsgBox* msg) : Msg(msg) {
+clsExpressionParser::clsExpressionParser(platform::MsgBox* msg) : Msg(msg) {
   Operators[1] = "+";
   Operators[2] = "-";
   Operators[3] = "*";
@@ -101,7 +101,7 @@ double clsExpressionParser::ParseExpression(std::string& Expression) {
     AddErrSource(e, "ParseExpression");
     LastErr = e;
   }
-  if (Msg) Msg->Show(kExprBadValueMessage, "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+  if (Msg) Msg->Show(kExprBadValueMessage, "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   return 0;
 }
 

@@ -19,7 +19,9 @@
 
 #include "services/calltrace.h"
 
+namespace platform {
 struct MsgBox;
+}  // namespace platform
 
 namespace geometry {
 
@@ -56,8 +58,8 @@ class clsExpressionParser {
  public:
   // msg shows the message of a failed evaluation; it may be null (no
   // message is shown, the result is still 0).
-  explicit clsExpressionParser(MsgBox* msg = nullptr);
-  void SetMessageBox(MsgBox* msg) { Msg = msg; }
+  explicit clsExpressionParser(platform::MsgBox* msg = nullptr);
+  void SetMessageBox(platform::MsgBox* msg) { Msg = msg; }
 
   // Evaluates Expression. A text that is empty after trimming spaces
   // evaluates to 0 and is set to "0". Every failure shows
@@ -99,7 +101,7 @@ class clsExpressionParser {
   bool AtEnd() const { return Position > static_cast<long>(ExprText.size()); }
   char Current() const { return ExprText[static_cast<size_t>(Position - 1)]; }
 
-  MsgBox* Msg;
+  platform::MsgBox* Msg;
   std::string Operators[7];  // 1..6: + - * / ( )
   std::string ExprText;
   long Position = 0;

@@ -26,7 +26,9 @@
 #include "geometry/view.h"
 #include "services/calltrace.h"
 
+namespace platform {
 struct MsgBox;
+}  // namespace platform
 
 // The largest count of any kernel array (16-bit counts in the files and the
 // plug-in interface).
@@ -62,7 +64,7 @@ struct Kernel {
   double MaxValue = 1e8;
 
   // Message boxes of the kernel's own messages; unset: the error report's box.
-  MsgBox* Box = nullptr;
+  platform::MsgBox* Box = nullptr;
   // A UI text by number (the texts module); unset: the built-in Swedish text.
   std::function<std::string(int)> GetText;
 
@@ -86,4 +88,4 @@ struct Kernel {
 };
 
 // The message box the kernel's messages go to (nullptr: none).
-inline MsgBox* KernelBox(const Kernel& k) { return k.Box ? k.Box : k.ct.Box; }
+inline platform::MsgBox* KernelBox(const Kernel& k) { return k.Box ? k.Box : k.ct.Box; }

@@ -96,9 +96,9 @@ void AddArc(Kernel& k, double cx, double cy, double v1, double v2, double& r, bo
     bool ok = Finite(cx) && Finite(cy) && Finite(v1) && Finite(v2) && Finite(r) && r >= k.MinRadius &&
               r <= k.MaxValue && std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
     if (!ok) {
-      if (MsgBox* box = KernelBox(k))
-        box->Show(Text(k, 1060, "Ogiltlig storlek/koordinater på cirkeln"), Text(k, 1066, "Fel"), MsgButtons::OK,
-                  MsgIcon::Exclamation);
+      if (platform::MsgBox* box = KernelBox(k))
+        box->Show(Text(k, 1060, "Ogiltlig storlek/koordinater på cirkeln"), Text(k, 1066, "Fel"),
+                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
       ResetAction(k);
       return;
     }

@@ -118,7 +118,7 @@ struct ValueInputState {
   char DecimalMark = '.';
   ValueInputDialog* Dialog = nullptr;
 
-  explicit ValueInputState(MsgBox* msg = nullptr) : ExprParser(msg) {}
+  explicit ValueInputState(platform::MsgBox* msg = nullptr) : ExprParser(msg) {}
 };
 
 // A number as the dialog shows it: up to 15 significant digits, the given

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 struct Clipboard {
   virtual ~Clipboard() = default;
   // Empties the clipboard and puts `text` on it.
@@ -18,3 +20,5 @@ struct HeadlessClipboard : Clipboard {
   void SetText(const std::string& text) override;
   std::string GetText() override { return Text; }
 };
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 // Colours as the settings file and the drawing code keep them.
 #include <cstdint>
 
+namespace platform {
+
 // A colour: red in the lowest byte, then green, then blue, top byte 0.
 using ColorRef = int32_t;
 
@@ -11,3 +13,5 @@ constexpr ColorRef MakeColorRef(int r, int g, int b) {
 constexpr int ColorRed(ColorRef c) { return c & 0xFF; }
 constexpr int ColorGreen(ColorRef c) { return (c >> 8) & 0xFF; }
 constexpr int ColorBlue(ColorRef c) { return (c >> 16) & 0xFF; }
+
+}  // namespace platform

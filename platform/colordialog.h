@@ -7,6 +7,8 @@
 #include "platform/color.h"
 #include "platform/scripted.h"
 
+namespace platform {
+
 struct ColorDialog {
   virtual ~ColorDialog() = default;
   // Opens at `color`, with the custom colours all black and any colour
@@ -24,3 +26,5 @@ struct ColorDialogCall {
 struct HeadlessColorDialog : ColorDialog, platform::ScriptedCalls<ColorDialogCall, std::optional<ColorRef>> {
   bool Choose(ColorRef& color, const std::string& title = {}) override;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/filedialog.h"
 
+namespace platform {
+
 namespace {
 
 std::string_view TrimRight(std::string_view s) {
@@ -43,3 +45,5 @@ std::vector<std::string> FiltersFromPipes(std::string_view pipes) {
 std::optional<FileChoice> HeadlessFileDialog::Show(const FileDialogRequest& request) {
   return Record(request, std::nullopt);
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 #include "platform/scripted.h"
 
+namespace platform {
+
 enum class FileDialogMode { Open, Save };
 
 struct FileDialogRequest {
@@ -49,3 +51,5 @@ std::vector<std::string> FiltersFromPipes(std::string_view pipes);
 struct HeadlessFileDialog : FileDialog, platform::ScriptedCalls<FileDialogRequest, std::optional<FileChoice>> {
   std::optional<FileChoice> Show(const FileDialogRequest& request) override;
 };
+
+}  // namespace platform

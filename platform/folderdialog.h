@@ -6,6 +6,8 @@
 
 #include "platform/scripted.h"
 
+namespace platform {
+
 struct FolderDialog {
   virtual ~FolderDialog() = default;
   // Lets the user choose a folder (folders only, no files shown), opening at
@@ -22,3 +24,5 @@ struct FolderDialogCall {
 struct HeadlessFolderDialog : FolderDialog, platform::ScriptedCalls<FolderDialogCall, std::optional<std::string>> {
   std::optional<std::string> Browse(const std::string& title, const std::string& startFolder) override;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/msgbox.h"
 
+namespace platform {
+
 MsgResult MsgButtonResult(MsgButtons buttons, int n) {
   switch (buttons) {
     case MsgButtons::OK: return MsgResult::OK;
@@ -34,3 +36,5 @@ MsgResult HeadlessMsgBox::ShowClosedAs(const std::string& text, const std::strin
   Script.pop_front();
   return r;
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 // The answer: which button closed the box. A box closed without a button
@@ -59,3 +61,5 @@ struct HeadlessMsgBox : MsgBox {
 
 // What a box of these buttons answers when it is closed without a button.
 MsgResult MsgClosedResult(MsgButtons buttons);
+
+}  // namespace platform

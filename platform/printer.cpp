@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace platform {
+
 bool HeadlessPrinter::Select(const std::string& name) {
   if (std::find(Names.begin(), Names.end(), name) == Names.end()) return false;
   Current = name;
@@ -13,3 +15,5 @@ bool HeadlessPrinter::SetCopies(int n) {
   CopyCount = n;
   return true;
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // The program's printer, behind an interface (the Qt printer in the
 // program, a fake in tests). Its settings outlive the dialog.
 struct PrinterDevice {
@@ -39,3 +41,5 @@ struct HeadlessPrinter : PrinterDevice {
   int Copies() override { return CopyCount; }
   bool SetCopies(int n) override;
 };
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/shellopen.h"
 
+namespace platform {
+
 bool IsUrl(const std::string& target) {
   const std::size_t colon = target.find(':');
   if (colon == std::string::npos || colon < 2) return false;
@@ -13,3 +15,5 @@ bool IsUrl(const std::string& target) {
 }
 
 bool HeadlessShellOpen::Open(const std::string& target) { return Record(target, true); }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/scripted.h"
 
+namespace platform {
+
 struct ShellOpen {
   virtual ~ShellOpen() = default;
   // target: a URL with a scheme ("https://...", "mailto:...") or a path of a
@@ -22,3 +24,5 @@ bool IsUrl(const std::string& target);
 struct HeadlessShellOpen : ShellOpen, platform::ScriptedCalls<std::string, bool> {
   bool Open(const std::string& target) override;
 };
+
+}  // namespace platform

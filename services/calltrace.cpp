@@ -114,15 +114,16 @@ void ShowError(CallTraceState& ct) {
     return;
   }
   ct.ReportShown = true;
-  MsgResult r = MsgResult::OK;
+  platform::MsgResult r = platform::MsgResult::OK;
   try {
     // Closing the box without a button goes on as OK does.
-    r = ct.Box->ShowClosedAs(report, "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1, MsgResult::OK);
+    r = ct.Box->ShowClosedAs(report, "Fel", platform::MsgButtons::OKCancel, platform::MsgIcon::Critical, 1,
+                             platform::MsgResult::OK);
   } catch (...) {
-    r = MsgResult::OK;
+    r = platform::MsgResult::OK;
   }
   ct.ReportShown = false;
-  if (r == MsgResult::Cancel) {
+  if (r == platform::MsgResult::Cancel) {
     if (ct.EndProgram) {
       ct.EndProgram();
       return;

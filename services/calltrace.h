@@ -26,7 +26,9 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
 struct MsgBox;
+}  // namespace platform
 
 // A local date and time; all zero is the never-set ("zero") time.
 struct LocalTime {
@@ -72,7 +74,7 @@ struct CallTraceState {
   // The program folder (ends with or without '/'); error.log goes there.
   std::string AppPath;
   // Where the report is shown; none: the report is only logged.
-  MsgBox* Box = nullptr;
+  platform::MsgBox* Box = nullptr;
   // Ends the program at once (Cancel in the report). Nothing is saved.
   // Unset: the process exits. Tests set it to observe the request.
   std::function<void()> EndProgram;

@@ -308,7 +308,8 @@ bool ShellAndWait(const std::string& Program, const std::vector<std::string>& Ar
   return !r.timedOut;
 }
 
-std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, const std::string& StartFolder) {
+std::string BrowseForFolder(const std::string& Title, platform::FolderDialog& hwndOwner,
+                            const std::string& StartFolder) {
   return hwndOwner.Browse(Title, NativePath(StartFolder)).value_or(std::string());
 }
 

@@ -13,11 +13,10 @@
 
 #include "services/calltrace.h"
 
-struct FolderDialog;
-
 namespace platform {
+struct FolderDialog;
 class IniDoc;
-}
+}  // namespace platform
 
 // Run-time error numbers of the helpers beyond those of the call trace.
 constexpr int32_t ErrTypeMismatch = 13;  // "Type mismatch"
@@ -154,7 +153,8 @@ bool ShellAndWait(const std::string& Program, const std::vector<std::string>& Ar
 // The folder browser hwndOwner (folders only), titled Title and opening at
 // StartFolder (backslashes read as '/'). The chosen folder's path, or "" when the
 // user cancels.
-std::string BrowseForFolder(const std::string& Title, FolderDialog& hwndOwner, const std::string& StartFolder);
+std::string BrowseForFolder(const std::string& Title, platform::FolderDialog& hwndOwner,
+                            const std::string& StartFolder);
 
 // ---- Folders --------------------------------------------------------------
 

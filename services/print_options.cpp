@@ -2,7 +2,7 @@
 
 namespace {
 
-void ShowPrinterSettings(PrintOptions& o, PrinterDevice& printer, const std::string& name) {
+void ShowPrinterSettings(PrintOptions& o, platform::PrinterDevice& printer, const std::string& name) {
   o.PrinterIndex = -1;
   for (int i = 0; i < static_cast<int>(o.Printers.size()); ++i) {
     if (o.Printers[i] == name) {
@@ -27,18 +27,18 @@ int ChosenLineWidth(const PrintOptions& o) {
   return items[o.LineWidthIndex];
 }
 
-void LoadPrintOptions(PrintOptions& o, PrinterDevice& printer) {
+void LoadPrintOptions(PrintOptions& o, platform::PrinterDevice& printer) {
   o.Printers = printer.DeviceNames();
   ShowPrinterSettings(o, printer, printer.CurrentName());
   o.LineWidthIndex = 0;
 }
 
-void ActivatePrintOptions(PrintOptions& o, PrinterDevice& printer) {
+void ActivatePrintOptions(PrintOptions& o, platform::PrinterDevice& printer) {
   if (o.PrintStyle == kPrintDrawing) o.LineWidthIndex = 0;
   ChangeCopies(o, printer, 1);
 }
 
-void ChoosePrinter(PrintOptions& o, PrinterDevice& printer, int index) {
+void ChoosePrinter(PrintOptions& o, platform::PrinterDevice& printer, int index) {
   if (index < 0 || index >= static_cast<int>(o.Printers.size())) return;
   if (!printer.Select(o.Printers[index])) {
     ShowPrinterSettings(o, printer, printer.CurrentName());
@@ -50,12 +50,12 @@ void ChoosePrinter(PrintOptions& o, PrinterDevice& printer, int index) {
   o.PrinterIndex = index;
 }
 
-void ChooseOrientation(PrintOptions& o, PrinterDevice& printer, int orientation) {
+void ChooseOrientation(PrintOptions& o, platform::PrinterDevice& printer, int orientation) {
   o.Orientation = orientation == 2 ? 2 : 1;
   printer.SetOrientation(o.Orientation);
 }
 
-void ChangeCopies(PrintOptions& o, PrinterDevice& printer, int n) {
+void ChangeCopies(PrintOptions& o, platform::PrinterDevice& printer, int n) {
   if (n >= 1 && n <= kMaxCopies && printer.SetCopies(n)) {
     o.Copies = n;
   } else {

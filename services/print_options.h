@@ -44,15 +44,15 @@ int ChosenLineWidth(const PrintOptions& o);
 // The dialog's load: the printer list with the current printer selected,
 // its orientation and copies, the first line width. Check boxes at their
 // design states.
-void LoadPrintOptions(PrintOptions& o, PrinterDevice& printer);
+void LoadPrintOptions(PrintOptions& o, platform::PrinterDevice& printer);
 // Each display: the drawing frame's line width back to the first item (in
 // drawing mode), and one copy.
-void ActivatePrintOptions(PrintOptions& o, PrinterDevice& printer);
+void ActivatePrintOptions(PrintOptions& o, platform::PrinterDevice& printer);
 // cbPrinter: the printer at list position index becomes current; its
 // orientation and copy count are shown.
-void ChoosePrinter(PrintOptions& o, PrinterDevice& printer, int index);
+void ChoosePrinter(PrintOptions& o, platform::PrinterDevice& printer, int index);
 // obPortrait / obLandscape.
-void ChooseOrientation(PrintOptions& o, PrinterDevice& printer, int orientation);
+void ChooseOrientation(PrintOptions& o, platform::PrinterDevice& printer, int orientation);
 // txtCopies: the count goes to the printer; one it refuses (0 copies, or
 // beyond kMaxCopies) is replaced by the printer's own.
-void ChangeCopies(PrintOptions& o, PrinterDevice& printer, int n);
+void ChangeCopies(PrintOptions& o, platform::PrinterDevice& printer, int n);

@@ -35,7 +35,7 @@ std::string Trimmed(const std::string& s) {
 
 const SettingsColorInfo& ColorInfo(SettingsColor c) { return kColors[static_cast<int>(c)]; }
 
-ColorRef& ColorField(ProgramSettings& s, SettingsColor c) {
+platform::ColorRef& ColorField(ProgramSettings& s, SettingsColor c) {
   switch (c) {
     case SettingsColor::Draw: return s.DrawColor;
     case SettingsColor::Origo: return s.OrigoColor;

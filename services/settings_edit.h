@@ -65,7 +65,7 @@ struct SettingsColorInfo {
 // Button name, label and Tag of each colour button.
 const SettingsColorInfo& ColorInfo(SettingsColor c);
 // The field of the copy a colour button edits.
-ColorRef& ColorField(ProgramSettings& s, SettingsColor c);
+platform::ColorRef& ColorField(ProgramSettings& s, SettingsColor c);
 
 // The three folder fields: NC programs, drawing files, machine definitions.
 enum class SettingsFolder { NC, GEO, Post };

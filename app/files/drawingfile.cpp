@@ -32,7 +32,7 @@ GeoLimits KernelLimits(const Kernel& k) {
   return limits;
 }
 
-std::optional<std::string> ReadDrawingText(Kernel& k, MsgBox* box, const std::string& FileName) {
+std::optional<std::string> ReadDrawingText(Kernel& k, platform::MsgBox* box, const std::string& FileName) {
   platform::ReadResult file = platform::ReadFileBytes(FileName);
   if (file.status == platform::ReadStatus::Missing) {
     ShowMissingFile(k, box, FileName);
@@ -61,24 +61,25 @@ std::string DecodeDrawingBytes(std::string bytes) {
   return platform::DecodeText(bytes);
 }
 
-void ShowMissingFile(Kernel& k, MsgBox* box, const std::string& FileName) {
+void ShowMissingFile(Kernel& k, platform::MsgBox* box, const std::string& FileName) {
   if (!box) return;
   box->Show(KText(k, 1061, "Filen") + " \"" + FileName + "\" " +
                 KText(k, 1062, "finns inte. Var god kontrollera filnamnet och försök igen"),
-            OpenErrorTitle(k), MsgButtons::OK, MsgIcon::Critical);
+            OpenErrorTitle(k), platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
-void ShowFileRefused(Kernel& k, MsgBox* box, const std::string& FileName, const std::string& why) {
+void ShowFileRefused(Kernel& k, platform::MsgBox* box, const std::string& FileName, const std::string& why) {
   if (!box) return;
   box->Show("Filen \"" + FileName + "\" öppnades inte.\r\n" + why + "\r\nRitningen är oförändrad.",
-            OpenErrorTitle(k), MsgButtons::OK, MsgIcon::Critical);
+            OpenErrorTitle(k), platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
-void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName, const std::vector<std::string>& notes) {
+void ShowFileWarning(Kernel& k, platform::MsgBox* box, const std::string& FileName,
+                     const std::vector<std::string>& notes) {
   if (!box) return;
   std::string text = "Filen \"" + FileName + "\" kunde inte läsas helt.";
   for (const std::string& n : notes) text += "\r\n" + n;
-  box->Show(text, OpenErrorTitle(k), MsgButtons::OK, MsgIcon::Exclamation);
+  box->Show(text, OpenErrorTitle(k), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 void NewGEO(Kernel& k, DocumentState& doc) {
@@ -108,7 +109,7 @@ bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName) {
 GeoLoad LoadGEO(Kernel& k, DocumentState& doc, std::string& FileName) {
   AddCallTrace(k.ct, "LoadGEO() - " + FileName);
   FileName.erase(std::remove(FileName.begin(), FileName.end(), '"'), FileName.end());
-  MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
+  platform::MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
 
   GeoFileRead file = ReadGeoFile(FileName, doc.GeoHeader, doc.GeoHeaderOld, KernelLimits(k));
   if (file.Status == platform::ReadStatus::Missing) {

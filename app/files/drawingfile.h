@@ -53,7 +53,7 @@ struct DocumentState {
   std::string GeoHeaderOld = kGeoHeaderOld;
   DocumentView* View = nullptr;
   // Where the readers' messages go; unset: the kernel's box.
-  MsgBox* Box = nullptr;
+  platform::MsgBox* Box = nullptr;
 };
 
 // ---- the format, without files or windows ----
@@ -183,16 +183,17 @@ std::string DecodeDrawingBytes(std::string bytes);
 
 // A drawing file's text, decoded. A missing or unreadable file is told to
 // the user (ShowMissingFile, ShowFileRefused) and gives nullopt.
-std::optional<std::string> ReadDrawingText(Kernel& k, MsgBox* box, const std::string& FileName);
+std::optional<std::string> ReadDrawingText(Kernel& k, platform::MsgBox* box, const std::string& FileName);
 
 // "File access error": the error number a failed save is reported with.
 constexpr int32_t ErrFileAccess = 75;
 
 // The missing-file box: texts 1061, the quoted name, 1062; title 1065;
 // OK only, critical icon.
-void ShowMissingFile(Kernel& k, MsgBox* box, const std::string& FileName);
+void ShowMissingFile(Kernel& k, platform::MsgBox* box, const std::string& FileName);
 // A file that was not opened: the quoted name and why (title 1065, critical).
-void ShowFileRefused(Kernel& k, MsgBox* box, const std::string& FileName, const std::string& why);
+void ShowFileRefused(Kernel& k, platform::MsgBox* box, const std::string& FileName, const std::string& why);
 // A file opened with losses: the quoted name and one line per note
 // (title 1065, exclamation).
-void ShowFileWarning(Kernel& k, MsgBox* box, const std::string& FileName, const std::vector<std::string>& notes);
+void ShowFileWarning(Kernel& k, platform::MsgBox* box, const std::string& FileName,
+                     const std::vector<std::string>& notes);

@@ -20,8 +20,8 @@ namespace {
 
 const char* const OpenErrorTitle = "Fel vid öppning";
 
-void Say(Kernel& k, const std::string& text, const std::string& title, MsgIcon icon) {
-  if (MsgBox* box = KernelBox(k)) box->Show(text, title, MsgButtons::OK, icon);
+void Say(Kernel& k, const std::string& text, const std::string& title, platform::MsgIcon icon) {
+  if (platform::MsgBox* box = KernelBox(k)) box->Show(text, title, platform::MsgButtons::OK, icon);
 }
 
 std::string FaultText(const DxfParseResult& r) {
@@ -65,13 +65,13 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
   AddCallTrace(k.ct, "LoadDXF()");
   if (!FileExists(k.ct, FileName)) {
     Say(k, "Filen \"" + FileName + "\" finns inte. Var god kontrollera filnamnet och försök igen", OpenErrorTitle,
-        MsgIcon::Critical);
+        platform::MsgIcon::Critical);
     return false;
   }
   DxfParseResult r = ReadDXF(FileName, MaxStoreCount - (replace ? 0 : k.RitObjCount));
   if (r.status == DxfStatus::Unreadable) {
     Say(k, "Filen \"" + FileName + "\" kunde inte läsas.\r\n\r\n" + r.errorText, OpenErrorTitle,
-        MsgIcon::Critical);
+        platform::MsgIcon::Critical);
     return false;
   }
   const bool cut = r.status == DxfStatus::Truncated && !r.batch.items.empty();
@@ -79,7 +79,7 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
     Say(k,
         "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
             "\r\n\r\nInget har importerats.",
-        OpenErrorTitle, MsgIcon::Critical);
+        OpenErrorTitle, platform::MsgIcon::Critical);
     return false;
   }
   ImportOutcome out = AppendImport(k, replace, r.batch);
@@ -88,7 +88,7 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
     Say(k,
         "Filen \"" + FileName + "\" kunde inte importeras.\r\n\r\n" + FaultText(r) +
             "\r\n\r\nInget har importerats.",
-        OpenErrorTitle, MsgIcon::Critical);
+        OpenErrorTitle, platform::MsgIcon::Critical);
     return false;
   }
 
@@ -103,7 +103,7 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
   ReportRefusedArcs(k, out.refusedArcs);
   if (!listed)
     Say(k, "Listan över okända ritobjekt kunde inte skrivas till filen " + skipPath + ".", "Quendal32",
-        MsgIcon::Exclamation);
+        platform::MsgIcon::Exclamation);
 
   const std::string count = std::to_string(out.entities);
   if (cut) {
@@ -111,7 +111,7 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
                     {FaultText(r), "De " + count + " ritobjekt som lästes hela före slutet har importerats."});
   } else {
     Say(k, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + count, "Quendal32",
-        MsgIcon::Information);
+        platform::MsgIcon::Information);
   }
   return true;
 }

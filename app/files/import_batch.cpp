@@ -58,10 +58,10 @@ ImportOutcome AppendImport(Kernel& k, DocumentState* replace, const ImportBatch&
 
 void ReportRefusedArcs(Kernel& k, int n) {
   if (n <= 0) return;
-  MsgBox* box = KernelBox(k);
+  platform::MsgBox* box = KernelBox(k);
   if (!box) return;
   std::string text = k.GetText ? k.GetText(1060) : std::string("Ogiltlig storlek/koordinater på cirkeln");
   std::string title = k.GetText ? k.GetText(1066) : std::string("Fel");
   text += "\r\n\r\n" + std::to_string(n) + (n == 1 ? " cirkel" : " cirklar") + " importerades inte.";
-  box->Show(text, title, MsgButtons::OK, MsgIcon::Exclamation);
+  box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }

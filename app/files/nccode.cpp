@@ -20,10 +20,10 @@ double AxisFactor(NCJob& nc, const platform::IniDoc& doc, const std::string& fil
   const std::string def = INIReadString(nc.ct, doc, "FORMATDEFS", std::to_string(n), kDefaultFormatDef);
   const std::optional<double> f = ExtractMult(def, 1.0);
   if (f && *f != 0 && std::isfinite(*f)) return *f;
-  if (MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
+  if (platform::MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
     box->Show("Maskinfilen " + file + " anger axelfaktorn \"" + def + "\" för " + word + " (FORMATDEFS " +
                   std::to_string(n) + "). Den kan inte användas; faktorn 1 används.",
-              "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+              "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   return 1.0;
 }
 

@@ -233,8 +233,8 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
     return;
   }
   if (r.exitStatus == 2) {
-    if (MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
-      box->Show(AsMessage(r.stderrText), "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+    if (platform::MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
+      box->Show(AsMessage(r.stderrText), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
   SetProgram(w, ReadTextFile(nc.ct, InFolder(nc.AppPath, "pp.nc")));
   changed();

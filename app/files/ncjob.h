@@ -63,7 +63,7 @@ struct NCJob {
   // The engine's program file name in AppPath.
   std::string EngineName = "qdengine";
   // Where the version message goes; unset: the error report's box.
-  MsgBox* Box = nullptr;
+  platform::MsgBox* Box = nullptr;
 };
 
 // Writes temp.pp for the selected machine, runs the engine and loads pp.nc

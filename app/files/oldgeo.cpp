@@ -110,7 +110,7 @@ OldGeoReadResult ReadOldGeoText(std::string_view text, double lineLength, const 
 
 GeoLoad LoadOldGEO(Kernel& k, DocumentState& doc, const std::string& FileName, int32_t OldGeoLineLength) {
   AddCallTrace(k.ct, "LoadOldGEO()");
-  MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
+  platform::MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
 
   std::optional<std::string> text = ReadDrawingText(k, box, FileName);
   if (!text) return GeoLoad::Refused;

@@ -14,7 +14,8 @@ namespace {
 const double FullTurn = 6.28318530717958;
 
 void Say(Kernel& k, const std::string& text, const std::string& title) {
-  if (MsgBox* box = KernelBox(k)) box->Show(text, title, MsgButtons::OK, MsgIcon::Critical);
+  if (platform::MsgBox* box = KernelBox(k))
+    box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 // The items every object group starts with: its object code and the

@@ -110,7 +110,7 @@ QPushButton* PictureButton(QWidget* parent, const char* name, Glyph g, const cha
 }  // namespace
 
 frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands,
-                       Clipboard& clipboard, QWidget* owner)
+                       platform::Clipboard& clipboard, QWidget* owner)
     : QDialog(owner), Nc(nc), K(k), Commands(commands), Clip(clipboard) {
   Named(this, "frm_nccode", "450");
   setWindowTitle("NC kod");

@@ -27,8 +27,8 @@ class frm_nccode : public QDialog, public NCCodeView {
   Q_OBJECT
  public:
   // Loads the window (placement, language texts, the state) hidden.
-  frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands, Clipboard& clipboard,
-             QWidget* owner);
+  frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeCommands& commands,
+             platform::Clipboard& clipboard, QWidget* owner);
 
   // Shows the state again: machine list and selection, NC text, status
   // text and the switches. The text is set in one call, and only when it
@@ -71,7 +71,7 @@ class frm_nccode : public QDialog, public NCCodeView {
   NCJob& Nc;
   Kernel& K;
   NCCodeCommands& Commands;
-  Clipboard& Clip;
+  platform::Clipboard& Clip;
   std::string ShownText;
   bool HaveShownText = false;
 };

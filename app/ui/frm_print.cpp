@@ -18,8 +18,8 @@
 #include "platform/msgbox.h"
 #include "platform/qt/printer_qt.h"
 
-frm_print::frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& printer, MsgBox* box,
-                     QWidget* owner)
+frm_print::frm_print(CallTraceState& ct, const TextState& texts, platform::PrinterDevice& printer,
+                     platform::MsgBox* box, QWidget* owner)
     : QDialog(owner), Ct(ct), Printer(printer), Box(box) {
   Named(this, "frm_print", "460");
   setWindowTitle(Utf8("Skriv ut"));
@@ -121,12 +121,12 @@ frm_print::frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& 
     bool opened = false;
     if (PrinterProperties) {
       opened = PrinterProperties(this);
-    } else if (auto* qt = dynamic_cast<QtPrinterDevice*>(&Printer)) {
+    } else if (auto* qt = dynamic_cast<platform::QtPrinterDevice*>(&Printer)) {
       QPageSetupDialog dlg(&qt->Printer(), this);
       dlg.exec();
       opened = true;
     }
-    if (!opened && Box) Box->Show("OpenPrinter Failed!", "", MsgButtons::OK, MsgIcon::None);
+    if (!opened && Box) Box->Show("OpenPrinter Failed!", "", platform::MsgButtons::OK, platform::MsgIcon::None);
     O.Orientation = Printer.Orientation() == 2 ? 2 : 1;
     ToWidgets();
   });
@@ -181,7 +181,7 @@ void frm_print::FromCheckBoxes() {
 }
 
 int ShowPrintOptions(std::unique_ptr<frm_print>& slot, CallTraceState& ct, const TextState& texts,
-                     PrinterDevice& printer, MsgBox* box, int style, QWidget* owner) {
+                     platform::PrinterDevice& printer, platform::MsgBox* box, int style, QWidget* owner) {
   if (!slot) slot = std::make_unique<frm_print>(ct, texts, printer, box, owner);
   slot->SetPrintStyle(style);
   slot->Options().ModalResult = 0;

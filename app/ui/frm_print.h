@@ -18,12 +18,15 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+
+namespace platform {
 struct MsgBox;
+}  // namespace platform
 
 class frm_print : public QDialog {
   Q_OBJECT
  public:
-  frm_print(CallTraceState& ct, const TextState& texts, PrinterDevice& printer, MsgBox* box,
+  frm_print(CallTraceState& ct, const TextState& texts, platform::PrinterDevice& printer, platform::MsgBox* box,
             QWidget* owner = nullptr);
 
   PrintOptions& Options() { return O; }
@@ -62,8 +65,8 @@ class frm_print : public QDialog {
   void FromCheckBoxes();
 
   CallTraceState& Ct;
-  PrinterDevice& Printer;
-  MsgBox* Box;
+  platform::PrinterDevice& Printer;
+  platform::MsgBox* Box;
   PrintOptions O;
   bool Updating = false;
 };
@@ -72,4 +75,4 @@ class frm_print : public QDialog {
 // print, 2 cancel, 0 closed otherwise). `slot` holds the dialog between
 // displays: created when empty, kept after OK, emptied after anything else.
 int ShowPrintOptions(std::unique_ptr<frm_print>& slot, CallTraceState& ct, const TextState& texts,
-                     PrinterDevice& printer, MsgBox* box, int style, QWidget* owner);
+                     platform::PrinterDevice& printer, platform::MsgBox* box, int style, QWidget* owner);

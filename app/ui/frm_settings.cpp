@@ -32,11 +32,11 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
                            const std::string& appPath, SettingsDialogServices services, QWidget* owner)
     : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(appPath), Services(std::move(services)) {
   if (!Services.Colors) {
-    OwnColors = std::make_unique<QtColorDialog>(this);
+    OwnColors = std::make_unique<platform::QtColorDialog>(this);
     Services.Colors = OwnColors.get();
   }
   if (!Services.Folders) {
-    OwnFolders = std::make_unique<QtFolderDialog>(this);
+    OwnFolders = std::make_unique<platform::QtFolderDialog>(this);
     Services.Folders = OwnFolders.get();
   }
   Named(this, "frm_Settings", "2310");
@@ -114,7 +114,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     colors->addWidget(label, row, col);
     colors->addWidget(ColorButton[i], row, col + 1);
     connect(ColorButton[i], &QPushButton::clicked, this, [this, i] {
-      ColorRef& field = ColorField(E.Copy, static_cast<SettingsColor>(i));
+      platform::ColorRef& field = ColorField(E.Copy, static_cast<SettingsColor>(i));
       field = PickColor(field);
       ShowColor(i);
     });
@@ -209,12 +209,12 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
   connect(cmdSetupPlugin, &QPushButton::clicked, this, [this] {
     std::string error;
     if (!RunPluginSetup(E, Plugins, error) && !error.empty() && Services.Box)
-      Services.Box->Show(error, "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+      Services.Box->Show(error, "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   });
   connect(cmdRegPlugins, &QPushButton::clicked, this, [this] {
     std::string message;
     if (RegisterPlugins(Ct, Services.RegisterPluginFile, AppPath, message) && Services.Box)
-      Services.Box->Show(message, "Plugin:er", MsgButtons::OK, MsgIcon::Information);
+      Services.Box->Show(message, "Plugin:er", platform::MsgButtons::OK, platform::MsgIcon::Information);
   });
   connect(OKButton, &QPushButton::clicked, this, [this] {
     if (Target) Accept(*Target);
@@ -227,17 +227,17 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
 
 frm_Settings::~frm_Settings() = default;
 
-ColorRef frm_Settings::PickColor(ColorRef Colour) {
+platform::ColorRef frm_Settings::PickColor(platform::ColorRef Colour) {
   // The dialog's custom colours start black at every call; a cancel
   // leaves the colour as it was.
-  ColorRef chosen = Colour;
+  platform::ColorRef chosen = Colour;
   Services.Colors->Choose(chosen);
   return chosen;
 }
 
 void frm_Settings::ShowColor(int i) {
-  const ColorRef c = ColorField(E.Copy, static_cast<SettingsColor>(i));
-  ColorButton[i]->setStyleSheet(QString("background-color: %1;").arg(ToQColor(c).name()));
+  const platform::ColorRef c = ColorField(E.Copy, static_cast<SettingsColor>(i));
+  ColorButton[i]->setStyleSheet(QString("background-color: %1;").arg(platform::ToQColor(c).name()));
   ColorButton[i]->setProperty("colorRef", static_cast<int>(c));
 }
 

@@ -20,21 +20,24 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
+
+namespace platform {
 struct ColorDialog;
 struct FolderDialog;
 struct MsgBox;
 struct QtColorDialog;
 struct QtFolderDialog;
+}  // namespace platform
 
 // The dialogs and hooks the settings window uses; each may be replaced
 // (tests give the headless twins).
 struct SettingsDialogServices {
   // The colour dialog (unset: the Qt one, owned by the settings window).
-  ColorDialog* Colors = nullptr;
+  platform::ColorDialog* Colors = nullptr;
   // The folder browser (unset: the Qt one, owned by the settings window).
-  FolderDialog* Folders = nullptr;
+  platform::FolderDialog* Folders = nullptr;
   // Message boxes: the registration result, a failed plug-in setup.
-  MsgBox* Box = nullptr;
+  platform::MsgBox* Box = nullptr;
   // Registers one plug-in file (unset: no plug-in host, every file refused).
   RegisterPluginFileHook RegisterPluginFile;
 };
@@ -53,7 +56,7 @@ class frm_Settings : public QDialog {
 
   // PickColor of the dialog: the colour dialog started from Colour, with
   // its custom colours black; Colour itself when the user cancels.
-  ColorRef PickColor(ColorRef Colour);
+  platform::ColorRef PickColor(platform::ColorRef Colour);
   // Puts the copy into the controls.
   void ShowSettings();
   // OK: the copy becomes `target`, ModalResult 1, the dialog closes.
@@ -97,6 +100,6 @@ class frm_Settings : public QDialog {
   // The program folder, read where it lives (it outlives the dialog).
   const std::string& AppPath;
   SettingsDialogServices Services;
-  std::unique_ptr<QtColorDialog> OwnColors;
-  std::unique_ptr<QtFolderDialog> OwnFolders;
+  std::unique_ptr<platform::QtColorDialog> OwnColors;
+  std::unique_ptr<platform::QtFolderDialog> OwnFolders;
 };

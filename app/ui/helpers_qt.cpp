@@ -17,7 +17,7 @@ int Pixel(double v) {
 }  // namespace
 
 std::string BrowseForFolder(const std::string& Title, QWidget* hwndOwner, const std::string& StartFolder) {
-  QtFolderDialog browser(hwndOwner);
+  platform::QtFolderDialog browser(hwndOwner);
   return BrowseForFolder(Title, browser, StartFolder);
 }
 

@@ -21,28 +21,30 @@ std::string Text(const Program& p, int id) { return GetText(p.Texts, id); }
 
 // A box; without one nobody can answer, and the answer is that of a box
 // closed unanswered.
-MsgResult Ask(Program& p, const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) {
-  if (!p.Box) return MsgClosedResult(buttons);
+platform::MsgResult Ask(Program& p, const std::string& text, const std::string& title,
+                        platform::MsgButtons buttons, platform::MsgIcon icon) {
+  if (!p.Box) return platform::MsgClosedResult(buttons);
   return p.Box->Show(text, title, buttons, icon);
 }
 
-std::optional<FileChoice> ShowDialog(Program& p, FileDialogMode mode, const std::string& title, const char* filter,
-                                     const char* suffix, bool mustExist, const std::string& fileName = {}) {
+std::optional<platform::FileChoice> ShowDialog(Program& p, platform::FileDialogMode mode, const std::string& title,
+                                               const char* filter, const char* suffix, bool mustExist,
+                                               const std::string& fileName = {}) {
   if (!p.FileDialogs) return std::nullopt;
-  FileDialogRequest r;
+  platform::FileDialogRequest r;
   r.Mode = mode;
   r.Title = title;
-  r.Filters = FiltersFromPipes(filter);
+  r.Filters = platform::FiltersFromPipes(filter);
   r.DefaultSuffix = suffix;
   r.StartFolder = p.Settings.GEOpath;
   r.FileName = fileName;
   r.FileMustExist = mustExist;
-  r.ConfirmOverwrite = mode == FileDialogMode::Save;
+  r.ConfirmOverwrite = mode == platform::FileDialogMode::Save;
   return p.FileDialogs->Show(r);
 }
 
-std::optional<FileChoice> OpenDialog(Program& p, const char* filter, const char* suffix) {
-  return ShowDialog(p, FileDialogMode::Open, Text(p, 1070), filter, suffix, true);
+std::optional<platform::FileChoice> OpenDialog(Program& p, const char* filter, const char* suffix) {
+  return ShowDialog(p, platform::FileDialogMode::Open, Text(p, 1070), filter, suffix, true);
 }
 
 std::string LowerExt(const std::string& path) {
@@ -85,7 +87,7 @@ Reader OpenReader(int filterIndex, const std::string& path) {
 
 // Reads the chosen file into the drawing and sets the document state.
 // False when the file was refused and nothing changed.
-bool OpenChosen(Program& p, const FileChoice& choice) {
+bool OpenChosen(Program& p, const platform::FileChoice& choice) {
   std::string file = choice.Path;
   const bool allFiles = choice.FilterIndex >= 4;
   const Reader reader = OpenReader(choice.FilterIndex, file);
@@ -110,7 +112,9 @@ bool OpenChosen(Program& p, const FileChoice& choice) {
       if (!LoadDXF(p.k, p.doc, file)) return false;
       SetDocument(p, false, false, {});
       return true;
-    case Reader::Unknown: Ask(p, Text(p, 2300), "Okänd fil", MsgButtons::OK, MsgIcon::Exclamation); return false;
+    case Reader::Unknown:
+      Ask(p, Text(p, 2300), "Okänd fil", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+      return false;
   }
   return false;
 }
@@ -121,7 +125,7 @@ void ImportFile(Program& p, const char* filter, const char* suffix, bool hourgla
                 bool (*read)(Kernel&, DocumentState&, const std::string&)) {
   ResetAction(p.k);
   if (!SavePrompt(p, 1054)) return;
-  const std::optional<FileChoice> choice = OpenDialog(p, filter, suffix);
+  const std::optional<platform::FileChoice> choice = OpenDialog(p, filter, suffix);
   if (!choice) return;
   MainWindowPort& w = Port(p);
   if (hourglass) w.SetMainPointer(PointerHourglass);
@@ -137,16 +141,19 @@ void ImportFile(Program& p, const char* filter, const char* suffix, bool hourgla
 
 bool SavePrompt(Program& p, int titleText) {
   if (!p.k.Modified) return true;
-  const MsgResult r = Ask(p, Text(p, 1056), Text(p, titleText), MsgButtons::YesNoCancel, MsgIcon::Question);
-  if (r == MsgResult::Cancel) return false;
-  if (r == MsgResult::Yes) return mnuSpara_Click(p) == SaveResult::Saved;
+  const platform::MsgResult r =
+      Ask(p, Text(p, 1056), Text(p, titleText), platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+  if (r == platform::MsgResult::Cancel) return false;
+  if (r == platform::MsgResult::Yes) return mnuSpara_Click(p) == SaveResult::Saved;
   return true;
 }
 
 void mnuNy_Click(Program& p) {
   ResetAction(p.k);
   if (!SavePrompt(p, 1055)) return;
-  if (Ask(p, Text(p, 1057), Text(p, 1055), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return;
+  if (Ask(p, Text(p, 1057), Text(p, 1055), platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
+      platform::MsgResult::Yes)
+    return;
   TrapErrors(p.ct, [&] {
     NewGEO(p.k, p.doc);
     Repaint(p.k);
@@ -157,7 +164,7 @@ void mnuOppna_Click(Program& p) {
   AddCallTrace(p.ct, "mnuOppna_Click()");
   ResetAction(p.k);
   if (!SavePrompt(p, 1054)) return;
-  const std::optional<FileChoice> choice = OpenDialog(p, OpenFilter, "wge");
+  const std::optional<platform::FileChoice> choice = OpenDialog(p, OpenFilter, "wge");
   if (!choice) return;
   bool taken = false;
   TrapErrors(p.ct, [&] { taken = OpenChosen(p, *choice); });
@@ -172,8 +179,8 @@ SaveResult mnuSpara_Click(Program& p) {
 }
 
 SaveResult mnuSparasom_Click(Program& p) {
-  const std::optional<FileChoice> choice =
-      ShowDialog(p, FileDialogMode::Save, "Spara geometri", SaveAsFilter, "wge", false, p.doc.GeoFileName);
+  const std::optional<platform::FileChoice> choice = ShowDialog(
+      p, platform::FileDialogMode::Save, "Spara geometri", SaveAsFilter, "wge", false, p.doc.GeoFileName);
   if (!choice) return SaveResult::Cancelled;
   const bool asTemplate = choice->FilterIndex == 2;
   const bool saved = SaveGEO(p.k, p.doc, choice->Path);
@@ -196,8 +203,8 @@ void mnuExportRit_Click(Program& p) {
   AddCallTrace(p.ct, "mnuExportRit_Click()");
   ResetAction(p.k);
   if (!SavePrompt(p, 1054)) return;
-  const std::optional<FileChoice> choice =
-      ShowDialog(p, FileDialogMode::Save, Text(p, 1070), RitFilter, "rit", false);
+  const std::optional<platform::FileChoice> choice =
+      ShowDialog(p, platform::FileDialogMode::Save, Text(p, 1070), RitFilter, "rit", false);
   if (!choice) return;
   bool written = false;
   TrapErrors(p.ct, [&] { written = WriteRit(p.k, choice->Path); });

@@ -76,8 +76,8 @@ void mnuNCMachines_Click(Program& p, int index) {
 
 void mnuNCClearAll_Click(Program& p) {
   if (!p.Box) return;  // nobody to ask
-  if (p.Box->Show("Är du säker att du vill rensa alla NC operationer?", "Rensa all NC-data", MsgButtons::YesNo,
-                  MsgIcon::Question) != MsgResult::Yes)
+  if (p.Box->Show("Är du säker att du vill rensa alla NC operationer?", "Rensa all NC-data",
+                  platform::MsgButtons::YesNo, platform::MsgIcon::Question) != platform::MsgResult::Yes)
     return;
   if (p.k.VVCount == 0) return;
   SetToolpathCount(p, 0);
@@ -99,23 +99,24 @@ void mnuSparaNCkod_Click(Program& p) {
   if (p.NCWindow) p.NCWindow->ProcessEvents();
   const NCCodeState& w = p.nc.Window;
   if (!w.Failure.empty()) {
-    if (p.Box) p.Box->Show(w.Status, kSaveTitle, MsgButtons::OK, MsgIcon::Exclamation);
+    if (p.Box) p.Box->Show(w.Status, kSaveTitle, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     return;
   }
   if (!p.FileDialogs) return;
-  FileDialogRequest r;
-  r.Mode = FileDialogMode::Save;
+  platform::FileDialogRequest r;
+  r.Mode = platform::FileDialogMode::Save;
   r.Title = kSaveTitle;
-  r.Filters = FiltersFromPipes("NC Program (*.nc)|*.nc|Heidenhain program (*.h)|*.h|Alla filer (*.*)|*.*");
+  r.Filters =
+      platform::FiltersFromPipes("NC Program (*.nc)|*.nc|Heidenhain program (*.h)|*.h|Alla filer (*.*)|*.*");
   r.DefaultSuffix = "nc";
   r.StartFolder = p.Settings.NCpath;
   r.ConfirmOverwrite = true;
-  const std::optional<FileChoice> choice = p.FileDialogs->Show(r);
+  const std::optional<platform::FileChoice> choice = p.FileDialogs->Show(r);
   if (!choice) return;
   std::string error;
   if (!SaveNCText(w.Text, choice->Path, &error) && p.Box)
-    p.Box->Show("NC-koden kunde inte sparas som " + choice->Path + ":\r\n" + error, kSaveTitle, MsgButtons::OK,
-                MsgIcon::Exclamation);
+    p.Box->Show("NC-koden kunde inte sparas som " + choice->Path + ":\r\n" + error, kSaveTitle,
+                platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 void NCWindowCommands::SaveNCCode() { mnuSparaNCkod_Click(p); }

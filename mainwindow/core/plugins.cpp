@@ -227,8 +227,8 @@ void LookForPlugins(Program& p) {
   }
   s.Discovering = false;
   if (!failures.empty() && p.Box)
-    p.Box->Show(std::string(kPluginInitFailedText) + "\r\n" + failures, "Quendal32", MsgButtons::OK,
-                MsgIcon::Critical);
+    p.Box->Show(std::string(kPluginInitFailedText) + "\r\n" + failures, "Quendal32", platform::MsgButtons::OK,
+                platform::MsgIcon::Critical);
   Port(p).LookForPlugins();
 }
 
@@ -264,7 +264,7 @@ void PluginEntry_Click(Program& p, int menu, int element) {
   ++s.EntryDepth;
   const bool ok = Guarded([&] { object->startup(argument); }, error);
   --s.EntryDepth;
-  if (!ok && p.Box) p.Box->Show(error, "Quendal32", MsgButtons::OK, MsgIcon::None);
+  if (!ok && p.Box) p.Box->Show(error, "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::None);
 }
 
 void mnuFilePlugins_Click(Program& p, int Index) { PluginEntry_Click(p, 0, Index); }

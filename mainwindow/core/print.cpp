@@ -16,16 +16,16 @@ namespace {
 constexpr const char* kPrintFailed = "Utskriften misslyckades";
 constexpr double TwoPi = 2 * Pi;
 
-MsgBox* Box(Program& p) { return p.Box ? p.Box : KernelBox(p.k); }
+platform::MsgBox* Box(Program& p) { return p.Box ? p.Box : KernelBox(p.k); }
 
 // A cancel by the user is no failure and says nothing.
 void ReportPrintFailure(Program& p, const PrintFailure& failure) {
   if (failure.Cancelled) return;
-  MsgBox* box = Box(p);
+  platform::MsgBox* box = Box(p);
   if (!box) return;
   const std::string& why = failure.Why;
   box->Show(why.empty() ? std::string(kPrintFailed) : std::string(kPrintFailed) + ": " + why, "Fel",
-            MsgButtons::OK, MsgIcon::Exclamation);
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 // The figures PrintDrawingPage prints, on `c`; what the pass met is left
@@ -171,10 +171,10 @@ void mnuSkirvNCkod_Click(Program& p, PrintHost& host) {
   const NCCodeState& nc = p.nc.Window;
   if (!nc.Failure.empty() || nc.Text.empty()) {
     w.SetMainPointer(PointerDefault);
-    if (MsgBox* box = Box(p)) {
+    if (platform::MsgBox* box = Box(p)) {
       std::string text = kNoNCProgramToPrint;
       if (!nc.Failure.empty()) text += "\r\n\r\n" + nc.Failure;
-      box->Show(text, "Skriv ut", MsgButtons::OK, MsgIcon::Exclamation);
+      box->Show(text, "Skriv ut", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     }
     return;
   }

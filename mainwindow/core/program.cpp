@@ -43,7 +43,7 @@ void ReportBadSettings(Program& p, const std::vector<std::string>& keys) {
   for (const std::string& key : keys) list += "\n" + key;
   p.Box->Show("Inställningsfilen " + SettingsFilePath(p.AppPath) +
                   " har värden som inte kunde läsas. Standardvärdena används för:" + list,
-              "Quendal32", MsgButtons::OK, MsgIcon::Exclamation);
+              "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 // The start drawing of load step 22.
@@ -283,7 +283,7 @@ void Form_KeyDown(Program& p, ShellKey key, bool scrollLock) {
       if (p.Box)
         p.Box->Show(
             "Punkter: " + std::to_string(p.k.snap.PointCount) + "\nRitobjekt: " + std::to_string(p.k.RitObjCount),
-            "Statistik", MsgButtons::OK, MsgIcon::Question);
+            "Statistik", platform::MsgButtons::OK, platform::MsgIcon::Question);
       break;
     case ShellKey::F12:
       p.SketchMode = !p.SketchMode;
@@ -380,18 +380,18 @@ void StatusBar1_PanelClick(Program& p, int panel) {
 
 bool ConfirmClose(Program& p) {
   // Without a box nobody can answer: the answer of a box closed unanswered.
-  auto ask = [&](int text, MsgButtons buttons) {
-    if (!p.Box) return MsgClosedResult(buttons);
-    return p.Box->Show(Text(p, text), Text(p, 1050), buttons, MsgIcon::Question);
+  auto ask = [&](int text, platform::MsgButtons buttons) {
+    if (!p.Box) return platform::MsgClosedResult(buttons);
+    return p.Box->Show(Text(p, text), Text(p, 1050), buttons, platform::MsgIcon::Question);
   };
   if (p.k.Modified) {
-    const MsgResult r = ask(1052, MsgButtons::YesNoCancel);
-    if (r == MsgResult::Cancel) return false;
+    const platform::MsgResult r = ask(1052, platform::MsgButtons::YesNoCancel);
+    if (r == platform::MsgResult::Cancel) return false;
     // A save dialog that was cancelled, or a save that failed, keeps the
     // window open: closing now would lose the drawing.
-    if (r == MsgResult::Yes && mnuSpara_Click(p) != SaveResult::Saved) return false;
+    if (r == platform::MsgResult::Yes && mnuSpara_Click(p) != SaveResult::Saved) return false;
   }
-  return ask(1051, MsgButtons::YesNo) == MsgResult::Yes;
+  return ask(1051, platform::MsgButtons::YesNo) == platform::MsgResult::Yes;
 }
 
 void Form_Unload(Program& p) {

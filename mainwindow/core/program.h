@@ -35,13 +35,15 @@
 #include "services/settings_edit.h"
 #include "services/texts.h"
 
+struct PrintHost;
+struct SettingsPlugins;
+namespace platform {
 struct ColorDialog;
 struct FileDialog;
 struct FolderDialog;
 struct MsgBox;
-struct PrintHost;
-struct SettingsPlugins;
 struct ShellOpen;
+}  // namespace platform
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
@@ -88,7 +90,7 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
     (void)checked;
   }
   // The drawing surface's background colour (0x00BBGGRR).
-  virtual void SetSurfaceBackColor(ColorRef colour) { (void)colour; }
+  virtual void SetSurfaceBackColor(platform::ColorRef colour) { (void)colour; }
   // The plug-ins have been looked for (the last load step): the window
   // shows every plug-in menu array.
   virtual void LookForPlugins() {}
@@ -159,19 +161,19 @@ struct Program {
   MainWindowPort* Window = nullptr;
   SilentMainWindow Silent;
   // Message boxes (unset: none are shown; the report is only logged).
-  MsgBox* Box = nullptr;
+  platform::MsgBox* Box = nullptr;
   // The printer and its dialog (unset: printing does nothing).
   PrintHost* Printing = nullptr;
   // The open and save dialogs of the file commands and of "Spara NC kod"
   // (unset: every dialog counts as cancelled).
-  FileDialog* FileDialogs = nullptr;
+  platform::FileDialog* FileDialogs = nullptr;
   // Opens the help file and web pages in the desktop's programs (unset:
   // nothing can be opened, which is reported).
-  ShellOpen* Shell = nullptr;
+  platform::ShellOpen* Shell = nullptr;
   // The settings dialog's colour dialog and folder browser (unset: the
   // dialog's own).
-  ColorDialog* ColorDialogs = nullptr;
-  FolderDialog* FolderDialogs = nullptr;
+  platform::ColorDialog* ColorDialogs = nullptr;
+  platform::FolderDialog* FolderDialogs = nullptr;
   // The plug-in host's side of the settings dialog: the plug-in list and
   // setups, and the registration of one plug-in file (unset: no plug-ins;
   // every file refused as there is no host).
@@ -204,12 +206,12 @@ std::string HelpFile(const Program& p);
 // owns. Unset members leave the program's fallback (see Program).
 struct ProgramServices {
   MainWindowPort* Window = nullptr;
-  MsgBox* Box = nullptr;
-  FileDialog* FileDialogs = nullptr;
+  platform::MsgBox* Box = nullptr;
+  platform::FileDialog* FileDialogs = nullptr;
   geometry::ValueInputDialog* ValueDialog = nullptr;
   PrintHost* Printing = nullptr;
   NCCodeView* NCWindow = nullptr;
-  ShellOpen* Shell = nullptr;
+  platform::ShellOpen* Shell = nullptr;
 };
 
 // The window hands the program its services: they replace the ones held,

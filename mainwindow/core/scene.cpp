@@ -874,8 +874,8 @@ PaintProblems PaintOverlay(Program& p, Canvas& canvas) {
 
 void ReportPaintProblems(Program& p, const PaintProblems& problems) {
   if (problems.InvalidCircle) {
-    if (MsgBox* box = p.Box ? p.Box : KernelBox(p.k))
-      box->Show(GetText(p.Texts, 1060), "Fel", MsgButtons::OK, MsgIcon::Exclamation);
+    if (platform::MsgBox* box = p.Box ? p.Box : KernelBox(p.k))
+      box->Show(GetText(p.Texts, 1060), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
   if (problems.ErrNumber != 0) {
     SetError(p.ct, problems.ErrNumber, problems.ErrDescription);

@@ -38,7 +38,7 @@ void Switch(Program& p, std::string_view menu) {
 }
 
 void Report(Program& p, const std::string& text) {
-  if (p.Box) p.Box->Show(text, "Quendal32", MsgButtons::OK, MsgIcon::Exclamation);
+  if (p.Box) p.Box->Show(text, "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }
 
 // Hands `target` to the desktop; a refusal is reported with `what`.

@@ -158,8 +158,8 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   if (QFile::exists(":/images/appicon.svg")) setWindowIcon(QIcon(":/images/appicon.svg"));
   setWindowTitle("Quendal32");
 
-  Box = std::make_unique<QtMsgBox>(this);
-  FileDialogs = std::make_unique<QtFileDialog>(this);
+  Box = std::make_unique<platform::QtMsgBox>(this);
+  FileDialogs = std::make_unique<platform::QtFileDialog>(this);
   Central = new QWidget(this);
   Central->setObjectName("Central");
   setCentralWidget(Central);
@@ -176,8 +176,8 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
 
-  Clip = std::make_unique<QtClipboard>();
-  Shell = std::make_unique<QtShellOpen>();
+  Clip = std::make_unique<platform::QtClipboard>();
+  Shell = std::make_unique<platform::QtShellOpen>();
   NCCommands = std::make_unique<NCWindowCommands>(p);
   NCCode = new frm_nccode(p.nc, p.k, p.Texts, *NCCommands, *Clip, this);
 
@@ -673,7 +673,7 @@ void frm_main::SetMenuChecked(const std::string& item, bool checked) {
   if (QAction* a = MenuItem(item)) a->setChecked(checked);
 }
 // The surface takes the colour from the settings itself.
-void frm_main::SetSurfaceBackColor(ColorRef) { RitYta->ApplyBackColor(); }
+void frm_main::SetSurfaceBackColor(platform::ColorRef) { RitYta->ApplyBackColor(); }
 void frm_main::ToggleScreenTestButton() { cmdScreenTest->setVisible(cmdScreenTest->isHidden()); }
 void frm_main::SaveWindowPlacement() { SaveFormPlacement(p.ct, this, SettingsFile().toStdString()); }
 void frm_main::CloseOtherWindows() {

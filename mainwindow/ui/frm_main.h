@@ -20,7 +20,6 @@
 #include "mainwindow/core/program.h"
 
 class QtPrintHost;
-struct QtFileDialog;
 
 class QAction;
 class QActionGroup;
@@ -36,9 +35,12 @@ class RitYta;
 struct RitYtaListener;
 struct MenuDef;
 struct NCWindowCommands;
+namespace platform {
 struct QtClipboard;
+struct QtFileDialog;
 struct QtMsgBox;
 struct QtShellOpen;
+}  // namespace platform
 
 namespace geometry {
 class frm_input;
@@ -130,7 +132,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void ApplyLanguage() override;
   void SetVersionText(const std::string& text) override;
   void SetMenuChecked(const std::string& item, bool checked) override;
-  void SetSurfaceBackColor(ColorRef colour) override;
+  void SetSurfaceBackColor(platform::ColorRef colour) override;
   void ToggleScreenTestButton() override;
   void SaveWindowPlacement() override;
   void CloseOtherWindows() override;
@@ -185,12 +187,12 @@ class frm_main : public QMainWindow, public MainWindowPort {
   QString SettingsFile() const;
 
   Program& p;
-  std::unique_ptr<QtMsgBox> Box;
+  std::unique_ptr<platform::QtMsgBox> Box;
   // The open and save dialogs of the file commands and of printing.
-  std::unique_ptr<QtFileDialog> FileDialogs;
+  std::unique_ptr<platform::QtFileDialog> FileDialogs;
   std::unique_ptr<QtPrintHost> Printing;
-  std::unique_ptr<QtClipboard> Clip;
-  std::unique_ptr<QtShellOpen> Shell;
+  std::unique_ptr<platform::QtClipboard> Clip;
+  std::unique_ptr<platform::QtShellOpen> Shell;
   std::unique_ptr<NCWindowCommands> NCCommands;
   // Hands the drawing surface's mouse to the program's handlers.
   std::unique_ptr<RitYtaListener> SurfaceMouse;

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   // The program folder and, with it, the language file and its presence.
   Program p(platform::ExecutableFolder());
   // Failures before the main window exists are reported in a box of their own.
-  QtMsgBox startupBox;
+  platform::QtMsgBox startupBox;
   AttachServices(p, {.Box = &startupBox});
 
   std::unique_ptr<frm_main> window;

@@ -28,14 +28,14 @@ bool QtPrintHost::PageSize(double& w, double& h) const {
 bool QtPrintHost::Start(PrintFailure& failure) {
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
     if (P.FileDialogs) {
-      FileDialogRequest req;
-      req.Mode = FileDialogMode::Save;
+      platform::FileDialogRequest req;
+      req.Mode = platform::FileDialogMode::Save;
       req.Title = "Skriv ut till PDF-fil";
       req.Filters = {"PDF-filer (*.pdf)"};
       req.DefaultSuffix = "pdf";
       req.FileName = printer_.outputFileName().toStdString();
       req.ConfirmOverwrite = true;
-      const std::optional<FileChoice> choice = P.FileDialogs->Show(req);
+      const std::optional<platform::FileChoice> choice = P.FileDialogs->Show(req);
       if (!choice) {
         failure.Cancelled = true;
         return false;

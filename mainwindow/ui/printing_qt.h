@@ -47,7 +47,7 @@ class QtPrintHost : public PrintHost {
   int TextLinesPerPage() const;
 
   QPrinter& Printer() { return printer_; }
-  PrinterDevice& Device() { return device_; }
+  platform::PrinterDevice& Device() { return device_; }
   // Answers the options dialog in tests (unset: the dialog).
   std::function<const PrintOptions*(int style)> AskHook;
   std::function<void()> OnShowNCCode;
@@ -59,7 +59,7 @@ class QtPrintHost : public PrintHost {
   Program& P;
   QWidget* Owner;
   QPrinter printer_;
-  QtPrinterDevice device_;
+  platform::QtPrinterDevice device_;
   std::unique_ptr<frm_print> dialog_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<QPainterCanvas> canvas_;

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace platform {
+
 void QtClipboard::SetText(const std::string& text) {
   QClipboard* c = QGuiApplication::clipboard();
   c->clear();
@@ -10,3 +12,5 @@ void QtClipboard::SetText(const std::string& text) {
 }
 
 std::string QtClipboard::GetText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 
+namespace platform {
+
 QColor ToQColor(ColorRef c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 ColorRef FromQColor(const QColor& c) { return MakeColorRef(c.red(), c.green(), c.blue()); }
@@ -17,3 +19,5 @@ bool QtColorDialog::Choose(ColorRef& color, const std::string& title) {
   color = FromQColor(chosen);
   return true;
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 class QColor;
 class QWidget;
 
+namespace platform {
+
 struct QtColorDialog : ColorDialog {
   QWidget* Parent = nullptr;  // the owner window; none gives an application-modal dialog
   explicit QtColorDialog(QWidget* parent = nullptr) : Parent(parent) {}
@@ -14,3 +16,5 @@ struct QtColorDialog : ColorDialog {
 // A ColorRef as a QColor and back (the top byte is ignored).
 QColor ToQColor(ColorRef c);
 ColorRef FromQColor(const QColor& c);
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+namespace platform {
+
 std::optional<FileChoice> QtFileDialog::Show(const FileDialogRequest& request) {
   QFileDialog dlg(Parent, QString::fromStdString(request.Title), QString::fromStdString(request.StartFolder));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -27,3 +29,5 @@ std::optional<FileChoice> QtFileDialog::Show(const FileDialogRequest& request) {
   choice.FilterIndex = shown >= 0 ? int(shown) + 1 : 1;
   return choice;
 }
+
+}  // namespace platform

@@ -5,8 +5,12 @@
 
 class QWidget;
 
+namespace platform {
+
 struct QtFileDialog : FileDialog {
   QWidget* Parent = nullptr;  // the owner window; none gives an application-modal dialog
   explicit QtFileDialog(QWidget* parent = nullptr) : Parent(parent) {}
   std::optional<FileChoice> Show(const FileDialogRequest& request) override;
 };
+
+}  // namespace platform

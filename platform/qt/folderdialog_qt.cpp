@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+namespace platform {
+
 std::optional<std::string> QtFolderDialog::Browse(const std::string& title, const std::string& startFolder) {
   QFileDialog dlg(Parent, QString::fromStdString(title), QString::fromStdString(startFolder));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -12,3 +14,5 @@ std::optional<std::string> QtFolderDialog::Browse(const std::string& title, cons
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
   return chosen.front().toStdString();
 }
+
+}  // namespace platform

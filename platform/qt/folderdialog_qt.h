@@ -4,8 +4,12 @@
 
 class QWidget;
 
+namespace platform {
+
 struct QtFolderDialog : FolderDialog {
   QWidget* Parent = nullptr;  // the owner window; none gives an application-modal dialog
   explicit QtFolderDialog(QWidget* parent = nullptr) : Parent(parent) {}
   std::optional<std::string> Browse(const std::string& title, const std::string& startFolder) override;
 };
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 QMessageBox::StandardButton QtButton(MsgResult r) {
@@ -62,3 +64,5 @@ MsgResult QtMsgBox::ShowClosedAs(const std::string& text, const std::string& tit
   }
   return (set & QtButton(closed)) ? closed : MsgClosedResult(buttons);
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace platform {
+
 struct QtMsgBox : MsgBox {
   QWidget* Parent = nullptr;  // the owner window; none gives an application-modal box
   explicit QtMsgBox(QWidget* parent = nullptr) : Parent(parent) {}
@@ -12,3 +14,5 @@ struct QtMsgBox : MsgBox {
   MsgResult ShowClosedAs(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
                          int defaultButton, MsgResult closed) override;
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
+namespace platform {
+
 std::vector<std::string> QtPrinterDevice::DeviceNames() {
   std::vector<std::string> names;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
@@ -40,3 +42,5 @@ bool QtPrinterDevice::SetCopies(int n) {
   P.setCopyCount(n);
   return P.copyCount() == n;
 }
+
+}  // namespace platform

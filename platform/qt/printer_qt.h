@@ -6,6 +6,8 @@
 
 #include "platform/printer.h"
 
+namespace platform {
+
 // The list entry of PDF output.
 inline constexpr const char* kPdfPrinterName = "PDF-fil";
 
@@ -26,3 +28,5 @@ class QtPrinterDevice : public PrinterDevice {
  private:
   QPrinter& P;
 };
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QUrl>
 
+namespace platform {
+
 QUrl ShellOpenUrl(const std::string& target) {
   const QString t = QString::fromStdString(target);
   if (IsUrl(target)) return QUrl(t);
@@ -15,3 +17,5 @@ bool QtShellOpen::Open(const std::string& target) {
   const QUrl url = ShellOpenUrl(target);
   return url.isValid() && QDesktopServices::openUrl(url);
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 class QUrl;
 
+namespace platform {
+
 struct QtShellOpen : ShellOpen {
   bool Open(const std::string& target) override;
 };
@@ -11,3 +13,5 @@ struct QtShellOpen : ShellOpen {
 // The URL QtShellOpen opens for a target: a URL as it stands, a path as a
 // file URL of its absolute form.
 QUrl ShellOpenUrl(const std::string& target);
+
+}  // namespace platform

@@ -14,7 +14,7 @@ namespace {
 
 struct CallTraceTest : ::testing::Test {
   std::filesystem::path dir;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   CallTraceState ct;
   int clock = 0;
   int endRequests = 0;
@@ -93,10 +93,10 @@ TEST_F(CallTraceTest, ReportTextIsSixteenLines) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, expected);
   EXPECT_EQ(box.Calls[0].Title, "Fel");
-  EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::OKCancel);
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Critical);
+  EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::OKCancel);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Critical);
   EXPECT_EQ(box.Calls[0].DefaultButton, 1);
-  EXPECT_EQ(box.Calls[0].Closed, MsgResult::OK);  // closing the box counts as OK
+  EXPECT_EQ(box.Calls[0].Closed, platform::MsgResult::OK);  // closing the box counts as OK
   EXPECT_EQ(Log(), expected + "\r\n");
   EXPECT_EQ(paintAborts, 1);
   EXPECT_EQ(endRequests, 0);
@@ -117,7 +117,7 @@ TEST_F(CallTraceTest, LoggedBeforeTheUserAnswers) {
   SetError(ct, ErrOverflow);
   std::string seenDuringShow;
   box.DuringShow = [&] { seenDuringShow = Log(); };
-  box.Script.push_back(MsgResult::Cancel);
+  box.Script.push_back(platform::MsgResult::Cancel);
   ShowError(ct);
   const std::string report = box.Calls.at(0).Text;
   EXPECT_EQ(seenDuringShow, report + "\r\n");

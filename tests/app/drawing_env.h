@@ -11,7 +11,7 @@
 struct DrawingEnv {
   testutil::TempDir dir;
   CallTraceState ct;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   Kernel k{ct};
   DocumentState doc;
   DrawingEnv() {

@@ -215,8 +215,8 @@ TEST(LoadGEO, MissingFileMessageIsTheBuiltInSentence) {
   ASSERT_EQ(e.box.Calls.size(), 1u);
   EXPECT_EQ(e.box.Calls[0].Text,
             "Filen \"" + path + "\" finns inte. Var god kontrollera filnamnet och försök igen");
-  EXPECT_EQ(e.box.Calls[0].Buttons, MsgButtons::OK);
-  EXPECT_EQ(e.box.Calls[0].Icon, MsgIcon::Critical);
+  EXPECT_EQ(e.box.Calls[0].Buttons, platform::MsgButtons::OK);
+  EXPECT_EQ(e.box.Calls[0].Icon, platform::MsgIcon::Critical);
 }
 
 TEST(LoadGEO, EmptyFileGivesAnEmptyDrawingQuietly) {
@@ -238,7 +238,7 @@ TEST(LoadGEO, TruncatedToolpathKeepsWhatWasReadAndWarns) {
   EXPECT_EQ(e.k.VVList.size(), 2u);
   EXPECT_EQ(e.k.VVList[1].Name, "P1");
   ASSERT_EQ(e.box.Calls.size(), 1u);
-  EXPECT_EQ(e.box.Calls[0].Icon, MsgIcon::Exclamation);
+  EXPECT_EQ(e.box.Calls[0].Icon, platform::MsgIcon::Exclamation);
   EXPECT_NE(e.box.Calls[0].Text.find("NC-element 2 av 3"), std::string::npos) << e.box.Calls[0].Text;
 }
 

@@ -28,7 +28,7 @@ std::string DataFile(const std::string& name) { return std::string(QD_TEST_DATA)
 struct DxfLoad : ::testing::Test {
   CallTraceState ct;
   Kernel k{ct};
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   TestFolder folder{"dxf_load_"};
   fs::path tmp = folder.dir;
   std::string oldTmpdir;
@@ -82,7 +82,7 @@ TEST_F(DxfLoad, ImportsEveryKindAndSaysHowMany) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 6");
   EXPECT_EQ(box.Calls[0].Title, "Quendal32");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Information);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Information);
   // The file is read in place: nothing is left in the temporary folder
   // but the (empty) skip list.
   std::vector<std::string> left;
@@ -140,7 +140,7 @@ TEST_F(DxfLoad, MissingFile) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Filen \"" + name + "\" finns inte. Var god kontrollera filnamnet och försök igen");
   EXPECT_EQ(box.Calls[0].Title, "Fel vid öppning");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Critical);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Critical);
   EXPECT_EQ(ct.CallTrace[1].Name, "FileExists()");
   EXPECT_EQ(ct.CallTrace[2].Name, "LoadDXF()");
 }
@@ -168,7 +168,7 @@ TEST_F(DxfLoad, BadFilesLeaveTheDrawingAsItWas) {
     SCOPED_TRACE(c.name);
     CallTraceState ct2;
     Kernel k2(ct2);
-    HeadlessMsgBox box2;
+    platform::HeadlessMsgBox box2;
     k2.Box = &box2;
     ct2.Box = &box2;
     AddLine(k2, 1, 2, 3, 4);
@@ -177,7 +177,7 @@ TEST_F(DxfLoad, BadFilesLeaveTheDrawingAsItWas) {
     EXPECT_EQ(k2.RitObjCount, 1);
     EXPECT_FALSE(k2.Modified);
     ASSERT_EQ(box2.Calls.size(), 1u);
-    EXPECT_EQ(box2.Calls[0].Icon, MsgIcon::Critical);
+    EXPECT_EQ(box2.Calls[0].Icon, platform::MsgIcon::Critical);
     EXPECT_NE(box2.Calls[0].Text.find(c.says), std::string::npos) << box2.Calls[0].Text;
     EXPECT_NE(box2.Calls[0].Text.find("Inget har importerats."), std::string::npos);
   }
@@ -193,7 +193,7 @@ TEST_F(DxfLoad, CutShortImportsTheWholeEntitiesAndWarnsOnce) {
   EXPECT_EQ(k.RitObj[2].X2, 100);
   EXPECT_TRUE(k.Modified);
   ASSERT_EQ(box.Calls.size(), 1u);
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
   EXPECT_NE(box.Calls[0].Text.find("avkortad"), std::string::npos) << box.Calls[0].Text;
   EXPECT_NE(box.Calls[0].Text.find("De 1 ritobjekt"), std::string::npos) << box.Calls[0].Text;
 }
@@ -224,7 +224,7 @@ TEST_F(DxfLoad, RefusedCirclesGiveOneMessage) {
   ASSERT_EQ(box.Calls.size(), 2u);
   EXPECT_EQ(box.Calls[0].Text, "Ogiltlig storlek/koordinater på cirkeln\r\n\r\n5 cirklar importerades inte.");
   EXPECT_EQ(box.Calls[0].Title, "Fel");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
   EXPECT_EQ(box.Calls[1].Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1");
 }
 

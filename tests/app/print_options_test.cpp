@@ -5,7 +5,7 @@
 namespace {
 
 TEST(PrintOptions, LoadShowsTheCurrentPrinterAndItsSettings) {
-  HeadlessPrinter p;
+  platform::HeadlessPrinter p;
   p.Current = "Skrivare 2";
   p.Orient = 2;
   p.CopyCount = 3;
@@ -29,7 +29,7 @@ TEST(PrintOptions, CopiesGoToThePrinterAndARefusedCountIsReplacedByItsOwn) {
     int printer;
   } rows[] = {{1, 1, 1}, {2, 2, 2}, {999, 999, 999}, {0, 4, 4}, {1000, 4, 4}, {70000, 4, 4}, {-1, 4, 4}};
   for (const auto& r : rows) {
-    HeadlessPrinter p;
+    platform::HeadlessPrinter p;
     PrintOptions o;
     LoadPrintOptions(o, p);
     ChangeCopies(o, p, 4);
@@ -40,7 +40,7 @@ TEST(PrintOptions, CopiesGoToThePrinterAndARefusedCountIsReplacedByItsOwn) {
 }
 
 TEST(PrintOptions, ActivationResetsCopiesAndTheDrawingLineWidth) {
-  HeadlessPrinter p;
+  platform::HeadlessPrinter p;
   PrintOptions o;
   LoadPrintOptions(o, p);
   ChangeCopies(o, p, 5);
@@ -58,7 +58,7 @@ TEST(PrintOptions, ActivationResetsCopiesAndTheDrawingLineWidth) {
 }
 
 TEST(PrintOptions, PrinterAndOrientationChoices) {
-  HeadlessPrinter p;
+  platform::HeadlessPrinter p;
   PrintOptions o;
   LoadPrintOptions(o, p);
   ChooseOrientation(o, p, 2);

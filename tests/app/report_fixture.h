@@ -10,7 +10,7 @@
 
 struct ReportFixture : ::testing::Test {
   testutil::TempDir dir;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   CallTraceState ct;
   void SetUp() override {
     ct.AppPath = dir.Folder();

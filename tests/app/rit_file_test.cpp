@@ -50,7 +50,7 @@ const std::string Constants =
 struct RitFile : ::testing::Test {
   CallTraceState ct;
   Kernel k{ct};
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   TestFolder folder{"rit_file_"};
   fs::path dir = folder.dir;
 
@@ -141,7 +141,7 @@ TEST_F(RitFile, EveryTruncationKeepsTheWholeObjectsAndWarnsOnce) {
     SCOPED_TRACE(n);
     CallTraceState ct2;
     Kernel k2(ct2);
-    HeadlessMsgBox box2;
+    platform::HeadlessMsgBox box2;
     k2.Box = &box2;
     AddLine(k2, 9, 9, 9, 9);
     k2.Modified = false;
@@ -165,7 +165,7 @@ TEST_F(RitFile, EveryTruncationKeepsTheWholeObjectsAndWarnsOnce) {
     ASSERT_EQ(box2.Calls.size(), clean ? 0u : 1u);
     if (!clean) {
       EXPECT_NE(box2.Calls[0].Text.find("avkortad"), std::string::npos);
-      EXPECT_EQ(box2.Calls[0].Icon, whole > 0 ? MsgIcon::Exclamation : MsgIcon::Critical);
+      EXPECT_EQ(box2.Calls[0].Icon, whole > 0 ? platform::MsgIcon::Exclamation : platform::MsgIcon::Critical);
       if (whole > 0) {
         EXPECT_NE(box2.Calls[0].Text.find("De " + std::to_string(whole) + " ritobjekt"), std::string::npos);
       }

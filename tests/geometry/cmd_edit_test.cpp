@@ -169,7 +169,7 @@ TEST_F(CmdTest, MoveEndPointAcceptsOnlyAnEndPoint) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Punkten ligger inte på linjen.");
   EXPECT_EQ(box.Calls[0].Title, "Fel");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Critical);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Critical);
   EXPECT_EQ(k.cmd.Action, ActionIdle);
 }
 
@@ -281,7 +281,7 @@ TEST_F(NCTest, EndPointOffTheCircleAppendsNothing) {
   EXPECT_EQ(k.VVCount, 1);
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Felaktig cirkelrörelse.");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
   EXPECT_EQ(k.cmd.Action, ActionIdle);
   EXPECT_FALSE(k.Modified);
 }

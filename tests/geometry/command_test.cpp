@@ -20,7 +20,7 @@ namespace {
 struct CommandTest : ::testing::Test {
   testutil::TempDir dir;
   CallTraceState ct;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   Kernel k{ct};
   FakeSurface s{k};
 

@@ -21,7 +21,7 @@ class ExprParserTable : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ExprParserTable, EvaluatesOrFailsByNumber) {
   const Row& r = GetParam();
-  HeadlessMsgBox msg;
+  platform::HeadlessMsgBox msg;
   clsExpressionParser p(&msg);
   std::string s = r.text;
   double v = p.ParseExpression(s);
@@ -34,7 +34,7 @@ TEST_P(ExprParserTable, EvaluatesOrFailsByNumber) {
     ASSERT_EQ(static_cast<int>(msg.Calls.size()), 1);
     EXPECT_EQ(msg.Calls.back().Text, "Felaktigt värde, försök igen.");
     EXPECT_EQ(msg.Calls.back().Title, "Fel");
-    EXPECT_EQ(msg.Calls.back().Icon, MsgIcon::Exclamation);
+    EXPECT_EQ(msg.Calls.back().Icon, platform::MsgIcon::Exclamation);
   }
 }
 
@@ -157,7 +157,7 @@ TEST(ExprParser, LastErrorPositionAndReset) {
 
 // Deep nesting must end in the message, not a stack overflow.
 TEST(ExprParser, NestingDepthIsCapped) {
-  HeadlessMsgBox msg;
+  platform::HeadlessMsgBox msg;
   clsExpressionParser p(&msg);
   std::string ok = std::string(kMaxExprNesting, '(') + "1" + std::string(kMaxExprNesting, ')');
   EXPECT_EQ(p.ParseExpression(ok), 1.0);

@@ -16,7 +16,7 @@ namespace {
 struct HitTest : ::testing::Test {
   testutil::TempDir dir;
   CallTraceState ct;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   Kernel k{ct};
   FakeSurface s{k};
   HitTest() {

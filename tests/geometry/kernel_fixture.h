@@ -25,7 +25,7 @@ inline std::string PromptOf(int id, int step) {
 
 struct KernelFixture : ::testing::Test {
   std::filesystem::path dir;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   CallTraceState ct;
   Kernel k{ct};
   int endRequests = 0;

@@ -11,7 +11,7 @@
 TEST(RegressExpr, ExpressionsThatOnceFailed) {
   for (const RegressFile& f : RegressFiles(QD_TEST_DATA, "expr")) {
     SCOPED_TRACE("expr/" + f.Name);
-    HeadlessMsgBox box;
+    platform::HeadlessMsgBox box;
     geometry::clsExpressionParser p(&box);
     std::string text = f.Bytes;
     double v = p.ParseExpression(text);

@@ -85,7 +85,7 @@ void ReferenceUpdatePoints(Kernel& k) {
 struct SnapTest : ::testing::Test {
   testutil::TempDir dir;
   CallTraceState ct;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   Kernel k{ct};
   FakeSurface s{k};
   SnapTest() {

@@ -104,8 +104,8 @@ TEST_F(Store, AddArcRangeBoundsAndRefusal) {
       ASSERT_EQ(box.Calls.size(), 1u);
       EXPECT_EQ(box.Calls[0].Text, "Ogiltlig storlek/koordinater på cirkeln");
       EXPECT_EQ(box.Calls[0].Title, "Fel");
-      EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::OK);
-      EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
+      EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::OK);
+      EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
     }
   }
   // MinRadius is honoured; the texts come from the texts module when wired.

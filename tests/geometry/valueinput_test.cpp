@@ -15,7 +15,7 @@ using test::FakeDialog;
 using test::FakeHost;
 
 struct ValueInputFixture : ::testing::Test {
-  HeadlessMsgBox Msg;
+  platform::HeadlessMsgBox Msg;
   ValueInputState St{&Msg};
   FakeHost Host;
   FakeDialog Dlg;

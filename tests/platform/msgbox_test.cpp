@@ -4,38 +4,46 @@
 
 TEST(MsgBox, ButtonResults) {
   struct C {
-    MsgButtons b;
+    platform::MsgButtons b;
     int n;
-    MsgResult r;
+    platform::MsgResult r;
   } cases[] = {
-      {MsgButtons::OK, 1, MsgResult::OK},           {MsgButtons::OK, 3, MsgResult::OK},
-      {MsgButtons::OKCancel, 1, MsgResult::OK},     {MsgButtons::OKCancel, 2, MsgResult::Cancel},
-      {MsgButtons::YesNo, 1, MsgResult::Yes},       {MsgButtons::YesNo, 2, MsgResult::No},
-      {MsgButtons::YesNoCancel, 2, MsgResult::No},  {MsgButtons::YesNoCancel, 3, MsgResult::Cancel},
-      {MsgButtons::YesNoCancel, 0, MsgResult::Yes},
+      {platform::MsgButtons::OK, 1, platform::MsgResult::OK},
+      {platform::MsgButtons::OK, 3, platform::MsgResult::OK},
+      {platform::MsgButtons::OKCancel, 1, platform::MsgResult::OK},
+      {platform::MsgButtons::OKCancel, 2, platform::MsgResult::Cancel},
+      {platform::MsgButtons::YesNo, 1, platform::MsgResult::Yes},
+      {platform::MsgButtons::YesNo, 2, platform::MsgResult::No},
+      {platform::MsgButtons::YesNoCancel, 2, platform::MsgResult::No},
+      {platform::MsgButtons::YesNoCancel, 3, platform::MsgResult::Cancel},
+      {platform::MsgButtons::YesNoCancel, 0, platform::MsgResult::Yes},
   };
-  for (const auto& c : cases) EXPECT_EQ(MsgButtonResult(c.b, c.n), c.r);
+  for (const auto& c : cases) EXPECT_EQ(platform::MsgButtonResult(c.b, c.n), c.r);
 }
 
 TEST(MsgBox, HeadlessRecordsAndAnswersFromTheScript) {
-  HeadlessMsgBox box;
-  box.Script = {MsgResult::No};
+  platform::HeadlessMsgBox box;
+  box.Script = {platform::MsgResult::No};
   int during = 0;
   box.DuringShow = [&] { ++during; };
-  MsgBox& m = box;
-  EXPECT_EQ(m.Show("Spara?", "Quendal32", MsgButtons::YesNoCancel, MsgIcon::Question, 1), MsgResult::No);
+  platform::MsgBox& m = box;
+  EXPECT_EQ(m.Show("Spara?", "Quendal32", platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question, 1),
+            platform::MsgResult::No);
   // Script used up: the default button answers.
-  EXPECT_EQ(m.Show("Avsluta?", "Quendal32", MsgButtons::YesNoCancel, MsgIcon::Question, 3), MsgResult::Cancel);
-  EXPECT_EQ(m.Show("Klart", "Info", MsgButtons::OK, MsgIcon::Information), MsgResult::OK);
+  EXPECT_EQ(m.Show("Avsluta?", "Quendal32", platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question, 3),
+            platform::MsgResult::Cancel);
+  EXPECT_EQ(m.Show("Klart", "Info", platform::MsgButtons::OK, platform::MsgIcon::Information),
+            platform::MsgResult::OK);
   ASSERT_EQ(box.Calls.size(), 3u);
   EXPECT_EQ(box.Calls[0].Text, "Spara?");
   EXPECT_EQ(box.Calls[1].DefaultButton, 3);
-  EXPECT_EQ(box.Calls[2].Icon, MsgIcon::Information);
-  EXPECT_EQ(box.Calls[2].Buttons, MsgButtons::OK);
+  EXPECT_EQ(box.Calls[2].Icon, platform::MsgIcon::Information);
+  EXPECT_EQ(box.Calls[2].Buttons, platform::MsgButtons::OK);
   EXPECT_EQ(during, 3);
-  EXPECT_EQ(box.Calls[0].Closed, MsgResult::Cancel);
-  EXPECT_EQ(box.Calls[2].Closed, MsgResult::OK);
-  m.ShowClosedAs("?", "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1, MsgResult::OK);
-  EXPECT_EQ(box.Calls[3].Closed, MsgResult::OK);
-  EXPECT_EQ(MsgClosedResult(MsgButtons::YesNo), MsgResult::No);
+  EXPECT_EQ(box.Calls[0].Closed, platform::MsgResult::Cancel);
+  EXPECT_EQ(box.Calls[2].Closed, platform::MsgResult::OK);
+  m.ShowClosedAs("?", "Fel", platform::MsgButtons::OKCancel, platform::MsgIcon::Critical, 1,
+                 platform::MsgResult::OK);
+  EXPECT_EQ(box.Calls[3].Closed, platform::MsgResult::OK);
+  EXPECT_EQ(platform::MsgClosedResult(platform::MsgButtons::YesNo), platform::MsgResult::No);
 }

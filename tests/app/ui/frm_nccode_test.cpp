@@ -42,7 +42,7 @@ struct Host : MachineListView, NCCodeCommands {
 struct NcWindowEnv : NcFolder {
   TextState texts;
   Host host;
-  HeadlessClipboard clip;
+  platform::HeadlessClipboard clip;
   void SetUp() override {
     NcFolder::SetUp();
     s.BlockNumbers = false;

@@ -20,8 +20,8 @@ namespace {
 struct PrintDialog : ::testing::Test {
   CallTraceState ct;
   TextState texts;
-  HeadlessPrinter printer;
-  HeadlessMsgBox box;
+  platform::HeadlessPrinter printer;
+  platform::HeadlessMsgBox box;
   std::unique_ptr<frm_print> slot;
 
   // Shows the dialog and lets `during` act on it before it is closed by `answer`.
@@ -134,13 +134,13 @@ TEST_F(PrintDialog, APrinterThatCannotBeOpenedSaysSo) {
 
 TEST(QtPrinterDeviceTest, OffersPdfOutputAndAppliesOrientationAndCopies) {
   QPrinter qp;
-  QtPrinterDevice d(qp);
+  platform::QtPrinterDevice d(qp);
   const auto names = d.DeviceNames();
   ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names.back(), kPdfPrinterName);
-  EXPECT_TRUE(d.Select(kPdfPrinterName));
+  EXPECT_EQ(names.back(), platform::kPdfPrinterName);
+  EXPECT_TRUE(d.Select(platform::kPdfPrinterName));
   EXPECT_EQ(qp.outputFormat(), QPrinter::PdfFormat);
-  EXPECT_EQ(d.CurrentName(), kPdfPrinterName);
+  EXPECT_EQ(d.CurrentName(), platform::kPdfPrinterName);
   d.SetOrientation(2);
   EXPECT_EQ(d.Orientation(), 2);
   EXPECT_TRUE(d.SetCopies(3));

@@ -25,9 +25,9 @@ struct SettingsDialog : ::testing::Test {
   CallTraceState ct;
   TextState texts;  // no language file
   ProgramSettings current;
-  HeadlessMsgBox box;
-  HeadlessColorDialog colors;
-  HeadlessFolderDialog folders;
+  platform::HeadlessMsgBox box;
+  platform::HeadlessColorDialog colors;
+  platform::HeadlessFolderDialog folders;
   RegisterPluginFileHook registerFile;
   std::string appPath = "/nonexistent";
 
@@ -49,16 +49,16 @@ struct SettingsDialog : ::testing::Test {
 
 TEST(SettingsColors, ConvertBothWays) {
   struct Row {
-    ColorRef ref;
+    platform::ColorRef ref;
     int r, g, b;
   } rows[] = {{0, 0, 0, 0},          {255, 255, 0, 0},        {65280, 0, 255, 0},         {16711680, 0, 0, 255},
               {11337728, 0, 0, 173}, {15153465, 57, 57, 231}, {0x00FFFFFF, 255, 255, 255}};
   for (const auto& r : rows) {
-    const QColor c = ToQColor(r.ref);
+    const QColor c = platform::ToQColor(r.ref);
     EXPECT_EQ(c.red(), r.r);
     EXPECT_EQ(c.green(), r.g);
     EXPECT_EQ(c.blue(), r.b);
-    EXPECT_EQ(FromQColor(c), r.ref);
+    EXPECT_EQ(platform::FromQColor(c), r.ref);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(SettingsDialog, OkAndCancelOfEveryTab) {
        [](const ProgramSettings& s) { return s.LoadLastDrawing == 0; }},
       {"colour",
        [](SettingsDialog& f, frm_Settings& d) {
-         f.colors.Script = {ColorRef(0x00112233)};
+         f.colors.Script = {platform::ColorRef(0x00112233)};
          d.SSTabSettings->setCurrentIndex(1);
          QTest::mouseClick(d.ColorButton[static_cast<int>(SettingsColor::Selected)], Qt::LeftButton);
        },
@@ -166,7 +166,7 @@ TEST_F(SettingsDialog, OkAndCancelOfEveryTab) {
 
 TEST_F(SettingsDialog, ACancelledColourOrFolderDialogKeepsTheField) {
   auto d = Open();
-  const ColorRef before = current.TempColor;
+  const platform::ColorRef before = current.TempColor;
   QTest::mouseClick(d->ColorButton[static_cast<int>(SettingsColor::Temp)], Qt::LeftButton);
   EXPECT_EQ(d->Edit().Copy.TempColor, before);
   ASSERT_EQ(colors.Calls.size(), 1u);

@@ -25,7 +25,7 @@ using test::FakeHost;
 // A main window with an input frame at (100, 60) and a field that must not
 // take keys while the dialog is up.
 struct FrmInputFixture : ::testing::Test {
-  HeadlessMsgBox Msg;
+  platform::HeadlessMsgBox Msg;
   ValueInputState St{&Msg};
   FakeHost Host;
   QWidget Main;

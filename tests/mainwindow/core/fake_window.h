@@ -25,7 +25,7 @@ struct FakeMainWindow : MainWindowPort {
   std::string PanelText[17];
   bool Inset[17] = {false, true,  true,  true,  true,  true, true,  false, false,
                     false, false, false, false, false, true, false, false};
-  ColorRef BackColor = -1;
+  platform::ColorRef BackColor = -1;
 
   int Count(const std::string& call) const {
     int n = 0;
@@ -74,7 +74,7 @@ struct FakeMainWindow : MainWindowPort {
     Calls.push_back("SetMenuChecked(" + item + ")");
     Checked[item] = on;
   }
-  void SetSurfaceBackColor(ColorRef c) override {
+  void SetSurfaceBackColor(platform::ColorRef c) override {
     Calls.push_back("SetSurfaceBackColor");
     BackColor = c;
   }

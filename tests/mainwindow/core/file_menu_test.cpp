@@ -35,7 +35,7 @@ std::string RitOfPointAndLine() {
 }
 
 struct FileMenu : ProgramFixture {
-  HeadlessFileDialog files;
+  platform::HeadlessFileDialog files;
 
   Program& Begin() {
     Program& p = Started();
@@ -71,7 +71,7 @@ struct FileMenu : ProgramFixture {
     return text.find("1,0,0,0,0,1,2,3,4") != std::string::npos;
   }
   void Choose(const std::string& path, int filterIndex = 1) {
-    files.Script.push_back(FileChoice{path, filterIndex});
+    files.Script.push_back(platform::FileChoice{path, filterIndex});
   }
   void Cancel() { files.Script.push_back(std::nullopt); }
 };
@@ -90,7 +90,7 @@ struct CommandRow {
 
 TEST_F(FileMenu, EachCommandAfterEachAnswerOfTheSaveQuestion) {
   const CommandRow commands[] = {
-      {"new", 1055, [](FileMenu& f) { f.box.Script.push_back(MsgResult::Yes); }, mnuNy_Click,
+      {"new", 1055, [](FileMenu& f) { f.box.Script.push_back(platform::MsgResult::Yes); }, mnuNy_Click,
        [](FileMenu& f, Program& p) {
          EXPECT_EQ(p.k.RitObjCount, 0);
          EXPECT_FALSE(p.doc.HasFileName);
@@ -156,14 +156,14 @@ TEST_F(FileMenu, EachCommandAfterEachAnswerOfTheSaveQuestion) {
       box.Calls.clear();
 
       switch (a.answer) {
-        case Answer::YesSaved: box.Script = {MsgResult::Yes}; break;
+        case Answer::YesSaved: box.Script = {platform::MsgResult::Yes}; break;
         case Answer::YesDialogCancelled:
-          box.Script = {MsgResult::Yes};
+          box.Script = {platform::MsgResult::Yes};
           Cancel();
           break;
-        case Answer::YesSaveFails: box.Script = {MsgResult::Yes, MsgResult::OK}; break;
-        case Answer::No: box.Script = {MsgResult::No}; break;
-        case Answer::Cancel: box.Script = {MsgResult::Cancel}; break;
+        case Answer::YesSaveFails: box.Script = {platform::MsgResult::Yes, platform::MsgResult::OK}; break;
+        case Answer::No: box.Script = {platform::MsgResult::No}; break;
+        case Answer::Cancel: box.Script = {platform::MsgResult::Cancel}; break;
       }
       const bool goesOn = a.answer == Answer::YesSaved || a.answer == Answer::No;
       if (goesOn) c.script(*this);
@@ -172,8 +172,8 @@ TEST_F(FileMenu, EachCommandAfterEachAnswerOfTheSaveQuestion) {
       ASSERT_GE(box.Calls.size(), 1u);
       EXPECT_EQ(box.Calls[0].Text, "Spara ändringarna innan du avslutar ?");
       EXPECT_EQ(box.Calls[0].Title, GetText(p.Texts, c.title));
-      EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::YesNoCancel);
-      EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Question);
+      EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::YesNoCancel);
+      EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Question);
       if (a.answer == Answer::YesSaved) {
         EXPECT_TRUE(OwnFileSaved());
       } else if (titled) {
@@ -215,19 +215,19 @@ TEST_F(FileMenu, NewAsksBeforeEmptyingAndNoKeepsTheDrawing) {
   Program& p = Begin();
   AddLine(p.k, 1, 2, 3, 4);
   p.k.Modified = false;  // nothing to save: only the confirmation
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   mnuNy_Click(p);
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Är du säker på att du vill radera ritningen?");
   EXPECT_EQ(box.Calls[0].Title, "Ny");
-  EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::YesNo);
+  EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::YesNo);
   EXPECT_TRUE(HoldsTheChangedLine(p));
 }
 
 TEST_F(FileMenu, ClosingAfterYesAndACancelledSaveDialogStaysOpen) {
   Program& p = Begin();
   Changed(p, false);
-  box.Script = {MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes};
   Cancel();
   EXPECT_FALSE(ConfirmClose(p));
   EXPECT_EQ(files.Calls.size(), 1u);
@@ -235,7 +235,7 @@ TEST_F(FileMenu, ClosingAfterYesAndACancelledSaveDialogStaysOpen) {
 
   // Saved through the dialog, the window closes after the exit question.
   box.Calls.clear();
-  box.Script = {MsgResult::Yes, MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes, platform::MsgResult::Yes};
   Choose(dir.Path("named.wge"));
   EXPECT_TRUE(ConfirmClose(p));
   EXPECT_TRUE(fs::exists(dir.Path("named.wge")));
@@ -248,8 +248,8 @@ TEST_F(FileMenu, SaveAndSaveAs) {
   struct Row {
     const char* name;
     bool titled;
-    bool saveAs;                       // mnuSparasom_Click, else mnuSpara_Click
-    std::optional<FileChoice> choice;  // the dialog's answer, if it is shown
+    bool saveAs;                                 // mnuSparasom_Click, else mnuSpara_Click
+    std::optional<platform::FileChoice> choice;  // the dialog's answer, if it is shown
     SaveResult result;
     bool titledAfter;
     const char* fileAfter;  // "" : none; else the name in the folder
@@ -258,17 +258,18 @@ TEST_F(FileMenu, SaveAndSaveAs) {
   };
   const Row rows[] = {
       {"save to its own file", true, false, {}, SaveResult::Saved, true, "own.wge", false, "own.wge"},
-      {"save, untitled: save as", false, false, FileChoice{"", 1}, SaveResult::Saved, true, "new.wge", false,
-       "new.wge"},
+      {"save, untitled: save as", false, false, platform::FileChoice{"", 1}, SaveResult::Saved, true, "new.wge",
+       false, "new.wge"},
       {"save, untitled, dialog cancelled", false, false, std::nullopt, SaveResult::Cancelled, false, "", true, ""},
-      {"save as drawing", true, true, FileChoice{"", 1}, SaveResult::Saved, true, "new.wge", false, "new.wge"},
-      {"save as through Alla filer", true, true, FileChoice{"", 3}, SaveResult::Saved, true, "new.wge", false,
+      {"save as drawing", true, true, platform::FileChoice{"", 1}, SaveResult::Saved, true, "new.wge", false,
        "new.wge"},
-      {"save as template named .wge", true, true, FileChoice{"", 2}, SaveResult::Saved, true, "own.wge", true,
-       "new.wge"},
+      {"save as through Alla filer", true, true, platform::FileChoice{"", 3}, SaveResult::Saved, true, "new.wge",
+       false, "new.wge"},
+      {"save as template named .wge", true, true, platform::FileChoice{"", 2}, SaveResult::Saved, true, "own.wge",
+       true, "new.wge"},
       {"save as cancelled", true, true, std::nullopt, SaveResult::Cancelled, true, "own.wge", true, ""},
-      {"save as into a missing folder", true, true, FileChoice{"no/such/folder/x.wge", 1}, SaveResult::Failed,
-       true, "own.wge", true, ""},
+      {"save as into a missing folder", true, true, platform::FileChoice{"no/such/folder/x.wge", 1},
+       SaveResult::Failed, true, "own.wge", true, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -279,7 +280,7 @@ TEST_F(FileMenu, SaveAndSaveAs) {
     const bool dialog = r.saveAs || !r.titled;
     if (dialog) {
       if (r.choice) {
-        FileChoice c = *r.choice;
+        platform::FileChoice c = *r.choice;
         c.Path = dir.Path(c.Path.empty() ? "new.wge" : c.Path);
         files.Script.push_back(c);
       } else {
@@ -287,13 +288,13 @@ TEST_F(FileMenu, SaveAndSaveAs) {
       }
     }
     win->Calls.clear();
-    box.Script = {MsgResult::OK};  // the error report of a failed save
+    box.Script = {platform::MsgResult::OK};  // the error report of a failed save
     EXPECT_EQ(r.saveAs ? mnuSparasom_Click(p) : mnuSpara_Click(p), r.result);
 
     ASSERT_EQ(files.Calls.size(), dialog ? 1u : 0u);
     if (dialog) {
-      const FileDialogRequest& q = files.Calls[0];
-      EXPECT_EQ(q.Mode, FileDialogMode::Save);
+      const platform::FileDialogRequest& q = files.Calls[0];
+      EXPECT_EQ(q.Mode, platform::FileDialogMode::Save);
       EXPECT_EQ(q.Title, "Spara geometri");
       EXPECT_EQ(q.Filters, (std::vector<std::string>{"Quendal32 Geometri (*.wge)", "Quendal32 Mall (*.qdm)",
                                                      "Alla filer (*)"}));
@@ -381,8 +382,8 @@ TEST_F(FileMenu, OpenThroughEachFilter) {
     mnuOppna_Click(p);
 
     ASSERT_EQ(files.Calls.size(), 1u);
-    const FileDialogRequest& q = files.Calls[0];
-    EXPECT_EQ(q.Mode, FileDialogMode::Open);
+    const platform::FileDialogRequest& q = files.Calls[0];
+    EXPECT_EQ(q.Mode, platform::FileDialogMode::Open);
     EXPECT_EQ(q.Title, "Öppna ritning");
     EXPECT_EQ(q.Filters, (std::vector<std::string>{"Quendal32 Geometri (*.wge)", "Quendal Geometri (*.geo)",
                                                    "DXF fil (*.dxf)", "Alla filer (*)"}));
@@ -413,7 +414,7 @@ TEST_F(FileMenu, OpenThroughEachFilter) {
       EXPECT_NE(box.Calls.back().Text.find(r.says), std::string::npos) << box.Calls.back().Text;
       if (std::string(r.says) == "Okänd filtyp") {
         EXPECT_EQ(box.Calls.back().Title, "Okänd fil");
-        EXPECT_EQ(box.Calls.back().Icon, MsgIcon::Exclamation);
+        EXPECT_EQ(box.Calls.back().Icon, platform::MsgIcon::Exclamation);
       }
     } else {
       EXPECT_TRUE(box.Calls.empty());
@@ -424,7 +425,7 @@ TEST_F(FileMenu, OpenThroughEachFilter) {
 TEST_F(FileMenu, CancelledOpenDialogChangesNothing) {
   Program& p = Begin();
   Changed(p, true);
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   Cancel();
   mnuOppna_Click(p);
   EXPECT_TRUE(HoldsTheChangedLine(p));
@@ -453,7 +454,7 @@ TEST_F(FileMenu, ImportsReplaceADrawingThatHasObjects) {
     Program& p = Begin();
     Changed(p, true);
     AddRitPoint(p.k, 50, 50);
-    box.Script = {MsgResult::No};
+    box.Script = {platform::MsgResult::No};
     Choose(r.path);
     files.DuringShow = [this] {
       win->Calls.clear();
@@ -500,7 +501,7 @@ TEST_F(FileMenu, RefusedImportKeepsTheDrawingAndItsFile) {
   for (auto run : {mnuImportDxf_Click, mnuImportRit_Click}) {
     Program& p = Begin();
     Changed(p, true);
-    box.Script = {MsgResult::No};
+    box.Script = {platform::MsgResult::No};
     Choose(run == mnuImportDxf_Click ? badDxf : badRit);
     run(p);
     EXPECT_TRUE(HoldsTheChangedLine(p));
@@ -521,15 +522,15 @@ TEST_F(FileMenu, ExportToANewFileAndImportGiveTheSameObjects) {
   p.doc.GeoFileName = dir.Path("own.wge");
   SetMainCaption(p);
   const std::string captionBefore = win->Caption;
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   const std::string out = dir.Path("new.rit");
   ASSERT_FALSE(fs::exists(out));
   Choose(out);
   mnuExportRit_Click(p);
 
   ASSERT_EQ(files.Calls.size(), 1u);
-  const FileDialogRequest& q = files.Calls[0];
-  EXPECT_EQ(q.Mode, FileDialogMode::Save);
+  const platform::FileDialogRequest& q = files.Calls[0];
+  EXPECT_EQ(q.Mode, platform::FileDialogMode::Save);
   EXPECT_EQ(q.Title, "Öppna ritning");
   EXPECT_EQ(q.DefaultSuffix, "rit");
   EXPECT_FALSE(q.FileMustExist);  // a new file can be named
@@ -542,7 +543,7 @@ TEST_F(FileMenu, ExportToANewFileAndImportGiveTheSameObjects) {
   EXPECT_FALSE(Refitted());
   const std::vector<RitObjekt> exported(p.k.RitObj.begin(), p.k.RitObj.end());
 
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   Choose(out);
   mnuImportRit_Click(p);
   ASSERT_EQ(p.k.RitObjCount, 3);
@@ -567,7 +568,7 @@ TEST_F(FileMenu, ExportToANewFileAndImportGiveTheSameObjects) {
 TEST_F(FileMenu, FailedExportChangesNothing) {
   Program& p = Begin();
   Changed(p, true);
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   Choose(dir.Path("no/such/folder/x.rit"));
   mnuExportRit_Click(p);
   EXPECT_TRUE(p.doc.HasFileName);
@@ -589,7 +590,7 @@ TEST_F(FileMenu, MenuItemsAndToolbarButtonsRunTheCommands) {
   EXPECT_EQ(files.Calls.size(), 6u);
 
   Changed(p, true);
-  box.Script = {MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes};
   EXPECT_TRUE(ToolbarCommand(p, "tbr_File", 3));  // save
   EXPECT_TRUE(OwnFileSaved());
   EXPECT_FALSE(p.k.Modified);
@@ -597,7 +598,7 @@ TEST_F(FileMenu, MenuItemsAndToolbarButtonsRunTheCommands) {
   files.Calls.clear();
   EXPECT_TRUE(ToolbarCommand(p, "tbr_File", 2));  // open: no question, a dialog
   EXPECT_EQ(files.Calls.size(), 1u);
-  box.Script = {MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes};
   EXPECT_TRUE(ToolbarCommand(p, "tbr_File", 1));  // new
   EXPECT_EQ(p.k.RitObjCount, 0);
 }

@@ -38,7 +38,7 @@ struct FakeNCWindow : NCCodeView {
 
 struct NcMenu : ProgramFixture {
   FakeNCWindow ncWindow;
-  HeadlessFileDialog files;
+  platform::HeadlessFileDialog files;
 
   void SetUp() override {
     std::filesystem::create_directories(dir.Path("POST"));
@@ -140,14 +140,14 @@ TEST_F(NcMenu, ShowHideClearAndUndoFollowTheToolpath) {
 
   // Clear all: No keeps the toolpath, Yes empties it.
   AddVV(p.k, 1, 20, 10);
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   MenuCommand(p, "mnuNCClearAll");
   EXPECT_EQ(p.k.VVCount, 2);
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Är du säker att du vill rensa alla NC operationer?");
   EXPECT_EQ(box.Calls[0].Title, "Rensa all NC-data");
-  EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::YesNo);
-  box.Script = {MsgResult::Yes};
+  EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::YesNo);
+  box.Script = {platform::MsgResult::Yes};
   MenuCommand(p, "mnuNCClearAll");
   EXPECT_EQ(p.k.VVCount, 0);
   EXPECT_EQ(p.k.VVList.size(), 1u);
@@ -172,11 +172,11 @@ TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   Program& p = Start();
   AddVV(p.k, 1, 10, 10);
 
-  files.Script = {FileChoice{dir.Path("part.nc"), 1}};
+  files.Script = {platform::FileChoice{dir.Path("part.nc"), 1}};
   MenuCommand(p, "mnuSparaNCkod");
   ASSERT_EQ(files.Calls.size(), 1u);
-  const FileDialogRequest& r = files.Calls[0];
-  EXPECT_EQ(r.Mode, FileDialogMode::Save);
+  const platform::FileDialogRequest& r = files.Calls[0];
+  EXPECT_EQ(r.Mode, platform::FileDialogMode::Save);
   EXPECT_EQ(r.Title, "Spara NC kod");
   EXPECT_EQ(r.DefaultSuffix, "nc");
   EXPECT_EQ(r.StartFolder, p.Settings.NCpath);
@@ -194,7 +194,7 @@ TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   EXPECT_TRUE(box.Calls.empty());
 
   // A file that cannot be written.
-  files.Script = {FileChoice{dir.Path("no/such/folder/part.nc"), 1}};
+  files.Script = {platform::FileChoice{dir.Path("no/such/folder/part.nc"), 1}};
   MenuCommand(p, "mnuSparaNCkod");
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_NE(box.Calls[0].Text.find("NC-koden kunde inte sparas som " + dir.Path("no/such/folder/part.nc")),

@@ -153,7 +153,7 @@ TEST_F(PluginHostTest, BrokenPluginsAreNamedOnceInOneBoxAndTheOthersLoad) {
 
   ASSERT_EQ(box.Calls.size(), 1u);
   const std::string& text = box.Calls[0].Text;
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Critical);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Critical);
   EXPECT_EQ(text.rfind(kPluginInitFailedText, 0), 0u) << text;
   const char* named[] = {"b_sethost.so: sethost misslyckades: sethost gick sönder",
                          "c_version.so: är byggd för gränssnittsversion 2, Quendal32 har version 1",
@@ -618,7 +618,7 @@ TEST_F(PluginHostTest, TheProgramFolderAPluginWritesIsReadByEveryUse) {
   Ini("[Program]\nDefaultMachine=Annan\nMaskinLast=True\nMaskinAsk=False\nLoadLastDrawing=1\n");
   const std::string oldIni = testutil::TempDir::Read(dir.Path("quendal32.ini"));
   Program& p = Load();
-  HeadlessShellOpen shell;
+  platform::HeadlessShellOpen shell;
   p.Shell = &shell;
   PluginHost host(p, 0);
 

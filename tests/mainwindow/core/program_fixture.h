@@ -15,7 +15,7 @@
 
 struct ProgramFixture : ::testing::Test {
   testutil::TempDir dir;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   std::unique_ptr<Program> prog;
   std::unique_ptr<FakeMainWindow> win;
   int endRequests = 0;

@@ -160,7 +160,7 @@ TEST_F(ProgramLoad, ABadSettingIsNamedAndTheOthersStillApply) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_NE(box.Calls[0].Text.find("Program/LL"), std::string::npos);
   EXPECT_NE(box.Calls[0].Text.find("History/R"), std::string::npos);
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
   EXPECT_TRUE(p.Settings.LL);
   EXPECT_TRUE(p.Settings.MP);
   EXPECT_EQ(p.k.vi.InputValues.R, 10.0);
@@ -520,8 +520,8 @@ TEST_F(ProgramKeys, ScrollLockSwitchesAndStatistics) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Punkter: " + std::to_string(p->k.snap.PointCount) + "\nRitobjekt: 1");
   EXPECT_EQ(box.Calls[0].Title, "Statistik");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Question);
-  EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::OK);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Question);
+  EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::OK);
 }
 
 TEST_F(ProgramKeys, OtherKeysDoNothing) {
@@ -621,12 +621,13 @@ using ProgramClose = ProgramFixture;
 
 // Every answer of the two questions, with and without changes.
 TEST_F(ProgramClose, QuestionsAndAnswers) {
-  const MsgResult Yes = MsgResult::Yes, No = MsgResult::No, Cancel = MsgResult::Cancel;
+  const platform::MsgResult Yes = platform::MsgResult::Yes, No = platform::MsgResult::No,
+                            Cancel = platform::MsgResult::Cancel;
   struct Case {
     const char* name;
     bool modified;
     bool titled;
-    std::vector<MsgResult> answers;
+    std::vector<platform::MsgResult> answers;
     bool closes;
     int boxes;
     bool saved;
@@ -654,15 +655,15 @@ TEST_F(ProgramClose, QuestionsAndAnswers) {
     ASSERT_EQ(int(box.Calls.size()), c.boxes);
     if (c.modified) {
       EXPECT_EQ(box.Calls[0].Text, "Spara ändringarna innan du avslutar ?");
-      EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::YesNoCancel);
+      EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::YesNoCancel);
     }
     if (c.boxes == 2 || !c.modified) {
       EXPECT_EQ(box.Calls.back().Text, "Avsluta Quendal32 ?");
-      EXPECT_EQ(box.Calls.back().Buttons, MsgButtons::YesNo);
+      EXPECT_EQ(box.Calls.back().Buttons, platform::MsgButtons::YesNo);
     }
     for (const auto& call : box.Calls) {
       EXPECT_EQ(call.Title, "Avsluta");
-      EXPECT_EQ(call.Icon, MsgIcon::Question);
+      EXPECT_EQ(call.Icon, platform::MsgIcon::Question);
     }
     EXPECT_EQ(std::filesystem::exists(dir.Path("part.wge")), c.saved);
     EXPECT_EQ(p.k.Modified, c.modified && !c.saved);
@@ -677,7 +678,7 @@ TEST_F(ProgramClose, AFailedSaveKeepsTheWindowOpen) {
   AddLine(p.k, 0, 0, 1, 1);
   p.doc.HasFileName = true;
   p.doc.GeoFileName = dir.Path("no/such/folder/part.wge");
-  box.Script = {MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes};
   EXPECT_FALSE(ConfirmClose(p));
   ASSERT_EQ(box.Calls.size(), 2u);
   EXPECT_EQ(box.Calls[1].Title, "Fel");  // the error report of the save

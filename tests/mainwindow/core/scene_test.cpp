@@ -286,7 +286,7 @@ TEST_F(SceneTest, ObjectColourFollowsItsStateFirstMatchWinning) {
 }
 
 TEST_F(SceneTest, InvalidCircleIsReportedOnceAfterThePaintAndChangesNothing) {
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   p.Box = &box;
   p.Settings.ArcMode = 0;
   Add(ArcObj(1e9, 0, 5));
@@ -314,8 +314,8 @@ TEST_F(SceneTest, InvalidCircleIsReportedOnceAfterThePaintAndChangesNothing) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_EQ(box.Calls[0].Text, "Ogiltlig storlek/koordinater på cirkeln");
   EXPECT_EQ(box.Calls[0].Title, "Fel");
-  EXPECT_EQ(box.Calls[0].Icon, MsgIcon::Exclamation);
-  EXPECT_EQ(box.Calls[0].Buttons, MsgButtons::OK);
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
+  EXPECT_EQ(box.Calls[0].Buttons, platform::MsgButtons::OK);
   EXPECT_EQ(p.k.cmd.Action, 16);
 }
 

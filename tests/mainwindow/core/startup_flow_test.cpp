@@ -92,7 +92,7 @@ TEST_F(StartupFlow, LineToolpathSaveQuitAndOpenAgain) {
   // Quit: save the changes (the drawing has its file), confirm.
   p.doc.HasFileName = true;
   p.doc.GeoFileName = dir.Path("GEO/part.wge");
-  box.Script = {MsgResult::Yes, MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes, platform::MsgResult::Yes};
   ASSERT_TRUE(ConfirmClose(p));
   Form_Unload(p);
   EXPECT_TRUE(p.Closing);

@@ -15,7 +15,7 @@ namespace {
 using testutil::TempDir;
 
 // Colours that tell the kinds of snap points apart.
-constexpr ColorRef kEnd = 0xF1, kMid = 0xF2, kCentre = 0xF3, kQuadrant = 0xF4, kCross = 0xF5;
+constexpr platform::ColorRef kEnd = 0xF1, kMid = 0xF2, kCentre = 0xF3, kQuadrant = 0xF4, kCross = 0xF5;
 
 struct ViewMenu : ProgramFixture {
   Program* p = nullptr;
@@ -158,7 +158,7 @@ TEST_F(ViewMenu, MorePointsTwiceIsOffAgainAndRepaintsEachTime) {
 }
 
 TEST_F(ViewMenu, HelpOpensTheFileOrSaysWhy) {
-  HeadlessShellOpen shell;
+  platform::HeadlessShellOpen shell;
   p->Shell = &shell;
   ASSERT_EQ(HelpFile(*p), dir.Folder() + "/Quendal32.chm");
 
@@ -184,7 +184,7 @@ TEST_F(ViewMenu, HelpOpensTheFileOrSaysWhy) {
 }
 
 TEST_F(ViewMenu, WebPageWithoutAnAddressOpensNothing) {
-  HeadlessShellOpen shell;
+  platform::HeadlessShellOpen shell;
   p->Shell = &shell;
   ASSERT_TRUE(MakerWebPage().empty());
   EXPECT_FALSE(mnuHelpInternet_Click(*p));

@@ -219,7 +219,7 @@ TEST_F(View, PrinterFitUsesThePageAndNoPrinterLeavesTheView) {
 }
 
 TEST_F(View, OverflowIsReportedAndLeavesTheViewFinite) {
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   p.ct.Box = &box;
   p.ct.EndProgram = [] {};
   testutil::TempDir dir;

@@ -90,7 +90,7 @@ struct MainWindow : WindowFixture {
 // it goes; the program then talks to its silent stand-ins.
 TEST_F(MainWindow, TheWindowAttachesItsServicesAndDetachesThemAtItsEnd) {
   Program q(dir.Folder());
-  HeadlessMsgBox startup;
+  platform::HeadlessMsgBox startup;
   AttachServices(q, {.Box = &startup});
   EXPECT_EQ(q.ct.Box, &startup);
   auto win = std::make_unique<frm_main>(q);
@@ -749,13 +749,13 @@ TEST_F(MainWindow, ActivationAsksForTheMachineAlsoWithoutMachineFiles) {
 TEST_F(MainWindow, QuitAsksAndKeepsAChangedDrawing) {
   struct Case {
     const char* name;
-    std::vector<MsgResult> answers;
+    std::vector<platform::MsgResult> answers;
     bool closes;
   } cases[] = {
-      {"cancel", {MsgResult::Cancel}, false},
-      {"don't save, don't quit", {MsgResult::No, MsgResult::No}, false},
-      {"untitled: the save dialog was cancelled", {MsgResult::Yes}, false},
-      {"don't save, quit", {MsgResult::No, MsgResult::Yes}, true},
+      {"cancel", {platform::MsgResult::Cancel}, false},
+      {"don't save, don't quit", {platform::MsgResult::No, platform::MsgResult::No}, false},
+      {"untitled: the save dialog was cancelled", {platform::MsgResult::Yes}, false},
+      {"don't save, quit", {platform::MsgResult::No, platform::MsgResult::Yes}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -771,7 +771,8 @@ TEST_F(MainWindow, QuitAsksAndKeepsAChangedDrawing) {
     EXPECT_EQ(m.isVisible(), !c.closes);
     EXPECT_EQ(p->Closing, c.closes);
     EXPECT_EQ(box.Calls.size(), c.answers.size());
-    EXPECT_EQ(files.Calls.size(), c.answers == std::vector<MsgResult>{MsgResult::Yes} ? 1u : 0u);
+    EXPECT_EQ(files.Calls.size(),
+              c.answers == std::vector<platform::MsgResult>{platform::MsgResult::Yes} ? 1u : 0u);
     // Settings and placement are written only by a closing that happened.
     const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
     EXPECT_EQ(ini.find("[frm_main]") != std::string::npos, c.closes);
@@ -786,7 +787,7 @@ TEST_F(MainWindow, QuitClosesTheOtherWindowsBeforeItAsks) {
   // The drawing is unchanged: the one question is whether to quit.
   bool ncShownWhileAsked = true;
   box.DuringShow = [&] { ncShownWhileAsked = m.NCCode->isVisible(); };
-  box.Script = {MsgResult::No};
+  box.Script = {platform::MsgResult::No};
   m.MenuItem("mnuQuit")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(box.Calls.size(), 1u);
@@ -807,7 +808,7 @@ TEST_F(MainWindow, ClosingSavesTheDrawingSettingsAndPlacement) {
   AddLine(p->k, 0, 0, 5, 5);
   p->doc.HasFileName = true;
   p->doc.GeoFileName = dir.Path("mine.wge");
-  box.Script = {MsgResult::Yes, MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes, platform::MsgResult::Yes};
   EXPECT_TRUE(m.close());
   EXPECT_TRUE(std::filesystem::exists(dir.Path("mine.wge")));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("last.dat")));
@@ -868,9 +869,9 @@ TEST_F(MainWindow, LanguageFileRelabelsMenusAndButtons) {
 // ---- view options, help and settings ----
 
 // Some pixel of the colour on the surface's last picture.
-bool SurfaceShows(const frm_main& m, ColorRef colour) {
+bool SurfaceShows(const frm_main& m, platform::ColorRef colour) {
   const QImage img = m.RitYta->SceneImage().convertToFormat(QImage::Format_RGB32);
-  const QRgb rgb = qRgb(ColorRed(colour), ColorGreen(colour), ColorBlue(colour));
+  const QRgb rgb = qRgb(platform::ColorRed(colour), platform::ColorGreen(colour), platform::ColorBlue(colour));
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (img.pixel(x, y) == rgb) return true;
@@ -897,7 +898,7 @@ TEST_F(MainWindow, SnapSwitchesRedrawAtOnceFromTheMenuAndThePanels) {
   struct Row {
     const char* item;
     int panel;
-    ColorRef colour;
+    platform::ColorRef colour;
   } rows[] = {{"mnuShowEndpoints", 11, 241}, {"mnuIntersectionLL", 7, 242}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.item);
@@ -942,7 +943,7 @@ TEST_F(MainWindow, NCModeCheckMarkAndPanelShowTheProgramsMode) {
 
 TEST_F(MainWindow, HelpReportsAMissingFileOrAFailedOpenAndTheWebItemIsOff) {
   frm_main& m = Loaded();
-  HeadlessShellOpen shell;
+  platform::HeadlessShellOpen shell;
   p->Shell = &shell;
   m.MenuItem("mnuHelpIndex")->trigger();
   ASSERT_EQ(box.Calls.size(), 1u);
@@ -968,11 +969,11 @@ TEST_F(MainWindow, AboutBoxOverTheWindow) {
 }
 
 TEST_F(MainWindow, SettingsOkCancelAndCloseThenTheFileAtExit) {
-  HeadlessColorDialog colors;
+  platform::HeadlessColorDialog colors;
   frm_main& m = Shown();
   p->ColorDialogs = &colors;
-  const ColorRef before = p->Settings.BackColor;
-  const ColorRef chosen = MakeColorRef(10, 20, 30);
+  const platform::ColorRef before = p->Settings.BackColor;
+  const platform::ColorRef chosen = platform::MakeColorRef(10, 20, 30);
   struct Row {
     const char* name;
     std::function<void(frm_Settings&)> leave;
@@ -1001,7 +1002,7 @@ TEST_F(MainWindow, SettingsOkCancelAndCloseThenTheFileAtExit) {
   // The switches and the dialog's change reach the file when the window closes.
   QTest::mouseClick(m.Panel[11], Qt::LeftButton);
   m.MenuItem("mnuShowQuadrantPoints")->trigger();
-  box.Script = {MsgResult::Yes};
+  box.Script = {platform::MsgResult::Yes};
   EXPECT_TRUE(m.close());
   const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));
   for (const std::string& line :

@@ -24,7 +24,7 @@ namespace {
 struct SurfaceMouse : ::testing::Test {
   MachineQuestionCanceller machineQuestion;
   testutil::TempDir dir;
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   geometry::test::FakeDialog dialog;
   std::unique_ptr<Program> p;
   std::unique_ptr<frm_main> w;

@@ -82,7 +82,7 @@ TEST_F(NCWindowInMain, ToolpathProgramCopySaveAndFollow) {
   m.NCCode->cmdClipboard->click();
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "N10 G90 G0 X10. Y0. \r\nN20 G1 Y10. F200 \r\n");
 
-  files.Script = {FileChoice{dir.Path("part.nc"), 1}};
+  files.Script = {platform::FileChoice{dir.Path("part.nc"), 1}};
   m.NCCode->cmdSaveNC->click();
   EXPECT_EQ(testutil::TempDir::Read(dir.Path("part.nc")), "N10 G90 G0 X10. Y0. \r\nN20 G1 Y10. F200 \r\n\r\n");
 

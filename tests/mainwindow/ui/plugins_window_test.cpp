@@ -115,7 +115,7 @@ TEST_F(PluginWindow, CancelsAndClosingEndTheWaitWithoutALine) {
       {"Esc", [](PluginWindow& t) { QTest::keyClick(t.w.get(), Qt::Key_Escape); }, false},
       {"window closed",
        [](PluginWindow& t) {
-         t.box.Script = {MsgResult::Yes};  // "Avsluta?"
+         t.box.Script = {platform::MsgResult::Yes};  // "Avsluta?"
          t.w->close();
        },
        true},

@@ -65,7 +65,7 @@ std::shared_ptr<bool> AnswerPrintDialog(QObject* owner, Answer answer,
       QTest::mouseClick(d->CancelButton, Qt::LeftButton);
       return;
     }
-    const int pdf = d->cbPrinter->findText(kPdfPrinterName);
+    const int pdf = d->cbPrinter->findText(platform::kPdfPrinterName);
     d->cbPrinter->setCurrentIndex(pdf);
     emit d->cbPrinter->activated(pdf);
     if (answer == Answer::PdfLandscapeOK) QTest::mouseClick(d->obLandscape, Qt::LeftButton);
@@ -124,7 +124,7 @@ TEST_F(PrintMenu, DrawingPrintsFittedOnOnePageAndTheScreenShowsItsOwnView) {
   const ViewNow before = View(*p);
   const QImage screen = w->RitYta->SceneImage().copy();
 
-  files.Script = {FileChoice{pdf, 1}};
+  files.Script = {platform::FileChoice{pdf, 1}};
   ASSERT_TRUE(Print("mnuPrint", Answer::PdfOK));
   EXPECT_TRUE(BoxTexts().empty());
   ASSERT_EQ(files.Calls.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(PrintMenu, DrawingPrintsFittedOnOnePageAndTheScreenShowsItsOwnView) {
 TEST_F(PrintMenu, LandscapeChosenInTheDialogTurnsThePage) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   AddLine(p->k, -10, 0, 10, 0);
-  files.Script = {FileChoice{pdf, 1}};
+  files.Script = {platform::FileChoice{pdf, 1}};
   ASSERT_TRUE(Print("mnuPrint", Answer::PdfLandscapeOK));
   EXPECT_TRUE(BoxTexts().empty());
   const QImage page = PdfPage(pdf, 1, dir.Path("page"));
@@ -196,7 +196,7 @@ TEST_F(PrintMenu, AJobNotPrintedChangesNothingAndAFailureIsReported) {
   struct Case {
     const char* name;
     Answer answer;
-    std::vector<std::optional<FileChoice>> script;
+    std::vector<std::optional<platform::FileChoice>> script;
     std::vector<std::string> boxes;
   };
   const std::string unwritable = dir.Path("no/such/folder/out.pdf");
@@ -205,7 +205,7 @@ TEST_F(PrintMenu, AJobNotPrintedChangesNothingAndAFailureIsReported) {
       {"file dialog cancelled", Answer::PdfOK, {std::nullopt}, {}},
       {"file not writable",
        Answer::PdfOK,
-       {FileChoice{unwritable, 1}},
+       {platform::FileChoice{unwritable, 1}},
        {"Utskriften misslyckades: skrivaren kunde inte startas"}},
   };
   AddVV(p->k, 0, 0, 0);  // a toolpath, so that there is an NC program to print
@@ -237,7 +237,7 @@ TEST_F(PrintMenu, ALongNCProgramPrintsPageAfterPageInOrder) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   AddVV(p->k, 0, 0, 0);
   for (int i = 1; i <= 150; ++i) AddVV(p->k, 1, i, i % 2 ? 10 : 0);
-  files.Script = {FileChoice{pdf, 1}};
+  files.Script = {platform::FileChoice{pdf, 1}};
   ASSERT_TRUE(Print("mnuSkirvNCkod", Answer::PdfOK));
   EXPECT_TRUE(BoxTexts().empty());
   // The program is made anew and shown in the NC code window.
@@ -285,7 +285,7 @@ TEST_F(PrintMenu, WithoutAnNCProgramTheUserIsToldAndNothingPrints) {
   dir.WriteProgram("qdengine", "#!/bin/sh\necho 'Maskinfilen kunde inte l\xc3\xa4sas.' >&2\nexit 1\n");
   AddVV(p->k, 0, 0, 0);
   AddVV(p->k, 1, 10, 0);
-  files.Script = {FileChoice{pdf, 1}};
+  files.Script = {platform::FileChoice{pdf, 1}};
   EXPECT_FALSE(Print("mnuSkirvNCkod", Answer::PdfOK));
   EXPECT_TRUE(w->NCCode->isVisible());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Det finns inget NC-program att skriva ut.\r\n\r\n"

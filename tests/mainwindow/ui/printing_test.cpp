@@ -38,7 +38,7 @@ struct PdfPrinting : ProgramFixture {
     p.Window = pageWindow.get();
     ConnectModules(p);
     pdf = dir.Path("out.pdf");
-    host->Device().Select(kPdfPrinterName);
+    host->Device().Select(platform::kPdfPrinterName);
     host->Printer().setOutputFileName(QString::fromStdString(pdf));
     host->AskHook = [this](int) { return &options; };
     return p;
@@ -117,7 +117,7 @@ TEST_F(PdfPrinting, ALongNCProgramBreaksIntoPages) {
 TEST_F(PdfPrinting, PdfOutputWithoutAFileAsksAndACancelIsSilent) {
   Program& p = MakeHost();
   host->Printer().setOutputFileName(QString());
-  HeadlessFileDialog files;  // empty script: the user cancels
+  platform::HeadlessFileDialog files;  // empty script: the user cancels
   p.FileDialogs = &files;
   AddLine(p.k, 0, 0, 10, 0);
   mnuPrint_Click(p, *host);
@@ -131,15 +131,15 @@ TEST_F(PdfPrinting, PdfOutputWithoutAFileAsksAndACancelIsSilent) {
 
 TEST_F(PdfPrinting, EveryPdfJobAsksForItsFileOfferingTheLastOne) {
   Program& p = MakeHost();
-  HeadlessFileDialog files;
+  platform::HeadlessFileDialog files;
   const std::string second = dir.Path("second.pdf");
-  files.Script = {FileChoice{pdf, 1}, FileChoice{second, 1}};
+  files.Script = {platform::FileChoice{pdf, 1}, platform::FileChoice{second, 1}};
   p.FileDialogs = &files;
   AddLine(p.k, 0, 0, 10, 0);
   mnuPrint_Click(p, *host);
   mnuPrint_Click(p, *host);
   ASSERT_EQ(files.Calls.size(), 2u);
-  EXPECT_EQ(files.Calls[0].Mode, FileDialogMode::Save);
+  EXPECT_EQ(files.Calls[0].Mode, platform::FileDialogMode::Save);
   EXPECT_TRUE(files.Calls[0].ConfirmOverwrite);
   EXPECT_EQ(files.Calls[1].FileName, pdf);
   EXPECT_TRUE(std::ifstream(pdf).good());

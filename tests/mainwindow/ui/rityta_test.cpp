@@ -225,7 +225,7 @@ TEST_F(RitYtaTest, MouseEventsGoToTheListenerAndADoubleClickOnlyOnce) {
 }
 
 TEST_F(RitYtaTest, InvalidCircleIsReportedAfterThePaintOnce) {
-  HeadlessMsgBox box;
+  platform::HeadlessMsgBox box;
   p.Box = &box;
   Add(ArcObj(0, 0, 2e8));
   w.Refresh();

@@ -41,8 +41,8 @@ struct MachineQuestionCanceller : QObject {
 struct WindowFixture : ::testing::Test {
   MachineQuestionCanceller machineQuestion;
   testutil::TempDir dir;
-  HeadlessMsgBox box;
-  HeadlessFileDialog files;
+  platform::HeadlessMsgBox box;
+  platform::HeadlessFileDialog files;
   std::unique_ptr<Program> p;
   std::unique_ptr<frm_main> w;
 

@@ -26,24 +26,28 @@ void PressWhenShown(QMessageBox::StandardButton which, QString* seenText, QStrin
 }
 
 TEST(QtMsgBox, AnswersTheButtonPressed) {
-  QtMsgBox m;
+  platform::QtMsgBox m;
   QString text, title;
   PressWhenShown(QMessageBox::Cancel, &text, &title);
-  EXPECT_EQ(m.Show("Ett fel uppstod.", "Fel", MsgButtons::OKCancel, MsgIcon::Critical), MsgResult::Cancel);
+  EXPECT_EQ(m.Show("Ett fel uppstod.", "Fel", platform::MsgButtons::OKCancel, platform::MsgIcon::Critical),
+            platform::MsgResult::Cancel);
   EXPECT_EQ(text, "Ett fel uppstod.");
   EXPECT_EQ(title, "Fel");
   PressWhenShown(QMessageBox::No, &text, &title);
-  EXPECT_EQ(m.Show("Spara ändringar?", "Quendal32", MsgButtons::YesNoCancel, MsgIcon::Question), MsgResult::No);
+  EXPECT_EQ(
+      m.Show("Spara ändringar?", "Quendal32", platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question),
+      platform::MsgResult::No);
   EXPECT_EQ(text, QString::fromUtf8("Spara ändringar?"));
 }
 
 TEST(QtMsgBox, DefaultButtonIsTheOneAsked) {
-  QtMsgBox m;
+  platform::QtMsgBox m;
   QString text, title;
   PressWhenShown(QMessageBox::NoButton, &text, &title);
-  EXPECT_EQ(m.Show("?", "Q", MsgButtons::YesNo, MsgIcon::Question, 2), MsgResult::No);
+  EXPECT_EQ(m.Show("?", "Q", platform::MsgButtons::YesNo, platform::MsgIcon::Question, 2),
+            platform::MsgResult::No);
   PressWhenShown(QMessageBox::NoButton, &text, &title);
-  EXPECT_EQ(m.Show("?", "Q", MsgButtons::OKCancel, MsgIcon::None, 1), MsgResult::OK);
+  EXPECT_EQ(m.Show("?", "Q", platform::MsgButtons::OKCancel, platform::MsgIcon::None, 1), platform::MsgResult::OK);
 }
 
 // Presses Escape in the box once it is up.
@@ -54,14 +58,17 @@ void EscapeWhenShown() {
 }
 
 TEST(QtMsgBox, EscapeAnswersTheClosedResult) {
-  QtMsgBox m;
+  platform::QtMsgBox m;
   EscapeWhenShown();
-  EXPECT_EQ(m.Show("?", "Q", MsgButtons::OKCancel, MsgIcon::Critical), MsgResult::Cancel);
+  EXPECT_EQ(m.Show("?", "Q", platform::MsgButtons::OKCancel, platform::MsgIcon::Critical),
+            platform::MsgResult::Cancel);
   EscapeWhenShown();
-  EXPECT_EQ(m.Show("?", "Q", MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+  EXPECT_EQ(m.Show("?", "Q", platform::MsgButtons::YesNo, platform::MsgIcon::Question), platform::MsgResult::No);
   // The error report goes on as after OK when its box is closed.
   EscapeWhenShown();
-  EXPECT_EQ(m.ShowClosedAs("?", "Fel", MsgButtons::OKCancel, MsgIcon::Critical, 1, MsgResult::OK), MsgResult::OK);
+  EXPECT_EQ(m.ShowClosedAs("?", "Fel", platform::MsgButtons::OKCancel, platform::MsgIcon::Critical, 1,
+                           platform::MsgResult::OK),
+            platform::MsgResult::OK);
 }
 
 }  // namespace

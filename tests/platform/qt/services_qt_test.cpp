@@ -42,8 +42,8 @@ void TypeAndAccept(QFileDialog* dlg, const QString& name) {
 
 TEST(QtFileDialog, SaveShowsTheRequestAndAddsTheDefaultSuffix) {
   testutil::TempDir dir;
-  FileDialogRequest r;
-  r.Mode = FileDialogMode::Save;
+  platform::FileDialogRequest r;
+  r.Mode = platform::FileDialogMode::Save;
   r.Title = "Spara geometri";
   r.Filters = {"Quendal32 Geometri (*.wge)", "Quendal32 Mall (*.qdm)", "Alla filer (*)"};
   r.FilterIndex = 2;
@@ -62,7 +62,7 @@ TEST(QtFileDialog, SaveShowsTheRequestAndAddsTheDefaultSuffix) {
     saving = dlg->acceptMode() == QFileDialog::AcceptSave;
     TypeAndAccept(dlg, "ritning");
   });
-  const auto chosen = QtFileDialog().Show(r);
+  const auto chosen = platform::QtFileDialog().Show(r);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(title.toStdString(), "Spara geometri");
   EXPECT_EQ(suffix, "wge");
@@ -77,16 +77,16 @@ TEST(QtFileDialog, SaveShowsTheRequestAndAddsTheDefaultSuffix) {
 TEST(QtFileDialog, OpenGivesTheChosenFileAndTheFilterInForce) {
   testutil::TempDir dir;
   const std::string file = dir.Write("DEL.DXF", "0\nEOF\n");
-  FileDialogRequest r;
+  platform::FileDialogRequest r;
   r.Title = "Öppna ritning";
-  r.Filters = FiltersFromPipes("Quendal32 Geometri (*.wge)|*.wge|DXF fil (*.dxf*)|*.dxf");
+  r.Filters = platform::FiltersFromPipes("Quendal32 Geometri (*.wge)|*.wge|DXF fil (*.dxf*)|*.dxf");
   r.StartFolder = dir.Folder();
   r.FileMustExist = true;
   WhenShown<QFileDialog>([](QFileDialog* dlg) {
     dlg->selectNameFilter("DXF fil (*.dxf)");
     TypeAndAccept(dlg, "DEL.DXF");
   });
-  const auto chosen = QtFileDialog().Show(r);
+  const auto chosen = platform::QtFileDialog().Show(r);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(Canonical(chosen->Path), Canonical(file));
   EXPECT_EQ(chosen->FilterIndex, 2);
@@ -94,8 +94,8 @@ TEST(QtFileDialog, OpenGivesTheChosenFileAndTheFilterInForce) {
 
 TEST(QtFileDialog, AFileThatMustExistIsNotTakenWhenMissing) {
   testutil::TempDir dir;
-  FileDialogRequest r;
-  r.Mode = FileDialogMode::Save;  // a save dialog that only takes existing files
+  platform::FileDialogRequest r;
+  r.Mode = platform::FileDialogMode::Save;  // a save dialog that only takes existing files
   r.StartFolder = dir.Folder();
   r.FileMustExist = true;
   bool stillOpen = false;
@@ -107,13 +107,13 @@ TEST(QtFileDialog, AFileThatMustExistIsNotTakenWhenMissing) {
     stillOpen = dlg->isVisible();
     dlg->reject();
   });
-  EXPECT_FALSE(QtFileDialog().Show(r));
+  EXPECT_FALSE(platform::QtFileDialog().Show(r));
   EXPECT_TRUE(stillOpen);
 }
 
 TEST(QtFileDialog, CancelGivesNothing) {
   WhenShown<QFileDialog>([](QFileDialog* dlg) { dlg->reject(); });
-  EXPECT_FALSE(QtFileDialog().Show(FileDialogRequest{}));
+  EXPECT_FALSE(platform::QtFileDialog().Show(platform::FileDialogRequest{}));
 }
 
 TEST(QtFolderDialog, GivesTheChosenFolderOrNothing) {
@@ -124,12 +124,12 @@ TEST(QtFolderDialog, GivesTheChosenFolderOrNothing) {
     dirsOnly = dlg->fileMode() == QFileDialog::Directory && dlg->testOption(QFileDialog::ShowDirsOnly);
     TypeAndAccept(dlg, "nc");
   });
-  const auto chosen = QtFolderDialog().Browse("Ange sökväg för NC Program", dir.Folder());
+  const auto chosen = platform::QtFolderDialog().Browse("Ange sökväg för NC Program", dir.Folder());
   ASSERT_TRUE(chosen);
   EXPECT_EQ(Canonical(*chosen), Canonical(dir.Path("nc")));
   EXPECT_TRUE(dirsOnly);
   WhenShown<QFileDialog>([](QFileDialog* dlg) { dlg->reject(); });
-  EXPECT_FALSE(QtFolderDialog().Browse("Ange sökväg", dir.Folder()));
+  EXPECT_FALSE(platform::QtFolderDialog().Browse("Ange sökväg", dir.Folder()));
 }
 
 TEST(QtColorDialog, StartsAtTheColourWithBlackCustomColours) {
@@ -141,31 +141,32 @@ TEST(QtColorDialog, StartsAtTheColourWithBlackCustomColours) {
     dlg->setCurrentColor(QColor(0x10, 0x20, 0x30));
     dlg->accept();
   });
-  ColorRef c = MakeColorRef(0x39, 0x3A, 0xE7);
-  EXPECT_TRUE(QtColorDialog().Choose(c, "Färg"));
+  platform::ColorRef c = platform::MakeColorRef(0x39, 0x3A, 0xE7);
+  EXPECT_TRUE(platform::QtColorDialog().Choose(c, "Färg"));
   EXPECT_EQ(seen, QColor(0x39, 0x3A, 0xE7));
   EXPECT_EQ(custom, QColor(Qt::black));
-  EXPECT_EQ(c, MakeColorRef(0x10, 0x20, 0x30));
+  EXPECT_EQ(c, platform::MakeColorRef(0x10, 0x20, 0x30));
 
   WhenShown<QColorDialog>([](QColorDialog* dlg) {
     dlg->setCurrentColor(Qt::green);
     dlg->reject();
   });
-  EXPECT_FALSE(QtColorDialog().Choose(c));
-  EXPECT_EQ(c, MakeColorRef(0x10, 0x20, 0x30));
+  EXPECT_FALSE(platform::QtColorDialog().Choose(c));
+  EXPECT_EQ(c, platform::MakeColorRef(0x10, 0x20, 0x30));
 }
 
 TEST(QtClipboard, PutsTextOnTheSystemClipboard) {
-  QtClipboard cb;
+  platform::QtClipboard cb;
   cb.SetText("N10 G0 X0 Y0\r\nN20 G1 X10 Ø");
   EXPECT_EQ(cb.GetText(), "N10 G0 X0 Y0\r\nN20 G1 X10 Ø");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("N10 G0 X0 Y0\r\nN20 G1 X10 Ø"));
 }
 
 TEST(QtShellOpen, UrlsStayAndPathsBecomeFileUrls) {
-  EXPECT_EQ(ShellOpenUrl("https://example.org/q?a=1"), QUrl("https://example.org/q?a=1"));
-  EXPECT_EQ(ShellOpenUrl("/opt/q/hjälp.pdf"), QUrl::fromLocalFile("/opt/q/hjälp.pdf"));
-  EXPECT_EQ(ShellOpenUrl("hjalp.pdf"), QUrl::fromLocalFile(QDir::current().absoluteFilePath("hjalp.pdf")));
+  EXPECT_EQ(platform::ShellOpenUrl("https://example.org/q?a=1"), QUrl("https://example.org/q?a=1"));
+  EXPECT_EQ(platform::ShellOpenUrl("/opt/q/hjälp.pdf"), QUrl::fromLocalFile("/opt/q/hjälp.pdf"));
+  EXPECT_EQ(platform::ShellOpenUrl("hjalp.pdf"),
+            QUrl::fromLocalFile(QDir::current().absoluteFilePath("hjalp.pdf")));
 }
 
 }  // namespace
@@ -183,7 +184,7 @@ TEST(QtShellOpen, HandsTheUrlToTheDesktop) {
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler("https", &catcher, "Take");
   QDesktopServices::setUrlHandler("file", &catcher, "Take");
-  QtShellOpen sh;
+  platform::QtShellOpen sh;
   EXPECT_TRUE(sh.Open("https://example.org/"));
   EXPECT_TRUE(sh.Open("/opt/q/hjalp.pdf"));
   EXPECT_FALSE(sh.Open(""));
