@@ -19,29 +19,21 @@
 #include "mainwindow/core/view_ops.h"
 #include "mainwindow/ui/qpaintercanvas.h"
 #include "mainwindow/ui/rityta.h"
+#include "support/fake_main_window.h"
 
 namespace {
 
 constexpr int Full = 32767;
 constexpr double HalfPi = 1.570796326794895;
 
-struct BenchWindow final : MainWindowPort {
+// The shared window fake, not recording, whose refreshes and overlay
+// updates go to the surface widget.
+struct BenchWindow final : FakeMainWindow {
   RitYta* w = nullptr;
-  void SetInfoText(const std::string&) override {}
-  void SetFunctionText(const std::string&) override {}
-  void ShowInputFrame(bool) override {}
-  void ShowAnalysFrame(bool) override {}
-  std::string AnalysText() const override { return {}; }
-  void SetAnalysText(const std::string&) override {}
-  void ShowLogoFrame(bool) override {}
-  void SetSurfacePointer(int) override {}
+  BenchWindow() { Recording = false; }
   void RefreshSurface() override {
     if (w) w->Refresh();
   }
-  void SetMainPointer(int) override {}
-  void EnableUndo(bool) override {}
-  void LookFor(int) override {}
-  void DrawPoint(double, double, int32_t) override {}
   void UpdateOverlay() override {
     if (w) w->UpdateOverlay();
   }

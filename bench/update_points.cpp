@@ -11,24 +11,9 @@
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
+#include "geometry/surface.h"
 
 namespace {
-
-struct Surface final : CommandSurface {
-  void SetInfoText(const std::string&) override {}
-  void SetFunctionText(const std::string&) override {}
-  void ShowInputFrame(bool) override {}
-  void ShowAnalysFrame(bool) override {}
-  std::string AnalysText() const override { return {}; }
-  void SetAnalysText(const std::string&) override {}
-  void ShowLogoFrame(bool) override {}
-  void SetSurfacePointer(int) override {}
-  void RefreshSurface() override {}
-  void SetMainPointer(int) override {}
-  void EnableUndo(bool) override {}
-  void LookFor(int) override {}
-  void DrawPoint(double, double, int32_t) override {}
-};
 
 // n objects over a 1000 x 1000 square: 60 % lines of length L, 40 % circles
 // of radius L/4, with L = side * sqrt(pi / 2n), the length at which two
@@ -58,7 +43,7 @@ void Scatter(Kernel& k, int n, double spread) {
 void Run(benchmark::State& state, bool all, int more = 0, double spread = 1) {
   CallTraceState ct;
   Kernel k(ct);
-  Surface s;
+  SilentSurface s;
   k.cmd.Surface = &s;
   SnapState& sn = k.snap;
   sn.LL = sn.CC = sn.LC = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The main-window elements the command engine talks to, as one abstract
 // interface. The main window implements it; the engine and its tests run
-// against a fake (tests/geometry/fake_surface.h) with no window at all.
+// against a fake (tests/support/fake_window.h) with no window at all.
 //
 // Message boxes are not here: the engine shows them through the platform's
 // MsgBox interface (platform/msgbox.h). Nor are the snap-kind switches and
@@ -60,8 +60,9 @@ struct CommandSurface {
 
 // A surface that shows nothing. Port is CommandSurface, or an interface built on
 // it whose further members all have do-nothing defaults (the main window's).
+// The tests' window fake derives from it.
 template <class Port>
-struct SilentPort final : Port {
+struct SilentPort : Port {
   void SetInfoText(const std::string&) override {}
   void SetFunctionText(const std::string&) override {}
   void ShowInputFrame(bool) override {}

@@ -4,11 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/msgbox.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -32,12 +31,7 @@ struct CallTraceTest : ::testing::Test {
   }
   ~CallTraceTest() override { std::filesystem::remove_all(dir); }
 
-  std::string Log() const {
-    std::ifstream f(dir / "error.log", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string Log() const { return testutil::TempDir::Read((dir / "error.log").string()); }
 };
 
 TEST_F(CallTraceTest, RepeatedNameKeepsOneEntryWithTheFirstTime) {

@@ -4,9 +4,9 @@
 // off, so the rebuild after a load leaves only its own entry in the call
 // trace.
 #include "app/files/drawingfile.h"
-#include "geometry/fake_surface.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/fake_window.h"
+#include "support/tempdir.h"
 
 struct DrawingEnv {
   testutil::TempDir dir;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/files/drawingfile.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 namespace drawingcases {
 

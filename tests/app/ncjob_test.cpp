@@ -12,8 +12,8 @@
 #include "geometry/store.h"
 #include "nc_env.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
 #include "services/settings.h"
+#include "support/tempdir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
 #include "services/calltrace.h"
+#include "support/tempdir.h"
 
 struct ReportFixture : ::testing::Test {
   testutil::TempDir dir;

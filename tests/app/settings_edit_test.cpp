@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 using testutil::TempDir;
 

@@ -9,11 +9,11 @@
 
 #include "geometry/command.h"
 #include "geometry/commands.h"
-#include "geometry/fake_surface.h"
-#include "geometry/kernel_fixture.h"
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "geometry/valueinput_fake.h"
+#include "support/fake_window.h"
+#include "support/kernel_fixture.h"
 
 namespace {
 

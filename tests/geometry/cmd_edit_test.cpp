@@ -8,8 +8,8 @@
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/store.h"
-#include "tests/geometry/fake_surface.h"
-#include "tests/geometry/kernel_fixture.h"
+#include "support/fake_window.h"
+#include "support/kernel_fixture.h"
 #include "tests/geometry/valueinput_fake.h"
 
 namespace {

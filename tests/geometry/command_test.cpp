@@ -6,14 +6,14 @@
 
 #include "geometry/command.h"
 #include "geometry/commands.h"
-#include "geometry/fake_surface.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
-#include "geometry/kernel_fixture.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/fake_window.h"
+#include "support/kernel_fixture.h"
+#include "support/tempdir.h"
 
 namespace {
 

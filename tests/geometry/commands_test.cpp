@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "fake_surface.h"
 #include "geometry/store.h"
-#include "kernel_fixture.h"
 #include "services/texts.h"
+#include "support/fake_window.h"
+#include "support/kernel_fixture.h"
 #include "valueinput_fake.h"
 
 namespace {

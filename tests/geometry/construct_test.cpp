@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/kernel_fixture.h"
+#include "support/kernel_fixture.h"
 
 namespace {
 

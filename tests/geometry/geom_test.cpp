@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kernel_fixture.h"
+#include "support/kernel_fixture.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "geometry/command.h"
-#include "geometry/fake_surface.h"
 #include "geometry/hittest.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/fake_window.h"
+#include "support/tempdir.h"
 
 namespace {
 

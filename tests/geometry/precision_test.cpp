@@ -21,7 +21,7 @@
 
 #include "geometry/construct.h"
 #include "geometry/geom.h"
-#include "geometry/kernel_fixture.h"
+#include "support/kernel_fixture.h"
 
 namespace {
 

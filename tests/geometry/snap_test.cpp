@@ -7,13 +7,13 @@
 #include <random>
 
 #include "geometry/command.h"
-#include "geometry/fake_surface.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/fake_window.h"
+#include "support/tempdir.h"
 
 namespace {
 

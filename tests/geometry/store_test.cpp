@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "geometry/geom.h"
-#include "kernel_fixture.h"
+#include "support/kernel_fixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "geometry/command.h"
-#include "geometry/fake_surface.h"
-#include "geometry/kernel_fixture.h"
 #include "geometry/valueinput.h"
 #include "geometry/valueinput_fake.h"
+#include "support/fake_window.h"
+#include "support/kernel_fixture.h"
 
 namespace geometry {
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "platform/ini.h"
-#include "platform/tempdir.h"
 #include "support/fifo.h"
+#include "support/tempdir.h"
 
 using namespace platform;
 using testutil::TempDir;

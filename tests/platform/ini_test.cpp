@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 using namespace platform;
 using testutil::TempDir;

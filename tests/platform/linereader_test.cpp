@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/files.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 using namespace platform;
 using testutil::TempDir;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 using namespace platform;
 

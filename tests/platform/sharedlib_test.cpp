@@ -10,7 +10,7 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 

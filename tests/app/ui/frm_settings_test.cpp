@@ -17,7 +17,7 @@
 #include "platform/folderdialog.h"
 #include "platform/msgbox.h"
 #include "platform/qt/colordialog_qt.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 

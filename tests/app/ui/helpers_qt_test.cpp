@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 TEST(BrowseForFolder, OpensAtTheStartFolderAndCancelGivesEmpty) {
   testutil::TempDir dir;

@@ -287,7 +287,7 @@ TEST_F(FileMenu, SaveAndSaveAs) {
         Cancel();
       }
     }
-    win->Calls.clear();
+    win->WindowCalls.clear();
     box.Script = {platform::MsgResult::OK};  // the error report of a failed save
     EXPECT_EQ(r.saveAs ? mnuSparasom_Click(p) : mnuSpara_Click(p), r.result);
 
@@ -457,7 +457,7 @@ TEST_F(FileMenu, ImportsReplaceADrawingThatHasObjects) {
     box.Script = {platform::MsgResult::No};
     Choose(r.path);
     files.DuringShow = [this] {
-      win->Calls.clear();
+      win->WindowCalls.clear();
       win->MainPointers.clear();
     };
     r.run(p);

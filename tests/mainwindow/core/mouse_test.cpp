@@ -22,7 +22,7 @@ struct PaintingWindow : FakeMainWindow {
   using FakeMainWindow::FakeMainWindow;
   void RefreshSurface() override {
     ++Refreshes;
-    ClearOverlay(p);
+    ClearOverlay(*p);
   }
 };
 

@@ -23,7 +23,7 @@ struct NcMainWindow : FakeMainWindow {
   int MenuChanges = 0, CodeChanges = 0;
   void MachineClick() override {
     FakeMainWindow::MachineClick();
-    combo_Maskin_Click(p);
+    combo_Maskin_Click(*p);
   }
   void MachineMenuChanged() override { ++MenuChanges; }
   void NCCodeChanged() override { ++CodeChanges; }

@@ -92,7 +92,7 @@ TEST_F(PluginHostTest, NoFolderGivesNoMessageNoEntriesAndNoPlugins) {
     // Only the hidden Plugins menu shows its separator from the start.
     EXPECT_EQ(p.Plug.Menus[m][0].Visible, m == kPluginMenuCount - 1) << kPluginMenuNames[m];
   }
-  EXPECT_EQ(win->Calls.back(), "LookForPlugins");
+  EXPECT_EQ(win->WindowCalls.back(), "LookForPlugins");
 }
 
 TEST_F(PluginHostTest, AFolderWithoutLibrariesGivesOneEmptyElement) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/files/drawingfile.h"
-#include "mainwindow/core/fake_window.h"
 #include "mainwindow/core/program.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/fake_main_window.h"
+#include "support/tempdir.h"
 
 struct ProgramFixture : ::testing::Test {
   testutil::TempDir dir;

@@ -116,7 +116,7 @@ TEST_F(ProgramLoad, StepsRunInOrderAndApplyTheSettings) {
   EXPECT_LT(win->IndexOf("SetVersionText"), win->IndexOf("SetCaptionText"));
   EXPECT_LT(win->IndexOf("SetCaptionText"), win->IndexOf("SetMenuChecked(mnuShowPointsOnDemand)"));
   EXPECT_LT(win->IndexOf("SetMenuChecked(mnuShowQuadrantPoints)"), win->IndexOf("SetSurfaceBackColor"));
-  EXPECT_EQ(win->Calls.back(), "LookForPlugins");
+  EXPECT_EQ(win->WindowCalls.back(), "LookForPlugins");
   EXPECT_EQ(win->Version, VersionText());
   EXPECT_EQ(VersionText().rfind("v", 0), 0u);
   EXPECT_EQ(HelpFile(p), dir.Path("Quendal32.chm"));
@@ -165,7 +165,7 @@ TEST_F(ProgramLoad, ABadSettingIsNamedAndTheOthersStillApply) {
   EXPECT_TRUE(p.Settings.MP);
   EXPECT_EQ(p.k.vi.InputValues.R, 10.0);
   EXPECT_EQ(p.k.vi.InputValues.V, 30.0);
-  EXPECT_EQ(win->Calls.back(), "LookForPlugins");
+  EXPECT_EQ(win->WindowCalls.back(), "LookForPlugins");
 }
 
 // Which start drawing opens, and whether it becomes the current file.
@@ -268,18 +268,18 @@ TEST_F(ProgramLoad, FirstActivationAsksForTheMachineOnce) {
   Ini("[Program]\nMaskinAsk=True\n");
   Program& p = Started();
   EXPECT_FALSE(p.Activated);
-  win->Calls.clear();
+  win->WindowCalls.clear();
   Form_Activate(p);
-  EXPECT_EQ(win->Calls, (std::vector<std::string>{"ChooseMachine", "SetCaptionText"}));
+  EXPECT_EQ(win->WindowCalls, (std::vector<std::string>{"ChooseMachine", "SetCaptionText"}));
   EXPECT_TRUE(p.Activated);
   Form_Activate(p);
-  EXPECT_EQ(win->Calls.size(), 2u);
+  EXPECT_EQ(win->WindowCalls.size(), 2u);
 
   Ini("[Program]\nMaskinAsk=False\n");
   Program& q = Started();
-  win->Calls.clear();
+  win->WindowCalls.clear();
   Form_Activate(q);
-  EXPECT_TRUE(win->Calls.empty());
+  EXPECT_TRUE(win->WindowCalls.empty());
   EXPECT_TRUE(q.Activated);
 }
 
@@ -606,11 +606,11 @@ TEST_F(ProgramKeys, MenuItemsAndButtonsStartTheirCommands) {
   EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.9);
   EXPECT_TRUE(ToolbarCommand(*p, "tbr_zoom", 3));
   EXPECT_DOUBLE_EQ(p->k.view.Skala, 0.99);
-  win->Calls.clear();
+  win->WindowCalls.clear();
   EXPECT_TRUE(MenuCommand(*p, "mnuQuit"));
   // Quitting closes the other windows first, then asks the main window to
   // close (whose closing sequence asks its questions).
-  EXPECT_EQ(win->Calls, (std::vector<std::string>{"CloseOtherWindows", "CloseMainWindow"}));
+  EXPECT_EQ(win->WindowCalls, (std::vector<std::string>{"CloseOtherWindows", "CloseMainWindow"}));
   EXPECT_FALSE(ToolbarCommand(*p, "tbr_NC", 4));  // a separator
   EXPECT_FALSE(MenuCommand(*p, "mnuNoSuchItem"));
 }
@@ -703,9 +703,10 @@ TEST_F(ProgramClose, UnloadSavesInOrder) {
     Program& p = Started();
     AddLine(p.k, 0, 0, 1, 1);
     p.Settings.MP = true;
-    win->Calls.clear();
+    win->WindowCalls.clear();
     Form_Unload(p);
-    EXPECT_EQ(win->Calls, (std::vector<std::string>{"CloseNCWindow", "SaveWindowPlacement", "CloseOtherWindows"}));
+    EXPECT_EQ(win->WindowCalls,
+              (std::vector<std::string>{"CloseNCWindow", "SaveWindowPlacement", "CloseOtherWindows"}));
     EXPECT_TRUE(p.Closing);
     EXPECT_EQ(std::filesystem::exists(dir.Path("last.dat")), last == 1);
     const std::string ini = TempDir::Read(dir.Path("quendal32.ini"));

@@ -1,6 +1,7 @@
 #pragma once
-// Fakes for the view and the scene: a canvas that records what is drawn and
-// a main window that records what the view and the paint ask of it.
+// Fakes for the view and the scene: a canvas that records what is drawn,
+// and a program whose window (the shared fake) records what the view and
+// the paint ask of it.
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "mainwindow/core/program.h"
 #include "mainwindow/core/scene.h"
+#include "support/fake_main_window.h"
 
 struct CanvasOp {
   enum Kind { Clear, Line, Rectangle, Ellipse, Arc, Text };
@@ -85,52 +87,11 @@ struct RecordingCanvas : Canvas {
   }
 };
 
-// A main window that records the calls the view and the paint make.
-struct RecordingWindow : MainWindowPort {
-  std::vector<std::string> Calls;
-  std::string Info, Function;
-  bool Logo = true;
-  int Refreshes = 0, TimerStarts = 0, OverlayUpdates = 0;
-  std::vector<std::pair<double, double>> PointerMoves;
-  std::vector<std::pair<int, std::string>> Panels;
-  std::optional<std::pair<double, double>> Page;
-
-  void SetInfoText(const std::string& t) override { Info = t; }
-  void SetFunctionText(const std::string& t) override { Function = t; }
-  void ShowInputFrame(bool) override {}
-  void ShowAnalysFrame(bool) override {}
-  std::string AnalysText() const override { return {}; }
-  void SetAnalysText(const std::string&) override {}
-  void ShowLogoFrame(bool v) override { Logo = v; }
-  void SetSurfacePointer(int) override {}
-  void RefreshSurface() override {
-    ++Refreshes;
-    Calls.push_back("RefreshSurface");
-  }
-  void SetMainPointer(int) override {}
-  void EnableUndo(bool) override {}
-  void LookFor(int) override {}
-  void DrawPoint(double, double, int32_t) override {}
-  void StartPaintTimer() override {
-    ++TimerStarts;
-    Calls.push_back("StartPaintTimer");
-  }
-  void MovePointerBy(double dx, double dy) override { PointerMoves.emplace_back(dx, dy); }
-  void SetPanelText(int panel, const std::string& text) override { Panels.emplace_back(panel, text); }
-  bool PrinterPage(double& w, double& h) override {
-    if (!Page) return false;
-    w = Page->first;
-    h = Page->second;
-    return true;
-  }
-  void UpdateOverlay() override { ++OverlayUpdates; }
-};
-
 // A program on a 200 x 100 surface at scale 1 (world (0, 0) at pixel
 // (100, 50)), its window recorded.
 struct SceneFixture {
   Program p{"/tmp/qd-scene-test"};
-  RecordingWindow win;
+  FakeMainWindow win;
   SceneFixture() {
     p.Window = &win;
     p.k.cmd.Surface = &win;

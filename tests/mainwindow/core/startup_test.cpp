@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/report_fixture.h"
-#include "platform/tempdir.h"
 #include "services/settings.h"
+#include "support/tempdir.h"
 
 namespace {
 

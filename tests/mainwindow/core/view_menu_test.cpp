@@ -203,7 +203,7 @@ TEST_F(ViewMenu, SettingsOkReReadsTheMachineAndRepaintsOtherResultsChangeNothing
     SCOPED_TRACE(result);
     p->Axes.AxisFactor1 = 7;  // what no machine gives
     const int refreshes = win->Refreshes;
-    win->Calls.clear();
+    win->WindowCalls.clear();
     win->SettingsDialog = [result](ProgramSettings& s) {
       if (result == 1) {
         s.BackColor = 0x00203040;

@@ -7,7 +7,7 @@
 #include "mainwindow/core/scene_fakes.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -80,14 +80,14 @@ TEST_F(View, ZoomStepsStopAtTheirLimitsTestedBeforeTheStep) {
     v.Skala = c.before;
     v.OffsetX = 10;
     v.OffsetY = -20;
-    win.TimerStarts = 0;
+    win.PaintTimers = 0;
     if (c.in)
       ZoomIn(p, false);
     else
       mnuZoomut_Click(p);
     EXPECT_DOUBLE_EQ(v.Skala, c.after) << c.in << " " << c.before;
     const bool stepped = c.before != c.after;
-    EXPECT_EQ(win.TimerStarts, stepped ? 1 : 0);
+    EXPECT_EQ(win.PaintTimers, stepped ? 1 : 0);
     EXPECT_DOUBLE_EQ(v.OffsetX, stepped ? (c.in ? 10 * 1.11111111111111 : 10 * 0.909090909090909) : 10);
   }
 }
@@ -131,7 +131,7 @@ TEST_F(View, PanToBringsAPixelToTheCentreWithoutRepainting) {
   EXPECT_EQ(v.OffsetX, -50);
   EXPECT_EQ(v.OffsetY, 25);
   EXPECT_TRUE(win.PointerMoves.empty());
-  EXPECT_EQ(win.Refreshes + win.TimerStarts, 0);
+  EXPECT_EQ(win.Refreshes + win.PaintTimers, 0);
 }
 
 TEST_F(View, FitWithoutDrawingObjectsShowsScaleOneAboutTheOrigin) {
@@ -240,10 +240,10 @@ TEST_F(View, ZoomWindowCommandStartsAtItsFirstCorner) {
   EXPECT_EQ(c.FunctionTitle, " FÖNSTER ZOOM");
   EXPECT_EQ(c.StepPrompt[1], " - Markera FÖSTA hörnet");
   EXPECT_EQ(c.StepPrompt[2], " - Markera ANDRA hörnet");
-  EXPECT_EQ(win.Function, c.FunctionTitle);
-  EXPECT_EQ(win.Info, c.StepPrompt[1]);
+  EXPECT_EQ(win.FunctionText, c.FunctionTitle);
+  EXPECT_EQ(win.InfoText, c.StepPrompt[1]);
   EXPECT_TRUE(c.RectDrawMode);
-  EXPECT_FALSE(win.Logo);
+  EXPECT_FALSE(win.LogoFrame);
   EXPECT_EQ(c.InputMode, 0);
 }
 

@@ -46,8 +46,8 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/shellopen.h"
-#include "platform/tempdir.h"
 #include "services/settings.h"
+#include "support/tempdir.h"
 #include "window_fixture.h"
 
 namespace {

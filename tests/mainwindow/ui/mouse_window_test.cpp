@@ -15,7 +15,7 @@
 #include "mainwindow/ui/frm_main.h"
 #include "mainwindow/ui/rityta.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 #include "window_fixture.h"
 
 namespace {

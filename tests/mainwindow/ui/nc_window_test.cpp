@@ -27,7 +27,7 @@
 #include "platform/filedialog.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 #include "window_fixture.h"
 
 namespace {

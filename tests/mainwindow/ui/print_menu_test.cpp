@@ -31,7 +31,7 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/qt/printer_qt.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 #include "window_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "mainwindow/core/scene_fakes.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -17,18 +17,18 @@ constexpr double HalfPi = 1.570796326794895;
 
 // The main window's part for the surface: refreshes and the deferred
 // repaint go to the widget.
-struct SurfaceWindow : RecordingWindow {
+struct SurfaceWindow : FakeMainWindow {
   RitYta* w = nullptr;
   void RefreshSurface() override {
-    RecordingWindow::RefreshSurface();
+    FakeMainWindow::RefreshSurface();
     if (w) w->Refresh();
   }
   void StartPaintTimer() override {
-    RecordingWindow::StartPaintTimer();
+    FakeMainWindow::StartPaintTimer();
     if (w) w->StartPaintTimer();
   }
   void UpdateOverlay() override {
-    RecordingWindow::UpdateOverlay();
+    FakeMainWindow::UpdateOverlay();
     if (w) w->UpdateOverlay();
   }
 };

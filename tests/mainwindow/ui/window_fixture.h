@@ -18,7 +18,7 @@
 #include "mainwindow/ui/frm_main.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 // Cancels the machine question of the first activation as soon as it
 // shows, while Enabled: a window shown in a test asks it (the settings

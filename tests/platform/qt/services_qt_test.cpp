@@ -20,7 +20,7 @@
 #include "platform/qt/filedialog_qt.h"
 #include "platform/qt/folderdialog_qt.h"
 #include "platform/qt/shellopen_qt.h"
-#include "platform/tempdir.h"
+#include "support/tempdir.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "geometry/commands.h"
@@ -14,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "services/calltrace.h"
 #include "services/texts.h"
+#include "support/tempdir.h"
 
 // The built-in text of prompt `step` (1..4) of command `id`, as its
 // starter shows it.
@@ -40,12 +39,7 @@ struct KernelFixture : ::testing::Test {
   }
   ~KernelFixture() override { std::filesystem::remove_all(dir); }
 
-  std::string ErrorLog() const {
-    std::ifstream f(dir / "error.log", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string ErrorLog() const { return testutil::TempDir::Read((dir / "error.log").string()); }
   // Reports shown by the error report (the store's own messages excluded).
   int ReportsShown() const {
     int n = 0;
