@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/expand.h"
+#include "engine/engine_run.h"
 #include "engine/jobfile.h"
 #include "engine/workers.h"
 #include "platform/files.h"

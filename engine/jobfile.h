@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/expand.h"
+#include "engine/engine_run.h"
 #include "platform/files.h"
 
 namespace engine {
