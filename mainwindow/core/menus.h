@@ -1,14 +1,12 @@
 #pragma once
 // The main window's menu tree as data: every menu, item and separator in
 // the order the window shows them, each with its object name, the menu it
-// sits in, its caption (language-file key and built-in text), shortcut,
-// kind and command.
+// sits in, its built-in caption, shortcut, kind and command.
 //
 // The window builds its menus from this table, one row after the other,
 // and hands every triggered item to RunMenu. The language file relabels
-// the items by object name (GetMenuID), so the keys here are those of the
-// texts module; a test holds the two, and the command table's menu items,
-// against each other.
+// the items by object name: a row's text number is GetMenuID of its name
+// (services/texts.h), the one table of menu text numbers.
 #include <span>
 #include <string_view>
 
@@ -32,7 +30,6 @@ struct MenuDef {
   std::string_view Name = {};    // object name ("mnuOppna"); empty for a plain separator
   std::string_view Parent = {};  // the submenu the row is in; empty: the menu bar
   MenuKind Kind = MenuKind::Item;
-  int TextId = 0;                  // the caption's language-file key; 0: the name is the key
   std::string_view Caption = {};   // the built-in caption, '&' before the access key
   std::string_view Shortcut = {};  // "Ctrl+N", "F5"; empty: none
   bool Checked = false;            // the design check mark (Check)

@@ -54,29 +54,32 @@ TEST(MenuTable, ParentsComeFirstAndNamesAreUnique) {
   EXPECT_EQ(FindMenu("mnuNoSuchItem"), nullptr);
 }
 
-// The language file relabels menu items by the keys of GetMenuID: the
-// table's text numbers are those keys, and every id the language file has
-// for a menu belongs to a row.
-TEST(MenuTable, CaptionTextNumbersAreTheLanguageFileKeys) {
-  std::set<int> ids;
-  for (const MenuDef& row : MenuTable()) {
-    if (row.Name.empty()) continue;
-    SCOPED_TRACE(Str(row.Name));
-    const std::string key = row.TextId != 0 ? std::to_string(row.TextId) : Str(row.Name);
-    EXPECT_EQ(GetMenuID(Str(row.Name)), key);
-    if (row.TextId == 0) continue;
-    EXPECT_TRUE(ids.insert(row.TextId).second) << "text number used twice";
-    // The built-in texts hold no menu captions: the table's captions are
-    // the only built-in ones.
-    EXPECT_FALSE(BuiltInText(key)) << key;
-  }
+// The language file relabels menu items by the keys of GetMenuID, the
+// one table of menu text numbers: every name it holds is a row of the
+// menu table, each number belongs to one row, and the number's text is the
+// language file's alone (the row's caption is the only built-in one).
+TEST(MenuTable, EveryMenuTextNumberBelongsToOneRow) {
+  std::set<std::string> numbers;
   for (const MenuTextId& id : MenuTextIds()) {
     SCOPED_TRACE(id.Name);
     const MenuDef* row = FindMenu(id.Name);
     ASSERT_TRUE(row);
-    EXPECT_EQ(std::to_string(row->TextId), id.Id);
+    EXPECT_NE(row->Kind, MenuKind::Separator);
+    EXPECT_NE(row->Kind, MenuKind::Plugins);
+    EXPECT_EQ(GetMenuID(id.Name), id.Id);
+    EXPECT_TRUE(numbers.insert(id.Id).second) << "text number used twice";
+    EXPECT_FALSE(BuiltInText(id.Id)) << id.Id;
   }
-  EXPECT_EQ(ids.size(), MenuTextIds().size());
+  int numbered = 0;
+  for (const MenuDef& row : MenuTable()) {
+    if (row.Name.empty()) continue;
+    SCOPED_TRACE(Str(row.Name));
+    const std::string key = GetMenuID(Str(row.Name));
+    if (key == row.Name) continue;
+    ++numbered;
+    EXPECT_TRUE(numbers.count(key));
+  }
+  EXPECT_EQ(numbered, int(MenuTextIds().size()));
 }
 
 // Every command of the command table has the menu item its starter is
