@@ -33,7 +33,7 @@ struct Rig {
   void Snap(double x, double y, int i) {
     SnapState& s = p.k.snap;
     if (s.PointCount >= s.MaxPoints) return;
-    s.Points[++s.PointCount] = GeoPoint{x, y, s.EndpointColor, i, 0};
+    s.Points[++s.PointCount] = GeoPoint{x, y, s.Settings->EndpointColor, i, 0};
   }
 
   // The lines' ends and the circles' centres, made here rather than by a

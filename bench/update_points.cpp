@@ -40,16 +40,16 @@ void Scatter(Kernel& k, int n, double spread) {
   }
 }
 
-void Run(benchmark::State& state, bool all, int more = 0, double spread = 1) {
+void Run(benchmark::State& state, bool all, bool more = false, double spread = 1) {
   CallTraceState ct;
   Kernel k(ct);
   SilentSurface s;
   k.cmd.Surface = &s;
-  SnapState& sn = k.snap;
+  SnapSettings& sn = k.snap.OwnSettings;
   sn.LL = sn.CC = sn.LC = true;
   sn.EP = sn.MP = sn.CP = sn.QP = all;
   SizePoints(k, MaxSnapPoints);
-  k.snap.MoreIntersectionPoints = more;
+  sn.MoreIntersectionPoints = more;
   Scatter(k, static_cast<int>(state.range(0)), spread);
   for (auto _ : state) {
     UpdatePoints(k);
@@ -63,8 +63,8 @@ void BM_UpdatePointsIntersections(benchmark::State& state) { Run(state, false); 
 void BM_UpdatePointsAllKinds(benchmark::State& state) { Run(state, true); }
 // Lines count as infinite. Over the usual square the table fills; spread
 // over a square 100 times as wide the points are few.
-void BM_UpdatePointsMorePoints(benchmark::State& state) { Run(state, false, 1); }
-void BM_UpdatePointsMorePointsSparse(benchmark::State& state) { Run(state, false, 1, 100); }
+void BM_UpdatePointsMorePoints(benchmark::State& state) { Run(state, false, true); }
+void BM_UpdatePointsMorePointsSparse(benchmark::State& state) { Run(state, false, true, 100); }
 
 }  // namespace
 

@@ -83,7 +83,7 @@ int ApplyLookFor(Kernel& k, int what) {
     case LookPoints:
       c.LookForPoints = true;
       c.CustomPointer = PointerPoints;
-      if (k.snap.POD) {
+      if (k.snap.Settings->POD) {
         UpdatePoints(k);
         Surface(k).RefreshSurface();
       }

@@ -255,7 +255,7 @@ void BuildCandidates(Kernel& k, bool pairLines) {
 }
 
 // ---------------------------------------------------------------------------
-// Walks of infinite lines (MoreIntersectionPoints 1).
+// Walks of infinite lines (MoreIntersectionPoints).
 //
 // A line-line point of (i, j) is then kept when it lies in line j's widened
 // box, and a line-circle point when it lies in the circle's widened box,
@@ -562,21 +562,21 @@ struct Rebuild {
   void LinePoints(int i) {
     const RitObjekt& o = Obj(i);
     if (EP) {
-      Add(o.X1, o.Y1, k.snap.EndpointColor, i, i);
-      Add(o.X2, o.Y2, k.snap.EndpointColor, i, i);
+      Add(o.X1, o.Y1, k.snap.Settings->EndpointColor, i, i);
+      Add(o.X2, o.Y2, k.snap.Settings->EndpointColor, i, i);
     }
     if (MP) {
       SegmentInfo s = LineLen(k, o.X1, o.Y1, o.X2, o.Y2);
       Note(1, i, i);
-      Add(s.MidX, s.MidY, k.snap.MidpointColor, i, i);
+      Add(s.MidX, s.MidY, k.snap.Settings->MidpointColor, i, i);
     }
   }
 
   void ArcPoints(int i) {
     const RitObjekt& o = Obj(i);
-    if (CP) Add(o.CX, o.CY, k.snap.CenterColor, i, i);
+    if (CP) Add(o.CX, o.CY, k.snap.Settings->CenterColor, i, i);
     if (QP) {
-      const int32_t c = k.snap.QuadrantColor;
+      const int32_t c = k.snap.Settings->QuadrantColor;
       Add(o.CX + o.R, o.CY, c, i, i);
       Add(o.CX - o.R, o.CY, c, i, i);
       Add(o.CX, o.CY + o.R, c, i, i);
@@ -612,7 +612,7 @@ struct Rebuild {
     bool in1 = PointInRect(p.X, p.Y, a.A, a.B, a.C, a.D, BoxMargin);
     bool in2 = PointInRect(p.X, p.Y, b.A, b.B, b.C, b.D, BoxMargin);
     if (More) in1 = true;
-    if (in1 && in2) Add(p.X, p.Y, k.snap.IntersecColor, i, j);
+    if (in1 && in2) Add(p.X, p.Y, k.snap.Settings->IntersecColor, i, j);
   }
 
   void ArcArc(int i, int j) {
@@ -620,7 +620,7 @@ struct Rebuild {
     const SnapScratch::Shape& b = Geo(j);
     IntersectResult r = Arc2ArcIntersect(k, a.A, a.B, a.C, b.A, b.B, b.C);
     Note(3, i, j);
-    for (int n = 1; n <= r.Count; ++n) Add(r.Pt[n].X, r.Pt[n].Y, k.snap.IntersecColor, i, j);
+    for (int n = 1; n <= r.Count; ++n) Add(r.Pt[n].X, r.Pt[n].Y, k.snap.Settings->IntersecColor, i, j);
   }
 
   void LineArc(int i, int j) {  // i the circle, j the line
@@ -633,7 +633,7 @@ struct Rebuild {
       bool in1 = PointInRect(p.X, p.Y, c.A - c.C, c.B - c.C, c.A + c.C, c.B + c.C, BoxMargin);
       bool in2 = PointInRect(p.X, p.Y, l.A, l.B, l.C, l.D, BoxMargin);
       if (More) in2 = true;
-      if (in1 && in2) Add(p.X, p.Y, k.snap.IntersecColor, i, j);
+      if (in1 && in2) Add(p.X, p.Y, k.snap.Settings->IntersecColor, i, j);
     }
   }
 
@@ -820,12 +820,12 @@ bool AddPoint(Kernel& k, double X, double Y, int32_t c, int a1, int a2) {
 void UpdatePoints(Kernel& k) {
   AddCallTrace(k.ct, "UpdatePoints()");
   k.snap.PointCount = 0;
-  if (k.snap.POD && !k.cmd.LookForPoints) return;
+  const SnapSettings& sn = *k.snap.Settings;
+  if (sn.POD && !k.cmd.LookForPoints) return;
   CommandSurface& s = Surface(k);
   s.SetMainPointer(PointerHourglass);
-  const SnapState& sn = k.snap;
   bool ok = TrapErrors(k.ct, [&] {
-    Rebuild r{k, sn.LL, sn.CC, sn.LC, sn.EP, sn.MP, sn.CP, sn.QP, sn.MoreIntersectionPoints == 1};
+    Rebuild r{k, sn.LL, sn.CC, sn.LC, sn.EP, sn.MP, sn.CP, sn.QP, sn.MoreIntersectionPoints};
     r.Run();
   });
   // After a failure the points made so far stay and the hourglass stays.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "services/snap_settings.h"
 
 struct Kernel;
 
@@ -48,8 +49,8 @@ struct SnapScratch {
   std::vector<int> Finite;  // objects with a finite box, ascending
   double ExtentMag = 0;     // the largest coordinate of their boxes
 
-  // Strip indexes for the walks of infinite lines (MoreIntersectionPoints
-  // 1), each in its own sheared frame (see snap.cpp).
+  // Strip indexes for the walks of infinite lines (MoreIntersectionPoints), each in its own sheared frame (see
+  // snap.cpp).
   struct StripAxis {
     double Origin = 0, Width = 1, Inv = 1;
     int N = 1;
@@ -121,28 +122,22 @@ struct SnapScratch {
 };
 
 struct SnapState {
+  SnapState() = default;
+  // Settings may point at OwnSettings: a copy would read the original's.
+  SnapState(const SnapState&) = delete;
+  SnapState& operator=(const SnapState&) = delete;
+
   // Live entries 1..PointCount; room for MaxPoints entries (SizePoints).
   std::vector<GeoPoint> Points = std::vector<GeoPoint>(4000 + 1);
   int PointCount = 0;
   int MaxPoints = 4000;
 
-  // The kinds' colours and switches, copies of the settings of the same
-  // names (the program copies them at start-up, after the settings dialog
-  // and on every switch; the menu check marks and status panels show them).
-  int32_t EndpointColor = 255;
-  int32_t MidpointColor = 16711935;
-  int32_t CenterColor = 65535;
-  int32_t QuadrantColor = 65280;
-  int32_t IntersecColor = 65535;
-  bool LL = true;                  // line-line intersection points
-  bool LC = true;                  // line-circle intersection points
-  bool CC = true;                  // circle-circle intersection points
-  bool EP = true;                  // end points
-  bool CP = true;                  // centre points
-  bool MP = false;                 // mid points
-  bool QP = false;                 // quadrant points
-  bool POD = false;                // snap points only while a step looks for points
-  int MoreIntersectionPoints = 0;  // 1: line-line and line-circle points need only one box
+  // The kinds' switches and colours. The program points Settings at its
+  // settings record, their one owner (the menu check marks and status
+  // panels show them); a kernel on its own (a test, a benchmark) reads its
+  // OwnSettings.
+  SnapSettings OwnSettings;
+  const SnapSettings* Settings = &OwnSettings;
 
   SnapScratch Work;
 };
@@ -161,13 +156,13 @@ bool AddPoint(Kernel& k, double X, double Y, int32_t c, int a1, int a2);
 // line-circle intersections, each over ordered pairs (i, j) with i the
 // outer index (for line-circle i is the circle). Each intersection kind
 // keeps what lies within 0.2 of both objects' bounding boxes (with
-// MoreIntersectionPoints 1 only the second line's, resp. the circle's);
+// MoreIntersectionPoints only the second line's, resp. the circle's);
 // circle-circle points are kept without a box test. Only the kinds whose
-// switch in k.snap is on are made; with points on demand and no step
+// switch in k.snap.Settings is on are made; with points on demand and no step
 // looking for points the table stays empty. When the table fills, later
 // points are dropped, so the kinds earlier in this order are kept. Never
 // repaints. The result is point for point that of the plain loops over
 // every ordered pair; pairs whose boxes are apart are skipped unexamined,
-// and with MoreIntersectionPoints 1 so are the objects whose boxes an
+// and with MoreIntersectionPoints so are the objects whose boxes an
 // infinite line does not pass.
 void UpdatePoints(Kernel& k);

@@ -74,7 +74,7 @@ const ModeLayout* FindLayout(int mode) {
   return nullptr;
 }
 
-double& ValueOf(ValueInputValues& v, Field f) {
+double& ValueOf(InputValues& v, Field f) {
   switch (f) {
     case Field::X: return v.X;
     case Field::Y: return v.Y;
@@ -151,7 +151,7 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
 
   const ModeLayout* l = FindLayout(mode);
   if (!l) return false;
-  ValueInputValues& values = host.InputValues();
+  InputValues& values = host.InputValues();
   const ValueInputAxes axes = host.Axes();
   for (int r = 1; r <= 3; ++r) {
     ValueInputRow& row = f.Row[r];
@@ -221,7 +221,7 @@ bool ValueInputBody(ValueInputState& st, ValueInputHost& host, std::string& Entr
     return true;
   }
 
-  ValueInputValues& values = host.InputValues();
+  InputValues& values = host.InputValues();
   if (mode == InputLayout::Text) {
     values.S = f.Row[1].Text;
     host.SetTypedInput(true);
@@ -358,7 +358,7 @@ struct KernelHost final : ValueInputHost {
   Kernel& k;
   explicit KernelHost(Kernel& kernel) : k(kernel) {}
   int InputMode() override { return k.cmd.InputMode; }
-  ValueInputValues& InputValues() override { return k.vi.InputValues; }
+  ::InputValues& InputValues() override { return k.vi.InputValues; }
   ValueInputAxes Axes() override { return k.vi.GetAxes ? k.vi.GetAxes() : ValueInputAxes{}; }
   std::string GetText(int id) override { return k.GetText ? k.GetText(id) : std::string(); }
   void SetTypedInput(bool typed) override { k.cmd.TypedInput = typed; }

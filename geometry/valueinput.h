@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geometry/exprparser.h"
+#include "services/input_values.h"
 
 struct Kernel;
 
@@ -33,13 +34,6 @@ inline constexpr int WidthHeightAngle = 14;
 inline constexpr int PlugIn = 255;  // the rows a plug-in names
 }  // namespace InputLayout
 
-// The last typed values per field (machine units for coordinates).
-struct ValueInputValues {
-  double X = 0, Y = 0, R = 0, D = 0, V = 0, SV = 0, IV = 0, L = 0, NR = 0;
-  std::string S;
-  double W = 0, H = 0;
-};
-
 // The chosen machine's axes as the dialog labels and scales them.
 struct ValueInputAxes {
   std::string Name1 = "X", Name2 = "Y";
@@ -51,7 +45,7 @@ struct ValueInputAxes {
 struct ValueInputHost {
   virtual ~ValueInputHost() = default;
   virtual int InputMode() = 0;
-  virtual ValueInputValues& InputValues() = 0;
+  virtual ::InputValues& InputValues() = 0;
   virtual ValueInputAxes Axes() = 0;
   virtual std::string GetText(int id) = 0;
   virtual void SetTypedInput(bool typed) = 0;
@@ -111,7 +105,7 @@ struct ValueInputState {
   clsExpressionParser ExprParser;
   // InputValues: filled from the settings at start-up, given the clicked
   // point by a double-click on the drawing, updated by every accepted use.
-  ValueInputValues InputValues;
+  ::InputValues InputValues;
   // The chosen machine's axis names, factors and marks; unset: X, Y,
   // unscaled.
   std::function<ValueInputAxes()> GetAxes;

@@ -11,29 +11,26 @@
 
 #include "platform/color.h"
 #include "services/calltrace.h"
+#include "services/input_values.h"
+#include "services/snap_settings.h"
 
-struct ProgramSettings {
-  std::string Postpath;                 // folder of the machine definition files
-  std::string GEOpath;                  // start folder of the drawing file dialogs
-  std::string NCpath;                   // start folder of the NC save dialog
-  int32_t MaxPoints = 4000;             // capacity of the snap-point list
-  int32_t OldGeoLineLength = 1000;      // half-length of lines read from .geo files
-  double MinRadius = 0;                 // smallest radius accepted (no key)
-  double MaxValue = 1e8;                // largest radius and |coordinate| (no key)
-  bool MoreIntersectionPoints = false;  // (no key) off at every start
-  int16_t LoadLastDrawing = 1;          // at start: 0 nothing, 1 last.dat, 2 autoload.qdm
-  int16_t ArcMode = 1;                  // how circles are drawn (0..4)
+// The snap switches and colours are the SnapSettings part of the record.
+struct ProgramSettings : SnapSettings {
+  std::string Postpath;             // folder of the machine definition files
+  std::string GEOpath;              // start folder of the drawing file dialogs
+  std::string NCpath;               // start folder of the NC save dialog
+  int32_t MaxPoints = 4000;         // capacity of the snap-point list
+  int32_t OldGeoLineLength = 1000;  // half-length of lines read from .geo files
+  double MinRadius = 0;             // smallest radius accepted (no key)
+  double MaxValue = 1e8;            // largest radius and |coordinate| (no key)
+  int16_t LoadLastDrawing = 1;      // at start: 0 nothing, 1 last.dat, 2 autoload.qdm
+  int16_t ArcMode = 1;              // how circles are drawn (0..4)
   std::string DefaultMachine;
   bool BlockNumbers = true;
   bool Comments = true;
   platform::ColorRef DrawColor = 15153465;
   platform::ColorRef SelectedColor = 65535;
   platform::ColorRef TempColor = 16214377;
-  platform::ColorRef EndpointColor = 255;
-  platform::ColorRef MidpointColor = 16711935;
-  platform::ColorRef QuadrantColor = 65280;
-  platform::ColorRef CenterColor = 65535;
-  platform::ColorRef IntersecColor = 65535;
   platform::ColorRef AxisColor = 65535;
   platform::ColorRef OrigoColor = 16512;
   platform::ColorRef BackColor = 11337728;
@@ -41,55 +38,12 @@ struct ProgramSettings {
   platform::ColorRef NCIColor = 8421631;
   platform::ColorRef HighLightColor = 16776960;
   platform::ColorRef NCTempColor = 128;
-  bool LL = true;    // line-line intersection points
-  bool LC = true;    // line-circle intersection points
-  bool CC = true;    // circle-circle intersection points
-  bool EP = true;    // end points
-  bool CP = true;    // centre points
-  bool MP = false;   // mid points
-  bool QP = false;   // quadrant points
-  bool POD = false;  // snap points only while a pick looks for points
   bool MaskinLast = false;
   bool MaskinAsk = true;
   bool MaskinUseDefined = false;
   std::string MaskinDefined;
   bool PPUseMult = true;
 };
-
-// The last typed value of each value-input field. X..NR and S start from
-// section History; W and H have no key and start at 0.
-struct InputValues {
-  double X = 0;
-  double Y = 0;
-  double R = 10;
-  double D = 20;
-  double V = 45;
-  double SV = 0;
-  double IV = 45;
-  double L = 20;
-  double NR = 1;
-  std::string S;
-  double W = 0;
-  double H = 0;
-};
-
-// Copies the typed values into another record with the same field names
-// (the value-input dialog's own record).
-template <class To>
-void CopyInputValues(const InputValues& from, To& to) {
-  to.X = from.X;
-  to.Y = from.Y;
-  to.R = from.R;
-  to.D = from.D;
-  to.V = from.V;
-  to.SV = from.SV;
-  to.IV = from.IV;
-  to.L = from.L;
-  to.NR = from.NR;
-  to.S = from.S;
-  to.W = from.W;
-  to.H = from.H;
-}
 
 // quendal32.ini in the program folder (appPath with or without a final '/').
 std::string SettingsFilePath(const std::string& appPath);

@@ -34,6 +34,16 @@ constexpr MenuDef Check(std::string_view name, std::string_view parent, std::str
       .Name = name, .Parent = parent, .Kind = MenuKind::Check, .Caption = caption, .Checked = checked, .Run = run};
 }
 
+// A snap switch: flips settings field `field`, shown by its check mark
+// (checked as the settings start) and by status panel `panel` (0: none).
+constexpr MenuDef SnapSwitch(std::string_view name, std::string_view parent, std::string_view caption, Handler run,
+                             bool SnapSettings::*field, int panel = 0) {
+  MenuDef row = Check(name, parent, caption, run, SnapSettings{}.*field);
+  row.Switch = field;
+  row.Panel = panel;
+  return row;
+}
+
 constexpr MenuDef Separator(std::string_view parent) { return {.Parent = parent, .Kind = MenuKind::Separator}; }
 
 // The place of a plug-in menu array, hidden until the array shows it.
@@ -130,17 +140,24 @@ constexpr MenuDef kMenus[] = {
     Separator("mnuPunkt"),
     Start("mnuRaderaPunkt", "mnuPunkt", "Radera Punkt", Cmd::DeletePoint),
     Separator("mnuPunkt"),
-    Check("mnuShowPointsOnDemand", "mnuPunkt", "Visa endast punkter när de behövs", mnuShowPointsOnDemand_Click,
-          false),
-    Check("mnuShowEndpoints", "mnuPunkt", "Visa ändpunkter", mnuShowEndpoints_Click, true),
-    Check("mnuShowCenterPoints", "mnuPunkt", "Visa centrumpunkter", mnuShowCenterPoints_Click, true),
+    SnapSwitch("mnuShowPointsOnDemand", "mnuPunkt", "Visa endast punkter när de behövs",
+               mnuShowPointsOnDemand_Click, &SnapSettings::POD),
+    SnapSwitch("mnuShowEndpoints", "mnuPunkt", "Visa ändpunkter", mnuShowEndpoints_Click, &SnapSettings::EP, 11),
+    SnapSwitch("mnuShowCenterPoints", "mnuPunkt", "Visa centrumpunkter", mnuShowCenterPoints_Click,
+               &SnapSettings::CP, 12),
     Submenu("mnuShowIntersection", "mnuPunkt", "Visa skärningspunkter"),
-    Check("mnuIntersectionLL", "mnuShowIntersection", "Linje - Linje", mnuIntersectionLL_Click, true),
-    Check("mnuIntersectionLC", "mnuShowIntersection", "Linje - Cirkel", mnuIntersectionLC_Click, true),
-    Check("mnuIntersectionCC", "mnuShowIntersection", "Cirkel - Cirkel", mnuIntersectionCC_Click, true),
-    Check("mnuIntersecMore", "mnuShowIntersection", "Fler punkter", mnuIntersecMore_Click, false),
-    Check("mnuShowMiddlepoints", "mnuPunkt", "Visa mittpunkter", mnuShowMiddlepoints_Click, false),
-    Check("mnuShowQuadrantPoints", "mnuPunkt", "Visa kvadrantpunkter", mnuShowQuadrantPoints_Click, false),
+    SnapSwitch("mnuIntersectionLL", "mnuShowIntersection", "Linje - Linje", mnuIntersectionLL_Click,
+               &SnapSettings::LL, 7),
+    SnapSwitch("mnuIntersectionLC", "mnuShowIntersection", "Linje - Cirkel", mnuIntersectionLC_Click,
+               &SnapSettings::LC, 9),
+    SnapSwitch("mnuIntersectionCC", "mnuShowIntersection", "Cirkel - Cirkel", mnuIntersectionCC_Click,
+               &SnapSettings::CC, 8),
+    SnapSwitch("mnuIntersecMore", "mnuShowIntersection", "Fler punkter", mnuIntersecMore_Click,
+               &SnapSettings::MoreIntersectionPoints, 16),
+    SnapSwitch("mnuShowMiddlepoints", "mnuPunkt", "Visa mittpunkter", mnuShowMiddlepoints_Click, &SnapSettings::MP,
+               10),
+    SnapSwitch("mnuShowQuadrantPoints", "mnuPunkt", "Visa kvadrantpunkter", mnuShowQuadrantPoints_Click,
+               &SnapSettings::QP, 13),
 
     Submenu("mnuModifiera", "", "&Modifiera"),
     Start("mnuGeoMoveOrigo", "mnuModifiera", "Flytta nollpunkt", Cmd::MoveOrigin),
@@ -208,6 +225,26 @@ const MenuDef* FindMenu(std::string_view name) {
   if (name.empty()) return nullptr;
   for (const MenuDef& row : kMenus)
     if (row.Name == name) return &row;
+  return nullptr;
+}
+
+const MenuDef* FindSwitchMenu(bool SnapSettings::*field) {
+  for (const MenuDef& row : kMenus)
+    if (row.Switch && row.Switch == field) return &row;
+  return nullptr;
+}
+
+const MenuDef* FindPanelMenu(int panel) {
+  if (panel == 0) return nullptr;
+  for (const MenuDef& row : kMenus)
+    if (row.Panel == panel) return &row;
+  return nullptr;
+}
+
+const MenuDef* FindMenuRunning(void (*run)(Program&)) {
+  if (!run) return nullptr;
+  for (const MenuDef& row : kMenus)
+    if (row.Run == run) return &row;
   return nullptr;
 }
 

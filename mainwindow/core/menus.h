@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "services/snap_settings.h"
+
 struct Program;
 
 enum class MenuKind {
@@ -41,6 +43,10 @@ struct MenuDef {
   // Whether the item can do anything in this build; nullptr: always. An
   // item that cannot is shown disabled.
   bool (*Available)() = nullptr;
+  // A snap switch (Check): the settings field its command flips and its
+  // check mark shows, and the status panel that shows it too (0: none).
+  bool SnapSettings::*Switch = nullptr;
+  int Panel = 0;
 };
 
 // Every row, parents before their children, siblings in their order.
@@ -48,6 +54,13 @@ std::span<const MenuDef> MenuTable();
 
 // The row named `name`, nullptr when there is none (and for "").
 const MenuDef* FindMenu(std::string_view name);
+
+// The row of snap switch `field`, and the row a click on status panel
+// `panel` runs; nullptr when there is none.
+const MenuDef* FindSwitchMenu(bool SnapSettings::*field);
+const MenuDef* FindPanelMenu(int panel);
+// The row whose handler is `run`, nullptr when there is none.
+const MenuDef* FindMenuRunning(void (*run)(Program&));
 
 // Runs the row's command: its command table entry, its handler, or for a
 // Radio list the handler of entry `entry`. False when the row has no

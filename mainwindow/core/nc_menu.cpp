@@ -2,6 +2,7 @@
 
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
+#include "mainwindow/core/menus.h"
 #include "mainwindow/core/print.h"
 #include "mainwindow/core/program.h"
 #include "platform/filedialog.h"
@@ -51,7 +52,8 @@ void HideNCCode(Program& p) {
 void mnuNCIncAbs_Click(Program& p) {
   p.k.NCAbsolute = !p.k.NCAbsolute;
   MainWindowPort& w = Port(p);
-  w.SetMenuChecked("mnuNCIncAbs", p.k.NCAbsolute);
+  if (const MenuDef* row = FindMenuRunning(mnuNCIncAbs_Click))
+    w.SetMenuChecked(std::string(row->Name), p.k.NCAbsolute);
   w.SetPanelText(1, Panel1Text(p));
 }
 

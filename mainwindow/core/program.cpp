@@ -10,6 +10,7 @@
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "mainwindow/core/file_menu.h"
+#include "mainwindow/core/menus.h"
 #include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/plugins.h"
 #include "mainwindow/core/startup.h"
@@ -139,6 +140,7 @@ void ConnectModules(Program& p) {
   MainWindowPort& w = Port(p);
   ConnectPluginHost(p);
   p.k.cmd.Surface = &w;
+  p.k.snap.Settings = &p.Settings;
   p.doc.View = &w;
   p.nc.Window.View = &w;
   p.ct.Box = p.Box;
@@ -165,26 +167,6 @@ void ApplySettings(Program& p) {
   p.k.MinRadius = s.MinRadius;
   p.k.MaxValue = s.MaxValue;
   p.k.cmd.TempColor = s.TempColor;
-  p.k.snap.EndpointColor = s.EndpointColor;
-  p.k.snap.MidpointColor = s.MidpointColor;
-  p.k.snap.CenterColor = s.CenterColor;
-  p.k.snap.QuadrantColor = s.QuadrantColor;
-  p.k.snap.IntersecColor = s.IntersecColor;
-  ApplySnapSwitches(p);
-  p.k.snap.MoreIntersectionPoints = s.MoreIntersectionPoints ? 1 : 0;
-}
-
-void ApplySnapSwitches(Program& p) {
-  const ProgramSettings& s = p.Settings;
-  SnapState& sn = p.k.snap;
-  sn.LL = s.LL;
-  sn.LC = s.LC;
-  sn.CC = s.CC;
-  sn.EP = s.EP;
-  sn.CP = s.CP;
-  sn.MP = s.MP;
-  sn.QP = s.QP;
-  sn.POD = s.POD;
 }
 
 std::string VersionText() { return "v" + ProgramVersionNumbers(); }
@@ -202,8 +184,7 @@ void Form_Load(Program& p, const std::string& commandLine) {
     p.k.cmd.Action = ActionIdle;
     p.k.cmd.LastAction = ActionIdle;
 
-    const std::vector<std::string> bad = LoadSettings(p.ct, p.Settings, p.History, p.AppPath);
-    CopyInputValues(p.History, p.k.vi.InputValues);
+    const std::vector<std::string> bad = LoadSettings(p.ct, p.Settings, p.k.vi.InputValues, p.AppPath);
     ApplySettings(p);
     if (!bad.empty()) ReportBadSettings(p, bad);
 
@@ -233,10 +214,11 @@ void Form_Load(Program& p, const std::string& commandLine) {
 
     EnableUndo(p.k, false);
 
-    for (const SnapMenuItem& item : SnapMenuItems()) {
-      const bool on = p.Settings.*item.Field;
-      w.SetMenuChecked(item.Menu, on);
-      if (item.Panel != 0 && on) w.SetPanelInset(item.Panel, true);
+    for (const MenuDef& row : MenuTable()) {
+      if (!row.Switch) continue;
+      const bool on = p.Settings.*row.Switch;
+      w.SetMenuChecked(std::string(row.Name), on);
+      if (row.Panel != 0 && on) w.SetPanelInset(row.Panel, true);
     }
     w.SetSurfaceBackColor(p.Settings.BackColor);
 
@@ -363,10 +345,8 @@ void cmdScreenTest_Click(Program& p, int64_t (*clockMs)()) {
 }
 
 std::string PanelMenuItem(int panel) {
-  if (panel == 16) return "mnuIntersecMore";
-  for (const SnapMenuItem& item : SnapMenuItems())
-    if (item.Panel != 0 && item.Panel == panel) return item.Menu;
-  return {};
+  const MenuDef* row = FindPanelMenu(panel);
+  return row ? std::string(row->Name) : std::string();
 }
 
 void StatusBar1_PanelClick(Program& p, int panel) {

@@ -144,7 +144,6 @@ struct Program {
   std::string& AppPath = ct.AppPath;
   TextState Texts;
   ProgramSettings Settings;
-  InputValues History;
   Kernel k{ct};
   NCJob nc{ct, Settings};
   DocumentState doc;
@@ -223,20 +222,18 @@ void AttachServices(Program& p, const ProgramServices& services);
 void DetachServices(Program& p, const MainWindowPort* window);
 
 // Links every module to the program and its services: the command
-// engine's surface, the document and machine-list views, the message
-// boxes, the value-input dialog, and the kernel's hooks (texts, NC
+// engine's surface, the snap table's switches and colours (the settings),
+// the document and machine-list views, the message boxes, the value-input
+// dialog, and the kernel's hooks (texts, NC
 // regeneration, value-input axes, PaintAbort from the error report). The
 // one place that sets them; AttachServices and DetachServices run it, and
 // a test that swaps one service runs it again.
 void ConnectModules(Program& p);
 
 // Copies the settings into the modules that keep their own copy: the
-// store's limits, the snap-point colours and switches, the candidate
-// marker colour. The snap-point table is sized by the load step.
+// store's limits and the candidate marker colour. (The snap table reads
+// its switches and colours in the settings; the load step sizes it.)
 void ApplySettings(Program& p);
-// The part of ApplySettings that copies the snap-kind switches (LL, LC,
-// CC, EP, CP, MP, QP, POD) into the snap table.
-void ApplySnapSwitches(Program& p);
 
 // "v" and the program's major, minor and revision numbers ("v1.0.0").
 std::string VersionText();

@@ -3,6 +3,7 @@
 #include "app/files/nccode.h"
 #include "geometry/command.h"
 #include "geometry/snap.h"
+#include "mainwindow/core/menus.h"
 #include "mainwindow/core/program.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -10,31 +11,10 @@
 
 namespace {
 
-constexpr SnapMenuItem kSnapItems[] = {
-    {"mnuShowPointsOnDemand", &ProgramSettings::POD, 0}, {"mnuIntersectionLL", &ProgramSettings::LL, 7},
-    {"mnuIntersectionLC", &ProgramSettings::LC, 9},      {"mnuIntersectionCC", &ProgramSettings::CC, 8},
-    {"mnuShowCenterPoints", &ProgramSettings::CP, 12},   {"mnuShowEndpoints", &ProgramSettings::EP, 11},
-    {"mnuShowMiddlepoints", &ProgramSettings::MP, 10},   {"mnuShowQuadrantPoints", &ProgramSettings::QP, 13},
-};
-
-constexpr const char* kMoreItem = "mnuIntersecMore";
-constexpr int kMorePanel = 16;
-
 // The snap points follow the switches, and the drawing shows them at once.
 void RebuildAndRepaint(Program& p) {
   UpdatePoints(p.k);
   Repaint(p.k);
-}
-
-// Shows a switch's state in its check mark and its panel (0: none).
-void ShowSwitch(Program& p, const char* item, int panel, bool on) {
-  MainWindowPort& w = Port(p);
-  w.SetMenuChecked(item, on);
-  if (panel != 0) w.SetPanelInset(panel, on);
-}
-
-void Switch(Program& p, std::string_view menu) {
-  if (const SnapMenuItem* item = FindSnapMenuItem(menu)) SetSnapSwitch(p, *item, !(p.Settings.*item->Field));
 }
 
 void Report(Program& p, const std::string& text) {
@@ -50,49 +30,30 @@ bool OpenInDesktop(Program& p, const std::string& target, const std::string& wha
 
 }  // namespace
 
-std::span<const SnapMenuItem> SnapMenuItems() { return kSnapItems; }
-
-const SnapMenuItem* FindSnapMenuItem(std::string_view menu) {
-  for (const SnapMenuItem& item : SnapMenuItems())
-    if (menu == item.Menu) return &item;
-  return nullptr;
-}
-
-void SetSnapSwitch(Program& p, const SnapMenuItem& item, bool on) {
-  p.Settings.*item.Field = on;
-  ApplySnapSwitches(p);
-  ShowSwitch(p, item.Menu, item.Panel, on);
+void FlipSnapSwitch(Program& p, bool SnapSettings::*field) {
+  const bool on = !(p.Settings.*field);
+  p.Settings.*field = on;
+  if (const MenuDef* row = FindSwitchMenu(field)) {
+    MainWindowPort& w = Port(p);
+    w.SetMenuChecked(std::string(row->Name), on);
+    if (row->Panel != 0) w.SetPanelInset(row->Panel, on);
+  }
   RebuildAndRepaint(p);
 }
 
-void mnuShowEndpoints_Click(Program& p) { Switch(p, "mnuShowEndpoints"); }
-void mnuShowCenterPoints_Click(Program& p) { Switch(p, "mnuShowCenterPoints"); }
-void mnuShowMiddlepoints_Click(Program& p) { Switch(p, "mnuShowMiddlepoints"); }
-void mnuShowQuadrantPoints_Click(Program& p) { Switch(p, "mnuShowQuadrantPoints"); }
-void mnuIntersectionLL_Click(Program& p) { Switch(p, "mnuIntersectionLL"); }
-void mnuIntersectionLC_Click(Program& p) { Switch(p, "mnuIntersectionLC"); }
-void mnuIntersectionCC_Click(Program& p) { Switch(p, "mnuIntersectionCC"); }
-void mnuShowPointsOnDemand_Click(Program& p) { Switch(p, "mnuShowPointsOnDemand"); }
-
-void mnuIntersecMore_Click(Program& p) {
-  const bool more = p.k.snap.MoreIntersectionPoints == 0;
-  p.k.snap.MoreIntersectionPoints = more ? 1 : 0;
-  p.Settings.MoreIntersectionPoints = more;
-  ShowSwitch(p, kMoreItem, kMorePanel, more);
-  RebuildAndRepaint(p);
-}
+void mnuShowEndpoints_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::EP); }
+void mnuShowCenterPoints_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::CP); }
+void mnuShowMiddlepoints_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::MP); }
+void mnuShowQuadrantPoints_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::QP); }
+void mnuIntersectionLL_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::LL); }
+void mnuIntersectionLC_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::LC); }
+void mnuIntersectionCC_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::CC); }
+void mnuShowPointsOnDemand_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::POD); }
+void mnuIntersecMore_Click(Program& p) { FlipSnapSwitch(p, &SnapSettings::MoreIntersectionPoints); }
 
 bool SnapPanel_Click(Program& p, int panel) {
-  if (panel == kMorePanel) {
-    mnuIntersecMore_Click(p);
-    return true;
-  }
-  for (const SnapMenuItem& item : SnapMenuItems()) {
-    if (item.Panel == 0 || item.Panel != panel) continue;
-    Switch(p, item.Menu);
-    return true;
-  }
-  return false;
+  const MenuDef* row = FindPanelMenu(panel);
+  return row && RunMenu(p, *row);
 }
 
 bool mnuHelpIndex_Click(Program& p) {

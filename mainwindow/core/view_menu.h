@@ -6,11 +6,10 @@
 // settings dialog.
 //
 // A switch's state is its settings field (written to quendal32.ini at
-// exit), copied into the snap table that UpdatePoints reads; the menu check
-// mark and, for the seven kinds and "Fler punkter", the panel bevel (inset
-// on, raised off) only show it. Each switch inverts the state, shows it,
+// exit), which the snap table that UpdatePoints reads points at; the menu
+// row names the field, and its check mark and, for the seven kinds and
+// "Fler punkter", its panel's bevel (inset on, raised off) only show it. Each switch inverts the state, shows it,
 // rebuilds the snap points and repaints at once, with or without a window.
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,22 +17,10 @@
 
 struct Program;
 
-// A switch kept in the settings record: its menu item, its settings field
-// and its status panel (0: none).
-struct SnapMenuItem {
-  const char* Menu;
-  bool ProgramSettings::*Field;
-  int Panel;
-};
-// Points only when needed first, then the seven kinds of snap points.
-std::span<const SnapMenuItem> SnapMenuItems();
-// The entry of menu item `menu`, nullptr when it is not one of them.
-const SnapMenuItem* FindSnapMenuItem(std::string_view menu);
-
-// Sets switch `item` to `on`: its settings field and the snap table's copy,
-// then its check mark and panel show it; the snap points are rebuilt and
-// the drawing repainted.
-void SetSnapSwitch(Program& p, const SnapMenuItem& item, bool on);
+// Flips snap switch `field` in the settings (the snap table reads them
+// there); its menu row's check mark and status panel show it, the snap
+// points are rebuilt and the drawing repainted.
+void FlipSnapSwitch(Program& p, bool SnapSettings::*field);
 
 // ---- the switches ----
 void mnuShowEndpoints_Click(Program& p);
@@ -46,8 +33,8 @@ void mnuIntersectionCC_Click(Program& p);
 // Points only when needed: with it on and no step looking for points the
 // snap points are emptied at once.
 void mnuShowPointsOnDemand_Click(Program& p);
-// "Fler punkter": MoreIntersectionPoints flips between 0 and 1; the check
-// mark and panel 16 show it.
+// "Fler punkter": MoreIntersectionPoints flips; the check mark and panel
+// 16 show it.
 void mnuIntersecMore_Click(Program& p);
 // A click on status panel `panel`: the switch the panel shows (7 to 13
 // and 16) runs as its menu item does. False for the other panels.

@@ -254,22 +254,4 @@ TEST_F(SettingsTest, SaveReportsAValueWithALineBreak) {
   EXPECT_NE(TempDir::Read(dir.Path("error.log")).find("Ett fel uppstod."), std::string::npos);
 }
 
-TEST(InputValuesCopy, EveryFieldByName) {
-  struct Other {
-    double X = 0, Y = 0, R = 0, D = 0, V = 0, SV = 0, IV = 0, L = 0, NR = 0;
-    std::string S;
-    double W = 0, H = 0;
-  } o;
-  InputValues iv;
-  iv.X = 1.5;
-  iv.S = "x";
-  iv.H = 2;
-  CopyInputValues(iv, o);
-  EXPECT_EQ(o.X, 1.5);
-  EXPECT_EQ(o.R, 10);
-  EXPECT_EQ(o.NR, 1);
-  EXPECT_EQ(o.S, "x");
-  EXPECT_EQ(o.H, 2);
-}
-
 }  // namespace

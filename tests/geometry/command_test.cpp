@@ -173,7 +173,7 @@ TEST_F(CommandTest, LookForAnUnknownKindKeepsTheCursorLoadedLast) {
 }
 
 TEST_F(CommandTest, LookForPointsWithPointsOnDemandShowsSnapPointsAtOnce) {
-  k.snap.POD = true;
+  k.snap.OwnSettings.POD = true;
   AddLine(k, 0, 0, 10, 0);
   EXPECT_EQ(k.snap.PointCount, 0);  // nobody looks for points
   LookFor(k, 1);

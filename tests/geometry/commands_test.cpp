@@ -145,7 +145,7 @@ TEST_F(Starters, StartingDropsTheCandidatesOfTheRunningCommand) {
 }
 
 TEST_F(Starters, PointsOnDemandAppearOnlyForPointPicks) {
-  k.snap.POD = true;
+  k.snap.OwnSettings.POD = true;
   AddLine(k, 0, 0, 10, 0);
   k.snap.PointCount = 0;
   StartCommand(k, Cmd::DeleteLine);  // picks lines

@@ -22,12 +22,12 @@ constexpr int32_t EP = 255, MP = 16711935, CP = 65535, QP = 65280, IP = 65535;
 // The rebuild written as the plain loops, straight from the rules: the
 // reference for the pruned one.
 void ReferenceUpdatePoints(Kernel& k) {
-  SnapState& sn = k.snap;
-  sn.PointCount = 0;
+  const SnapSettings& sn = *k.snap.Settings;
+  k.snap.PointCount = 0;
   if (sn.POD && !k.cmd.LookForPoints) return;
   const int n = k.RitObjCount;
   auto& o = k.RitObj;
-  const bool more = sn.MoreIntersectionPoints == 1;
+  const bool more = sn.MoreIntersectionPoints;
   for (int i = 1; i <= n; ++i) {
     if (o[i].Typ == 1) {
       if (sn.EP) {
@@ -93,9 +93,9 @@ struct SnapTest : ::testing::Test {
     ct.AppPath = dir.Folder();  // the oddities report overflows to error.log there
   }
 
-  void Only(std::initializer_list<bool SnapState::*> on) {
+  void Only(std::initializer_list<bool SnapSettings::*> on) {
     SetAllSnap(k, false);
-    for (bool SnapState::*w : on) k.snap.*w = true;
+    for (bool SnapSettings::*w : on) k.snap.OwnSettings.*w = true;
   }
   void Line(double x1, double y1, double x2, double y2) { AddLine(k, x1, y1, x2, y2, false, true); }
   void Circle(double cx, double cy, double r, double v1 = 0, double v2 = 0) {
@@ -152,8 +152,8 @@ TEST_F(SnapTest, ObjectPointsByKind) {
 }
 
 TEST_F(SnapTest, SwitchedOffKindsAndTheirColours) {
-  Only({&SnapState::MP});
-  k.snap.MidpointColor = 42;
+  Only({&SnapSettings::MP});
+  k.snap.OwnSettings.MidpointColor = 42;
   Line(0, 0, 2, 0);
   Line(1, -1, 1, 1);
   UpdatePoints(k);
@@ -165,7 +165,7 @@ TEST_F(SnapTest, PointsOnDemandEmptiesTheTableUntilPointsAreLookedFor) {
   Line(0, 0, 2, 0);
   UpdatePoints(k);
   ASSERT_EQ(k.snap.PointCount, 3);
-  k.snap.POD = true;
+  k.snap.OwnSettings.POD = true;
   s.Calls.clear();
   UpdatePoints(k);
   EXPECT_EQ(k.snap.PointCount, 0);
@@ -183,11 +183,11 @@ TEST_F(SnapTest, HourglassWhileRebuilding) {
 }
 
 TEST_F(SnapTest, LineLineBoxMargin) {
-  Only({&SnapState::LL});
+  Only({&SnapSettings::LL});
   struct Row {
     const char* name;
-    double x;  // the second line is vertical at x, from y -5 to 5
-    int more;  // MoreIntersectionPoints
+    double x;   // the second line is vertical at x, from y -5 to 5
+    bool more;  // MoreIntersectionPoints
     std::vector<GeoPoint> want;
   };
   const std::vector<Row> rows = {
@@ -198,7 +198,7 @@ TEST_F(SnapTest, LineLineBoxMargin) {
   };
   for (const Row& r : rows) {
     EmptyStore(k);
-    k.snap.MoreIntersectionPoints = r.more;
+    k.snap.OwnSettings.MoreIntersectionPoints = r.more;
     Line(0, 0, 10, 0);
     Line(r.x, -5, r.x, 5);
     UpdatePoints(k);
@@ -208,7 +208,7 @@ TEST_F(SnapTest, LineLineBoxMargin) {
 }
 
 TEST_F(SnapTest, ParallelLinesGiveNoIntersection) {
-  Only({&SnapState::LL});
+  Only({&SnapSettings::LL});
   Line(0, 0, 10, 0);
   Line(0, 0.1, 10, 0.1);
   Line(0, 0, 10, 0);  // the same line twice: no crossing either
@@ -217,7 +217,7 @@ TEST_F(SnapTest, ParallelLinesGiveNoIntersection) {
 }
 
 TEST_F(SnapTest, CrossingCirclesBothPointsEachTwice) {
-  Only({&SnapState::CC});
+  Only({&SnapSettings::CC});
   Circle(0, 0, 3);
   Circle(4, 0, 5);
   UpdatePoints(k);
@@ -225,14 +225,14 @@ TEST_F(SnapTest, CrossingCirclesBothPointsEachTwice) {
 }
 
 TEST_F(SnapTest, LineCircleTakesTheCircleFirstAndBothBoxes) {
-  Only({&SnapState::LC});
+  Only({&SnapSettings::LC});
   Line(3, -10, 3, 10);  // crosses at (3, 4) and (3, -4)
   Circle(0, 0, 5);
   Line(-10, 5, 10, 5);   // touches at (0, 5)
   Line(-20, 3, -10, 3);  // meets the circle's line only outside its own box
   UpdatePoints(k);
   ExpectPoints(Pts(), {{3, 4, IP, 2, 1}, {3, -4, IP, 2, 1}, {0, 5, IP, 2, 3}});
-  k.snap.MoreIntersectionPoints = 1;  // only the circle's box counts
+  k.snap.OwnSettings.MoreIntersectionPoints = 1;  // only the circle's box counts
   UpdatePoints(k);
   ExpectPoints(Pts(),
                {{3, 4, IP, 2, 1}, {3, -4, IP, 2, 1}, {0, 5, IP, 2, 3}, {4, 3, IP, 2, 4}, {-4, 3, IP, 2, 4}});
@@ -247,7 +247,7 @@ TEST_F(SnapTest, AFullTableKeepsTheEarlierKinds) {
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(k.snap.Points[i + 1].Obj1, i / 3 + 1);  // ends and midpoints of lines 1..4
   }
-  Only({&SnapState::EP});
+  Only({&SnapSettings::EP});
   UpdatePoints(k);
   ASSERT_EQ(k.snap.PointCount, 10);
   EXPECT_EQ(k.snap.Points[10].Obj1, 5);  // the end points of lines 1 to 5
@@ -256,7 +256,7 @@ TEST_F(SnapTest, AFullTableKeepsTheEarlierKinds) {
 }
 
 TEST_F(SnapTest, LineLinePointsCrowdOutCirclePoints) {
-  Only({&SnapState::LL, &SnapState::CC});
+  Only({&SnapSettings::LL, &SnapSettings::CC});
   SizePoints(k, 3);
   Circle(0, 0, 3);
   Circle(4, 0, 5);
@@ -274,7 +274,7 @@ TEST_F(SnapTest, CapacityIsClampedToTheSixteenBitCount) {
   EXPECT_EQ(k.snap.Points.size(), static_cast<size_t>(MaxSnapPoints + 1));
   SizePoints(k, -5);
   EXPECT_EQ(k.snap.MaxPoints, 0);
-  Only({&SnapState::EP});
+  Only({&SnapSettings::EP});
   Line(0, 0, 1, 1);
   UpdatePoints(k);
   EXPECT_EQ(k.snap.PointCount, 0);
@@ -288,7 +288,7 @@ struct Drawing {
   double side;  // the square they are scattered over
   double size;  // typical extent of an object
   int maxPoints;
-  int more;
+  bool more;
   bool oddities;             // duplicates, zero lengths, huge lines, touching circles, bad values
   bool fixedAngles = false;  // lines only along the axes, the diagonals and slopes of 1/2 and 2
 };
@@ -363,13 +363,13 @@ TEST_F(SnapTest, PrunedRebuildEqualsThePlainLoops) {
       {"table fills in the object points", 300, 100, 40, 100, 0, false},
       {"one object", 1, 10, 5, MaxSnapPoints, 0, false},
   };
-  const std::vector<std::vector<bool SnapState::*>> switches = {
-      {&SnapState::LL, &SnapState::CC, &SnapState::LC},
-      {&SnapState::EP, &SnapState::MP, &SnapState::CP, &SnapState::QP, &SnapState::LL, &SnapState::CC,
-       &SnapState::LC},
-      {&SnapState::LL},
-      {&SnapState::EP, &SnapState::CC},
-      {&SnapState::MP, &SnapState::LC}};
+  const std::vector<std::vector<bool SnapSettings::*>> switches = {
+      {&SnapSettings::LL, &SnapSettings::CC, &SnapSettings::LC},
+      {&SnapSettings::EP, &SnapSettings::MP, &SnapSettings::CP, &SnapSettings::QP, &SnapSettings::LL,
+       &SnapSettings::CC, &SnapSettings::LC},
+      {&SnapSettings::LL},
+      {&SnapSettings::EP, &SnapSettings::CC},
+      {&SnapSettings::MP, &SnapSettings::LC}};
   std::mt19937 rng(20261215);
   for (const Drawing& d : drawings) {
     for (size_t sw = 0; sw < switches.size(); ++sw) {
@@ -377,9 +377,9 @@ TEST_F(SnapTest, PrunedRebuildEqualsThePlainLoops) {
       EmptyStore(k);
       Scatter(k, d, rng);
       SizePoints(k, d.maxPoints);
-      k.snap.MoreIntersectionPoints = d.more;
+      k.snap.OwnSettings.MoreIntersectionPoints = d.more;
       SetAllSnap(k, false);
-      for (bool SnapState::*w : switches[sw]) k.snap.*w = true;
+      for (bool SnapSettings::*w : switches[sw]) k.snap.OwnSettings.*w = true;
 
       const bool startNoSolution = sw % 2 == 0;  // what a rebuild without pairs leaves
       k.NoSolution = startNoSolution;

@@ -19,7 +19,7 @@ struct Call {
 
 struct FakeHost : ValueInputHost {
   int Mode = 1;
-  ValueInputValues Values;
+  ::InputValues Values;
   ValueInputAxes AxesValue;
   bool Typed = false;
   bool ThrowInCheck = false;  // the command engine fails
@@ -31,7 +31,7 @@ struct FakeHost : ValueInputHost {
   std::map<int, std::string> Texts;
 
   int InputMode() override { return Mode; }
-  ValueInputValues& InputValues() override { return Values; }
+  ::InputValues& InputValues() override { return Values; }
   ValueInputAxes Axes() override { return AxesValue; }
   std::string GetText(int id) override { return Texts[id]; }
   void SetTypedInput(bool t) override { Typed = t; }

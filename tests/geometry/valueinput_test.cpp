@@ -77,12 +77,12 @@ struct AcceptRow {
   const char* t2;
   const char* t3;
   Call expected;
-  std::function<double(const ValueInputValues&)> stored[3];
+  std::function<double(const InputValues&)> stored[3];
   double storedValue[3];
 };
 
 TEST_F(ValueInputFixture, AcceptPathsPerMode) {
-  using V = const ValueInputValues&;
+  using V = const InputValues&;
   const AcceptRow rows[] = {
       {1,
        "1",

@@ -125,6 +125,6 @@ using FakeSurface = FakeWindow<CommandSurface>;
 
 // Every snap-kind switch of the kernel on or off (points on demand aside).
 inline void SetAllSnap(Kernel& k, bool on) {
-  SnapState& s = k.snap;
+  SnapSettings& s = k.snap.OwnSettings;
   s.LL = s.LC = s.CC = s.EP = s.CP = s.MP = s.QP = on;
 }

@@ -136,8 +136,8 @@ TEST_F(ProgramLoad, StepsRunInOrderAndApplyTheSettings) {
 
   // Settings in the modules, the menus and the panels.
   EXPECT_EQ(p.k.cmd.TempColor, 4242);
-  EXPECT_EQ(p.k.snap.EndpointColor, 99);
-  EXPECT_TRUE(p.k.snap.POD);
+  EXPECT_EQ(p.k.snap.Settings->EndpointColor, 99);
+  EXPECT_TRUE(p.k.snap.Settings->POD);
   EXPECT_EQ(win->BackColor, 77);
   EXPECT_EQ(p.k.vi.InputValues.R, 7.0);
   EXPECT_EQ(p.k.vi.InputValues.S, "abc");

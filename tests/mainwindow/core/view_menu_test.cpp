@@ -144,7 +144,7 @@ TEST_F(ViewMenu, MorePointsTwiceIsOffAgainAndRepaintsEachTime) {
     const int refreshes = win->Refreshes;
     StatusBar1_PanelClick(*p, 16);
     const bool on = click == 1;
-    EXPECT_EQ(p->k.snap.MoreIntersectionPoints, on ? 1 : 0);
+    EXPECT_EQ(p->k.snap.Settings->MoreIntersectionPoints, on);
     EXPECT_EQ(p->Settings.MoreIntersectionPoints, on);
     EXPECT_EQ(win->Checked["mnuIntersecMore"], on);
     EXPECT_EQ(win->Inset[16], on);
@@ -252,7 +252,7 @@ TEST_F(ViewMenu, SwitchesReachTheSettingsFileAtExit) {
   EXPECT_TRUE(win->Checked["mnuShowQuadrantPoints"]);
   EXPECT_TRUE(win->Inset[13]);
   EXPECT_TRUE(p->Settings.POD);
-  EXPECT_EQ(p->k.snap.MoreIntersectionPoints, 0);
+  EXPECT_FALSE(p->k.snap.Settings->MoreIntersectionPoints);
 }
 
 }  // namespace

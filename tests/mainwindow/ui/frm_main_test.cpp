@@ -918,7 +918,7 @@ TEST_F(MainWindow, SnapSwitchesRedrawAtOnceFromTheMenuAndThePanels) {
   m.MenuItem("mnuIntersecMore")->trigger();
   EXPECT_FALSE(m.MenuItem("mnuIntersecMore")->isChecked());
   EXPECT_FALSE(m.PanelInset(16));
-  EXPECT_EQ(p->k.snap.MoreIntersectionPoints, 0);
+  EXPECT_FALSE(p->k.snap.Settings->MoreIntersectionPoints);
 }
 
 // The check mark and panel 1 show the program's mode; the menu item only
