@@ -14,7 +14,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only what the editor runs: the programs and the files beside them.
+run: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target program_files
 	@if [ -x $(BUILD)/bin/Quendal32 ]; then \
 	  $(BUILD)/bin/Quendal32; \
 	else \

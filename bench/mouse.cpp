@@ -52,7 +52,7 @@ struct Rig {
   }
 
   Rig() {
-    ConnectModules(p);
+    AttachServices(p, {});
     SizePoints(p.k, Full);
     Kernel& k = p.k;
     std::mt19937 rnd(17);

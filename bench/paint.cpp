@@ -119,8 +119,7 @@ struct Scene {
   Program p{"/tmp/qd-bench-paint"};
   BenchWindow port;
   Scene(bool full, int arcMode) {
-    p.Window = &port;
-    p.k.cmd.Surface = &port;
+    AttachServices(p, {.Window = &port});
     p.k.view.Width = 1920;
     p.k.view.Height = 1080;
     p.Settings.ArcMode = static_cast<int16_t>(arcMode);

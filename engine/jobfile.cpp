@@ -323,7 +323,7 @@ void ScanJob(JobFile& job, const std::string& path, std::vector<std::string>& he
     if (job.FirstCycleHead == SIZE_MAX && NamesCycleHead(line, job.Items)) job.FirstCycleHead = job.RecordLines;
     ++job.RecordLines;
   }
-  if (!header.empty() && header[0].starts_with("\xEF\xBB\xBF")) header[0].erase(0, 3);
+  if (!header.empty()) header[0].erase(0, platform::Utf8BomLength(header[0]));
   if (!job.Utf8)
     for (std::string& h : header) h = platform::Cp1252ToUtf8(h);
 }

@@ -8,6 +8,7 @@
 #include "engine/machine.h"
 #include "engine/output.h"
 #include "platform/task_group.h"
+#include "platform/textcodec.h"
 
 namespace engine {
 namespace {
@@ -146,7 +147,7 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
     std::string_view line;
     while (e.JobLines.size() < std::size_t(kJobHeaderLines) && NextRecord(job, line))
       e.JobLines.emplace_back(line);
-    if (!e.JobLines.empty() && e.JobLines[0].starts_with("\xEF\xBB\xBF")) e.JobLines[0].erase(0, 3);
+    if (!e.JobLines.empty()) e.JobLines[0].erase(0, platform::Utf8BomLength(e.JobLines[0]));
     std::string program;
     ProgramFile out;
     const int code = PrepareRun(r, folder, err, sizes, program, out);

@@ -18,6 +18,10 @@ bool IsValidUtf8(std::string_view bytes);
 // to the control characters of the same value, as the system converter does.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// The length of the UTF-8 byte-order mark the bytes start with: 3, or 0
+// when they start without one.
+std::size_t Utf8BomLength(std::string_view bytes);
+
 // File bytes to UTF-8: a leading UTF-8 byte-order mark is dropped; valid
 // UTF-8 is kept; anything else is read as Windows-1252.
 std::string DecodeText(std::string_view bytes);

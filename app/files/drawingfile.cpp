@@ -56,7 +56,7 @@ std::string DecodeDrawingBytes(std::string bytes) {
   }
   for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
   if ((high & 0x8080808080808080ull) == 0) return bytes;
-  const bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  const bool bom = platform::Utf8BomLength(bytes) != 0;
   if (!bom && platform::IsValidUtf8(bytes)) return bytes;
   return platform::DecodeText(bytes);
 }

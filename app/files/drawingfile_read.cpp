@@ -33,9 +33,9 @@ bool ScanEncoding(platform::FileReader& f, std::vector<char>& buf, bool& bom, bo
     if (n < 0) return false;
     size_t len = held + static_cast<size_t>(n);
     size_t from = 0;
-    if (first && len >= 3 && std::memcmp(buf.data(), "\xEF\xBB\xBF", 3) == 0) {
-      bom = true;
-      from = 3;
+    if (first && len >= 3) {
+      from = platform::Utf8BomLength(std::string_view(buf.data(), len));
+      bom = from != 0;
     }
     if (first && (len >= 3 || n == 0)) first = false;
     if (first) {  // fewer than 3 bytes so far: wait for more

@@ -129,6 +129,8 @@ void AttachServices(Program& p, const ProgramServices& services) {
   p.Printing = services.Printing;
   p.NCWindow = services.NCWindow;
   p.Shell = services.Shell;
+  p.ColorDialogs = services.ColorDialogs;
+  p.FolderDialogs = services.FolderDialogs;
   ConnectModules(p);
 }
 

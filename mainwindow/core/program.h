@@ -211,6 +211,8 @@ struct ProgramServices {
   PrintHost* Printing = nullptr;
   NCCodeView* NCWindow = nullptr;
   platform::ShellOpen* Shell = nullptr;
+  platform::ColorDialog* ColorDialogs = nullptr;
+  platform::FolderDialog* FolderDialogs = nullptr;
 };
 
 // The window hands the program its services: they replace the ones held,

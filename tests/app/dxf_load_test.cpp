@@ -29,8 +29,8 @@ struct DxfLoad : ::testing::Test {
   CallTraceState ct;
   Kernel k{ct};
   platform::HeadlessMsgBox box;
-  TestFolder folder{"dxf_load_"};
-  fs::path tmp = folder.dir;
+  testutil::TempDir folder;
+  fs::path tmp = folder.Folder();
   std::string oldTmpdir;
   bool hadTmpdir = false;
 

@@ -376,14 +376,14 @@ TEST(DxfParse, ReadInSmallBlocksAsInOne) {
 }
 
 TEST(DxfParse, FileReadAsItsText) {
-  TestFolder dir("qd_dxf_read_");
+  testutil::TempDir dir;
   for (const auto& [name, text] : BlockCases()) {
     SCOPED_TRACE(name);
     const std::string path = dir.Write("f.dxf", text);
     ExpectSameResult(ReadDXF(path, 32767, 5), ParseDXF(text, 32767));
   }
   EXPECT_EQ(ReadDXF(dir.Path("missing.dxf"), 32767).status, DxfStatus::Unreadable);
-  DxfParseResult folder = ReadDXF(dir.dir.string(), 32767);
+  DxfParseResult folder = ReadDXF(dir.Folder(), 32767);
   EXPECT_EQ(folder.status, DxfStatus::Unreadable);
   EXPECT_FALSE(folder.errorText.empty());
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/tempdir.h"
 
 inline std::string Slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -17,20 +18,3 @@ inline std::string Slurp(const std::string& path) {
   s << f.rdbuf();
   return s.str();
 }
-
-// A fresh folder for the running test, removed at its end.
-struct TestFolder {
-  std::filesystem::path dir;
-  explicit TestFolder(const std::string& prefix) {
-    dir =
-        std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  ~TestFolder() { std::filesystem::remove_all(dir); }
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    testutil::WriteFile(Path(name), bytes);
-    return Path(name);
-  }
-};

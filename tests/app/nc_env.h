@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/files/ncjob.h"
-#include "report_fixture.h"
 #include "services/settings.h"
+#include "support/report_fixture.h"
 
 struct NcFolder : ReportFixture {
   Kernel k{ct};

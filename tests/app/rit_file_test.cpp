@@ -51,8 +51,8 @@ struct RitFile : ::testing::Test {
   CallTraceState ct;
   Kernel k{ct};
   platform::HeadlessMsgBox box;
-  TestFolder folder{"rit_file_"};
-  fs::path dir = folder.dir;
+  testutil::TempDir folder;
+  fs::path dir = folder.Folder();
 
   void SetUp() override {
     ct.Box = &box;

@@ -12,26 +12,18 @@
 #include "engine/output.h"
 #include "engine/run.h"
 #include "support/files.h"
+#include "support/tempdir.h"
 
 namespace engine::test {
 
-// A scratch folder removed at the end of the test.
+// A temporary folder (testutil::TempDir) seen by the names of the files
+// in it.
 struct ScratchDir {
-  std::filesystem::path Path;
-  ScratchDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "qdengine_test_XXXXXX").string();
-    Path = mkdtemp(t.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::string File(const std::string& name) const { return (Path / name).string(); }
-  void Write(const std::string& name, const std::string& text) const { testutil::WriteFile(File(name), text); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  testutil::TempDir Dir;
+  const std::filesystem::path Path{Dir.Folder()};
+  std::string File(const std::string& name) const { return Dir.Path(name); }
+  void Write(const std::string& name, const std::string& text) const { Dir.Write(name, text); }
+  std::string Read(const std::string& name) const { return testutil::TempDir::Read(File(name)); }
   bool Has(const std::string& name) const { return std::filesystem::exists(Path / name); }
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 using namespace platform;
 
 TEST(TextCodec, ValidUtf8IsKept) {
@@ -10,6 +13,19 @@ TEST(TextCodec, ValidUtf8IsKept) {
                        "abc"),
             "abc");  // byte-order mark dropped
   EXPECT_EQ(DecodeText(""), "");
+}
+
+// Only the whole mark at the very start counts.
+TEST(TextCodec, ByteOrderMarkOnlyWholeAndFirst) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"", 0},
+      {"\xEF\xBB", 0},
+      {"\xEF\xBB\xBF", 3},
+      {"\xEF\xBB\xBFx", 3},
+      {"x\xEF\xBB\xBF", 0},
+      {"\xEF\xBB\xBE", 0},
+  };
+  for (const auto& [bytes, length] : cases) EXPECT_EQ(Utf8BomLength(bytes), length) << bytes.size();
 }
 
 TEST(TextCodec, InvalidUtf8IsReadAsWindows1252) {

@@ -1,18 +1,14 @@
 #pragma once
-// A fresh kernel with a headless message box, a fixed clock and error.log in
-// a temporary folder of its own.
+// A fresh kernel over a fresh call trace (support/report_fixture.h) with a
+// fixed clock; KernelFixture is the same as a test fixture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "geometry/commands.h"
 #include "geometry/kernel.h"
-#include "platform/msgbox.h"
-#include "services/calltrace.h"
 #include "services/texts.h"
-#include "support/tempdir.h"
+#include "support/report_fixture.h"
 
 // The built-in text of prompt `step` (1..4) of command `id`, as its
 // starter shows it.
@@ -22,24 +18,13 @@ inline std::string PromptOf(int id, int step) {
   return BuiltInText(std::to_string(row->Prompts[step - 1])).value_or("");
 }
 
-struct KernelFixture : ::testing::Test {
-  std::filesystem::path dir;
-  platform::HeadlessMsgBox box;
-  CallTraceState ct;
+struct KernelEnv : ReportEnv {
   Kernel k{ct};
-  int endRequests = 0;
 
-  KernelFixture() {
-    char tmpl[] = "/tmp/qd_kernel_XXXXXX";
-    dir = mkdtemp(tmpl);
-    ct.AppPath = dir.string();
-    ct.Box = &box;
-    ct.EndProgram = [this] { ++endRequests; };
+  KernelEnv() {
     ct.Now = [] { return LocalTime{2026, 12, 15, 10, 30, 0}; };
   }
-  ~KernelFixture() override { std::filesystem::remove_all(dir); }
 
-  std::string ErrorLog() const { return testutil::TempDir::Read((dir / "error.log").string()); }
   // Reports shown by the error report (the store's own messages excluded).
   int ReportsShown() const {
     int n = 0;
@@ -48,3 +33,5 @@ struct KernelFixture : ::testing::Test {
     return n;
   }
 };
+
+struct KernelFixture : ::testing::Test, KernelEnv {};

@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/report_fixture.h"
+#include "support/report_fixture.h"
 
 namespace {
 

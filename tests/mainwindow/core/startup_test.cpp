@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/report_fixture.h"
 #include "services/settings.h"
+#include "support/report_fixture.h"
 #include "support/tempdir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <QTranslator>
 #include <memory>
 
-#include "app/report_fixture.h"
+#include "support/report_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/ini.h"
-#include "report_fixture.h"
+#include "support/report_fixture.h"
 
 using testutil::TempDir;
 
