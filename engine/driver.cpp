@@ -8,26 +8,10 @@
 namespace engine {
 namespace {
 
-// The elements of the records from a source of text lines, parsed in turn
-// into one element.
-struct ParsedRecords {
-  explicit ParsedRecords(const RecordSource& next) : Next(next) {}
-  const RecordSource& Next;
-  CommaItems Items;
-  std::string_view Text;
-  TPathElem Elem;
-  int Line = kJobHeaderLines;
-  TPathElem& operator()() {
-    if (!Next(Text)) ThrowJobChanged();
-    ParseRecord(Text, Line++, Items, Elem);
-    return Elem;
-  }
-};
-
 // The elements from a feed, which is stopped on every way out.
 struct FedRecords {
   RecordFeed Feed;
-  FedRecords(JobFile& job, std::size_t count, std::size_t parsers) { StartFeed(Feed, job, count, parsers); }
+  FedRecords(JobFile& job, std::size_t count) { StartFeed(Feed, job, count); }
   TPathElem& operator()() { return NextElement(Feed); }
 };
 
@@ -66,34 +50,25 @@ void GenerateFed(EngineRun& r, FedRecords& records, ProgramFile* out, const Elem
 
 }  // namespace
 
-void ReadElements(EngineRun& r, std::size_t recordLines, const RecordSource& next) {
-  Engine& e = r.E;
-  e.ElemList.clear();
-  if (e.ElemCount <= 0) return;
-  CheckRecordCount(e, recordLines);
-  ParsedRecords records(next);
-  ReadElementsFrom(r, records);
-}
-
 void ReadElements(EngineRun& r, JobFile& job) {
   Engine& e = r.E;
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
   CheckRecordCount(e, job.RecordLines);
-  FedRecords records(job, std::size_t(e.ElemCount), r.FeedParsers);
+  FedRecords records(job, std::size_t(e.ElemCount));
   ReadElementsFrom(r, records);
 }
 
 void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out) {
   if (r.E.ElemCount <= 0) return;
   CheckRecordCount(r.E, job.RecordLines);
-  FedRecords records(job, std::size_t(r.E.ElemCount), r.FeedParsers);
+  FedRecords records(job, std::size_t(r.E.ElemCount));
   GenerateFed(r, records, out, nullptr);
 }
 
 void GenerateUncounted(EngineRun& r, JobFile& job, ProgramFile* out, const ElementCheck& check) {
   if (r.E.ElemCount <= 0) return;
-  FedRecords records(job, std::size_t(r.E.ElemCount), r.FeedParsers);
+  FedRecords records(job, std::size_t(r.E.ElemCount));
   GenerateFed(r, records, out, check ? &check : nullptr);
 }
 

@@ -37,13 +37,10 @@ void MoveProgramText(EngineRun& r, ProgramFile& out, bool all = false);
 // an empty file). Throws EngineError when that fails.
 void CommitProgram(EngineRun& r, ProgramFile& out);
 
-// The first r.E.ElemCount record lines from `next` into r.E.ElemList.
-// `recordLines` is the number of record lines the file holds. Throws
-// EngineError for too few record lines (before reading any), a bad record,
-// or a source that ends early.
-void ReadElements(EngineRun& r, std::size_t recordLines, const RecordSource& next);
-// The same with the records of pass 2 read and parsed on a thread of their
-// own (started here and stopped before returning).
+// The first r.E.ElemCount record lines of pass 2 into r.E.ElemList, read
+// and parsed on threads of their own (started here and stopped before
+// returning). Throws EngineError for too few record lines (before reading
+// any), a bad record, or a job that ends early.
 void ReadElements(EngineRun& r, JobFile& job);
 
 // Empties the NC program, moves the last point far away and starts the

@@ -132,9 +132,6 @@ struct EngineRun {
   // own Blocks elsewhere and looks them up again).
   std::array<const CachedBlock*, 257> TypeBlocks{};
   const void* TypeBlocksOf = nullptr;
-  // Threads parsing the records of the run's feeds (0: as many as the
-  // processors allow).
-  std::size_t FeedParsers = 0;
 };
 
 }  // namespace engine

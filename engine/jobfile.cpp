@@ -90,31 +90,6 @@ void SplitCommaItems(std::string_view s, CommaItems& out, std::size_t maxItems) 
   }
 }
 
-std::vector<std::string> SplitCommaText(std::string_view s) {
-  CommaItems items;
-  SplitCommaItems(s, items);
-  return std::vector<std::string>(items.Items.begin(), items.Items.end());
-}
-
-std::vector<std::string_view> SplitLineViews(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string_view> views = SplitLineViews(text);
-  return std::vector<std::string>(views.begin(), views.end());
-}
-
 void ReadJobHeader(EngineRun& r) {
   Engine& e = r.E;
   const std::vector<std::string>& L = e.JobLines;
@@ -286,13 +261,6 @@ bool NamesCycleHead(std::string_view record, CommaItems& items) {
   // Anything unreadable goes the full path, which reports it.
   std::optional<std::int32_t> type = items.Items.size() == 4 ? TryStrToInt(items.Items[3]) : std::nullopt;
   return !type || IsCycleHead(*type);
-}
-
-bool HasCycleHead(const std::vector<std::string_view>& records, int count) {
-  CommaItems items;
-  for (int i = 0; i < count && std::size_t(i) < records.size(); ++i)
-    if (NamesCycleHead(records[std::size_t(i)], items)) return true;
-  return false;
 }
 
 bool HasCycleHead(const JobFile& job, int count) { return count > 0 && job.FirstCycleHead < std::size_t(count); }

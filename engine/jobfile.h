@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +27,10 @@ struct CommaItems {
   std::deque<std::string> Unquoted;
 };
 
-// Splits a line into at most `maxItems` items by the rules below.
+// Splits a record line into at most `maxItems` items: separated by commas;
+// an item in double quotes may hold commas and blanks ("" inside it stands
+// for one quote); outside quotes a blank separates items too.
 void SplitCommaItems(std::string_view line, CommaItems& out, std::size_t maxItems = SIZE_MAX);
-
-// Splits a record line into items: separated by commas; an item in double
-// quotes may hold commas and blanks ("" inside it stands for one quote);
-// outside quotes a blank separates items too.
-std::vector<std::string> SplitCommaText(std::string_view line);
-
-std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 // The job file, read in two passes over the open file and never held
 // whole. ScanJob (pass 1) reads the header lines, counts the record lines,
@@ -76,10 +70,6 @@ void CheckJobUnchanged(const JobFile& job);
 // The error of a job file that lost lines since pass 1.
 [[noreturn]] void ThrowJobChanged();
 
-// Gives the record lines in file order: true with the next one in `line`
-// (valid until the next call), false when there is none.
-using RecordSource = std::function<bool(std::string_view& line)>;
-
 // Header lines 0..8 into r.E.Job, line 32 into r.E.ElemCount. Throws
 // EngineError for a short header or a plane or count that is no integer.
 void ReadJobHeader(EngineRun& r);
@@ -97,12 +87,8 @@ void CheckRecordCount(const Engine& e, std::size_t recordLines);
 bool IsCycleHead(int type);
 // True when a record names a cycle head or its type (item 3) cannot be read.
 bool NamesCycleHead(std::string_view record, CommaItems& items);
-// True when one of the first `count` records names a cycle head (or its
-// type cannot be read).
-bool HasCycleHead(const std::vector<std::string_view>& records, int count);
+// True when one of the first `count` records of the scanned job names a
+// cycle head (or its type cannot be read).
 bool HasCycleHead(const JobFile& job, int count);
-
-// The text of the job file as lines (CR LF, LF or CR end a line).
-std::vector<std::string> SplitLines(std::string_view text);
 
 }  // namespace engine

@@ -61,7 +61,6 @@ int PrepareRun(EngineRun& r, const std::string& folder, std::ostream& err, const
   r.ProgramSink = &program;
   out.Path = JoinPath(folder, "pp.nc");
   out.ChunkBytes = sizes.ProgramChunk;
-  r.FeedParsers = sizes.Parsers;
   ReadJobHeader(r);
   // A machine file named without a folder lies in the program folder.
   if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')

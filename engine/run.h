@@ -21,7 +21,6 @@ struct StreamSizes {
   std::size_t ReadBuffer = platform::kLineBufferBytes;
   std::size_t MaxLine = platform::kMaxLineBytes;
   std::size_t ProgramChunk = kProgramChunkBytes;
-  std::size_t Parsers = 0;  // threads parsing the records (FeedParsersFor); 0: FeedParsers()
 };
 
 // One run in `folder` (the program folder): temp.pp in, pp.nc out. Messages

@@ -1,10 +1,5 @@
 #include "engine/workers.h"
 
-#include <sched.h>
-
-#include <algorithm>
-#include <thread>
-
 namespace engine {
 namespace {
 
@@ -47,13 +42,13 @@ void ReadRecords(RecordFeed& f) {
   }
 }
 
-// Parser `p` of the feed: parses batches p, p + n, ... (n parsers) as the
-// reader fills them. A batch's error is its first bad record's, else what
-// stopped the reading after its lines. Stops after the reader's last batch
-// or when the feed is stopped.
-void ParseRecords(RecordFeed& f, std::size_t p) {
+// The feed's parser: parses the batches in turn as the reader fills them.
+// A batch's error is its first bad record's, else what stopped the reading
+// after its lines. Stops after the reader's last batch or when the feed is
+// stopped.
+void ParseRecords(RecordFeed& f) {
   CommaItems items;
-  for (std::size_t b = p;; b = (b + f.ParserCount) % kFeedBatches) {
+  for (std::size_t b = 0;; b = (b + 1) % kFeedBatches) {
     ElementBatch& batch = f.Batches[b];
     {
       std::unique_lock<std::mutex> lock(f.Lock);
@@ -111,22 +106,6 @@ void WaitIdle(ProgramWriter& w, std::unique_lock<std::mutex>& lock) {
 
 }  // namespace
 
-std::size_t FeedParsersFor(std::size_t wanted) {
-  std::size_t n = std::clamp<std::size_t>(wanted, 1, kMaxFeedParsers);
-  while (kFeedBatches % n != 0) --n;
-  return n;
-}
-
-std::size_t FeedParsers() {
-  // The processors this process may run on, which a CPU set can make fewer
-  // than the machine has.
-  std::size_t cpus = std::thread::hardware_concurrency();
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) cpus = std::size_t(CPU_COUNT(&set));
-  return FeedParsersFor(cpus);
-}
-
 RecordFeed::~RecordFeed() {
   // A thread's failure past its batches is no longer anyone's to hear.
   try {
@@ -135,7 +114,7 @@ RecordFeed::~RecordFeed() {
   }
 }
 
-void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, std::size_t parsers) {
+void StartFeed(RecordFeed& f, JobFile& job, std::size_t count) {
   StopFeed(f);
   f.Job = &job;
   f.Total = count;
@@ -145,8 +124,7 @@ void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, std::size_t parse
   f.Holding = false;
   if (count == 0) return;
   try {
-    f.ParserCount = parsers == 0 ? FeedParsers() : FeedParsersFor(parsers);
-    for (std::size_t p = 0; p < f.ParserCount; ++p) f.Threads.Run([&f, p] { ParseRecords(f, p); });
+    f.Threads.Run([&f] { ParseRecords(f); });
     f.Threads.Run([&f] { ReadRecords(f); });
   } catch (...) {
     StopFeed(f);

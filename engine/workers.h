@@ -1,8 +1,8 @@
 // The helper threads of a run: one reads the job's record lines ahead of
-// the expansion and one or more parse them, taking the read batches in
-// turn; one more writes the program text behind it. The expansion's thread only hands
-// work over and takes results; every error a helper meets is thrown on that
-// thread, at the point where the same work done in line would have thrown it.
+// the expansion and one parses them; one more writes the program text
+// behind it. The expansion's thread only hands work over and takes
+// results; every error a helper meets is thrown on that thread, at the
+// point where the same work done in line would have thrown it.
 #pragma once
 
 #include <array>
@@ -20,20 +20,9 @@
 
 namespace engine {
 
-// Records per batch, the most threads parsing the batches (with n of them,
-// batch i goes to parser i % n), and batches in flight between the threads
-// (n always divides their number).
+// Records per batch and batches in flight between the threads.
 inline constexpr std::size_t kFeedBatchElements = 1024;
-inline constexpr std::size_t kMaxFeedParsers = 2;
 inline constexpr std::size_t kFeedBatches = 12;
-static_assert(kFeedBatches % kMaxFeedParsers == 0);
-
-// The parsers a feed starts for `wanted` of them: the most that divides
-// kFeedBatches, from 1 to kMaxFeedParsers.
-std::size_t FeedParsersFor(std::size_t wanted);
-// The parsers a feed starts by default: one for each processor the process
-// may run on, as FeedParsersFor gives it.
-std::size_t FeedParsers();
 
 // A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
 // once the expansion has taken its elements, Free again.
@@ -66,18 +55,16 @@ struct RecordFeed {
   std::mutex Lock;
   std::condition_variable Freed, LinesRead, Parsed;
   bool Quit = false;
-  std::size_t ParserCount = 1;
-  platform::TaskGroup Threads;  // the reader and the parsers
+  platform::TaskGroup Threads;  // the reader and the parser
   // The expansion's side.
   std::size_t Current = 0, Pos = 0, Given = 0;
   bool Holding = false;
 };
 
 // Starts reading the next `count` record lines of `job` (after
-// RewindToRecords) as file lines kJobHeaderLines onwards on `parsers`
-// parsers (0: FeedParsers(), else FeedParsersFor(parsers)). The feed reads
+// RewindToRecords) as file lines kJobHeaderLines onwards. The feed reads
 // `job` alone until it is stopped.
-void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count, std::size_t parsers = 0);
+void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count);
 // The next element, the feed's until the next call. Throws what NextRecord
 // and ParseRecord throw for that record, or EngineError when the file ends
 // before it.

@@ -27,27 +27,6 @@ TEST(StrToBool, Table) {
   EXPECT_FALSE(StrToBool("TRUEX"));
 }
 
-TEST(SplitCommaText, Table) {
-  struct Case {
-    const char* line;
-    std::vector<std::string> items;
-  };
-  const Case cases[] = {
-      {"a,b,c", {"a", "b", "c"}},
-      {"a, b", {"a", "b"}},
-      {"a b", {"a", "b"}},
-      {"a,,b", {"a", "", "b"}},
-      {"a,", {"a", ""}},
-      {"", {}},
-      {"\"x, y\",z", {"x, y", "z"}},
-      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
-      {"\"\",\"\"", {"", ""}},
-      {"\"open", {"open"}},
-      {"-1,-1,0,1,.5,1e-3", {"-1", "-1", "0", "1", ".5", "1e-3"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitCommaText(c.line), c.items) << c.line;
-}
-
 // Records in the usual shape are read in one pass; every other spelling of
 // the same items takes the general path. Both must give the same element,
 // and a bad item the same message.
@@ -152,13 +131,6 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
   }
 }
 
-TEST(SplitLines, AnyLineEnd) {
-  const std::vector<std::string> expected = {"a", "b", "", "c", "d"};
-  EXPECT_EQ(SplitLines("a\r\nb\n\rc\rd"), (std::vector<std::string>{"a", "b", "", "c", "d"}));
-  EXPECT_EQ(SplitLines("a\r\nb\r\n\r\nc\nd\n"), expected);
-  EXPECT_TRUE(SplitLines("").empty());
-}
-
 // A job file: header lines 0..32 and the given record lines.
 std::string Job(const std::string& machine, const std::vector<std::string>& records,
                 const char* switches = "False\nFalse\nFalse\nTrue\nFalse\nTrue\n", int count = -1) {
@@ -206,12 +178,9 @@ std::string WithLineEnds(const std::string& text, const std::string& end) {
 
 // A cycle head with id 7, S 500 and tool 3.
 std::string CycleHead() {
-  std::vector<std::string> items = SplitCommaText(Record(80, "0", "0", "\"\"", 7, -1));
-  items[27] = "500";
-  items[29] = "3";
-  std::string head;
-  for (std::size_t i = 0; i < items.size(); ++i) head += (i ? "," : "") + (i >= 33 ? "\"\"" : items[i]);
-  return head;
+  std::string head = "7,-1,0,80,0,0";
+  for (int i = 6; i <= 32; ++i) head += i == 27 ? ",500" : i == 29 ? ",3" : ",0";
+  return head + ",\"\",\"\"";
 }
 
 const char* const kDrillMachine =
@@ -329,15 +298,6 @@ TEST(GenerateProgram, ElementOfAMissingHeadIsNeverWritten) {
               Job("m.qdp", {Record(1, "1", "2"), Record(1, "3", "4", "\"\"", -1, 7), Record(1, "5", "6")}));
   EXPECT_EQ(f.Run(), kExitOk) << f.Err.str();
   EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\nX5 Y6 \r\n");
-}
-
-TEST(HasCycleHead, DecidesThePath) {
-  std::vector<std::string> lines = {Record(1, "1", "2"), Record(83, "0", "0"), "1,2,3"};
-  std::vector<std::string_view> views(lines.begin(), lines.end());
-  EXPECT_FALSE(HasCycleHead(views, 1));
-  EXPECT_TRUE(HasCycleHead(views, 2));
-  std::vector<std::string_view> unreadable = {views[0], views[2]};
-  EXPECT_TRUE(HasCycleHead(unreadable, 2));  // fewer than four items
 }
 
 TEST(GenerateProgram, HeadWithoutChildrenIsOutputOnceAsLast) {
@@ -501,6 +461,20 @@ TEST(NamesCycleHead, TypeIsTheFourthItem) {
   for (const Case& c : cases) EXPECT_EQ(NamesCycleHead(c.record, items), c.head) << c.record;
 }
 
+// The text as lines (CR LF, LF or CR end a line).
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
 TEST(ScanJob, BothPassesGiveTheWholeFileDecoded) {
   const std::string header =
       WithLineEnds(Job("m\xE4.qdp", {}, "True\nFalse\nFalse\nTrue\nFalse\nTrue\n", 4), "\r\n");
@@ -517,7 +491,7 @@ TEST(ScanJob, BothPassesGiveTheWholeFileDecoded) {
     for (std::size_t buffer : {1, 4, 100, 100000}) {
       ScratchDir dir;
       dir.Write("temp.pp", c.bytes);
-      const std::vector<std::string> whole = SplitLines(platform::DecodeText(c.bytes));
+      const std::vector<std::string> whole = Lines(platform::DecodeText(c.bytes));
       ASSERT_EQ(whole.size(), std::size_t(kJobHeaderLines + 4));
       JobFile job(buffer);
       std::vector<std::string> head;
@@ -562,7 +536,7 @@ TEST(ScanJob, FileChangedBetweenThePassesEndsTheRun) {
     try {
       if (c.readRecords) {
         RewindToRecords(file);
-        ReadElements(r, file.RecordLines, [&file](std::string_view& line) { return NextRecord(file, line); });
+        ReadElements(r, file);
       }
       CheckJobUnchanged(file);
       ADD_FAILURE() << c.name << ": no error";
@@ -600,8 +574,7 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   for (bool cycle : {false, true}) {
     const char* path = cycle ? "cycles: " : "streaming: ";
     cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad), line + ", item 5"});
-    // The records are parsed on more than one thread: a bad record in a
-    // batch next to kBad's is found all the same.
+    // A bad record in the batch before kBad's.
     cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad - 1024),
                      "temp.pp line " + std::to_string(kBad - 1024 + kJobHeaderLines + 1) + ", item 5"});
     cases.push_back({path, job(good.substr(0, good.rfind(',')), cycle, kBad), line + ": 34 items"});
@@ -615,8 +588,6 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   cases.push_back({"bad expression early: ", job(Record(0, "1", "1"), false, 10), "assignment X=X*"});
   for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes})
     for (const Case& c : cases) {
-      // One parser, and more than one (then the batches take turns).
-      const std::size_t parsers = chunk == 1 ? 1 : 6;
       DriverFixture f;
       f.Dir.Write("m.qdp", std::string(kDrillMachine) + "[LF]\nR1=X\n[RF]\nR1=X=X*\n");
       f.Dir.Write("pp.nc", "OLD\r\n");
@@ -625,23 +596,13 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
       sizes.ReadBuffer = 4096;
       sizes.MaxLine = 300;
       sizes.ProgramChunk = chunk;
-      sizes.Parsers = parsers;
-      const std::string where = std::string(c.name) + c.reason + ", chunk " + std::to_string(chunk) + ", " +
-                                std::to_string(parsers) + " parsers";
+      const std::string where = std::string(c.name) + c.reason + ", chunk " + std::to_string(chunk);
       EXPECT_EQ(f.Run(sizes), kExitFailed) << where;
       EXPECT_EQ(f.Err.str().find("qdengine: " + c.reason), 0u) << where << ": " << f.Err.str();
       EXPECT_EQ(f.Err.str().find('\n'), f.Err.str().size() - 1) << where << ": one line";
       EXPECT_EQ(f.Dir.Read("pp.nc"), "OLD\r\n") << where;
       EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"})) << where;
     }
-}
-
-// Batch i goes to parser i % n all the way round the ring of batches: n
-// divides their number.
-TEST(FeedParsersFor, TheMostThatDivideTheBatches) {
-  const std::size_t table[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {6, 2}, {100, 2}};
-  for (const auto& row : table) EXPECT_EQ(FeedParsersFor(row[0]), row[1]) << row[0];
-  EXPECT_EQ(kFeedBatches % FeedParsers(), 0u);
 }
 
 TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {

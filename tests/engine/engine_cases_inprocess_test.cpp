@@ -1,5 +1,6 @@
 // Every case folder of tests/engine_cases gives the same program (or the
-// same failure) whatever the number of threads parsing its records.
+// same failure) when the engine runs inside the test, so that its threads
+// run under the test build's sanitizers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -45,7 +46,7 @@ void CopyCase(const fs::path& from, const test::ScratchDir& dir) {
   }
 }
 
-TEST(EngineCases, SameOutputWithOneToSixParsers) {
+TEST(EngineCases, SameOutputInProcess) {
   const fs::path root = fs::path(QD_TEST_DATA) / ".." / "engine_cases";
   std::vector<fs::path> folders;
   for (const fs::path& parent : {root, root / "bad"})
@@ -57,14 +58,12 @@ TEST(EngineCases, SameOutputWithOneToSixParsers) {
     const bool bad = folder.parent_path().filename() == "bad";
     int wantCode = kExitOk;
     if (fs::exists(folder / "exit_code")) wantCode = std::stoi(FirstLine(folder / "exit_code"));
-    for (std::size_t parsers = 1; parsers <= 6; ++parsers) {
-      const std::string where = folder.filename().string() + ", " + std::to_string(parsers) + " parsers";
+    {
+      const std::string where = folder.filename().string();
       test::ScratchDir dir;
       CopyCase(folder, dir);
-      StreamSizes sizes;
-      sizes.Parsers = parsers;
       std::ostringstream err;
-      const int code = EngineMain(dir.Path.string(), err, sizes);
+      const int code = EngineMain(dir.Path.string(), err);
       if (bad) {
         EXPECT_NE(code, kExitOk) << where;
         EXPECT_NE(err.str().find(FirstLine(folder / "temp.pp")), std::string::npos) << where << ": " << err.str();
