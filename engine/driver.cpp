@@ -79,17 +79,17 @@ void MoveProgramText(EngineRun& r, ProgramFile& out, bool all) {
     if (out.Hold(*text)) return;
     out.Hold = nullptr;
   }
-  // Once the writing thread runs the file is its own: it was opened before.
-  if (!WriterStarted(out.Background) && !out.Writer.IsOpen()) {
-    std::string error;
-    if (!out.Writer.Open(out.Path, &error)) throw EngineError(error);
-  }
-  HandOver(out.Background, out.Writer, *text);
+  std::string error;
+  if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
+  if (!out.Writer.Append(*text, &error)) throw EngineError(error.empty() ? "cannot write the program" : error);
+  // The disk starts on each chunk at once, so that the commit at the end
+  // has little left to wait for.
+  out.Writer.StartWriteback();
+  text->clear();
 }
 
 void CommitProgram(EngineRun& r, ProgramFile& out) {
   MoveProgramText(r, out, true);
-  FinishWriting(out.Background);
   std::string error;
   if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
   if (!out.Writer.Commit(&error)) throw EngineError(error);

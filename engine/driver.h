@@ -25,13 +25,11 @@ struct ProgramFile {
   // While set, asked with the text gathered before any of it moves: true
   // keeps it in the sink. Dropped once it answers false.
   std::function<bool(const std::string& text)> Hold;
-  ProgramWriter Background;  // appends the moved text to Writer
 };
 
 // Moves the text of *r.ProgramSink to the temporary file when it holds at
-// least out.ChunkBytes (any amount with `all`); the writing itself goes on
-// behind. Throws EngineError when the file cannot be opened or a chunk
-// moved before could not be written.
+// least out.ChunkBytes (any amount with `all`), and starts the disk on it.
+// Throws EngineError when the file cannot be opened or written.
 void MoveProgramText(EngineRun& r, ProgramFile& out, bool all = false);
 // The rest of the text, then the file over out.Path (an empty program gives
 // an empty file). Throws EngineError when that fails.

@@ -92,18 +92,11 @@ int RunInTwoPasses(const std::string& folder, Pass1& p, std::ostream& err, const
   // from anywhere in the list.
   if (e.ElemCount > 0) {
     RewindToRecords(job);
-    try {
-      if (HasCycleHead(job, e.ElemCount)) {
-        ReadElements(r, job);
-        GenerateProgram(r, &out);
-      } else {
-        GenerateStreaming(r, job, &out);
-      }
-    } catch (...) {
-      // Text moved before the failure was due to be written first: a
-      // write that failed meanwhile is the run's first error.
-      FinishWriting(out.Background);
-      throw;
+    if (HasCycleHead(job, e.ElemCount)) {
+      ReadElements(r, job);
+      GenerateProgram(r, &out);
+    } else {
+      GenerateStreaming(r, job, &out);
     }
     CheckJobUnchanged(job);
   }
@@ -159,16 +152,10 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
       agree();
       return false;
     };
-    if (e.ElemCount > 0) {
-      try {
-        GenerateUncounted(r, job, &out, [&](const TPathElem& el) {
-          if (!agreed && IsCycleHead(el.Type)) throw Pass1Disagrees{};
-        });
-      } catch (...) {
-        FinishWriting(out.Background);
-        throw;
-      }
-    }
+    if (e.ElemCount > 0)
+      GenerateUncounted(r, job, &out, [&](const TPathElem& el) {
+        if (!agreed && IsCycleHead(el.Type)) throw Pass1Disagrees{};
+      });
     if (!agreed) agree();
     CheckJobUnchanged(job);
     CommitProgram(r, out);

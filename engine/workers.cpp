@@ -80,30 +80,6 @@ void ParseRecords(RecordFeed& f) {
   }
 }
 
-void WriteChunks(ProgramWriter& w) {
-  std::unique_lock<std::mutex> lock(w.Lock);
-  for (;;) {
-    w.Wake.wait(lock, [&] { return w.Busy || w.Quit; });
-    if (!w.Busy) return;
-    lock.unlock();
-    std::string error;
-    const bool ok = w.File->Append(w.Chunk, &error);
-    // The disk starts on each chunk at once, so that the commit at the
-    // end has little left to wait for.
-    if (ok) w.File->StartWriteback();
-    w.Chunk.clear();
-    lock.lock();
-    if (!ok && w.Error.empty()) w.Error = error.empty() ? "cannot write the program" : error;
-    w.Busy = false;
-    w.Wake.notify_all();
-  }
-}
-
-// Waits for the chunk in writing; the lock is held on return.
-void WaitIdle(ProgramWriter& w, std::unique_lock<std::mutex>& lock) {
-  w.Wake.wait(lock, [&] { return !w.Busy; });
-}
-
 }  // namespace
 
 RecordFeed::~RecordFeed() {
@@ -167,48 +143,6 @@ void StopFeed(RecordFeed& f) {
   f.LinesRead.notify_all();
   f.Threads.Wait();
   f.Total = f.Given;
-}
-
-ProgramWriter::~ProgramWriter() {
-  {
-    std::lock_guard<std::mutex> lock(Lock);
-    Quit = true;
-  }
-  Wake.notify_all();
-  // The thread is waited for as Thread goes, before the rest.
-}
-
-void HandOver(ProgramWriter& w, platform::AtomicFileWriter& file, std::string& text) {
-  if (!WriterStarted(w)) {
-    w.File = &file;
-    w.Quit = false;
-    w.Thread.Run([&w] { WriteChunks(w); });
-    w.Started = true;
-  }
-  {
-    std::unique_lock<std::mutex> lock(w.Lock);
-    WaitIdle(w, lock);
-    if (!w.Error.empty()) throw EngineError(w.Error);
-    // The written chunk's buffer, emptied, gathers the next one.
-    w.Chunk.swap(text);
-    w.Busy = true;
-  }
-  w.Wake.notify_all();
-}
-
-void FinishWriting(ProgramWriter& w) {
-  if (!WriterStarted(w)) return;
-  std::string error;
-  {
-    std::unique_lock<std::mutex> lock(w.Lock);
-    WaitIdle(w, lock);
-    w.Quit = true;
-    error = w.Error;
-  }
-  w.Wake.notify_all();
-  w.Thread.Wait();
-  w.Started = false;
-  if (!error.empty()) throw EngineError(error);
 }
 
 }  // namespace engine

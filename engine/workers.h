@@ -1,8 +1,7 @@
-// The helper threads of a run: one reads the job's record lines ahead of
-// the expansion and one parses them; one more writes the program text
-// behind it. The expansion's thread only hands work over and takes
-// results; every error a helper meets is thrown on that thread, at the
-// point where the same work done in line would have thrown it.
+// The helper threads of the record feed: one reads the job's record lines
+// ahead of the expansion and one parses them. The expansion's thread only
+// takes the results; every error a helper meets is thrown on that thread,
+// at the point where the same work done in line would have thrown it.
 #pragma once
 
 #include <array>
@@ -15,7 +14,6 @@
 
 #include "engine/jobfile.h"
 #include "engine/records.h"
-#include "platform/files.h"
 #include "platform/task_group.h"
 
 namespace engine {
@@ -71,36 +69,5 @@ void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count);
 TPathElem& NextElement(RecordFeed& feed);
 // Stops the threads and waits for them; the feed gives nothing more.
 void StopFeed(RecordFeed& feed);
-
-// The chunks of program text on their way to a file, written on a thread of
-// its own while the next chunk gathers. Destroying it stops and joins its
-// thread (declare it after the file it writes to).
-struct ProgramWriter {
-  ProgramWriter() = default;
-  ProgramWriter(const ProgramWriter&) = delete;
-  ProgramWriter& operator=(const ProgramWriter&) = delete;
-  ~ProgramWriter();
-
-  platform::AtomicFileWriter* File = nullptr;
-  std::string Chunk;  // being written while Busy
-  bool Busy = false;
-  bool Quit = false;
-  std::string Error;  // the first write that failed; nothing is written after it
-  std::mutex Lock;
-  std::condition_variable Wake;
-  bool Started = false;  // its thread runs
-  platform::TaskGroup Thread;
-};
-
-// True once the writer has taken a chunk: the file is then its own until
-// FinishWriting.
-inline bool WriterStarted(const ProgramWriter& w) { return w.Started; }
-// Hands `text` over to be appended to the open `file` and gives it back
-// empty. Waits while the chunk before is still being written; throws
-// EngineError when a chunk handed over earlier could not be written.
-void HandOver(ProgramWriter& w, platform::AtomicFileWriter& file, std::string& text);
-// Waits until every chunk is written and stops the thread; throws
-// EngineError when one could not be written.
-void FinishWriting(ProgramWriter& w);
 
 }  // namespace engine
