@@ -11,7 +11,7 @@ namespace {
 // The elements from a feed, which is stopped on every way out.
 struct FedRecords {
   RecordFeed Feed;
-  FedRecords(JobFile& job, std::size_t count) { StartFeed(Feed, job, count); }
+  FedRecords(JobFile& job, std::size_t count, RunSeams* seams) { StartFeed(Feed, job, count, seams); }
   TPathElem& operator()() { return NextElement(Feed); }
 };
 
@@ -55,20 +55,20 @@ void ReadElements(EngineRun& r, JobFile& job) {
   e.ElemList.clear();
   if (e.ElemCount <= 0) return;
   CheckRecordCount(e, job.RecordLines);
-  FedRecords records(job, std::size_t(e.ElemCount));
+  FedRecords records(job, std::size_t(e.ElemCount), r.Seams);
   ReadElementsFrom(r, records);
 }
 
 void GenerateStreaming(EngineRun& r, JobFile& job, ProgramFile* out) {
   if (r.E.ElemCount <= 0) return;
   CheckRecordCount(r.E, job.RecordLines);
-  FedRecords records(job, std::size_t(r.E.ElemCount));
+  FedRecords records(job, std::size_t(r.E.ElemCount), r.Seams);
   GenerateFed(r, records, out, nullptr);
 }
 
 void GenerateUncounted(EngineRun& r, JobFile& job, ProgramFile* out, const ElementCheck& check) {
   if (r.E.ElemCount <= 0) return;
-  FedRecords records(job, std::size_t(r.E.ElemCount));
+  FedRecords records(job, std::size_t(r.E.ElemCount), r.Seams);
   GenerateFed(r, records, out, check ? &check : nullptr);
 }
 

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+struct RunSeams;  // engine/workers.h
+
 // How deep block inclusions (@NAME tokens) may nest; a deeper inclusion ends
 // the run with an error instead of recursing without end.
 inline constexpr int kMaxBlockDepth = 32;
@@ -132,6 +134,8 @@ struct EngineRun {
   // own Blocks elsewhere and looks them up again).
   std::array<const CachedBlock*, 257> TypeBlocks{};
   const void* TypeBlocksOf = nullptr;
+  // A test's seams in the helper threads of the run's feeds.
+  RunSeams* Seams = nullptr;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <ostream>
 #include <sstream>
-#include <system_error>
 
 #include "engine/machine.h"
 #include "engine/output.h"
@@ -42,12 +41,11 @@ void RunPass1(Pass1& p, const std::string& path) {
   p.Done.store(true, std::memory_order_release);
 }
 
-void StartPass1(Pass1& p, const std::string& path) {
-  try {
-    p.Thread.Run([&p, path] { RunPass1(p, path); });
-  } catch (const std::system_error&) {
+// Pass 1 on its thread, or at once in line when that cannot be started.
+void StartPass1(Pass1& p, const std::string& path, RunSeams* seams) {
+  if (!StartHelper(
+          p.Thread, [&p, path] { RunPass1(p, path); }, seams))
     RunPass1(p, path);
-  }
 }
 
 void WaitPass1(Pass1& p) { p.Thread.Wait(); }
@@ -61,6 +59,7 @@ int PrepareRun(EngineRun& r, const std::string& folder, std::ostream& err, const
   r.ProgramSink = &program;
   out.Path = JoinPath(folder, "pp.nc");
   out.ChunkBytes = sizes.ProgramChunk;
+  r.Seams = sizes.Seams;
   ReadJobHeader(r);
   // A machine file named without a folder lies in the program folder.
   if (!e.Job.MachinePath.empty() && e.Job.MachinePath.front() != '/')
@@ -180,6 +179,8 @@ int ReportFailure(std::ostream& err, Run&& run) {
     err << "qdengine: out of memory\n";
   } catch (const std::exception& ex) {
     err << "qdengine: " << ex.what() << '\n';
+  } catch (...) {
+    err << "qdengine: the run failed\n";
   }
   return kExitFailed;
 }
@@ -187,19 +188,24 @@ int ReportFailure(std::ostream& err, Run&& run) {
 }  // namespace
 
 int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes) {
-  const std::string jobPath = JoinPath(folder, "temp.pp");
-  // Pass 1 runs beside a run that assumes its findings; when it finds
-  // otherwise, the run starts again from pass 1's results.
-  Pass1 p(sizes);
-  StartPass1(p, jobPath);
-  std::ostringstream early;
-  bool trusted = false;
-  const int code = ReportFailure(early, [&] { return RunOverlapped(folder, jobPath, p, early, sizes, trusted); });
-  if (trusted) {
-    err << early.str();
-    return code;
-  }
-  return ReportFailure(err, [&] { return RunInTwoPasses(folder, p, err, sizes); });
+  // From the first allocation on, every failure is reported.
+  return ReportFailure(err, [&] {
+    const std::string jobPath = JoinPath(folder, "temp.pp");
+    // Pass 1 runs beside a run that assumes its findings; when it finds
+    // otherwise, the run starts again from pass 1's results.
+    Pass1 p(sizes);
+    StartPass1(p, jobPath, sizes.Seams);
+    std::ostringstream early;
+    bool trusted = false;
+    const int code =
+        ReportFailure(early, [&] { return RunOverlapped(folder, jobPath, p, early, sizes, trusted); });
+    if (sizes.Seams) sizes.Seams->OverlapTaken = trusted;
+    if (trusted) {
+      err << early.str();
+      return code;
+    }
+    return RunInTwoPasses(folder, p, err, sizes);
+  });
 }
 
 }  // namespace engine

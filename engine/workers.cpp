@@ -1,7 +1,28 @@
 #include "engine/workers.h"
 
+#include <system_error>
+
 namespace engine {
 namespace {
+
+// Ends the feed after a helper failed outside the work of a batch: the
+// expansion hears of it when it next waits.
+void FailFeed(RecordFeed& f) {
+  {
+    std::lock_guard<std::mutex> lock(f.Lock);
+    if (!f.Failure) f.Failure = std::current_exception();
+    f.Quit = true;
+  }
+  f.Freed.notify_all();
+  f.LinesRead.notify_all();
+  f.Parsed.notify_all();
+}
+
+// Line `record` of the feed (0-based after the header) into `elem`.
+void ParseFed(RecordFeed& f, std::string_view text, std::size_t record, CommaItems& items, TPathElem& elem) {
+  if (f.Seams && f.Seams->BeforeParse) f.Seams->BeforeParse(record);
+  ParseRecord(text, kJobHeaderLines + int(record), items, elem);
+}
 
 // The feed's reading thread: fills the batches in turn with record lines,
 // each as soon as the expansion gave it back, and stops after the last
@@ -20,10 +41,11 @@ void ReadRecords(RecordFeed& f) {
     }
     batch.First = record;
     batch.Text.clear();
+    if (batch.Text.capacity() > 2 * kFeedBatchBytes) batch.Text.shrink_to_fit();
     batch.Ends.clear();
     batch.ReadError = nullptr;
     try {
-      while (batch.Ends.size() < kFeedBatchElements && record < f.Total) {
+      while (batch.Ends.size() < kFeedBatchElements && batch.Text.size() < kFeedBatchBytes && record < f.Total) {
         if (!NextRecord(job, text)) ThrowJobChanged();
         batch.Text.append(text);
         batch.Ends.push_back(batch.Text.size());
@@ -62,7 +84,7 @@ void ParseRecords(RecordFeed& f) {
       std::size_t start = 0;
       for (const std::size_t end : batch.Ends) {
         const std::string_view text(batch.Text.data() + start, end - start);
-        ParseRecord(text, kJobHeaderLines + int(batch.First + batch.Count), items, batch.Elems[batch.Count]);
+        ParseFed(f, text, batch.First + batch.Count, items, batch.Elems[batch.Count]);
         ++batch.Count;
         start = end;
       }
@@ -80,7 +102,27 @@ void ParseRecords(RecordFeed& f) {
   }
 }
 
+// Runs the helper `work` of the feed, which fails the feed when it throws.
+void Guarded(RecordFeed& f, void (*work)(RecordFeed&)) {
+  try {
+    work(f);
+  } catch (...) {
+    FailFeed(f);
+  }
+}
+
 }  // namespace
+
+bool StartHelper(platform::TaskGroup& group, std::function<void()> task, RunSeams* seams) {
+  if (seams && seams->NoThreads) return false;
+  try {
+    group.Run(std::move(task));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  if (seams) ++seams->ThreadsStarted;
+  return true;
+}
 
 RecordFeed::~RecordFeed() {
   // A thread's failure past its batches is no longer anyone's to hear.
@@ -90,25 +132,45 @@ RecordFeed::~RecordFeed() {
   }
 }
 
-void StartFeed(RecordFeed& f, JobFile& job, std::size_t count) {
+void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, RunSeams* seams) {
   StopFeed(f);
   f.Job = &job;
+  f.Seams = seams;
   f.Total = count;
   f.Quit = false;
+  f.Failure = nullptr;
   for (ElementBatch& b : f.Batches) b.State = BatchState::Free;
   f.Current = f.Pos = f.Given = 0;
   f.Holding = false;
+  f.InLine = false;
   if (count == 0) return;
+  // The parser first: the reader fills nothing that no one parses. When
+  // either cannot start, the records are read and parsed in line.
   try {
-    f.Threads.Run([&f] { ParseRecords(f); });
-    f.Threads.Run([&f] { ReadRecords(f); });
+    f.InLine = !StartHelper(
+                   f.Threads, [&f] { Guarded(f, ParseRecords); }, seams) ||
+               !StartHelper(
+                   f.Threads, [&f] { Guarded(f, ReadRecords); }, seams);
   } catch (...) {
     StopFeed(f);
     throw;
   }
+  if (f.InLine) {
+    StopFeed(f);
+    f.Total = count;
+    f.InLine = true;
+  }
 }
 
 TPathElem& NextElement(RecordFeed& f) {
+  if (f.InLine) {
+    // Past the last record nothing more is read.
+    std::string_view text;
+    if (f.Given >= f.Total || !NextRecord(*f.Job, text)) ThrowJobChanged();
+    ParseFed(f, text, f.Given, f.Items, f.Elem);
+    ++f.Given;
+    return f.Elem;
+  }
   for (;;) {
     if (f.Holding) {
       ElementBatch& b = f.Batches[f.Current];
@@ -129,7 +191,8 @@ TPathElem& NextElement(RecordFeed& f) {
     // Past the last record the threads fill nothing more.
     if (f.Given >= f.Total) ThrowJobChanged();
     std::unique_lock<std::mutex> lock(f.Lock);
-    f.Parsed.wait(lock, [&] { return f.Batches[f.Current].State == BatchState::Parsed; });
+    f.Parsed.wait(lock, [&] { return f.Failure || f.Batches[f.Current].State == BatchState::Parsed; });
+    if (f.Batches[f.Current].State != BatchState::Parsed) std::rethrow_exception(f.Failure);
     f.Holding = true;
   }
 }
@@ -143,6 +206,7 @@ void StopFeed(RecordFeed& f) {
   f.LinesRead.notify_all();
   f.Threads.Wait();
   f.Total = f.Given;
+  f.InLine = false;
 }
 
 }  // namespace engine

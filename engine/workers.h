@@ -1,13 +1,16 @@
-// The helper threads of the record feed: one reads the job's record lines
-// ahead of the expansion and one parses them. The expansion's thread only
-// takes the results; every error a helper meets is thrown on that thread,
-// at the point where the same work done in line would have thrown it.
+// The helper threads of a run: pass 1 beside the run, and the record
+// feed's two, one reading the job's record lines ahead of the expansion and
+// one parsing them. The expansion's thread only takes the results; every
+// error a helper meets is thrown on that thread, at the point where the
+// same work done in line would have thrown it. Work whose thread cannot be
+// started runs on the calling thread, in line, with the same outcome.
 #pragma once
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,11 +21,32 @@
 
 namespace engine {
 
-// Records per batch and batches in flight between the threads.
+// What a test sets off in the helpers of a run, and learns of the run.
+struct RunSeams {
+  // No helper thread can be started, as when the system has none to give.
+  bool NoThreads = false;
+  // Called before record `record` (0-based) is parsed, on the thread that
+  // parses it; what it throws is a failure of that work.
+  std::function<void(std::size_t record)> BeforeParse;
+  // Filled by the run: the helper threads started, and whether its outcome
+  // was that of the run beside pass 1.
+  int ThreadsStarted = 0;
+  bool OverlapTaken = false;
+};
+
+// Starts `task` in `group` on a thread of its own; false when no thread
+// can be made (the task is then not run).
+bool StartHelper(platform::TaskGroup& group, std::function<void()> task, RunSeams* seams);
+
+// Records per batch, the bytes of record lines after which a batch ends
+// before that, and batches in flight between the threads. A batch's text
+// that grew past twice the budget (a line longer than the budget) is given
+// back before the batch is filled again.
 inline constexpr std::size_t kFeedBatchElements = 1024;
+inline constexpr std::size_t kFeedBatchBytes = 256u << 10;
 inline constexpr std::size_t kFeedBatches = 12;
 
-// A batch goes Free -> Read (by the reader) -> Parsed (by its parser) and,
+// A batch goes Free -> Read (by the reader) -> Parsed (by the parser) and,
 // once the expansion has taken its elements, Free again.
 enum class BatchState { Free, Read, Parsed };
 
@@ -40,7 +64,8 @@ struct ElementBatch {
 };
 
 // The record lines of pass 2 as elements, read and parsed on threads of
-// their own. Destroying the feed stops and joins its threads.
+// their own, or in line when those cannot be started. Destroying the feed
+// stops and joins its threads.
 struct RecordFeed {
   RecordFeed() = default;
   RecordFeed(const RecordFeed&) = delete;
@@ -48,21 +73,27 @@ struct RecordFeed {
   ~RecordFeed();
 
   JobFile* Job = nullptr;
+  RunSeams* Seams = nullptr;
   std::size_t Total = 0;  // records to give
   std::array<ElementBatch, kFeedBatches> Batches;
   std::mutex Lock;
   std::condition_variable Freed, LinesRead, Parsed;
   bool Quit = false;
+  std::exception_ptr Failure;   // a helper failed outside its batches
   platform::TaskGroup Threads;  // the reader and the parser
   // The expansion's side.
   std::size_t Current = 0, Pos = 0, Given = 0;
   bool Holding = false;
+  // Reading and parsing in line, without the threads.
+  bool InLine = false;
+  CommaItems Items;
+  TPathElem Elem;
 };
 
 // Starts reading the next `count` record lines of `job` (after
 // RewindToRecords) as file lines kJobHeaderLines onwards. The feed reads
 // `job` alone until it is stopped.
-void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count);
+void StartFeed(RecordFeed& feed, JobFile& job, std::size_t count, RunSeams* seams = nullptr);
 // The next element, the feed's until the next call. Throws what NextRecord
 // and ParseRecord throw for that record, or EngineError when the file ends
 // before it.

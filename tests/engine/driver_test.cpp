@@ -647,7 +647,8 @@ TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {
 // Pass 1 runs beside a run that reads the job as UTF-8 without cycle
 // heads; what pass 1 finds late in a large job (past many batches and
 // program chunks) decides the program all the same, and the version
-// message comes once.
+// message comes once. When pass 1 finds nothing against it, the run beside
+// it is the run.
 TEST(EngineMain, WhatPassOneFindsLateDecidesTheProgram) {
   std::vector<std::string> records;
   for (int i = 0; i < 5000; ++i) records.push_back(Record(1, std::to_string(i).c_str(), "2"));
@@ -664,23 +665,29 @@ TEST(EngineMain, WhatPassOneFindsLateDecidesTheProgram) {
     const char* name;
     std::string job;
     std::string programEnd;  // the last lines of the program
+    bool overlapTaken;       // the run beside pass 1 was the run
   };
   std::vector<std::string> withText = records;
   withText.push_back(utf8Text);
   const Case cases[] = {
-      {"Windows-1252 in the last record", platform::Utf8ToCp1252(Job("m.qdp", withText)), "X4999\r\n\xC3\x96\r\n"},
-      {"UTF-8 in the last record", Job("m.qdp", withText), "X4999\r\n\xC3\x96\r\n"},
-      {"cycle head at the end", Job("m.qdp", withHead), "X4999\r\nD1X1Y2\r\nDX3Y4S500\r\nDL\r\n"},
+      {"Windows-1252 in the last record", platform::Utf8ToCp1252(Job("m.qdp", withText)), "X4999\r\n\xC3\x96\r\n",
+       false},
+      {"UTF-8 in the last record", Job("m.qdp", withText), "X4999\r\n\xC3\x96\r\n", true},
+      {"cycle head at the end", Job("m.qdp", withHead), "X4999\r\nD1X1Y2\r\nDX3Y4S500\r\nDL\r\n", false},
+      {"nothing late", Job("m.qdp", records), "X4999\r\n", true},
   };
   for (std::size_t chunk : {std::size_t(64), kProgramChunkBytes})
     for (const Case& c : cases) {
       DriverFixture f;
       f.Dir.Write("m.qdp", machine);
       f.Dir.Write("temp.pp", c.job);
+      RunSeams seams;
       StreamSizes sizes;
       sizes.ReadBuffer = 4096;
       sizes.ProgramChunk = chunk;
+      sizes.Seams = &seams;
       EXPECT_EQ(f.Run(sizes), kExitNewerEngine) << c.name;
+      EXPECT_EQ(seams.OverlapTaken, c.overlapTaken) << c.name;
       EXPECT_EQ(f.Err.str(),
                 "Postprocessorn kräver en högre version av motorn.\n"
                 "Kontakta din leverantör för att få en uppdatering.\n")

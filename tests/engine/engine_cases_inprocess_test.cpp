@@ -1,6 +1,7 @@
 // Every case folder of tests/engine_cases gives the same program (or the
 // same failure) when the engine runs inside the test, so that its threads
-// run under the test build's sanitizers.
+// run under the test build's sanitizers, and the same again when no helper
+// thread can be started and all the work runs in line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/workers.h"
 #include "engine_fixture.h"
 
 namespace engine {
@@ -46,7 +48,7 @@ void CopyCase(const fs::path& from, const test::ScratchDir& dir) {
   }
 }
 
-TEST(EngineCases, SameOutputInProcess) {
+TEST(EngineCases, SameOutputWithAndWithoutHelperThreads) {
   const fs::path root = fs::path(QD_TEST_DATA) / ".." / "engine_cases";
   std::vector<fs::path> folders;
   for (const fs::path& parent : {root, root / "bad"})
@@ -58,12 +60,16 @@ TEST(EngineCases, SameOutputInProcess) {
     const bool bad = folder.parent_path().filename() == "bad";
     int wantCode = kExitOk;
     if (fs::exists(folder / "exit_code")) wantCode = std::stoi(FirstLine(folder / "exit_code"));
-    {
-      const std::string where = folder.filename().string();
+    for (bool threads : {true, false}) {
+      const std::string where = folder.filename().string() + (threads ? ", threads" : ", in line");
       test::ScratchDir dir;
       CopyCase(folder, dir);
+      RunSeams seams;
+      seams.NoThreads = !threads;
+      StreamSizes sizes;
+      sizes.Seams = &seams;
       std::ostringstream err;
-      const int code = EngineMain(dir.Path.string(), err);
+      const int code = EngineMain(dir.Path.string(), err, sizes);
       if (bad) {
         EXPECT_NE(code, kExitOk) << where;
         EXPECT_NE(err.str().find(FirstLine(folder / "temp.pp")), std::string::npos) << where << ": " << err.str();

@@ -1,0 +1,341 @@
+// The helper threads of a run: the feed's memory bound, the work done in
+// line when no thread can be made, and failures on a helper's thread.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+
+#include "engine/workers.h"
+
+#include "engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using test::ScratchDir;
+
+const char* const kMachine = "[MACHINE]\nX=X\nY=Y\n[LF]\nR1=X,Y\n[FREEBLOCK]\nR1=TXT\n";
+
+// A record of type `type` at (x, 2) with the text `text` (item 33).
+std::string Record(int type, int x, const std::string& text = "") {
+  std::string s = "-1,-1,0," + std::to_string(type) + "," + std::to_string(x) + ",2";
+  for (int i = 6; i <= 32; ++i) s += ",0";
+  return s + ",\"" + text + "\",\"\"";
+}
+
+// A job of `n` linear moves to (0, 2) ... (n - 1, 2), every record with
+// `text`; with `cycle`, a cycle head and two of its children after them.
+std::string Job(int n, const std::string& text = "", bool cycle = false) {
+  std::string s = "1234\nm.qdp\n0\nFalse\nFalse\nFalse\nFalse\nFalse\nFalse\n";
+  for (int i = 9; i <= 31; ++i) s += "\n";
+  s += std::to_string(n + (cycle ? 3 : 0)) + "\n";
+  for (int i = 0; i < n; ++i) s += Record(1, i, text) + "\n";
+  if (cycle) {
+    std::string head = "7,-1,0,80,0,0";
+    for (int i = 6; i <= 32; ++i) head += ",0";
+    s += head + ",\"\",\"\"\n";
+    for (int x : {5, 6}) {
+      std::string child = "-1,7,0,81," + std::to_string(x) + ",1";
+      for (int i = 6; i <= 32; ++i) child += ",0";
+      s += child + ",\"\",\"\"\n";
+    }
+  }
+  return s;
+}
+
+struct Outcome {
+  int Code = -1;
+  std::string Err, Program;
+  std::vector<std::string> Names;  // the folder's, sorted
+};
+
+std::vector<std::string> Names(const ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One run over `job` in a fresh folder that holds an old pp.nc.
+Outcome RunJob(const std::string& job, StreamSizes sizes = {}) {
+  ScratchDir dir;
+  dir.Write("m.qdp", kMachine);
+  dir.Write("temp.pp", job);
+  dir.Write("pp.nc", "OLD\r\n");
+  std::ostringstream err;
+  Outcome o;
+  o.Code = EngineMain(dir.Path.string(), err, sizes);
+  o.Err = err.str();
+  o.Program = dir.Read("pp.nc");
+  o.Names = Names(dir);
+  return o;
+}
+
+const std::vector<std::string> kFolder = {"m.qdp", "pp.nc", "temp.pp"};
+
+// The program of Job(n): "X0Y2", then the X of each further move.
+std::string ProgramOf(int n) {
+  std::string s = "X0Y2\r\n";
+  for (int i = 1; i < n; ++i) s += "X" + std::to_string(i) + "\r\n";
+  return s;
+}
+
+TEST(HelperThreads, WithoutThreadsTheRunGivesTheSameBytes) {
+  const struct {
+    const char* name;
+    std::string job;
+  } cases[] = {
+      {"records one by one", Job(5000)},
+      {"cycles", Job(5000, "", true)},
+      {"long texts", Job(300, std::string(20000, 'T'))},
+  };
+  for (const auto& c : cases)
+    for (std::size_t chunk : {std::size_t(64), kProgramChunkBytes}) {
+      const std::string where = std::string(c.name) + ", chunk " + std::to_string(chunk);
+      RunSeams threads, none;
+      none.NoThreads = true;
+      StreamSizes sizes;
+      sizes.ProgramChunk = chunk;
+      sizes.Seams = &threads;
+      const Outcome with = RunJob(c.job, sizes);
+      sizes.Seams = &none;
+      const Outcome without = RunJob(c.job, sizes);
+      EXPECT_EQ(with.Code, kExitOk) << where << ": " << with.Err;
+      EXPECT_EQ(without.Code, kExitOk) << where << ": " << without.Err;
+      EXPECT_EQ(without.Program, with.Program) << where;
+      EXPECT_NE(with.Program, "OLD\r\n") << where;
+      EXPECT_EQ(without.Names, kFolder) << where;
+      // Pass 1, the feed's reader and parser.
+      EXPECT_GE(threads.ThreadsStarted, 3) << where;
+      EXPECT_EQ(none.ThreadsStarted, 0) << where;
+    }
+}
+
+// What the parser throws ends the run with one line, the old program kept
+// and no temporary file, whether it parses on its thread or in line; it
+// never leaves the run waiting.
+TEST(HelperThreads, FailureOnTheParserEndsTheRunInOneLine) {
+  struct Fault {
+    const char* name;
+    std::function<void()> raise;
+    const char* message;
+  };
+  const Fault faults[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, "qdengine: out of memory\n"},
+      {"an error of the engine", [] { throw EngineError("the disk is gone"); }, "qdengine: the disk is gone\n"},
+      {"another exception", [] { throw std::runtime_error("odd"); }, "qdengine: odd\n"},
+  };
+  for (const Fault& fault : faults)
+    for (bool cycle : {false, true})
+      for (bool inLine : {false, true}) {
+        const std::string where =
+            std::string(fault.name) + (cycle ? ", cycles" : "") + (inLine ? ", in line" : ", on threads");
+        RunSeams seams;
+        seams.NoThreads = inLine;
+        // Far into the job: past the first batches and many chunks.
+        seams.BeforeParse = [&](std::size_t record) {
+          if (record == 3210) fault.raise();
+        };
+        StreamSizes sizes;
+        sizes.ProgramChunk = 64;
+        sizes.Seams = &seams;
+        const Outcome o = RunJob(Job(5000, "", cycle), sizes);
+        EXPECT_EQ(o.Code, kExitFailed) << where;
+        EXPECT_EQ(o.Err, fault.message) << where;
+        EXPECT_EQ(o.Program, "OLD\r\n") << where;
+        EXPECT_EQ(o.Names, kFolder) << where;
+      }
+}
+
+// A batch of the feed ends at its byte budget as well as at its count of
+// records, and gives back what a line longer than the budget grew it to.
+TEST(RecordFeed, BatchesKeepToTheirByteBudget) {
+  const std::string text(20000, 'T');
+  const std::size_t lineBytes = Record(1, 0, text).size();
+  std::string job = Job(400, text);
+  // Record 2 is as long as four budgets: its batch grows past the budget
+  // and must shrink back when it is filled again.
+  const std::string longText(4 * kFeedBatchBytes, 'L');
+  const std::size_t from = job.find("-1,-1,0,1,2,");
+  job.replace(from, job.find('\n', from) - from, Record(1, 2, longText));
+  for (bool threads : {true, false}) {
+    ScratchDir dir;
+    dir.Write("temp.pp", job);
+    JobFile file(platform::kLineBufferBytes, 8 * kFeedBatchBytes);
+    std::vector<std::string> header;
+    ScanJob(file, dir.File("temp.pp"), header);
+    RewindToRecords(file);
+    RunSeams seams;
+    seams.NoThreads = !threads;
+    RecordFeed feed;
+    StartFeed(feed, file, 400, &seams);
+    std::size_t mostText = 0, mostLines = 0;
+    for (int i = 0; i < 400; ++i) {
+      const TPathElem& el = NextElement(feed);
+      EXPECT_EQ(el.C1, i) << i;
+      // The batch being taken is the expansion's: no thread touches it.
+      if (threads) {
+        const ElementBatch& b = feed.Batches[feed.Current];
+        if (b.First > 2) mostText = std::max(mostText, b.Text.capacity());
+        mostLines = std::max(mostLines, b.Ends.size());
+      }
+    }
+    StopFeed(feed);
+    if (!threads) continue;
+    EXPECT_LE(mostText, 2 * kFeedBatchBytes);
+    EXPECT_EQ(mostLines, (kFeedBatchBytes + lineBytes - 1) / lineBytes);
+    for (const ElementBatch& b : feed.Batches) EXPECT_LE(b.Text.capacity(), 2 * kFeedBatchBytes) << b.First;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Writes straight to a file descriptor, allocating nothing.
+struct FdBuf : std::streambuf {
+  explicit FdBuf(int fd) : Fd(fd) {}
+  int Fd;
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return 0;
+    const char ch = char(c);
+    return ::write(Fd, &ch, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override { return ::write(Fd, s, std::size_t(n)); }
+};
+
+// The bytes of address space the process holds.
+std::size_t AddressSpaceBytes() {
+  char buf[64] = {};
+  const int fd = ::open("/proc/self/statm", O_RDONLY);
+  const ssize_t n = fd >= 0 ? ::read(fd, buf, sizeof buf - 1) : -1;
+  if (fd >= 0) ::close(fd);
+  return n > 0 ? std::size_t(std::strtoull(buf, nullptr, 10)) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The outcome of child `pid`, which writes its errors to pipeFds[1], in `dir`.
+Outcome Collect(const ScratchDir& dir, pid_t pid, int pipeFds[2]) {
+  ::close(pipeFds[1]);
+  Outcome o;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) o.Err.append(chunk, std::size_t(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  o.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  o.Program = dir.Read("pp.nc");
+  o.Names = Names(dir);
+  return o;
+}
+
+// EngineMain in a child process whose address space may grow by
+// `headroom` bytes only, and in which a thread needs a stack of 64 MiB:
+// with less headroom than that no thread can be made.
+Outcome RunCapped(const std::string& job, std::size_t headroom, const StreamSizes& sizes) {
+  ScratchDir dir;
+  dir.Write("m.qdp", kMachine);
+  dir.Write("temp.pp", job);
+  dir.Write("pp.nc", "OLD\r\n");
+  int pipeFds[2];
+  EXPECT_EQ(::pipe(pipeFds), 0);
+  const std::string folder = dir.Path.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, std::size_t(64) << 20);
+    pthread_setattr_default_np(&attr);
+    FdBuf buf(pipeFds[1]);
+    std::ostream err(&buf);
+    const rlim_t cap = rlim_t(AddressSpaceBytes() + headroom);
+    const rlimit limit{cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(99);
+    const int code = EngineMain(folder, err, sizes);
+    err.flush();
+    ::_exit(code);
+  }
+  return Collect(dir, pid, pipeFds);
+}
+
+TEST(HelperThreads, UnderAnAddressSpaceCapTheWorkRunsInLine) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the cap";
+  const std::string job = Job(5000);
+  StreamSizes sizes;
+  sizes.ReadBuffer = 4096;
+  sizes.ProgramChunk = 4096;
+  const Outcome o = RunCapped(job, std::size_t(16) << 20, sizes);
+  EXPECT_EQ(o.Code, kExitOk) << o.Err;
+  EXPECT_EQ(o.Err, "");
+  EXPECT_EQ(o.Program, ProgramOf(5000));
+  EXPECT_EQ(o.Names, kFolder);
+}
+
+// The built qdengine, copied into a folder with the job, run with its
+// address space capped at `cap` bytes. Code 127: it could not even start.
+Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
+  ScratchDir dir;
+  dir.Write("m.qdp", kMachine);
+  dir.Write("temp.pp", job);
+  dir.Write("pp.nc", "OLD\r\n");
+  std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path / "qdengine");
+  std::filesystem::permissions(dir.Path / "qdengine", std::filesystem::perms::owner_all);
+  const std::string program = dir.File("qdengine");
+  int pipeFds[2];
+  EXPECT_EQ(::pipe(pipeFds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], 2);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    const rlimit limit{rlim_t(cap), rlim_t(cap)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(99);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Outcome o = Collect(dir, pid, pipeFds);
+  std::erase(o.Names, std::string("qdengine"));
+  return o;
+}
+
+// Under ever tighter caps the engine either writes the program or ends
+// with one line, `qdengine: out of memory` where an allocation failed, the
+// old program kept and no temporary file left; never an abort.
+TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the cap";
+  const std::string job = Job(2000);
+  int outOfMemory = 0, succeeded = 0;
+  for (int mib = 3; mib <= 40; ++mib) {
+    const std::string where = std::to_string(mib) + " MiB";
+    const Outcome o = RunProgramCapped(job, std::size_t(mib) << 20);
+    EXPECT_EQ(o.Names, kFolder) << where;
+    if (o.Code == 127) continue;  // the loader found no room
+    if (o.Code == kExitOk) {
+      ++succeeded;
+      EXPECT_EQ(o.Err, "") << where;
+      EXPECT_EQ(o.Program, ProgramOf(2000)) << where;
+      continue;
+    }
+    EXPECT_EQ(o.Code, kExitFailed) << where << ": " << o.Err;
+    outOfMemory += o.Err == "qdengine: out of memory\n";
+    EXPECT_TRUE(o.Err.starts_with("qdengine: ")) << where << ": " << o.Err;
+    EXPECT_EQ(o.Err.find('\n'), o.Err.size() - 1) << where << ": one line: " << o.Err;
+    EXPECT_EQ(o.Program, "OLD\r\n") << where;
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_GT(succeeded, 0);
+}
+
+}  // namespace
+}  // namespace engine
