@@ -25,8 +25,6 @@ namespace InputLayout = geometry::InputLayout;
 // The step at which the keep-lines mode waits for its clicks.
 constexpr int KeepLinesStep = 3;
 
-double Rad(double deg) { return deg * Pi / 180; }
-
 void AddSegment(Kernel& k, const RitObjekt& l, bool tmp = false, bool NoUpdate = false, bool Deleted = false) {
   AddLine(k, l.X1, l.Y1, l.X2, l.Y2, tmp, NoUpdate, Deleted);
 }

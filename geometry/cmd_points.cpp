@@ -34,8 +34,6 @@ std::string KeepPointsPrompt(Kernel& k) {
   return " - Markera PUNKT(ER)som skall sparas";
 }
 
-double Rad(double deg) { return deg * Pi / 180; }
-
 // 48 and 49: one point, snapped (or typed) or taken where clicked.
 void OnePoint(Kernel& k, double X, double Y, bool free) {
   enum { Where = 1 };

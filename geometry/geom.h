@@ -17,6 +17,10 @@ constexpr double Pi = 3.14159265358979;
 constexpr double HalfPi = 1.570796326794895;
 constexpr double RadPerDeg = 0.017453292519943278;  // degrees = radians / RadPerDeg
 
+// Degrees to radians as the construction commands compute them: deg * Pi
+// / 180, which can round differently in the last bit from deg * RadPerDeg.
+constexpr double Rad(double deg) { return deg * Pi / 180; }
+
 // |a - b| < 1e-5.
 bool IsEqual(double a, double b);
 

@@ -62,9 +62,6 @@ struct DocumentState {
 // Non-finite values cannot be stored and are written as 0.
 std::string FormatGeoNumber(double v);
 
-// A text field: in double quotes, a double quote inside written doubled.
-std::string FormatGeoText(std::string_view text);
-
 // Takes the written text piece by piece; false stops the writing.
 using GeoSink = std::function<bool(std::string_view piece)>;
 

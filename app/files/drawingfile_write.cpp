@@ -268,17 +268,6 @@ std::string FormatGeoNumber(double v) {
   return std::string(buf, PutNumber(buf, v));
 }
 
-std::string FormatGeoText(std::string_view text) {
-  std::string s;
-  WriteGeoPieces(
-      [&s](std::string_view piece) {
-        s += piece;
-        return true;
-      },
-      [&](GeoTextOut& out) { out.Text(text); }, 64);
-  return s;
-}
-
 bool WriteGeoChunks(const std::vector<RitObjekt>& RitObj, int objCount, const std::vector<VVElement>& VVList,
                     int vvCount, const std::string& header, const GeoSink& sink, size_t chunkBytes) {
   return WriteGeoPieces(
