@@ -9,7 +9,9 @@
 // what a click may pick. The steps after that are the command families'
 // (CheckInput).
 #include <array>
-#include <string_view>
+#include <span>
+
+#include "geometry/valueinput.h"
 
 struct Kernel;
 
@@ -79,59 +81,27 @@ enum class CmdBand {
 // The pick kind of a starter that does not call LookFor.
 inline constexpr int kNoLookFor = -1;
 
+// The layout of a starter that leaves InputMode as ResetAction left it.
+inline constexpr int kKeepInputMode = -1;
+
+// A command's row. Rows name only what differs from these defaults: no
+// value dialog, the value-input frame hidden, no pick, no rubber band,
+// restarted by the repeat key.
 struct CommandDef {
-  int Id;
-  std::string_view Starter;    // the menu item's handler ("mnuLinjelm2a_Click")
-  int Title;                   // text id of the title
-  std::array<int, 4> Prompts;  // text ids of the step prompts 1..4 (0: none)
-  int InputMode;               // the value dialog's layout at step 1 (-1: not written)
-  CmdFrame Frame;
-  int Pick;  // LookFor value, or kNoLookFor
-  CmdBand Band;
-  bool Repeat;  // the repeat key restarts it
+  int Id = 0;
+  int Title = 0;                             // text id of the title
+  std::array<int, 4> Prompts = {};           // text ids of the step prompts 1..4 (0: none)
+  int Layout = geometry::InputLayout::None;  // the value dialog's layout at step 1, or kKeepInputMode
+  CmdFrame Frame = CmdFrame::Hidden;
+  int Pick = kNoLookFor;  // LookFor kind (LookLines, ...), or kNoLookFor
+  CmdBand Band = CmdBand::None;
+  bool Repeat = true;  // the repeat key restarts it
 };
 
 // Every command, in id order.
-const std::array<CommandDef, 43>& CommandTable();
+std::span<const CommandDef> CommandTable();
 // The row of command id, nullptr when there is none.
 const CommandDef* FindCommand(int id);
-// The row whose starter is carried by menu item `menuItem` ("mnuLinjelm2a"),
-// also the delete entries of the Linje, Cirkel and Punkt menus.
-const CommandDef* FindCommandByMenu(std::string_view menuItem);
-
-// The toolbars' buttons. A button starts a command, runs one of the
-// window's operations, or is a separator.
-enum class ButtonOp {
-  Command,  // Arg: the command id
-  New,
-  Open,
-  Save,        // tbr_File
-  UndoDelete,  // tbr_delete 5
-  ZoomIn,
-  ZoomOut,
-  ZoomFit,  // tbr_zoom 2..4
-  ContourLength,
-  ToggleNCCode,
-  UndoLastNC,  // tbr_NC
-  Separator,
-};
-
-struct ToolbarButtonDef {
-  std::string_view Toolbar;  // "tbr_Lines"
-  int Index;                 // 1-based
-  int Tag;                   // text id of its tooltip
-  std::string_view ToolTip;  // the built-in tooltip (empty for separators)
-  ButtonOp Op;
-  int Arg;  // the command id for ButtonOp::Command
-};
-
-// The toolbars in their start order on the top bar (tbr_File begins a
-// second row).
-const std::array<std::string_view, 8>& ToolbarNames();
-// Every toolbar button, toolbar by toolbar, in button order.
-const std::array<ToolbarButtonDef, 51>& ToolbarButtons();
-// Button `index` of `toolbar`, nullptr when there is none.
-const ToolbarButtonDef* FindToolbarButton(std::string_view toolbar, int index);
 
 // The starter: ends the running command and starts command id as its row
 // says (command 117 then opens the value dialog at once). An id without a

@@ -2,10 +2,9 @@
 // The entry points of the main window's menu items and toolbar buttons.
 //
 // Menu items run through the menu table (mainwindow/core/menus.h): by
-// their row, as the window does, or by object name here. Toolbar clicks
-// come by toolbar name and 1-based button number; their commands are the
-// command table's (geometry/commands.h) or the handlers of the menu items
-// they repeat.
+// their row, as the window does, or by object name here. A toolbar button
+// runs the menu item its row names, here by toolbar name and 1-based
+// button number.
 #include <string_view>
 
 struct Program;

@@ -217,6 +217,63 @@ constexpr MenuDef kMenus[] = {
     Item("mnuHelpAbout", "mnuHelp", "Om...", mnuHelpAbout_Click),
 };
 
+constexpr std::string_view kToolbars[] = {"tbr_Circle", "tbr_Lines",  "tbr_points", "tbr_File",
+                                          "tbr_zoom",   "tbr_delete", "tbr_NC",     "tbr_analys"};
+
+constexpr ToolbarButtonDef kButtons[] = {
+    {"tbr_Circle", 1, 500, "Cirkel med centrumpunkt/koordinat och radie", "mnuCirkeloor"},
+    {"tbr_Circle", 2, 501, "Cirkel med centrumpunkt/koordinat och punkt", "mnuCirkecoppc"},
+    {"tbr_Circle", 3, 502, "Cirkel med 2 punkter utan radie", "mnuCirkelg2pur"},
+    {"tbr_Circle", 4, 503, "Cirkel med 2 punkter med radie", "mnuCirkelg2pmr"},
+    {"tbr_Circle", 5, 504, "Cirkel med 3 punkter", "mnuCirkelg3p"},
+    {"tbr_Circle", 6, 505, "Cirkel tangent till 2 linjer med radie", "mnuCirkelt2l"},
+    {"tbr_Circle", 7, 506, "Cirkel tangent till linje och cirkel med radie", "mnuCirkelttloc"},
+    {"tbr_Circle", 8, 507, "Cirkel tangent till 2 cirklar med radie", "mnuCirkelt2c"},
+    {"tbr_Circle", 9, 508, "Cirkel tangent till linje och genom punkt med radie", "mnuArcttlogp"},
+    {"tbr_Circle", 10, 509, "Cirkel tangent till cirkel och genom punkt med radie", "mnuArcttcogp"},
+    {"tbr_Lines", 1, 510, "Linje genom punkt med vinkel och längd", "mnuLinegpmvol"},
+    {"tbr_Lines", 2, 511, "Linje genom 2 punkter", "mnuLinjelm2a"},
+    {"tbr_Lines", 3, 512, "Linje tangent till cirkel med vinkel", "mnuLinjettcvv"},
+    {"tbr_Lines", 4, 513, "Linje tangent till cirkel genom punkt", "mnuTangenttcgp"},
+    {"tbr_Lines", 5, 514, "Linje tangent till 2 cirklar", "mnuLinjet2c"},
+    {"tbr_Lines", 6, 515, "Linje parallell till linje med avstånd och antal", "mnuLinjepmaoa"},
+    {"tbr_Lines", 7, 516, "Linje rektangel med 2 punkter", "mnuLinjeR2pt"},
+    {"tbr_points", 1, 520, "Punkt med koordinater/origo", "mnuPointP"},
+    {"tbr_points", 2, 521, "Punkt på cirkel vid vinkel", "mnuPunktppcvv"},
+    {"tbr_points", 3, 522, "Punkt på linje med avstånd", "mnuPunktpplma"},
+    {"tbr_points", 4, 523, "Punkter Vinkel, avstånd och antal", "mnuPunktvaa"},
+    {"tbr_points", 5, 524, "Punkter Startvinkel, inkrement och antal på cirkel", "mnuPunktsia"},
+    {"tbr_points", 6, 525, "Punkt vid muspekaren (skissa)", "mnuPunktmm"},
+    {"tbr_File", 1, 530, "Ny ritning", "mnuNy"},
+    {"tbr_File", 2, 531, "Öppna ritning", "mnuOppna"},
+    {"tbr_File", 3, 532, "Spara ritning", "mnuSpara"},
+    {"tbr_zoom", 1, 540, "Panorera", "mnuPanorera"},
+    {"tbr_zoom", 2, 541, "Zooma in", "mnuZoomin"},
+    {"tbr_zoom", 3, 542, "Zooma ut", "mnuZoomut"},
+    {"tbr_zoom", 4, 543, "Zooma anpassa", "mnuZoomScreen"},
+    {"tbr_zoom", 5, 544, "Zooma fönster", "mnuZoomFonster"},
+    {"tbr_delete", 1, 550, "Radera Punkter", "mnuRaderaP"},
+    {"tbr_delete", 2, 551, "Radera Linjer", "mnuRaderaL"},
+    {"tbr_delete", 3, 552, "Radera Cirklar", "mnuRaderaC"},
+    {"tbr_delete", 4, 554, "Radera med fönster", "mnuRaderaWin"},
+    {"tbr_delete", 5, 553, "Ångra Sista radering", "mnuUndo"},
+    {"tbr_NC", 1, 560, "NC Snabbmatning (G0)", "mnuNCG0"},
+    {"tbr_NC", 2, 561, "NC Arbetsmatning (G1)", "mnuNCg1"},
+    {"tbr_NC", 3, 562, "NC Cirkulär (G2/G3)", "mnuNCG2"},
+    {"tbr_NC", 4, 563},
+    {"tbr_NC", 5, 565, "Konturlängd", "mnuNCKonturL"},
+    {"tbr_NC", 6, 566},
+    {"tbr_NC", 7, 567, "Visa/Dölj NC kod", "mnuNCVisaNC"},
+    {"tbr_NC", 8, 568},
+    {"tbr_NC", 9, 569, "Punkt", "mnuNCGPunkt"},
+    {"tbr_NC", 10, 570, "Manuell inmatning", "mnuNCmanuell"},
+    {"tbr_NC", 11, 572, "Ångra sista NC operation", "mnuNCundolast"},
+    {"tbr_analys", 1, 564, "Avstånd mellan 2 punkter", "mnuNCDistance"},
+    {"tbr_analys", 2, 535, "Punkt info", "mnuPunktInfo"},
+    {"tbr_analys", 3, 536, "Linje info", "mnuLinjeInfo"},
+    {"tbr_analys", 4, 537, "Cirkel info", "mnuCirkelInfo"},
+};
+
 }  // namespace
 
 std::span<const MenuDef> MenuTable() { return kMenus; }
@@ -257,4 +314,13 @@ bool RunMenu(Program& p, const MenuDef& row, int entry) {
   if (!row.Run) return false;
   row.Run(p);
   return true;
+}
+
+std::span<const std::string_view> ToolbarNames() { return kToolbars; }
+std::span<const ToolbarButtonDef> ToolbarButtons() { return kButtons; }
+
+const ToolbarButtonDef* FindToolbarButton(std::string_view toolbar, int index) {
+  for (const ToolbarButtonDef& b : kButtons)
+    if (b.Toolbar == toolbar && b.Index == index) return &b;
+  return nullptr;
 }

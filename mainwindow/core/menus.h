@@ -1,11 +1,13 @@
 #pragma once
-// The main window's menu tree as data: every menu, item and separator in
-// the order the window shows them, each with its object name, the menu it
-// sits in, its built-in caption, shortcut, kind and command.
+// The main window's menu tree and toolbars as data: every menu, item and
+// separator in the order the window shows them, each with its object name,
+// the menu it sits in, its built-in caption, shortcut, kind and command;
+// and every toolbar button with the menu item it runs.
 //
-// The window builds its menus from this table, one row after the other,
-// and hands every triggered item to RunMenu. The language file relabels
-// the items by object name: a row's text number is GetMenuID of its name
+// The window builds its menus and toolbars from these tables and hands
+// every triggered item and clicked button to RunMenu: a menu item's object
+// name is the one identity of an action. The language file relabels the
+// items by object name: a row's text number is GetMenuID of its name
 // (services/texts.h), the one table of menu text numbers.
 #include <span>
 #include <string_view>
@@ -66,3 +68,22 @@ const MenuDef* FindMenuRunning(void (*run)(Program&));
 // Radio list the handler of entry `entry`. False when the row has no
 // command (submenus and separators).
 bool RunMenu(Program& p, const MenuDef& row, int entry = 0);
+
+// ---- Toolbars --------------------------------------------------------------
+
+// A toolbar button: it runs the menu item `Menu`, or is a separator.
+struct ToolbarButtonDef {
+  std::string_view Toolbar = {};  // "tbr_Lines"
+  int Index = 0;                  // 1-based
+  int Tag = 0;                    // text id of its tooltip
+  std::string_view ToolTip = {};  // the built-in tooltip; empty for a separator
+  std::string_view Menu = {};     // the menu row it runs ("mnuLinjelm2a"); empty: a separator
+};
+
+// The toolbars in their start order on the top bar (tbr_File begins a
+// second row).
+std::span<const std::string_view> ToolbarNames();
+// Every toolbar button, toolbar by toolbar, in button order.
+std::span<const ToolbarButtonDef> ToolbarButtons();
+// Button `index` of `toolbar`, nullptr when there is none.
+const ToolbarButtonDef* FindToolbarButton(std::string_view toolbar, int index);

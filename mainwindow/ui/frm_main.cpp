@@ -32,7 +32,6 @@
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/ui/frm_input.h"
-#include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/menus.h"
 #include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/plugins.h"
@@ -273,7 +272,9 @@ void frm_main::BuildToolbars() {
     for (const ToolbarButtonDef& b : ToolbarButtons()) {
       if (b.Toolbar != name) continue;
       QAction* a = nullptr;
-      if (b.Op == ButtonOp::Separator) {
+      // A button clicks the menu item it names; a separator names none.
+      const MenuDef* row = FindMenu(b.Menu);
+      if (!row) {
         a = tb->addSeparator();
       } else {
         const QString icon = QString(":/icons/%1/%2.svg").arg(qname).arg(b.Index);
@@ -283,9 +284,7 @@ void frm_main::BuildToolbars() {
         a->setToolTip(tip);
         // Picture-only buttons: assistive tools read the tooltip.
         tb->widgetForAction(a)->setAccessibleName(tip);
-        const std::string bar(name);
-        const int index = b.Index;
-        connect(a, &QAction::triggered, this, [this, bar, index] { ToolbarCommand(p, bar, index); });
+        connect(a, &QAction::triggered, this, [this, row] { RunMenu(p, *row); });
       }
       a->setProperty(kTagProperty, QString::number(b.Tag));
     }

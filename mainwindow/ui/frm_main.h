@@ -3,7 +3,7 @@
 // right tool bar areas, the drawing surface RitYta, the four bottom frames
 // and the 16 status panels. It implements MainWindowPort and hands every
 // event to the window-free program (mainwindow/core/program.h): menu items
-// and toolbar buttons go to MenuCommand / ToolbarCommand, keys to the key
+// and toolbar buttons go to RunMenu with their menu row, keys to the key
 // tables, panel clicks to StatusBar1_PanelClick, closing to ConfirmClose
 // and Form_Unload.
 //

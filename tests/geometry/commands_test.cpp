@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "geometry/command.h"
 #include "geometry/store.h"
 #include "services/texts.h"
 #include "support/fake_window.h"
@@ -25,7 +27,7 @@ struct Starters : KernelFixture {
 
 TEST_F(Starters, EveryCommandStartsWithItsRowOfTheTable) {
   for (const CommandDef& row : CommandTable()) {
-    SCOPED_TRACE(std::string(row.Starter));
+    SCOPED_TRACE(row.Id);
     k.cmd.InputMode = 99;
     k.cmd.LineDrawMode = row.Band == CmdBand::ClearLine;
     // The manual NC text opens the value dialog at once (its Cancel ends
@@ -43,7 +45,7 @@ TEST_F(Starters, EveryCommandStartsWithItsRowOfTheTable) {
       for (int i = 0; i < 4 && row.Prompts[i]; ++i) EXPECT_EQ(k.cmd.StepPrompt[i + 1], Builtin(row.Prompts[i]));
       EXPECT_FALSE(surface.LogoFrame);
       // Pan and zoom window write no mode; ResetAction left it at 0.
-      EXPECT_EQ(k.cmd.InputMode, row.InputMode < 0 ? 0 : row.InputMode);
+      EXPECT_EQ(k.cmd.InputMode, row.Layout == kKeepInputMode ? 0 : row.Layout);
       switch (row.Frame) {
         case CmdFrame::Shown: EXPECT_TRUE(surface.InputFrame); break;
         case CmdFrame::Hidden: EXPECT_FALSE(surface.InputFrame); break;
@@ -60,14 +62,14 @@ TEST_F(Starters, EveryCommandStartsWithItsRowOfTheTable) {
       if (row.Band == CmdBand::ClearLine) {
         EXPECT_FALSE(k.cmd.LineDrawMode);
       }
-      EXPECT_EQ(k.cmd.LookForLines, row.Pick == 1 || row.Pick == 4);
-      EXPECT_EQ(k.cmd.LookForArcs, row.Pick == 2 || row.Pick == 4);
-      EXPECT_EQ(k.cmd.LookForPoints, row.Pick == 3 || row.Pick == 4);
-      const int pointer = row.Id == Cmd::Pan ? PointerMove
-                          : row.Pick == 1    ? PointerLines
-                          : row.Pick == 2    ? PointerCircles
-                          : row.Pick == 3    ? PointerPoints
-                                             : PointerCross;
+      EXPECT_EQ(k.cmd.LookForLines, row.Pick == LookLines || row.Pick == LookAll);
+      EXPECT_EQ(k.cmd.LookForArcs, row.Pick == LookCircles || row.Pick == LookAll);
+      EXPECT_EQ(k.cmd.LookForPoints, row.Pick == LookPoints || row.Pick == LookAll);
+      const int pointer = row.Id == Cmd::Pan        ? PointerMove
+                          : row.Pick == LookLines   ? PointerLines
+                          : row.Pick == LookCircles ? PointerCircles
+                          : row.Pick == LookPoints  ? PointerPoints
+                                                    : PointerCross;
       EXPECT_EQ(surface.SurfacePointer, pointer);
     };
     dlg.User = [&](geometry::ValueInputState&) { check(); };
@@ -78,46 +80,20 @@ TEST_F(Starters, EveryCommandStartsWithItsRowOfTheTable) {
   EXPECT_EQ(dlg.Shown, 1);  // only the manual NC text opens the dialog at once
 }
 
-TEST_F(Starters, TheTableMatchesTheMenusAndHasEveryIdOnce) {
+// The menu items that start the commands are the menu table's
+// (tests/mainwindow/core/menus_test.cpp).
+TEST_F(Starters, TheTableHasEveryIdOnceAndNothingElseStarts) {
   std::set<int> ids;
-  for (const CommandDef& row : CommandTable()) EXPECT_TRUE(ids.insert(row.Id).second) << row.Id;
-  EXPECT_EQ(ids.size(), 43u);
-  struct Row {
-    const char* menu;
-    int id;
-  } menus[] = {{"mnuLinjelm2a", 16},    {"mnuCirkeloor", 36},   {"mnuPunktsia", 53},  {"mnuRaderaLinje", 80},
-               {"mnuRaderaCirkel", 81}, {"mnuRaderaPunkt", 82}, {"mnuRaderaWin", 83}, {"mnuNCG3", 115},
-               {"mnuNCDistance", 163},  {"mnuPanorera", 0},     {"mnuZoomFonster", 2}};
-  for (const auto& m : menus) {
-    const CommandDef* row = FindCommandByMenu(m.menu);
-    ASSERT_NE(row, nullptr) << m.menu;
-    EXPECT_EQ(row->Id, m.id) << m.menu;
+  for (const CommandDef& row : CommandTable()) {
+    EXPECT_TRUE(ids.insert(row.Id).second) << row.Id;
+    EXPECT_EQ(FindCommand(row.Id), &row);
   }
-  EXPECT_EQ(FindCommandByMenu("mnuLinjelm2"), nullptr);
-  EXPECT_EQ(FindCommandByMenu("mnuQuit"), nullptr);
+  EXPECT_EQ(ids.size(), 43u);
+  EXPECT_TRUE(std::is_sorted(CommandTable().begin(), CommandTable().end(),
+                             [](const CommandDef& a, const CommandDef& b) { return a.Id < b.Id; }));
+  EXPECT_EQ(FindCommand(-1), nullptr);
   EXPECT_FALSE(StartCommand(k, 1));
   EXPECT_FALSE(StartCommand(k, 255));
-}
-
-TEST_F(Starters, ToolbarButtonsStartTheirCommands) {
-  int buttons = 0;
-  for (std::string_view tb : ToolbarNames()) {
-    for (int i = 1; FindToolbarButton(tb, i); ++i) {
-      const ToolbarButtonDef* b = FindToolbarButton(tb, i);
-      ++buttons;
-      if (b->Op != ButtonOp::Separator) {
-        EXPECT_FALSE(b->ToolTip.empty()) << tb << i;
-      }
-      if (b->Op == ButtonOp::Command) {
-        EXPECT_NE(FindCommand(b->Arg), nullptr) << tb << i;
-      }
-    }
-  }
-  EXPECT_EQ(buttons, 51);
-  EXPECT_EQ(FindToolbarButton("tbr_Lines", 2)->Arg, Cmd::LineTwoPoints);
-  EXPECT_EQ(FindToolbarButton("tbr_delete", 5)->Op, ButtonOp::UndoDelete);
-  EXPECT_EQ(FindToolbarButton("tbr_NC", 4)->Op, ButtonOp::Separator);
-  EXPECT_EQ(FindToolbarButton("tbr_analys", 5), nullptr);
 }
 
 TEST_F(Starters, RepeatKeyRestartsOnlyTheRepeatableCommands) {

@@ -1,10 +1,12 @@
 // The menu table against the tables it must agree with: the language
-// file's menu ids, the command table's menu items and the plug-in menu
-// arrays; and MenuCommand's dispatch through it.
+// file's menu ids, the command table and the plug-in menu arrays; the
+// toolbar table's buttons against the menu items they run; and
+// MenuCommand's dispatch through it.
 #include "mainwindow/core/menus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -82,29 +84,80 @@ TEST(MenuTable, EveryMenuTextNumberBelongsToOneRow) {
   EXPECT_EQ(numbered, int(MenuTextIds().size()));
 }
 
-// Every command of the command table has the menu item its starter is
-// named after, and every item that starts a command is one the command
-// table knows for it (the delete items of the Linje, Cirkel and Punkt
-// menus included).
-TEST(MenuTable, CommandTableMenuItemsStartTheirCommands) {
-  for (const CommandDef& c : CommandTable()) {
-    SCOPED_TRACE(Str(c.Starter));
-    ASSERT_TRUE(c.Starter.ends_with("_Click"));
-    const MenuDef* row = FindMenu(c.Starter.substr(0, c.Starter.size() - 6));
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->Command, c.Id);
-  }
-  int starters = 0;
+// Every command of the command table has a menu item that starts it, the
+// delete commands two (in the Modifiera menu and in their own menu), and
+// only plain items start commands.
+TEST(MenuTable, EveryCommandHasItsMenuItem) {
+  std::map<int, int> items;
   for (const MenuDef& row : MenuTable()) {
+    if (row.Command == kNoMenuCommand) continue;
     SCOPED_TRACE(Str(row.Name));
-    const CommandDef* c = row.Name.empty() ? nullptr : FindCommandByMenu(row.Name);
-    EXPECT_EQ(c ? c->Id : kNoMenuCommand, row.Command);
-    if (row.Command != kNoMenuCommand) {
-      ++starters;
-      EXPECT_EQ(row.Kind, MenuKind::Item);
-    }
+    EXPECT_EQ(row.Kind, MenuKind::Item);
+    EXPECT_TRUE(FindCommand(row.Command));
+    ++items[row.Command];
   }
-  EXPECT_EQ(starters, int(CommandTable().size()) + 3);
+  for (const CommandDef& c : CommandTable()) {
+    const bool twice = c.Id == Cmd::DeleteLine || c.Id == Cmd::DeleteCircle || c.Id == Cmd::DeletePoint;
+    EXPECT_EQ(items[c.Id], twice ? 2 : 1) << c.Id;
+  }
+  EXPECT_EQ(items.size(), CommandTable().size());
+  const struct {
+    const char* menu;
+    int id;
+  } some[] = {{"mnuLinjelm2a", Cmd::LineTwoPoints},
+              {"mnuCirkeloor", Cmd::CircleCentreRadius},
+              {"mnuPunktsia", Cmd::PointsOnCircle},
+              {"mnuRaderaLinje", Cmd::DeleteLine},
+              {"mnuRaderaC", Cmd::DeleteCircle},
+              {"mnuRaderaWin", Cmd::DeleteWindow},
+              {"mnuNCG3", Cmd::NCArc2},
+              {"mnuNCDistance", Cmd::InfoDistance},
+              {"mnuPanorera", Cmd::Pan},
+              {"mnuZoomFonster", Cmd::ZoomWindow}};
+  for (const auto& m : some) {
+    const MenuDef* row = FindMenu(m.menu);
+    ASSERT_TRUE(row) << m.menu;
+    EXPECT_EQ(row->Command, m.id) << m.menu;
+  }
+}
+
+// Every toolbar button runs a menu item (a separator none), and the
+// language file finds each tooltip by a text number of its own.
+TEST(ToolbarTable, EveryButtonRunsAMenuItem) {
+  for (std::string_view bar : ToolbarNames()) {
+    int n = 0;
+    for (const ToolbarButtonDef& b : ToolbarButtons()) {
+      if (b.Toolbar != bar) continue;
+      EXPECT_EQ(b.Index, ++n) << bar;
+      EXPECT_EQ(FindToolbarButton(bar, n), &b);
+    }
+    EXPECT_GT(n, 0) << bar;
+  }
+  int buttons = 0, separators = 0;
+  std::set<int> tags;
+  for (const ToolbarButtonDef& b : ToolbarButtons()) {
+    SCOPED_TRACE(Str(b.Toolbar) + " " + std::to_string(b.Index));
+    EXPECT_EQ(std::count(ToolbarNames().begin(), ToolbarNames().end(), b.Toolbar), 1);
+    EXPECT_TRUE(tags.insert(b.Tag).second) << b.Tag;
+    if (b.Menu.empty()) {
+      ++separators;
+      EXPECT_TRUE(b.ToolTip.empty());
+      continue;
+    }
+    ++buttons;
+    EXPECT_FALSE(b.ToolTip.empty());
+    const MenuDef* row = FindMenu(b.Menu);
+    ASSERT_TRUE(row) << b.Menu;
+    EXPECT_EQ(row->Kind, MenuKind::Item);
+  }
+  EXPECT_EQ(buttons, 48);
+  EXPECT_EQ(separators, 3);
+  EXPECT_EQ(FindToolbarButton("tbr_Lines", 2)->Menu, "mnuLinjelm2a");
+  EXPECT_EQ(FindToolbarButton("tbr_delete", 5)->Menu, "mnuUndo");
+  EXPECT_TRUE(FindToolbarButton("tbr_NC", 4)->Menu.empty());
+  EXPECT_EQ(FindToolbarButton("tbr_analys", 5), nullptr);
+  EXPECT_EQ(FindToolbarButton("tbr_analys", 0), nullptr);
+  EXPECT_EQ(FindToolbarButton("tbr_none", 1), nullptr);
 }
 
 TEST(MenuTable, EachPluginMenuArrayHasOnePlace) {

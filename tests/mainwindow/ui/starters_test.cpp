@@ -23,6 +23,7 @@
 #include "geometry/store.h"
 #include "geometry/valueinput.h"
 #include "geometry/valueinput_fake.h"
+#include "mainwindow/core/menus.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/ui/frm_main.h"
 #include "mainwindow/ui/rityta.h"
@@ -240,7 +241,7 @@ TEST_F(Starters, EveryMenuItemStartsItsCommand) {
       ExpectShown(*w, s);
     };
     a->trigger();
-    const CommandDef* row = FindCommandByMenu(s.menu);
+    const CommandDef* row = FindCommand(FindMenu(s.menu)->Command);
     ASSERT_TRUE(row);
     EXPECT_EQ(dialog.Shown, row->Id == Cmd::NCText ? 1 : 0);
     if (!seen) ExpectShown(*w, s);
@@ -269,7 +270,10 @@ TEST_F(Starters, EveryToolbarButtonStartsTheCommandOfItsMenuItem) {
   }
   // Every button that starts a command is in the list above.
   int starters = 0;
-  for (const ToolbarButtonDef& b : ToolbarButtons()) starters += b.Op == ButtonOp::Command;
+  for (const ToolbarButtonDef& b : ToolbarButtons()) {
+    const MenuDef* row = FindMenu(b.Menu);
+    starters += row && row->Command != kNoMenuCommand;
+  }
   EXPECT_EQ(starters, int(std::size(kButtons)));
 }
 
