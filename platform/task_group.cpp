@@ -1,8 +1,18 @@
 #include "platform/task_group.h"
 
+#include <sched.h>
+
 #include <utility>
 
 namespace platform {
+
+int ProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int>(n) : 1;
+}
 
 TaskPool::~TaskPool() {
   {
@@ -11,11 +21,6 @@ TaskPool::~TaskPool() {
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
-}
-
-std::size_t TaskPool::Threads() const {
-  std::lock_guard<std::mutex> lock(lock_);
-  return threads_.size();
 }
 
 void TaskPool::Start(Job job) {

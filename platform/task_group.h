@@ -21,6 +21,10 @@
 
 namespace platform {
 
+// The processors this process may run on (its CPU set, which can be fewer
+// than the machine has), at least 1.
+int ProcessorCount();
+
 // Threads kept between groups, so that a caller that runs work often makes
 // no thread per call. Destroying the pool waits for the tasks running on
 // it; a group that uses a pool must be waited for before the pool goes.
@@ -30,9 +34,6 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
   ~TaskPool();
-
-  // The threads the pool holds, busy or idle.
-  std::size_t Threads() const;
 
  private:
   friend class TaskGroup;
@@ -45,7 +46,7 @@ class TaskPool {
   void Start(Job job);
   void Serve();
 
-  mutable std::mutex lock_;
+  std::mutex lock_;
   std::condition_variable wake_;
   std::deque<Job> queue_;
   std::vector<std::thread> threads_;

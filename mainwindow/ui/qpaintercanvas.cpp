@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -349,7 +348,7 @@ std::unique_ptr<SurfaceCache::Glyph> SurfaceCache::MakeGlyph(const QFont& font, 
 }
 
 PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int threads, int bands) {
-  if (threads <= 0) threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+  if (threads <= 0) threads = std::min(4, platform::ProcessorCount());
   const int h = image.height();
   if (h < 64) threads = 1;
   // Glyphs are made on this thread.
@@ -358,8 +357,10 @@ PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int thr
   std::vector<std::unique_ptr<QPainterCanvas>> canvases;
   std::vector<CanvasBand> parts;
   // More bands than threads, so that a drawing in a few rows still keeps
-  // every thread busy; a band's rows stay in the processor's cache.
-  if (bands <= 0) bands = static_cast<qint64>(image.width()) * h < 256 * 256 ? 1 : 12;
+  // every thread busy; a band's rows stay in the processor's cache. One
+  // thread paints in one piece: each band pays for the whole drawing's
+  // culling.
+  if (bands <= 0) bands = threads == 1 || static_cast<qint64>(image.width()) * h < 256 * 256 ? 1 : 12;
   const int count = std::min(bands, std::max(h, 1));
   for (int i = 0; i < count; ++i) {
     const int from = h * i / count, to = h * (i + 1) / count;

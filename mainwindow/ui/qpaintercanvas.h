@@ -86,8 +86,9 @@ inline QRgb ToRgb(int32_t c) {
 }
 
 // The whole drawing (RitYta_Paint) into `image`, the size of the surface,
-// in `bands` bands of rows (0: twelve, a small image in one piece) on up
-// to `threads` threads (0: as many as the machine has, at most 4).
+// in `bands` bands of rows (0: twelve, one piece for a small image or one
+// thread) on up to `threads` threads (0: as many as the process's
+// processors, at most 4).
 PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int threads = 0, int bands = 0);
 
 class QPainterCanvas final : public Canvas {

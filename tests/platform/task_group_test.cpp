@@ -2,19 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <latch>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace platform {
 namespace {
 
+// The threads tasks ran on.
+struct ThreadsSeen {
+  std::mutex Lock;
+  std::set<std::thread::id> Ids;
+};
+
 // `count` tasks that each wait until all of them run: they end only when
 // every one has a thread at the same time.
-void RunMeetingTasks(TaskGroup& group, std::latch& meeting, std::atomic<int>& ended, int count) {
+void RunMeetingTasks(TaskGroup& group, std::latch& meeting, std::atomic<int>& ended, int count,
+                     ThreadsSeen* seen = nullptr) {
   for (int i = 0; i < count; ++i)
-    group.Run([&] {
+    group.Run([&meeting, &ended, seen] {
+      if (seen) {
+        std::lock_guard<std::mutex> hold(seen->Lock);
+        seen->Ids.insert(std::this_thread::get_id());
+      }
       meeting.arrive_and_wait();
       ++ended;
     });
@@ -35,26 +51,27 @@ TEST(TaskGroup, TasksThatWaitOnEachOtherAllRunWithOrWithoutAPool) {
 
 TEST(TaskGroup, APoolReusesIdleThreadsAndGrowsOnlyForTasksThatRunTogether) {
   TaskPool pool;
+  ThreadsSeen seen;
   for (int round = 0; round < 3; ++round) {
     TaskGroup group(&pool);
     std::latch meeting(4);
     std::atomic<int> ended = 0;
-    RunMeetingTasks(group, meeting, ended, 4);
+    RunMeetingTasks(group, meeting, ended, 4, &seen);
     group.Wait();
     EXPECT_EQ(ended.load(), 4);
-    EXPECT_EQ(pool.Threads(), 4u) << "round " << round;
+    EXPECT_EQ(seen.Ids.size(), 4u) << "round " << round;
   }
   // Two groups at once on one pool, the tasks of one waiting for the
   // other's: the pool takes the four it has and makes two more.
   TaskGroup a(&pool), b(&pool);
   std::latch meeting(6);
   std::atomic<int> ended = 0;
-  RunMeetingTasks(a, meeting, ended, 3);
-  RunMeetingTasks(b, meeting, ended, 3);
+  RunMeetingTasks(a, meeting, ended, 3, &seen);
+  RunMeetingTasks(b, meeting, ended, 3, &seen);
   a.Wait();
   b.Wait();
   EXPECT_EQ(ended.load(), 6);
-  EXPECT_EQ(pool.Threads(), 6u);
+  EXPECT_EQ(seen.Ids.size(), 6u);
 }
 
 TEST(TaskGroup, WaitThrowsTheEarliestStartedTasksExceptionAfterAllHaveEnded) {
@@ -112,7 +129,24 @@ TEST(TaskGroup, WaitWithNoTasksReturnsAtOnce) {
   TaskPool pool;
   TaskGroup pooled(&pool);
   EXPECT_NO_THROW(pooled.Wait());
-  EXPECT_EQ(pool.Threads(), 0u);
+}
+
+// The count follows the processor set, not the machine: a thread held to
+// one processor sees one.
+TEST(ProcessorCount, IsTheProcessorSetsSize) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(ProcessorCount(), CPU_COUNT(&all));
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int held = ProcessorCount();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(held, 1);
 }
 
 }  // namespace

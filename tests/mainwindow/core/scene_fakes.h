@@ -143,3 +143,36 @@ inline RitObjekt PointObj(double x, double y) {
   o.Y1 = y;
   return o;
 }
+
+// A drawing with something of every kind, over more rows than one band.
+inline void FillMixedDrawing(Program& p) {
+  Kernel& k = p.k;
+  auto add = [&](const RitObjekt& o) {
+    k.RitObj.push_back(o);
+    ++k.RitObjCount;
+  };
+  auto move = [&](int typ, double x, double y, double cx = 0, double cy = 0, double r = 0) {
+    VVElement e;
+    e.Typ = typ;
+    e.X1 = x, e.Y1 = y, e.CX = cx, e.CY = cy, e.R = r;
+    k.VVList.push_back(e);
+    ++k.VVCount;
+  };
+  for (int i = 0; i < 40; ++i) {
+    const double x = -300 + 15 * i, y = -220 + 11 * i;
+    add(LineObj(x, y, x + 40, y - 25));
+    RitObjekt a = ArcObj(x + 5, -y, 3 + i % 7, 0.3 * i, 0.3 * i + 2);
+    a.Selected = i % 5 == 0;
+    add(a);
+    add(PointObj(-x, y / 2));
+    move(i % 3 == 0 ? VVRapid : VVFeed, x, y);
+    move(i % 2 ? VVArcCW : VVArcCCW, x + 10, y + 10, x + 5, y + 5, std::sqrt(50.0));
+    move(VVText, 0, 0);
+    move(VVPoint + VVIncrement, x - 5, y + 30);
+  }
+  RitObjekt hovered = LineObj(-100, 150, 120, 90);
+  hovered.Highlight = true;  // dotted extensions across every band
+  add(hovered);
+  k.snap.PointCount = 30;
+  for (int i = 1; i <= 30; ++i) k.snap.Points[i] = GeoPoint{-280.0 + 19 * i, 200.0 - 13 * i, 255, 0, 0};
+}

@@ -245,39 +245,6 @@ TEST_F(RitYtaTest, InvalidCircleIsReportedAfterThePaintOnce) {
 
 namespace {
 
-// A drawing with something of every kind, over more rows than one band.
-void FillMixedDrawing(Program& p) {
-  Kernel& k = p.k;
-  auto add = [&](const RitObjekt& o) {
-    k.RitObj.push_back(o);
-    ++k.RitObjCount;
-  };
-  auto move = [&](int typ, double x, double y, double cx = 0, double cy = 0, double r = 0) {
-    VVElement e;
-    e.Typ = typ;
-    e.X1 = x, e.Y1 = y, e.CX = cx, e.CY = cy, e.R = r;
-    k.VVList.push_back(e);
-    ++k.VVCount;
-  };
-  for (int i = 0; i < 40; ++i) {
-    const double x = -300 + 15 * i, y = -220 + 11 * i;
-    add(LineObj(x, y, x + 40, y - 25));
-    RitObjekt a = ArcObj(x + 5, -y, 3 + i % 7, 0.3 * i, 0.3 * i + 2);
-    a.Selected = i % 5 == 0;
-    add(a);
-    add(PointObj(-x, y / 2));
-    move(i % 3 == 0 ? VVRapid : VVFeed, x, y);
-    move(i % 2 ? VVArcCW : VVArcCCW, x + 10, y + 10, x + 5, y + 5, std::sqrt(50.0));
-    move(VVText, 0, 0);
-    move(VVPoint + VVIncrement, x - 5, y + 30);
-  }
-  RitObjekt hovered = LineObj(-100, 150, 120, 90);
-  hovered.Highlight = true;  // dotted extensions across every band
-  add(hovered);
-  k.snap.PointCount = 30;
-  for (int i = 1; i <= 30; ++i) k.snap.Points[i] = GeoPoint{-280.0 + 19 * i, 200.0 - 13 * i, 255, 0, 0};
-}
-
 TEST(PaintScene, BandsOnThreadsGiveThePictureAndTraceOfOnePiece) {
   for (int mode : {0, 1, 2}) {
     testutil::TempDir dir;
@@ -297,23 +264,6 @@ TEST(PaintScene, BandsOnThreadsGiveThePictureAndTraceOfOnePiece) {
     EXPECT_TRUE(one == bands) << "arc mode " << mode;
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(p.ct.CallTrace[i].Name, trace[static_cast<size_t>(i - 1)]) << i;
     EXPECT_TRUE(p.k.view.RepaintNeeded);
-  }
-}
-
-// The threads of a paint in bands are kept for the next: however many
-// paints, never more than the three helpers one paint asks for.
-TEST(PaintScene, BandsReuseTheThreadsOfTheLastPaint) {
-  testutil::TempDir dir;
-  Program p(dir.Folder());
-  p.k.view.Width = 640;
-  p.k.view.Height = 480;
-  FillMixedDrawing(p);
-  SurfaceCache cache;
-  QImage image(640, 480, QImage::Format_RGB32);
-  for (int paint = 1; paint <= 6; ++paint) {
-    PaintScene(p, image, cache, paint % 3 == 0 ? 2 : 4);
-    EXPECT_GE(p.Scene.PaintThreads.Threads(), 1u) << paint;
-    EXPECT_LE(p.Scene.PaintThreads.Threads(), 3u) << paint;
   }
 }
 

@@ -1,0 +1,113 @@
+// The paint done in bands on threads, on recording canvases: each band gets
+// what the paint in one piece draws on its rows, in the same order and with
+// the same pen, and the threads are kept from paint to paint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mainwindow/core/scene_fakes.h"
+
+namespace {
+
+// The rows a recorded figure touches (a text: the row of its corner).
+void RowsOf(const CanvasOp& op, double& top, double& bottom) {
+  switch (op.What) {
+    case CanvasOp::Clear:
+      top = -1e300;
+      bottom = 1e300;
+      return;
+    case CanvasOp::Arc:
+      top = op.B - op.C;
+      bottom = op.B + op.C;
+      return;
+    case CanvasOp::Text: top = bottom = op.B; return;
+    default: break;
+  }
+  top = std::min(op.B, op.D);
+  bottom = std::max(op.B, op.D);
+}
+
+// The figures that touch rows from .. to - 1, as text to compare.
+std::vector<std::string> OnRows(const std::vector<CanvasOp>& ops, double from, double to) {
+  std::vector<std::string> out;
+  for (const CanvasOp& op : ops) {
+    double top = 0, bottom = 0;
+    RowsOf(op, top, bottom);
+    if (bottom < from || top >= to) continue;
+    out.push_back(std::to_string(op.What) + " " + std::to_string(op.A) + " " + std::to_string(op.B) + " " +
+                  std::to_string(op.C) + " " + std::to_string(op.D) + " " + std::to_string(op.E) + " colour " +
+                  std::to_string(op.Colour) + " style " + std::to_string(static_cast<int>(op.Style)) + " width " +
+                  std::to_string(op.Width) + " " + op.Font + " " + std::to_string(op.Points) + " " + op.Str);
+  }
+  return out;
+}
+
+struct BandsTest : SceneFixture, ::testing::Test {
+  static constexpr int Rows = 480, BandCount = 8;
+  std::vector<std::unique_ptr<RecordingCanvas>> canvases;
+  std::vector<CanvasBand> bands;
+  std::mutex lock;
+  std::set<std::thread::id> painters;  // the threads that drew
+
+  BandsTest() {
+    p.k.view.Width = 640;
+    p.k.view.Height = Rows;
+    FillMixedDrawing(p);
+  }
+
+  PaintProblems PaintInBands(int threads) {
+    canvases.clear();
+    bands.clear();
+    for (int i = 0; i < BandCount; ++i) {
+      canvases.push_back(std::make_unique<RecordingCanvas>());
+      canvases.back()->AfterOp = [this](const CanvasOp&) {
+        std::lock_guard<std::mutex> hold(lock);
+        painters.insert(std::this_thread::get_id());
+      };
+      bands.push_back(
+          CanvasBand{canvases.back().get(), double(Rows * i / BandCount), double(Rows * (i + 1) / BandCount)});
+    }
+    return RitYta_Paint(p, bands, threads);
+  }
+};
+
+TEST_F(BandsTest, EachBandGetsTheFiguresOfThePaintInOnePieceOnItsRows) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE("arc mode " + std::to_string(mode));
+    p.Settings.ArcMode = static_cast<int16_t>(mode);
+    p.ct = CallTraceState();
+    RecordingCanvas whole;
+    RitYta_Paint(p, whole);
+    std::vector<std::string> trace;
+    for (int i = 1; i <= 8; ++i) trace.push_back(p.ct.CallTrace[i].Name);
+    p.ct = CallTraceState();
+    p.k.view.RepaintNeeded = false;
+    const PaintProblems problems = PaintInBands(4);
+    EXPECT_EQ(problems.ErrNumber, 0);
+    size_t drawn = 0;
+    for (const CanvasBand& b : bands) {
+      const std::vector<std::string> want = OnRows(whole.Ops, b.Top, b.Bottom);
+      EXPECT_EQ(OnRows(static_cast<RecordingCanvas*>(b.C)->Ops, b.Top, b.Bottom), want) << "rows " << b.Top;
+      drawn += want.size();
+    }
+    EXPECT_GT(drawn, whole.Ops.size());  // every band has the background and some figures
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(p.ct.CallTrace[i].Name, trace[static_cast<size_t>(i - 1)]) << i;
+    EXPECT_TRUE(p.k.view.RepaintNeeded);
+  }
+}
+
+// However many paints, no more threads draw than one paint asks for: the
+// helpers are kept by the scene and taken again.
+TEST_F(BandsTest, PaintsReuseTheThreadsOfTheLastPaint) {
+  for (int paint = 1; paint <= 6; ++paint) PaintInBands(paint % 3 == 0 ? 2 : 4);
+  EXPECT_GE(painters.size(), 1u);
+  EXPECT_LE(painters.size(), 4u);
+}
+
+}  // namespace
