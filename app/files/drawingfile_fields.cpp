@@ -65,14 +65,11 @@ class FieldReader {
     return true;
   }
 
-  // Decimal text with '.', an optional sign and exponent ("-.25",
-  // "2.5E-07", "+3"); nothing else (no "inf", no "nan", no hex).
-  // (Numbers come back through a reference: an optional returned through
-  // memory costs a stalled load of its flag in this hot loop.)
-  bool Number(double& v) { return (InPlace() && PlainNumberInPlace(v)) || NumberTaken(v); }
-
-  // The number fields of a record one after another, each as Number reads
-  // it.
+  // The number fields of a record one after another, each decimal text
+  // with '.', an optional sign and exponent ("-.25", "2.5E-07", "+3");
+  // nothing else (no "inf", no "nan", no hex). (Numbers come back through
+  // pointers: an optional returned through memory costs a stalled load of
+  // its flag in this hot loop.)
   bool Numbers(std::initializer_list<double*> fields) {
     auto f = fields.begin();
     while (f != fields.end()) {
@@ -157,13 +154,6 @@ class FieldReader {
     q = AfterSeparator(q);
     if (q == nullptr) return false;
     p_ = static_cast<size_t>(q - buf_.data());
-    return true;
-  }
-
-  bool PlainNumberInPlace(double& value) {
-    const char* next = PlainNumberAt(buf_.data() + p_, value);
-    if (next == nullptr) return false;
-    p_ = static_cast<size_t>(next - buf_.data());
     return true;
   }
 
@@ -450,30 +440,12 @@ class FieldReader {
     return true;
   }
 
-  // Reads the digits from q on into m (which wraps past 19 of them),
-  // eight at a time where it can.
+  // Reads the digits from q on into m (which wraps past 19 of them).
   void Digits(size_t& q, uint64_t& m, int& digits) {
-    uint32_t eight;
-    while (q + 8 <= len_ && EightDigits(buf_.data() + q, eight)) {
-      m = m * 100000000u + eight;
-      digits += 8;
-      q += 8;
-    }
     while (!Past(q) && IsDigit(At(q))) {
       m = m * 10 + static_cast<unsigned>(At(q++) - '0');
       ++digits;
     }
-  }
-
-  // The eight characters at p as a number, when they are all digits.
-  static bool EightDigits(const char* p, uint32_t& value) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    if (((v & 0xF0F0F0F0F0F0F0F0u) | (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
-        0x3333333333333333u)
-      return false;
-    value = EightDigitValues(v - 0x3030303030303030u);
-    return true;
   }
 
   // Eight digit values, one a byte, as a number, the first byte the
