@@ -109,10 +109,6 @@ constexpr std::array<Extended, kMaxPow10 + 1> kPow10 = [] {
 // and a whole number below 2^53 converts exactly through double, where the
 // conversion to an integer is one SSE instruction.
 inline Extended RoundNearest(Extended t) { return __builtin_rintl(t); }
-inline Extended RoundDown(Extended t) {
-  Extended r = __builtin_rintl(t);
-  return r > t ? r - 1 : r;
-}
 // rint for 0 <= t < 2^62: adding 2^63 leaves no fraction bits in the 64-bit
 // significand, so the sum is rounded to nearest, halves to even, and the
 // subtraction is exact.
@@ -188,31 +184,6 @@ void SciFromScaled(std::uint64_t n, int k, SciDigits& d) {
   d.Len = std::size_t(std::to_chars(d.Buf, d.Buf + sizeof d.Buf, n).ptr - d.Buf);
   d.Exp = static_cast<int>(d.Len) - 1 - k;
   d.DropTrailingZeros();
-}
-
-// round(mag * 10^decimals), halves up, as RoundToDecimals decides it from
-// the shortest text of mag; false when the fast path cannot tell.
-bool ScaledRound(Extended mag, int decimals, std::uint64_t& out) {
-  constexpr Extended kLimit = 1099511627776.0L;    // 2^40
-  constexpr Extended kTieMargin = 1.0L / 1048576;  // 2^-20
-  Extended t = mag * kPow10[std::size_t(decimals)];
-  if (!(t < kLimit)) return false;
-  Extended fl = RoundDown(t);
-  Extended f = t - fl;
-  // Away from the half the shortest text, within an ulp of mag, rounds as
-  // mag itself does (the error of t is below 2^-23).
-  if (std::fabs(f - 0.5L) > kTieMargin) {
-    out = WholeToUint(fl) + (f > 0.5L ? 1 : 0);
-    return true;
-  }
-  // Near the half: the shortest text has more than `decimals` decimals;
-  // its digits decide.
-  std::uint64_t n = 0;
-  int k = 0;
-  if (!ShortDecimal(mag, decimals + 1, n, k) || k - decimals > 19) return false;
-  const std::uint64_t div = kPow10U64[k - decimals];
-  out = n / div + (n % div >= div / 2 ? 1 : 0);
-  return true;
 }
 
 [[noreturn]] void ThrowNotFinite() { throw EngineError("a value that is not a finite number cannot be written"); }
@@ -413,31 +384,12 @@ bool DecimalParts::IsZero() const {
          std::all_of(FracDigits.begin(), FracDigits.end(), [](char c) { return c == '0'; });
 }
 
-bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled) {
-  decimals = std::clamp(decimals, 0, 18);
-  if (v == 0) {
-    scaled = 0;
-    return true;
-  }
-  return ScaledRound(std::fabs(v), decimals, scaled);  // false for NaN and infinities
-}
-
 DecimalParts RoundToDecimals(Extended v, int decimals) {
   if (!std::isfinite(v)) ThrowNotFinite();
   decimals = std::clamp(decimals, 0, 18);
   DecimalParts p;
   p.FracDigits.assign(static_cast<std::size_t>(decimals), '0');
   if (v == 0) return p;
-  std::uint64_t scaled = 0;
-  if (ScaledRound(std::fabs(v), decimals, scaled)) {
-    if (scaled == 0) return p;
-    ScaledDigits d;
-    SplitScaled(scaled, decimals, d);
-    p.IntDigits.assign(d.Int);
-    p.FracDigits.assign(d.Frac);
-    p.Negative = v < 0;
-    return p;
-  }
   // Round the shortest exact text of the value, so that a value read as
   // 2.675 rounds as the text says and not as its binary neighbour.
   SciDigits d = ToSciDigits(std::fabs(v), -1);
@@ -469,22 +421,6 @@ DecimalParts RoundToDecimals(Extended v, int decimals) {
 }
 
 std::string FixedToStr(Extended v, int decimals) {
-  std::uint64_t scaled = 0;
-  if (TryRoundScaled(v, decimals, scaled)) {
-    // RoundToDecimals' fast path, its digits written in place.
-    const int dec = std::clamp(decimals, 0, 18);
-    char buf[48];
-    char* const end = buf + sizeof buf;
-    char* p = PutScaledDigits(scaled, dec, end);
-    if (dec > 0) {
-      // The decimal point before the last `dec` digits.
-      std::copy(p, end - dec, p - 1);
-      *(end - dec - 1) = '.';
-      --p;
-    }
-    if (v < 0 && scaled != 0) *--p = '-';
-    return std::string(p, end);
-  }
   DecimalParts p = RoundToDecimals(v, decimals);
   std::string out = p.Negative ? "-" : "";
   out += p.IntDigits;

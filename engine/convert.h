@@ -127,13 +127,8 @@ inline constexpr std::uint64_t kPow10U64[20] = {1ULL,
                                                 1000000000000000000ULL,
                                                 10000000000000000000ULL};
 
-// The fast path of that rounding: round(|v| * 10^decimals) as an integer,
-// decimals held to 0..18. False when the fast path cannot tell (a large
-// value, a value near a tie that needs its full digits, one not finite);
-// RoundToDecimals then decides.
-bool TryRoundScaled(Extended v, int decimals, std::uint64_t& scaled);
-
-// The digits of such a scaled integer split at the decimal point: Int has
+// The digits of a value scaled to an integer, round(|v| * 10^decimals),
+// split at the decimal point: Int has
 // at least one digit and no leading zero before another digit, Frac exactly
 // `decimals` digits (held to 0..18). The views point into Buf.
 struct ScaledDigits {

@@ -31,7 +31,7 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
 }
 
 // A value rounded to a number of decimals, as views of its digits: those of
-// the fast path in Buf, else those of RoundToDecimals in Slow.
+// the decimal fast path in Short, else those of RoundToDecimals in Slow.
 struct RoundedDigits {
   bool Negative = false;
   bool Zero = true;
@@ -41,15 +41,6 @@ struct RoundedDigits {
 };
 
 void RoundDigits(Extended v, int decimals, RoundedDigits& out) {
-  std::uint64_t scaled = 0;
-  if (TryRoundScaled(v, decimals, scaled)) {
-    SplitScaled(scaled, decimals, out.Short);
-    out.Int = out.Short.Int;
-    out.Frac = out.Short.Frac;
-    out.Zero = scaled == 0;
-    out.Negative = v < 0 && !out.Zero;
-    return;
-  }
   const DecimalParts& slow = out.Slow.emplace(RoundToDecimals(v, decimals));
   out.Int = slow.IntDigits;
   out.Frac = slow.FracDigits;

@@ -237,27 +237,5 @@ TEST(EngineConvertFastPath, RandomComputedValuesMatchTheGeneralConversions) {
   }
 }
 
-TEST(EngineConvertFastPath, ScaledRoundingAgreesWithTheDigitTexts) {
-  // The word formatter takes the integer of TryRoundScaled when it has one;
-  // it must be the number RoundToDecimals spells.
-  std::mt19937_64 rng(11);
-  std::uniform_real_distribution<double> unit(-1, 1);
-  int fastPaths = 0;
-  for (int n = 0; n < 40000; ++n) {
-    Extended v = n % 2 ? StrToNum(RandomText(rng, int(rng() % 9), int(rng() % 7)))
-                       : Extended(unit(rng)) * std::pow(10.0L, int(rng() % 16) - 6);
-    const int decimals = int(rng() % 21) - 1;  // also outside 0..18
-    std::uint64_t scaled = 0;
-    if (!TryRoundScaled(v, decimals, scaled)) continue;
-    ++fastPaths;
-    const DecimalParts p = RoundToDecimals(v, decimals);
-    std::string digits = p.IntDigits + p.FracDigits;
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    ASSERT_EQ(std::to_string(scaled), digits) << double(v) << " " << decimals;
-    ASSERT_EQ(p.Negative, v < 0 && scaled != 0);
-  }
-  EXPECT_GT(fastPaths, 15000);  // the comparison ran often enough
-}
-
 }  // namespace
 }  // namespace engine
