@@ -129,11 +129,6 @@ struct EngineRun {
   std::string* ProgramSink = nullptr;
   // The element loader's last conversions.
   LoadedNumbers Loaded;
-  // The compiled section of each element type (index type + 1), once looked
-  // up; they point into the map at TypeBlocksOf (a copied run finds its
-  // own Blocks elsewhere and looks them up again).
-  std::array<const CachedBlock*, 257> TypeBlocks{};
-  const void* TypeBlocksOf = nullptr;
   // A test's seams in the helper threads of the run's feeds.
   RunSeams* Seams = nullptr;
 };

@@ -238,14 +238,7 @@ void OutputElement(EngineRun& r, int type, TPathElem& el) {
       OutputBlock(r, 3);
   }
   if (!section.empty()) {
-    if (r.TypeBlocksOf != &r.Blocks) {
-      r.TypeBlocks.fill(nullptr);
-      r.TypeBlocksOf = &r.Blocks;
-    }
-    // A type with a section lies in -1..255.
-    const CachedBlock*& b = r.TypeBlocks[std::size_t(type + 1)];
-    if (!b) b = &Block(r, section, type == 255);
-    RunLines(r, *b, type == -1 ? "LP" : type == 5 ? "ILP" : nullptr);
+    RunLines(r, Block(r, section, type == 255), type == -1 ? "LP" : type == 5 ? "ILP" : nullptr);
   }
   e.LastTool = e.CurVals.TOOL;
 }
