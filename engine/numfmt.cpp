@@ -112,13 +112,6 @@ bool SignAfterRules(bool negative, int signMode, SignFlags flags) {
   return negative;
 }
 
-// The decimal fast path of the rounding in FormatParsedValue for a format with
-// factor 1: a value text of the form [sign] digits [mark digits] rounded to
-// `decimals` decimals (halves away from zero) by integer arithmetic on its
-// digits. `negative` is the sign after the format's sign mode and the
-// token's flags. False for any other text, a text of more digits, one that
-// equals -99999 (passed through unformatted) or a result past 64 bits: the
-// Extended path then decides.
 // The digits of a text RoundDecimalText took without rounding (it had no
 // more decimals than asked for): the integer digits without leading zeros
 // and the decimals as written.
@@ -127,6 +120,13 @@ struct ExactDigits {
   std::string_view Int, Frac;
 };
 
+// The decimal fast path of the rounding of FormatParsedValue for a format with
+// factor 1: a value text of the form [sign] digits [mark digits] rounded to
+// `decimals` decimals (halves away from zero) by integer arithmetic on its
+// digits. `negative` is the sign after the format's sign mode and the
+// token's flags. False for any other text, a text of more digits, one that
+// equals -99999 (passed through unformatted) or a result past 64 bits: the
+// Extended path then decides.
 bool RoundDecimalText(std::string_view t, int decimals, int signMode, SignFlags flags, bool& negative,
                       std::uint64_t& scaled, ExactDigits& exact) {
   std::size_t i = 0;
@@ -378,62 +378,12 @@ void AppendScaledWord(std::string& out, std::string_view letter, bool negative, 
   AppendWordDigits(out, letter, w, fmt, digit, blanksAfter);
 }
 
-// The fast path of AppendFormattedWord for a value text that needs no rounding:
-// [sign] digits [mark digits] with no more decimals than the format's, at
-// most kMaxDecimalFastPathDigits significant digits and a scaled value within 19
-// digits. Its digits are written as they stand. False for any other text
-// (and for the -99999 marker): nothing is written and RoundDecimalText
-// decides.
-bool AppendExactWord(std::string& out, std::string_view letter, std::string_view t, const TNumFmt& fmt,
-                     SignFlags flags, char digit, std::size_t blanksAfter) {
-  const char* p = t.data();
-  const char* const end = p + t.size();
-  bool neg = false;
-  if (p != end && (*p == '-' || *p == '+')) neg = *p++ == '-';
-  const char* const intBegin = p;
-  while (p != end && *p == '0') ++p;
-  const char* const intSig = p;
-  while (p != end && unsigned(*p - '0') <= 9) ++p;
-  const char* const intEnd = p;
-  const char* fracBegin = p;
-  if (p != end) {
-    if (*p != '.' && *p != ',') return false;
-    fracBegin = ++p;
-    while (p != end && unsigned(*p - '0') <= 9) ++p;
-    if (p != end) return false;
-  }
-  const std::size_t intLen = std::size_t(intEnd - intSig);
-  const std::size_t dec = std::size_t(end - fracBegin);
-  if (intEnd == intBegin && dec == 0) return false;
-  const std::size_t d = std::size_t(std::clamp(fmt.Decimals, 0, 18));
-  if (dec > d) return false;
-  if (neg && intLen == 5 && std::string_view(intSig, 5) == "99999") return false;
-  // The significant digits: from the first one that is not zero.
-  std::size_t significant = intLen + dec;
-  if (intLen == 0) {
-    const char* q = fracBegin;
-    while (q != end && *q == '0') ++q;
-    significant = std::size_t(end - q);
-  }
-  if (significant > std::size_t(kMaxDecimalFastPathDigits) || significant + (d - dec) > 19) return false;
-  neg = SignAfterRules(neg, fmt.SignMode, flags);
-  WordDigits w;
-  w.Zero = significant == 0;
-  w.Negative = neg && !w.Zero;
-  w.Int = std::string_view(intSig, intLen);
-  w.Frac = std::string_view(fracBegin, dec);
-  w.FracZeros = d - dec;
-  AppendWordDigits(out, letter, w, fmt, digit, blanksAfter);
-  return true;
-}
-
 }  // namespace
 
 void AppendFormattedWord(std::string& out, std::string_view letter, std::string_view value, const TNumFmt& fmt,
                          SignFlags flags, const TCfg& cfg, std::size_t blanksAfter) {
   if (!value.empty() && letter.size() <= kMaxPieceLetter && blanksAfter <= std::size_t(kMaxFormatWidth) &&
       fmt.Factor == 1 && fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg)) {
-    if (AppendExactWord(out, letter, value, fmt, flags, cfg.DIGIT[0], blanksAfter)) return;
     bool negative = false;
     std::uint64_t scaled = 0;
     ExactDigits exact;
@@ -451,23 +401,6 @@ void AppendIntegerWord(std::string& out, std::string_view letter, std::int64_t v
                        const TCfg& cfg, std::size_t blanksAfter) {
   char text[24];
   const std::string_view digits(text, std::size_t(std::to_chars(text, text + sizeof text, value).ptr - text));
-  // AppendExactWord's fast path for the integer's text, without reading it
-  // back; -99999 is the marker of a value that is not a number.
-  if (letter.size() <= kMaxPieceLetter && blanksAfter <= std::size_t(kMaxFormatWidth) && fmt.Factor == 1 &&
-      fmt.Style >= 0 && fmt.Style <= 3 && ScaledWordSettings(cfg) && value != -99999) {
-    const std::size_t d = std::size_t(std::clamp(fmt.Decimals, 0, 18));
-    const bool negative = value < 0;
-    const std::string_view intDigits = value == 0 ? std::string_view() : digits.substr(negative ? 1 : 0);
-    if (intDigits.size() <= std::size_t(kMaxDecimalFastPathDigits) && intDigits.size() + d <= 19) {
-      WordDigits w;
-      w.Zero = value == 0;
-      w.Negative = SignAfterRules(negative, fmt.SignMode, SignFlags{}) && !w.Zero;
-      w.Int = intDigits;
-      w.FracZeros = d;
-      AppendWordDigits(out, letter, w, fmt, cfg.DIGIT[0], blanksAfter);
-      return;
-    }
-  }
   AppendFormattedWord(out, letter, digits, fmt, SignFlags{}, cfg, blanksAfter);
 }
 
@@ -479,7 +412,6 @@ void AppendFormattedValue(std::string& out, std::string_view value, const TNumFm
     std::uint64_t scaled = 0;
     ExactDigits exact;
     const bool scaledSettings = ScaledWordSettings(cfg);
-    if (scaledSettings && AppendExactWord(out, {}, value, fmt, flags, cfg.DIGIT[0], 0)) return;
     if (RoundDecimalText(value, fmt.Decimals, fmt.SignMode, flags, p.Negative, scaled, exact)) {
       if (scaledSettings) {
         AppendScaledWord(out, {}, p.Negative, scaled, exact, fmt, cfg.DIGIT[0], 0);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "engine/records.h"
 
 namespace engine {
@@ -172,51 +170,6 @@ TEST(EngineNumFmt, ValueThatOverflowsIsAnError) {
   EXPECT_THROW(ParseFormatDef("3,1e5000"), EngineError);
   TNumFmt big = ParseFormatDef("3,1e4000,0,0,0,1,0,0");
   EXPECT_THROW(FormatValue("1e4000", big, SignFlags{}, cfg), EngineError);
-}
-
-// Sequence numbers are written from the number itself: the same text as
-// the word of the number's text, over formats, characters, letters and
-// separators of every kind.
-TEST(EngineNumFmt, IntegerWordsAreTheWordsOfTheirText) {
-  std::mt19937_64 rng(42);
-  const std::int64_t special[] = {0,
-                                  1,
-                                  -1,
-                                  10,
-                                  -99999,
-                                  99999,
-                                  -100000,
-                                  2147483647,
-                                  -2147483648LL,
-                                  999999999999999999LL,
-                                  -999999999999999999LL};
-  const char* const digitChars[] = {".", ",", "", "ab", "5", "-"};
-  const char* const plusChars[] = {"", "+"};
-  const std::string letters[] = {"N", "", std::string(70, 'L')};
-  for (int n = 0; n < 20000; ++n) {
-    const std::int64_t v = n < 4000         ? special[std::size_t(n) % std::size(special)]
-                           : rng() % 3 == 0 ? std::int64_t(rng() % 2000) - 1000
-                                            : std::int64_t(rng()) >> (rng() % 60);
-    TNumFmt fmt;
-    fmt.Decimals = int(rng() % 22) - 1;
-    fmt.Factor = rng() % 8 == 0 ? 2.5L : 1;
-    fmt.SignMode = int(rng() % 5) - 1;
-    fmt.ZeroWidth = int(rng() % 12);
-    fmt.SpaceWidth = int(rng() % 12);
-    fmt.Style = int(rng() % 6) - 1;
-    fmt.ForcePoint = int(rng() % 2);
-    fmt.TrailBlanks = int(rng() % 3);
-    TCfg cfg;
-    cfg.DIGIT = digitChars[rng() % std::size(digitChars)];
-    cfg.POSITIVECHAR = plusChars[rng() % 2];
-    const std::string& letter = letters[rng() % std::size(letters)];
-    const std::size_t blanks = rng() % 10 == 0 ? 300 : rng() % 3;
-    std::string fromNumber = "<", fromText = "<";
-    AppendIntegerWord(fromNumber, letter, v, fmt, cfg, blanks);
-    AppendFormattedWord(fromText, letter, std::to_string(v), fmt, SignFlags{}, cfg, blanks);
-    ASSERT_EQ(fromNumber, fromText) << v << " decimals " << fmt.Decimals << " style " << fmt.Style << " sign "
-                                    << fmt.SignMode << " digit '" << cfg.DIGIT << "'";
-  }
 }
 
 }  // namespace
