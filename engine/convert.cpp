@@ -275,36 +275,22 @@ std::string NumToStr(Extended v) {
 }
 
 void AssignNumToStr(std::string& dst, const Extended& v) {
-  // 0 and the whole numbers below 10^15 that most fields hold are their
-  // plain digits; they convert exactly through double.
   if (v == 0) {
     dst.assign(1, '0');
     return;
   }
   const Extended mag = std::fabs(v);
-  // Below 10^15 a whole value is its own rounding (RoundSmall, no rint);
-  // one that is not has no shortest text without decimals.
-  int minK = 0;
-  if (mag < 1e15L) {
-    if (RoundSmall(mag) == mag) {
-      char buf[24];
-      auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(static_cast<double>(v)));
-      dst.assign(buf, res.ptr);
-      return;
-    }
-    minK = 1;
-  }
   if (!std::isfinite(v)) ThrowNotFinite();
   // A value whose shortest text has at most 15 digits lies far closer to
   // that text than half a step of the 15th digit: those are its digits.
   std::uint64_t n = 0;
   int k = 0;
   SciDigits d;
-  if (ShortDecimal(mag, minK, n, k)) {
-    // A value below 10^15 that is no whole number, of at most 15 digits
-    // and not below 10^-4, is n with the point k digits from its end (its
-    // last digit is not zero: a smaller k would have passed).
-    if (minK == 1 && n < kPow10U64[15] && k <= 18 && n >= kPow10U64[k > 4 ? k - 4 : 0]) {
+  if (ShortDecimal(mag, 0, n, k)) {
+    // A value that is no whole number (k > 0), of at most 15 digits and
+    // not below 10^-4, is n with the point k digits from its end (its last
+    // digit is not zero: a smaller k would have passed).
+    if (k > 0 && n < kPow10U64[15] && k <= 18 && n >= kPow10U64[k > 4 ? k - 4 : 0]) {
       char buf[48];
       char* const end = buf + sizeof buf;
       char* first = PutScaledDigits(n, k, end);
@@ -360,24 +346,7 @@ void AssignNumToStr(std::string& dst, std::int32_t v) {
   dst.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-void AssignNumToStr(std::string& dst, float v) {
-  // Every float is exact in double, and a whole one below 10^15 is its
-  // plain digits, as in the Extended conversion.
-  const double d = v;
-  if (d == 0) {
-    dst.assign(1, '0');
-    return;
-  }
-  if (d > -1e15 && d < 1e15) {
-    const long long whole = static_cast<long long>(d);  // truncated
-    if (static_cast<double>(whole) == d) {
-      char buf[24];
-      dst.assign(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
-      return;
-    }
-  }
-  AssignNumToStr(dst, static_cast<Extended>(v));
-}
+void AssignNumToStr(std::string& dst, float v) { AssignNumToStr(dst, static_cast<Extended>(v)); }
 
 bool DecimalParts::IsZero() const {
   return std::all_of(IntDigits.begin(), IntDigits.end(), [](char c) { return c == '0'; }) &&

@@ -80,8 +80,7 @@ std::string NumToStr(Extended v);
 // copy.)
 void AssignNumToStr(std::string& dst, const Extended& v);
 // The same for values held as integers and floats: the text NumToStr gives
-// the value widened to Extended, with no extended arithmetic for zero and
-// whole numbers.
+// the value widened to Extended.
 void AssignNumToStr(std::string& dst, std::int32_t v);
 void AssignNumToStr(std::string& dst, float v);
 
