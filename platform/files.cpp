@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrnoText(const std::string& what, const std::string& path, int err) {
-  return what + " " + path + ": " + std::strerror(err);
-}
-
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -37,7 +33,8 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 // never waits: a FIFO without a writer or a device would block a plain
 // open, so the file is opened non-blocking and refused unless it is a
 // regular file; only then does it read as usual.
-int OpenForReading(const std::string& path, ReadStatus& status, std::string& error, struct stat& st) {
+int OpenForReading(const std::string& path, const FailureWords& w, ReadStatus& status, std::string& error,
+                   struct stat& st) {
   status = ReadStatus::Missing;
   if (path.empty()) return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -45,7 +42,7 @@ int OpenForReading(const std::string& path, ReadStatus& status, std::string& err
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) return -1;
     status = ReadStatus::Failed;
-    error = ErrnoText("Cannot open", path, err);
+    error = FailureText(w.CannotOpen, path, err);
     return -1;
   }
   auto refuse = [&](std::string why) {
@@ -54,11 +51,11 @@ int OpenForReading(const std::string& path, ReadStatus& status, std::string& err
     ::close(fd);
     return -1;
   };
-  if (::fstat(fd, &st) != 0) return refuse(ErrnoText("Cannot read", path, errno));
-  if (!S_ISREG(st.st_mode)) return refuse("Inte en vanlig fil: " + path);
+  if (::fstat(fd, &st) != 0) return refuse(FailureText(w.CannotRead, path, errno));
+  if (!S_ISREG(st.st_mode)) return refuse(std::string(w.NotARegularFile) + ": " + path);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    return refuse(ErrnoText("Cannot read", path, errno));
+    return refuse(FailureText(w.CannotRead, path, errno));
   status = ReadStatus::Ok;
   return fd;
 }
@@ -88,24 +85,24 @@ ReadStatus FileReader::Open(const std::string& path) {
   size_ = 0;
   ReadStatus status;
   struct stat st {};
-  fd_ = OpenForReading(path, status, error_, st);
+  fd_ = OpenForReading(path, *words_, status, error_, st);
   if (fd_ >= 0) size_ = static_cast<std::size_t>(st.st_size);
   return status;
 }
 
 long FileReader::Read(char* to, std::size_t n) {
   if (fd_ < 0) {
-    error_ = "No file open";
+    error_ = words_->NoFileOpen;
     return -1;
   }
   const ssize_t got = ReadSome(fd_, to, n);
-  if (got < 0) error_ = ErrnoText("Cannot read", path_, errno);
+  if (got < 0) error_ = FailureText(words_->CannotRead, path_, errno);
   return static_cast<long>(got);
 }
 
-ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes, const FailureWords& words) {
   ReadResult r;
-  FileReader f;
+  FileReader f(words);
   r.status = f.Open(path);
   auto fail = [&](std::string why) {
     r.status = ReadStatus::Failed;
@@ -116,7 +113,7 @@ ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     r.error = f.Error();
     return r;
   }
-  if (f.Size() > maxBytes) return fail("File too large: " + path);
+  if (f.Size() > maxBytes) return fail(std::string(words.FileTooLarge) + ": " + path);
   // Straight into the text, one piece of the expected size; a file that
   // grew since it was opened takes further pieces.
   std::string data(f.Size(), '\0');
@@ -128,7 +125,7 @@ ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
         const long n = f.Read(&probe, 1);
         if (n < 0) return fail(f.Error());
         if (n == 0) break;
-        return fail("File too large: " + path);
+        return fail(std::string(words.FileTooLarge) + ": " + path);
       }
       data.resize(std::min(maxBytes, std::max<std::size_t>(data.size() * 2, 65536)));
     }
@@ -142,8 +139,9 @@ ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
   return r;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
-  AtomicFileWriter w;
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error,
+                     const FailureWords& words) {
+  AtomicFileWriter w(words);
   return w.Open(path, error) && w.Append(bytes, error) && w.Commit(error);
 }
 
@@ -218,7 +216,7 @@ int RemoveStaleTemporaries(const std::string& target) {
 
 bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
   Abort();
-  if (path.empty()) return Fail("No file name", error);
+  if (path.empty()) return Fail(words_->NoFileName, error);
   target_ = path;
   std::error_code ec;
   if (fs::is_symlink(fs::path(path), ec)) {
@@ -229,7 +227,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
   struct stat st {};
   keepMode_ = false;
   if (::stat(target_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Fail("Is a folder: " + target_, error);
+    if (S_ISDIR(st.st_mode)) return Fail(std::string(words_->IsAFolder) + ": " + target_, error);
     mode_ = st.st_mode & 07777;
     keepMode_ = true;
   }
@@ -251,7 +249,7 @@ bool AtomicFileWriter::OpenNamed(std::string* error) {
     std::string tmp = TempName(target_, rd);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-      if (errno != EEXIST) return Fail(ErrnoText("Cannot create", tmp, errno), error);
+      if (errno != EEXIST) return Fail(FailureText(words_->CannotCreate, tmp, errno), error);
       continue;
     }
     // Locked for as long as the writer lives. Another writer's stale
@@ -265,7 +263,7 @@ bool AtomicFileWriter::OpenNamed(std::string* error) {
     fd_ = fd;
     tmp_ = std::move(tmp);
   }
-  if (fd_ < 0) return Fail("Cannot create a temporary file beside " + target_, error);
+  if (fd_ < 0) return Fail(std::string(words_->CannotCreateTemporaryBeside) + " " + target_, error);
   return true;
 }
 
@@ -278,19 +276,19 @@ bool AtomicFileWriter::LinkUnnamed(std::string* error) {
       tmp_ = std::move(tmp);
       return true;
     }
-    if (errno != EEXIST) return Fail(ErrnoText("Cannot create", tmp, errno), error);
+    if (errno != EEXIST) return Fail(FailureText(words_->CannotCreate, tmp, errno), error);
   }
-  return Fail("Cannot create a temporary file beside " + target_, error);
+  return Fail(std::string(words_->CannotCreateTemporaryBeside) + " " + target_, error);
 }
 
 bool AtomicFileWriter::Append(std::string_view bytes, std::string* error) {
-  if (fd_ < 0) return Fail("Not open for writing: " + target_, error);
+  if (fd_ < 0) return Fail(std::string(words_->NotOpenForWriting) + ": " + target_, error);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(ErrnoText("Cannot write", tmp_.empty() ? target_ + " (temporary file)" : tmp_, errno), error);
+      return Fail(FailureText(words_->CannotWrite, WrittenPath(), errno), error);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -302,10 +300,9 @@ void AtomicFileWriter::StartWriteback() {
 }
 
 bool AtomicFileWriter::Commit(std::string* error) {
-  if (fd_ < 0) return Fail("Not open for writing: " + target_, error);
+  if (fd_ < 0) return Fail(std::string(words_->NotOpenForWriting) + ": " + target_, error);
   if (keepMode_) (void)::fchmod(fd_, mode_);
-  const std::string what = tmp_.empty() ? target_ + " (temporary file)" : tmp_;
-  if (::fsync(fd_) != 0) return Fail(ErrnoText("Cannot write", what, errno), error);
+  if (::fsync(fd_) != 0) return Fail(FailureText(words_->CannotWrite, WrittenPath(), errno), error);
   if (tmp_.empty() && !LinkUnnamed(error)) return false;
   // The lock stays on a second descriptor until the rename: the temporary
   // file is never taken for a stale one meanwhile.
@@ -318,9 +315,9 @@ bool AtomicFileWriter::Commit(std::string* error) {
     if (lock >= 0) ::close(lock);
     return Fail(why, error);
   };
-  if (::close(fd) != 0) return failAfterClose(ErrnoText("Cannot write", tmp_, errno));
+  if (::close(fd) != 0) return failAfterClose(FailureText(words_->CannotWrite, tmp_, errno));
   if (::rename(tmp_.c_str(), target_.c_str()) != 0)
-    return failAfterClose(ErrnoText("Cannot replace", target_, errno));
+    return failAfterClose(FailureText(words_->CannotReplace, target_, errno));
   tmp_.clear();
   if (lock >= 0) ::close(lock);
   // The new name itself reaches the disk with its folder.
@@ -332,8 +329,8 @@ bool AtomicFileWriter::Commit(std::string* error) {
   return true;
 }
 
-LineReader::LineReader(std::size_t bufferBytes, std::size_t maxLineBytes)
-    : buf_(std::max<std::size_t>(bufferBytes, 1)), maxLine_(maxLineBytes) {}
+LineReader::LineReader(std::size_t bufferBytes, std::size_t maxLineBytes, const FailureWords& words)
+    : words_(&words), buf_(std::max<std::size_t>(bufferBytes, 1)), maxLine_(maxLineBytes) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -345,7 +342,7 @@ ReadStatus LineReader::Open(const std::string& path) {
   error_.clear();
   ReadStatus status;
   struct stat st {};
-  fd_ = OpenForReading(path, status, error_, st);
+  fd_ = OpenForReading(path, *words_, status, error_, st);
   if (fd_ < 0) return status;
   size_ = st.st_size;
   mtimeNs_ = MtimeNs(st);
@@ -357,7 +354,7 @@ ReadStatus LineReader::Open(const std::string& path) {
 
 bool LineReader::Rewind() {
   if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
-    error_ = ErrnoText("Cannot read", path_, fd_ < 0 ? EBADF : errno);
+    error_ = FailureText(words_->CannotRead, path_, fd_ < 0 ? EBADF : errno);
     return false;
   }
   StartOver();
@@ -400,7 +397,7 @@ bool LineReader::Fill() {
   lf_ = kNone;
   const ssize_t n = ReadSome(fd_, buf_.data() + end_, buf_.size() - end_);
   if (n < 0) {
-    error_ = ErrnoText("Cannot read", path_, errno);
+    error_ = FailureText(words_->CannotRead, path_, errno);
     return false;
   }
   if (n == 0) eof_ = true;
@@ -411,7 +408,7 @@ bool LineReader::Fill() {
 LineStatus LineReader::Next(std::string_view& line) {
   if (stopped_) return stopStatus_;
   if (fd_ < 0) {
-    error_ = "No file open";
+    error_ = words_->NoFileOpen;
     return Stop(LineStatus::Failed);
   }
   for (;;) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/words.h"
+
 namespace platform {
 
 // Files larger than this are refused by ReadFileBytes (a settings, language
@@ -27,14 +29,16 @@ struct ReadResult {
 // Reads a whole regular file. A path that names nothing is Missing;
 // anything else that is not a regular file (a folder, a FIFO, a device),
 // an unreadable or an oversized file is Failed. Opening never waits, also
-// not for a FIFO without a writer.
-ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+// not for a FIFO without a writer. The reason is told in `words`.
+ReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes,
+                         const FailureWords& words = kEnglishFailureWords);
 
 // A regular file read from its start to its end in pieces of the caller's
 // choosing, for readers that never hold the whole file.
 class FileReader {
  public:
-  FileReader() = default;
+  // Reasons are told in `words`, which must outlive the reader.
+  explicit FileReader(const FailureWords& words = kEnglishFailureWords) : words_(&words) {}
   ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -50,6 +54,7 @@ class FileReader {
   const std::string& Error() const { return error_; }
 
  private:
+  const FailureWords* words_;
   int fd_ = -1;
   std::size_t size_ = 0;
   std::string path_, error_;
@@ -58,8 +63,10 @@ class FileReader {
 // Writes `bytes` to a temporary file beside `path`, flushes it and renames
 // it over `path`, so the old file stays whole until the new one is
 // complete. When `path` is a symbolic link its target is replaced. False
-// with a reason in *error when anything fails (the target is untouched).
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// with a reason (in `words`) in *error when anything fails (the target is
+// untouched).
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                     const FailureWords& words = kEnglishFailureWords);
 
 // A file written piece by piece that replaces its target only when it is
 // complete: Open makes a temporary file beside the target (beside the
@@ -79,8 +86,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 class AtomicFileWriter {
  public:
   // `allowUnnamed` false: always a named temporary file (for tests of the
-  // fallback).
-  explicit AtomicFileWriter(bool allowUnnamed = true) : allowUnnamed_(allowUnnamed) {}
+  // fallback). Reasons are told in `words`, which must outlive the writer.
+  explicit AtomicFileWriter(bool allowUnnamed = true) : AtomicFileWriter(kEnglishFailureWords, allowUnnamed) {}
+  explicit AtomicFileWriter(const FailureWords& words, bool allowUnnamed = true)
+      : words_(&words), allowUnnamed_(allowUnnamed) {}
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -102,7 +111,10 @@ class AtomicFileWriter {
   bool Fail(const std::string& message, std::string* error);
   bool OpenNamed(std::string* error);
   bool LinkUnnamed(std::string* error);
+  // The file being written, as a message names it.
+  std::string WrittenPath() const { return tmp_.empty() ? target_ + " " + words_->TemporaryFile : tmp_; }
 
+  const FailureWords* words_;
   bool allowUnnamed_;
   int fd_ = -1;
   std::string target_, tmp_;
@@ -128,7 +140,9 @@ enum class LineStatus { Line, End, TooLong, Failed };
 // grows past `bufferBytes` only to hold one such line.
 class LineReader {
  public:
-  explicit LineReader(std::size_t bufferBytes = kLineBufferBytes, std::size_t maxLineBytes = kMaxLineBytes);
+  // Reasons are told in `words`, which must outlive the reader.
+  explicit LineReader(std::size_t bufferBytes = kLineBufferBytes, std::size_t maxLineBytes = kMaxLineBytes,
+                      const FailureWords& words = kEnglishFailureWords);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -164,6 +178,7 @@ class LineReader {
   // Back to the state before the first line.
   void StartOver();
 
+  const FailureWords* words_;
   int fd_ = -1;
   std::string path_, error_;
   std::vector<char> buf_;

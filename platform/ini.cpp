@@ -154,19 +154,20 @@ std::vector<std::pair<std::string, std::string>> IniDoc::Entries(std::string_vie
   return entries;
 }
 
-bool IniDoc::Set(std::string_view section, std::string_view key, std::string_view value, std::string* error) {
+bool IniDoc::Set(std::string_view section, std::string_view key, std::string_view value, std::string* error,
+                 const FailureWords& words) {
   auto fail = [&](const char* msg) {
     if (error) *error = msg;
     return false;
   };
-  if (section.empty() || key.empty()) return fail("Empty section or key name");
+  if (section.empty() || key.empty()) return fail(words.EmptyProfileName);
   if (Trim(section).size() != section.size() || Trim(key).size() != key.size())
-    return fail("Section or key name with blanks at an end");
+    return fail(words.ProfileNameWithBlanks);
   if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value))
-    return fail("Line break or NUL in a profile entry");
+    return fail(words.ProfileLineBreak);
   if (key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';')
-    return fail("Key name that cannot be read back");
-  if (section.find(']') != std::string_view::npos) return fail("Section name with ']'");
+    return fail(words.ProfileKeyUnreadable);
+  if (section.find(']') != std::string_view::npos) return fail(words.ProfileSectionBracket);
 
   const std::string text = [&] {
     std::string t(key);
@@ -222,9 +223,9 @@ std::string IniDoc::ToText() const {
   return out;
 }
 
-IniLoadStatus IniLoadFile(const std::string& path, IniDoc& doc, std::string* error) {
+IniLoadStatus IniLoadFile(const std::string& path, IniDoc& doc, std::string* error, const FailureWords& words) {
   doc = IniDoc();
-  ReadResult r = ReadFileBytes(path);
+  ReadResult r = ReadFileBytes(path, kMaxReadBytes, words);
   if (r.status == ReadStatus::Missing) return IniLoadStatus::Missing;
   if (r.status == ReadStatus::Failed) {
     if (error) *error = r.error;
@@ -234,8 +235,8 @@ IniLoadStatus IniLoadFile(const std::string& path, IniDoc& doc, std::string* err
   return IniLoadStatus::Ok;
 }
 
-bool IniSaveFile(const std::string& path, const IniDoc& doc, std::string* error) {
-  return WriteFileAtomic(path, doc.ToText(), error);
+bool IniSaveFile(const std::string& path, const IniDoc& doc, std::string* error, const FailureWords& words) {
+  return WriteFileAtomic(path, doc.ToText(), error, words);
 }
 
 std::optional<std::string> IniReadValue(const std::string& path, std::string_view section, std::string_view key,
@@ -246,11 +247,11 @@ std::optional<std::string> IniReadValue(const std::string& path, std::string_vie
 }
 
 bool IniWriteValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
-                   std::string* error) {
+                   std::string* error, const FailureWords& words) {
   IniDoc doc;
-  if (IniLoadFile(path, doc, error) == IniLoadStatus::Failed) return false;
-  if (!doc.Set(section, key, value, error)) return false;
-  return IniSaveFile(path, doc, error);
+  if (IniLoadFile(path, doc, error, words) == IniLoadStatus::Failed) return false;
+  if (!doc.Set(section, key, value, error, words)) return false;
+  return IniSaveFile(path, doc, error, words);
 }
 
 }  // namespace platform

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/words.h"
+
 namespace platform {
 
 // The buffer size the profile readers of the editor use: a value is cut to
@@ -64,7 +66,8 @@ class IniDoc {
   // a reason, when section or key is empty, when a name has blanks at an
   // end, when the key holds '=' or starts with '[' or ';', or when any of
   // the three holds CR, LF or NUL (they would change the file's structure).
-  bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* error = nullptr);
+  bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* error = nullptr,
+           const FailureWords& words = kEnglishFailureWords);
 
   // Removes a key; False when it was not there.
   bool RemoveKey(std::string_view section, std::string_view key);
@@ -104,10 +107,12 @@ enum class IniLoadStatus { Ok, Missing, Failed };
 // Loads a file into doc. Missing: doc is empty, which is how a missing file
 // reads. Failed (unreadable, a folder, too large): doc is empty and *error
 // says why.
-IniLoadStatus IniLoadFile(const std::string& path, IniDoc& doc, std::string* error = nullptr);
+IniLoadStatus IniLoadFile(const std::string& path, IniDoc& doc, std::string* error = nullptr,
+                          const FailureWords& words = kEnglishFailureWords);
 
 // Writes doc to path through a temporary file.
-bool IniSaveFile(const std::string& path, const IniDoc& doc, std::string* error = nullptr);
+bool IniSaveFile(const std::string& path, const IniDoc& doc, std::string* error = nullptr,
+                 const FailureWords& words = kEnglishFailureWords);
 
 // One value from a file (reads the file each call; load an IniDoc for many).
 std::optional<std::string> IniReadValue(const std::string& path, std::string_view section, std::string_view key,
@@ -116,6 +121,6 @@ std::optional<std::string> IniReadValue(const std::string& path, std::string_vie
 // Sets one value in a file, keeping every other line. A file that exists
 // but cannot be read is left alone and the write fails.
 bool IniWriteValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, const FailureWords& words = kEnglishFailureWords);
 
 }  // namespace platform

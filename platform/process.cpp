@@ -73,9 +73,10 @@ void Drain(int& fd, std::string& into, std::size_t limit, bool final = false) {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options) {
   ProcessResult result;
+  const FailureWords& words = options.words ? *options.words : kEnglishFailureWords;
   const std::string exe = FindProgram(program);
   if (exe.empty()) {
-    result.error = "Program not found: " + program;
+    result.error = std::string(words.ProgramNotFound) + ": " + program;
     return result;
   }
   std::vector<std::string> argvText;
@@ -87,13 +88,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
   Pipe out, err, status;
   if ((options.captureStdout && !out.Open()) || (options.captureStderr && !err.Open()) || !status.Open()) {
-    result.error = std::string("Cannot create a pipe: ") + std::strerror(errno);
+    const int e = errno;
+    result.error = std::string(words.CannotCreatePipe) + ": " + SystemReason(e);
     return result;
   }
   const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const pid_t pid = ::fork();
   if (pid < 0) {
-    result.error = std::string("Cannot start ") + program + ": " + std::strerror(errno);
+    result.error = FailureText(words.CannotStart, program, errno);
     if (devNull >= 0) ::close(devNull);
     return result;
   }
@@ -129,7 +131,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     int st = 0;
     while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
-    result.error = std::string("Cannot start ") + program + ": " + std::strerror(execErr);
+    result.error = FailureText(words.CannotStart, program, execErr);
     return result;
   }
   result.started = true;
@@ -148,7 +150,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       break;
     }
     if (w < 0 && errno != EINTR) {
-      result.error = std::string("Cannot wait for ") + program + ": " + std::strerror(errno);
+      result.error = FailureText(words.CannotWaitFor, program, errno);
       break;
     }
     int waitMs = 10;

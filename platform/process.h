@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/words.h"
+
 namespace platform {
 
 struct ProcessOptions {
@@ -18,6 +20,8 @@ struct ProcessOptions {
   // Most bytes kept of each captured stream; the rest is read and dropped.
   std::size_t captureLimit = 1u << 20;
   std::string workingDir;  // empty: the caller's
+  // The words of ProcessResult::error; they must outlive the call.
+  const FailureWords* words = &kEnglishFailureWords;
 };
 
 struct ProcessResult {

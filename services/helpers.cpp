@@ -8,6 +8,7 @@
 #include "platform/numtext.h"
 #include "platform/process.h"
 #include "platform/textcodec.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ bool INIWriteString(CallTraceState& ct, const std::string& File, const std::stri
                     const std::string& Key, const std::string& Value) {
   AddCallTrace(ct, "INIWriteString()");
   std::string why;
-  if (platform::IniWriteValue(NativePath(File), Section, Key, Value, &why)) return true;
+  if (platform::IniWriteValue(NativePath(File), Section, Key, Value, &why, PlatformWords())) return true;
   return ReportWriteFailure(ct, why);
 }
 
@@ -191,7 +192,8 @@ bool FileExists(CallTraceState& ct, const std::string& Path) {
 
 void SaveTextFile(const std::string& Text, const std::string& FileName) {
   std::string why;
-  if (!platform::WriteFileAtomic(NativePath(FileName), Text + "\r\n", &why)) throw RunError(ErrPathAccess, why);
+  if (!platform::WriteFileAtomic(NativePath(FileName), Text + "\r\n", &why, PlatformWords()))
+    throw RunError(ErrPathAccess, why);
 }
 
 std::string FileToString(const std::string& Path) {
@@ -303,6 +305,7 @@ bool ShellAndWait(const std::string& Program, const std::vector<std::string>& Ar
   platform::ProcessOptions opt;
   opt.timeoutMs = TimeoutMs < 0 ? 0 : TimeoutMs;
   opt.killOnTimeout = true;
+  opt.words = &PlatformWords();
   const auto r = platform::RunProcess(NativePath(Program), Args, opt);
   if (!r.started) throw RunError(ErrFileNotFound, r.error);
   return !r.timedOut;

@@ -5,6 +5,7 @@
 #include "platform/ini.h"
 #include "platform/numtext.h"
 #include "services/helpers.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ std::vector<std::string> LoadSettings(CallTraceState& ct, ProgramSettings& s, In
 
   platform::IniDoc doc;
   std::string error;
-  if (platform::IniLoadFile(SettingsFilePath(appPath), doc, &error) == platform::IniLoadStatus::Failed)
+  if (platform::IniLoadFile(SettingsFilePath(appPath), doc, &error, PlatformWords()) ==
+      platform::IniLoadStatus::Failed)
     bad.push_back("quendal32.ini: " + error);
 
   SettingsReader p(ct, doc, kProgram, bad);

@@ -152,6 +152,31 @@ constexpr TextEntry kBuiltInTexts[] = {
     {"2300", "Okänd filtyp. Kontrollera att filen du försöker öppna är en fil som Quendal32 stödjer."},
 };
 
+constexpr platform::FailureWords kSwedishPlatformWords{
+    .CannotOpen = "Kan inte öppna",
+    .CannotRead = "Kan inte läsa",
+    .CannotCreate = "Kan inte skapa",
+    .CannotWrite = "Kan inte skriva",
+    .CannotReplace = "Kan inte ersätta",
+    .CannotStart = "Kan inte starta",
+    .CannotWaitFor = "Kan inte vänta på",
+    .CannotCreateTemporaryBeside = "Kan inte skapa en tillfällig fil bredvid",
+    .NotARegularFile = "Inte en vanlig fil",
+    .FileTooLarge = "Filen är för stor",
+    .IsAFolder = "Är en mapp",
+    .NotOpenForWriting = "Inte öppen för skrivning",
+    .ProgramNotFound = "Programmet finns inte",
+    .CannotCreatePipe = "Kan inte skapa en kanal till programmet",
+    .NoFileName = "Inget filnamn",
+    .EmptyProfileName = "Tomt namn på avsnitt eller nyckel",
+    .ProfileNameWithBlanks = "Namn på avsnitt eller nyckel med blanksteg i en ände",
+    .ProfileLineBreak = "Radbrytning eller NUL i en post",
+    .ProfileKeyUnreadable = "Nyckelnamn som inte kan läsas tillbaka",
+    .ProfileSectionBracket = "Avsnittsnamn med ']'",
+    .NoFileOpen = "Ingen fil är öppen",
+    .TemporaryFile = "(tillfällig fil)",
+};
+
 constexpr MenuTextId kMenuIds[] = {
     {"mnuFile", "300"},
     {"mnuNy", "301"},
@@ -285,6 +310,8 @@ std::optional<std::string> BuiltInText(const std::string& Id) {
   }
   return std::nullopt;
 }
+
+const platform::FailureWords& PlatformWords() { return kSwedishPlatformWords; }
 
 std::string GetLangString(const TextState& ts, const std::string& Id, const std::string& LangFile) {
   const std::string& file = platform::Utf8Length(LangFile) < 2 ? ts.LanguageFile : LangFile;

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/textcodec.h"
 #include "services/calltrace.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ GeoLimits KernelLimits(const Kernel& k) {
 }
 
 std::optional<std::string> ReadDrawingText(Kernel& k, platform::MsgBox* box, const std::string& FileName) {
-  platform::ReadResult file = platform::ReadFileBytes(FileName);
+  platform::ReadResult file = platform::ReadFileBytes(FileName, platform::kMaxReadBytes, PlatformWords());
   if (file.status == platform::ReadStatus::Missing) {
     ShowMissingFile(k, box, FileName);
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "app/files/drawingfile_fields.h"
 #include "platform/files.h"
 #include "platform/textcodec.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ GeoReadResult ReadGeoText(std::string_view text, const std::string& header, cons
 GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, const std::string& headerOld,
                         const GeoLimits& limits, size_t blockBytes) {
   GeoFileRead out;
-  platform::FileReader f;
+  const platform::FailureWords& words = PlatformWords();
+  platform::FileReader f(words);
   auto failed = [&](std::string why) {
     out.Status = platform::ReadStatus::Failed;
     out.Error = std::move(why);
@@ -97,7 +99,7 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
     out.Error = f.Error();
     return out;
   }
-  if (f.Size() > platform::kMaxReadBytes) return failed("File too large: " + path);
+  if (f.Size() > platform::kMaxReadBytes) return failed(std::string(words.FileTooLarge) + ": " + path);
   // A small file needs no more than its size (the buffer grows if it grew).
   std::vector<char> buf(std::max<size_t>(std::min(blockBytes, f.Size() + 16), 4));
   bool bom = false, utf8 = true;
@@ -106,7 +108,7 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
   // The second pass reads the fields; texts of a file that is not UTF-8
   // are Windows-1252.
   if (f.Open(path) != platform::ReadStatus::Ok)
-    return failed(f.Error().empty() ? "Cannot open " + path : f.Error());
+    return failed(f.Error().empty() ? std::string(words.CannotOpen) + " " + path : f.Error());
   char mark[3];
   if (bom && f.Read(mark, 3) != 3) return failed(f.Error());
   GeoFieldInput in;

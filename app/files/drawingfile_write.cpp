@@ -11,6 +11,7 @@
 #include "app/files/drawingfile_fields.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount, con
 bool WriteGeoFile(const std::string& path, const std::vector<RitObjekt>& RitObj, int objCount,
                   const std::vector<VVElement>& VVList, int vvCount, const std::string& header, std::string* error,
                   size_t chunkBytes) {
-  platform::AtomicFileWriter file;
+  platform::AtomicFileWriter file(PlatformWords());
   if (!file.Open(path, error)) return false;
   return WriteGeoChunks(
              RitObj, objCount, VVList, vvCount, header,

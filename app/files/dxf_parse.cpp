@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "services/texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -606,7 +607,7 @@ DxfParseResult ParseDXF(std::string_view text, int maxRecords, std::size_t block
 }
 
 DxfParseResult ReadDXF(const std::string& path, int maxRecords, std::size_t blockBytes) {
-  platform::FileReader file;
+  platform::FileReader file(PlatformWords());
   if (file.Open(path) != platform::ReadStatus::Ok) {
     DxfParseResult res;
     res.status = DxfStatus::Unreadable;

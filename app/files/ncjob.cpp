@@ -9,6 +9,7 @@
 #include "platform/textcodec.h"
 #include "services/helpers.h"
 #include "services/settings.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
     h.Comments = nc.Settings.Comments;
     const std::string text = WriteJobText(k.VVList, k.VVCount, h);
     std::string error;
-    if (!platform::WriteFileAtomic(InFolder(nc.AppPath, "temp.pp"), text, &error))
+    if (!platform::WriteFileAtomic(InFolder(nc.AppPath, "temp.pp"), text, &error, PlatformWords()))
       throw RunError(ErrPathAccess, "temp.pp kunde inte skrivas: " + error);
   });
   if (!written) {
@@ -212,6 +213,7 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
   opt.captureStderr = true;
   opt.captureLimit = 64 * 1024;
   opt.workingDir = NativePath(nc.AppPath);
+  opt.words = &PlatformWords();
   const platform::ProcessResult r = platform::RunProcess(engine, {}, opt);
 
   std::string reason;

@@ -8,6 +8,7 @@
 #include "geometry/snap.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "services/texts.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::string RitFileBytes(Kernel& k) {
 
 bool WriteRit(Kernel& k, const std::string& FileName) {
   std::string error;
-  if (platform::WriteFileAtomic(FileName, RitFileBytes(k), &error)) return true;
+  if (platform::WriteFileAtomic(FileName, RitFileBytes(k), &error, PlatformWords())) return true;
   Say(k, "Filen \"" + FileName + "\" kunde inte sparas.\r\n\r\n" + error, "Fel");
   return false;
 }
@@ -102,7 +103,7 @@ bool WriteRit(Kernel& k, const std::string& FileName) {
 namespace {
 
 bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
-  platform::ReadResult file = platform::ReadFileBytes(FileName);
+  platform::ReadResult file = platform::ReadFileBytes(FileName, platform::kMaxReadBytes, PlatformWords());
   if (file.status == platform::ReadStatus::Missing) {
     Say(k, "Filen \"" + FileName + "\" finns inte. Var god kontrollera filnamnet och försök igen",
         "Fel vid öppning");

@@ -12,6 +12,7 @@
 #include "geometry/store.h"
 #include "nc_env.h"
 #include "platform/msgbox.h"
+#include "platform/words.h"
 #include "services/settings.h"
 #include "support/tempdir.h"
 
@@ -228,6 +229,14 @@ TEST_F(NcEnv, FailedCrashedOrMissingEngineShowsNoOldProgram) {
   EXPECT_EQ(nc.Window.Text, "");
   EXPECT_NE(nc.Window.Failure.find("saknas"), std::string::npos);
   EXPECT_TRUE(box.Calls.empty());
+  // An engine that cannot be started: the reason in the program's words
+  // from end to end, the system's own at its end.
+  dir.WriteProgram("qdengine", "#!/nonexistent/interpreter\n");
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Failure.rfind("NC-motorn kunde inte startas: Kan inte starta ", 0), 0u) << nc.Window.Failure;
+  EXPECT_NE(nc.Window.Failure.find("qdengine: " + platform::SystemReason(ENOENT)), std::string::npos)
+      << nc.Window.Failure;
+  EXPECT_EQ(nc.Window.Failure.find("Cannot"), std::string::npos) << nc.Window.Failure;
 }
 
 TEST_F(NcEnv, TimedOutEngineIsEnded) {

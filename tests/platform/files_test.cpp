@@ -66,8 +66,8 @@ TEST(Files, ReadersRefuseWhatIsNotARegularFileWithoutWaiting) {
       ASSERT_TRUE(testutil::FinishesWithoutWaiting([&] { refused = r.read(path, error); }, fifo));
       EXPECT_TRUE(refused);
       EXPECT_NE(error.find(path), std::string::npos) << error;
-      // The reason in the program's language, as every other message.
-      EXPECT_NE(error.find("Inte en vanlig fil"), std::string::npos) << error;
+      // The reason in the layer's own words, as no caller gave any.
+      EXPECT_NE(error.find(kEnglishFailureWords.NotARegularFile), std::string::npos) << error;
     }
   }
   // A regular file opened the same way still reads to its end.

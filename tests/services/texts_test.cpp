@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 #include "support/report_fixture.h"
 
 using testutil::TempDir;
@@ -197,4 +200,43 @@ TEST_F(LangFixture, NoLanguageFileChangesNothing) {
   const LangPlan plan = PlanLanguage(ts, w);
   EXPECT_FALSE(plan.Failed);
   EXPECT_TRUE(plan.Changes.empty());
+}
+
+TEST(PlatformWords, EveryWordOfThePlatformLayerIsSwedish) {
+  const platform::FailureWords& sv = PlatformWords();
+  const platform::FailureWords& en = platform::kEnglishFailureWords;
+  // Every phrase of the platform layer is listed here: a phrase added there
+  // and not here fails the size check.
+  const std::pair<const char*, const char*> phrases[] = {
+      {sv.CannotOpen, en.CannotOpen},
+      {sv.CannotRead, en.CannotRead},
+      {sv.CannotCreate, en.CannotCreate},
+      {sv.CannotWrite, en.CannotWrite},
+      {sv.CannotReplace, en.CannotReplace},
+      {sv.CannotStart, en.CannotStart},
+      {sv.CannotWaitFor, en.CannotWaitFor},
+      {sv.CannotCreateTemporaryBeside, en.CannotCreateTemporaryBeside},
+      {sv.NotARegularFile, en.NotARegularFile},
+      {sv.FileTooLarge, en.FileTooLarge},
+      {sv.IsAFolder, en.IsAFolder},
+      {sv.NotOpenForWriting, en.NotOpenForWriting},
+      {sv.ProgramNotFound, en.ProgramNotFound},
+      {sv.CannotCreatePipe, en.CannotCreatePipe},
+      {sv.NoFileName, en.NoFileName},
+      {sv.EmptyProfileName, en.EmptyProfileName},
+      {sv.ProfileNameWithBlanks, en.ProfileNameWithBlanks},
+      {sv.ProfileLineBreak, en.ProfileLineBreak},
+      {sv.ProfileKeyUnreadable, en.ProfileKeyUnreadable},
+      {sv.ProfileSectionBracket, en.ProfileSectionBracket},
+      {sv.NoFileOpen, en.NoFileOpen},
+      {sv.TemporaryFile, en.TemporaryFile},
+  };
+  static_assert(sizeof(platform::FailureWords) == std::size(phrases) * sizeof(const char*));
+  for (const auto& [swedish, english] : phrases) {
+    ASSERT_NE(swedish, nullptr);
+    EXPECT_STRNE(swedish, english);
+    EXPECT_NE(std::string(swedish), "");
+  }
+  EXPECT_STREQ(sv.CannotCreate, "Kan inte skapa");
+  EXPECT_STREQ(sv.NotARegularFile, "Inte en vanlig fil");
 }

@@ -199,6 +199,11 @@ TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   ASSERT_EQ(box.Calls.size(), 1u);
   EXPECT_NE(box.Calls[0].Text.find("NC-koden kunde inte sparas som " + dir.Path("no/such/folder/part.nc")),
             std::string::npos);
+  // The platform layer's part in the program's words, and no English one.
+  EXPECT_NE(box.Calls[0].Text.find(":\r\nKan inte skapa " + dir.Path("no/such/folder/part.nc.tmp")),
+            std::string::npos)
+      << box.Calls[0].Text;
+  EXPECT_EQ(box.Calls[0].Text.find("Cannot"), std::string::npos) << box.Calls[0].Text;
 
   // No program could be made: the reason, and no save dialog.
   std::filesystem::remove(dir.Path("qdengine"));

@@ -1,4 +1,4 @@
-Inte en vanlig fil
+Not a regular file
 machine.qdp
 0
 False

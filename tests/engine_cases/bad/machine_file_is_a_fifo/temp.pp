@@ -1,4 +1,4 @@
-cannot be read: Inte en vanlig fil
+cannot be read: Not a regular file
 machine.qdp
 0
 False
