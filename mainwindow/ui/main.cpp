@@ -3,7 +3,7 @@
 // program ends when the main window closes.
 #include <QApplication>
 #include <QLocale>
-#include <QTranslator>
+#include <clocale>
 #include <memory>
 #include <string>
 
@@ -31,9 +31,14 @@ std::string CommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quendal32");
+  // The C library's messages (the system's reasons in failure messages) in
+  // the user's language. QApplication has set the whole locale from the
+  // environment already; the program's own reliance is made plain here.
+  // Numbers in files never go through the locale.
+  std::setlocale(LC_MESSAGES, "");
   // Qt's dialogs and buttons speak the system's language.
-  QTranslator qtTexts;
-  InstallQtTranslations(qtTexts, QLocale());
+  QtTranslations qtTexts;
+  InstallQtTranslations(qtTexts, QLocale(), QString::fromStdString(platform::ExecutableFolder()));
   const std::string commandLine = CommandLine(argc, argv);
 
   // The program folder and, with it, the language file and its presence.

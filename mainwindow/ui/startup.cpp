@@ -26,13 +26,22 @@ constexpr int kSplashHeight = 263;  // 3945 twips
 
 }  // namespace
 
-bool InstallQtTranslations(QTranslator& texts, const QLocale& locale) {
+bool InstallQtTranslations(QtTranslations& texts, const QLocale& locale, const QString& programFolder) {
+  // The program's catalogue goes in first: a translator installed later is
+  // searched earlier, and Qt's own texts take precedence.
+  bool any = false;
+  if (texts.Added.load(locale, "Quendal32_qt", "_", programFolder))
+    any = QCoreApplication::installTranslator(&texts.Added) || any;
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   // "qt" is the catalogue of all of Qt's modules (where a language has only
   // one file, that file); "qtbase" the base modules' own.
-  for (const char* catalogue : {"qt", "qtbase"})
-    if (texts.load(locale, catalogue, "_", folder)) return QCoreApplication::installTranslator(&texts);
-  return false;
+  for (const char* catalogue : {"qt", "qtbase"}) {
+    if (texts.Qt.load(locale, catalogue, "_", folder)) {
+      any = QCoreApplication::installTranslator(&texts.Qt) || any;
+      break;
+    }
+  }
+  return any;
 }
 
 QPixmap RenderSvg(const QString& resource, QSize size, qreal dpr) {

@@ -3,6 +3,7 @@
 // frm_About, and QtStartupWindows, through which Main (core/startup.h) shows
 // them and the main window.
 #include <QDialog>
+#include <QTranslator>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -11,17 +12,26 @@
 
 class QLabel;
 class QLocale;
-class QTranslator;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
-// Qt's own texts (the buttons of message boxes, the file, colour and folder
-// dialogs) in the language of `locale`: Qt's translation catalogue for it
-// from Qt's translations folder goes into `texts`, which is installed in
-// the application. False, with nothing installed, when Qt has none for that
-// language (its texts then stay English). `texts` must outlive its use.
-bool InstallQtTranslations(QTranslator& texts, const QLocale& locale);
+// Qt's own texts (the buttons of message boxes, the file, colour, folder
+// and page setup dialogs) in the language of `locale`, from two catalogues:
+// Qt's own from Qt's translations folder, and the program's catalogue of the
+// Qt texts that Qt's lacks for that language (Quendal32_qt_<language>.qm in
+// the program folder). Qt's is searched first, so where it has a text its
+// text wins; the program's fills in the rest. Either is left empty when
+// there is none for the language. Must outlive their use.
+struct QtTranslations {
+  QTranslator Qt;
+  QTranslator Added;
+};
+
+// Loads and installs both catalogues of `locale` (the program's first, so
+// that Qt's, installed later, is searched before it). False, with nothing
+// installed, when there is neither (Qt's texts then stay English).
+bool InstallQtTranslations(QtTranslations& texts, const QLocale& locale, const QString& programFolder);
 
 // Renders an SVG resource at `size` logical pixels for `dpr` (a null pixmap
 // when the resource is missing or unreadable).

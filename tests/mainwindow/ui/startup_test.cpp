@@ -5,16 +5,21 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <memory>
 
 #include "support/report_fixture.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -127,38 +132,136 @@ TEST_F(QtStartupFixture, NoMainWindowIsAFailure) {
   EXPECT_EQ(box.Calls.size(), 1u);
 }
 
+// Qt's catalogue and the program's for `locale`, installed as the program
+// installs them, while the object lives.
+struct InstalledTexts {
+  QtTranslations texts;
+  bool any;
+  InstalledTexts(const QLocale& locale, const QString& folder = QD_BIN_DIR)
+      : any(InstallQtTranslations(texts, locale, folder)) {}
+};
+
+QString Tr(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
+
+// The texts a standard button box shows.
+QStringList StandardButtons() {
+  QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel |
+                       QDialogButtonBox::Ok | QDialogButtonBox::Save | QDialogButtonBox::Close);
+  QStringList texts;
+  for (auto b : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel, QDialogButtonBox::Ok,
+                 QDialogButtonBox::Save, QDialogButtonBox::Close})
+    texts << box.button(b)->text().remove('&');
+  return texts;
+}
+
 TEST(QtTranslations, QtsOwnTextsFollowTheLanguageOfTheLocale) {
   struct Row {
-    QLocale::Language language;
     const char* context;
     const char* source;
     const char* translated;
-  } rows[] = {
-      // A language with a catalogue of all modules that pulls in qtbase.
-      {QLocale::German, "QPlatformTheme", "&Yes", "&Ja"},
-      // A language whose one file holds the texts itself.
-      {QLocale::Swedish, nullptr, nullptr, nullptr},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(QLocale::languageToString(r.language).toStdString());
-    QTranslator texts;
-    ASSERT_TRUE(InstallQtTranslations(texts, QLocale(r.language)));
-    EXPECT_FALSE(texts.isEmpty());
-    if (r.source) {
-      EXPECT_EQ(QCoreApplication::translate(r.context, r.source).toStdString(), r.translated);
-    }
-    if (r.language == QLocale::German) {
-      // A standard button as a message box shows it.
-      QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No);
-      EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().toStdString(), "&Ja");
-    }
-    QCoreApplication::removeTranslator(&texts);
+  const QStringList english = StandardButtons();
+  EXPECT_EQ(english, (QStringList{"Yes", "No", "Cancel", "OK", "Save", "Close"}));
+  {
+    // German: Qt's catalogue of all modules has every text; the program
+    // adds none.
+    InstalledTexts de(QLocale(QLocale::German));
+    ASSERT_TRUE(de.any);
+    EXPECT_FALSE(de.texts.Qt.isEmpty());
+    EXPECT_TRUE(de.texts.Added.isEmpty());
+    for (const Row& r : {Row{"QPlatformTheme", "&Yes", "&Ja"}, Row{"QFileDialog", "Look in:", "Suchen in:"}})
+      EXPECT_EQ(Tr(r.context, r.source).toStdString(), r.translated) << r.source;
+    EXPECT_EQ(StandardButtons(), (QStringList{"Ja", "Nein", "Abbrechen", "OK", "Speichern", "Schließen"}));
   }
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(), "&Yes");
-  // A language Qt has no texts for installs nothing.
-  QTranslator none;
-  EXPECT_FALSE(InstallQtTranslations(none, QLocale(QLocale::Icelandic)));
-  EXPECT_TRUE(none.isEmpty());
+  {
+    // Swedish: Debian's catalogue has the file dialog's labels, the
+    // program's the standard buttons and the rest of what it shows.
+    InstalledTexts sv(QLocale(QLocale::Swedish, QLocale::Sweden));
+    ASSERT_TRUE(sv.any);
+    EXPECT_FALSE(sv.texts.Qt.isEmpty());
+    EXPECT_FALSE(sv.texts.Added.isEmpty());
+    const Row rows[] = {
+        {"QFileDialog", "Files of type:", "Filer av typen:"},  // Debian's
+        {"QFileDialog", "File &name:", "Fil&namn:"},           // Debian's
+        {"QPlatformTheme", "&Yes", "&Ja"},
+        {"QPlatformTheme", "&No", "&Nej"},
+        {"QPlatformTheme", "Cancel", "Avbryt"},
+        {"QPlatformTheme", "Save", "Spara"},
+        {"QPlatformTheme", "Close", "Stäng"},
+        {"QGnomeTheme", "&Cancel", "&Avbryt"},
+        {"QFileDialog", "Look in:", "Leta i:"},
+        {"QFileDialog", "Go back", "Gå bakåt"},
+        {"QAbstractFileIconProvider", "Folder", "Mapp"},
+        {"QColorDialog", "Select Color", "Välj färg"},
+        {"QPrintPreviewDialog", "Page Setup", "Utskriftsformat"},
+        {"QPageSetupWidget", "Margins", "Marginaler"},
+        {"QPageSize", "Envelope C5", "Kuvert C5"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Tr(r.context, r.source).toStdString(), r.translated) << r.source;
+    EXPECT_EQ(StandardButtons(), (QStringList{"Ja", "Nej", "Avbryt", "OK", "Spara", "Stäng"}));
+  }
+  // Gone with the catalogues.
+  EXPECT_EQ(StandardButtons(), english);
+  // A language that neither has installs nothing.
+  InstalledTexts is(QLocale(QLocale::Icelandic));
+  EXPECT_FALSE(is.any);
+  EXPECT_TRUE(is.texts.Qt.isEmpty());
+  EXPECT_TRUE(is.texts.Added.isEmpty());
+  EXPECT_EQ(StandardButtons(), english);
+}
+
+// Where Qt's catalogue has a text, Qt's text wins over the program's (so a
+// fuller catalogue from Qt later takes over); the program's fills in the
+// rest. Shown with a catalogue of the program's made here by Qt's lrelease.
+TEST(QtTranslations, QtsOwnCatalogueWinsWhereItHasAText) {
+  testutil::TempDir dir;
+  dir.Write("Quendal32_qt_sv.ts", R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sv_SE">
+<context><name>QFileDialog</name>
+<message><source>Files of type:</source><translation>Program: typ</translation></message>
+<message><source>Look in:</source><translation>Program: leta</translation></message>
+</context>
+</TS>
+)");
+  QProcess lrelease;
+  lrelease.start(QD_LRELEASE, {QString::fromStdString(dir.Path("Quendal32_qt_sv.ts"))});
+  ASSERT_TRUE(lrelease.waitForFinished(30000));
+  ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
+  InstalledTexts sv(QLocale(QLocale::Swedish, QLocale::Sweden), QString::fromStdString(dir.Folder()));
+  ASSERT_FALSE(sv.texts.Added.isEmpty());
+  EXPECT_EQ(Tr("QFileDialog", "Files of type:").toStdString(), "Filer av typen:");
+  EXPECT_EQ(Tr("QFileDialog", "Look in:").toStdString(), "Program: leta");
+}
+
+// The program's catalogue holds exactly texts that Qt 6.4 shows (its
+// German catalogue, which is whole, translates each one: a source text or
+// context spelt wrong would never be looked up) and that Debian's Swedish
+// catalogue lacks.
+TEST(QtTranslations, TheProgramsCatalogueHoldsOnlyQtTextsThatQtsLacks) {
+  QFile ts(QD_SOURCE_DIR "/mainwindow/translations/Quendal32_qt_sv.ts");
+  ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  QTranslator german, swedish;
+  ASSERT_TRUE(german.load(QLocale(QLocale::German), "qtbase", "_", folder));
+  ASSERT_TRUE(swedish.load(QLocale(QLocale::Swedish), "qt", "_", folder));
+  QXmlStreamReader xml(&ts);
+  QString context;
+  int messages = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"name") {
+      context = xml.readElementText();
+    } else if (xml.name() == u"source") {
+      const QByteArray c = context.toUtf8(), source = xml.readElementText().toUtf8();
+      SCOPED_TRACE(c.toStdString() + " / " + source.toStdString());
+      EXPECT_FALSE(german.translate(c, source).isEmpty());
+      EXPECT_TRUE(swedish.translate(c, source).isEmpty());
+      ++messages;
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_GT(messages, 100);
 }
 
 }  // namespace
