@@ -103,7 +103,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
   for (int i = 0; i < kSettingsColorCount; ++i) {
     const SettingsColorInfo& info = ColorInfo(static_cast<SettingsColor>(i));
     const std::string labelName = std::string("lbl") + info.Button;
-    auto* label = new QLabel(Utf8(info.Label));
+    auto* label = ColorLabel[i] = new QLabel(Utf8(info.Label));
     label->setObjectName(Q(labelName));
     label->setProperty(kTagProperty, QString::number(info.Tag));
     ColorButton[i] = Named(new QPushButton, info.Button);
@@ -176,6 +176,12 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
 
   // The load: language, machine list, the copy, the controls, the plug-ins.
   SetLanguage(texts, Ct, this);
+  // A colour button shows only its colour: a screen reader names it by the
+  // label beside it, in the dialog's own words.
+  for (int i = 0; i < kSettingsColorCount; ++i) {
+    ColorLabel[i]->setBuddy(ColorButton[i]);
+    ColorButton[i]->setAccessibleName(AccessibleLabel(ColorLabel[i]->text()));
+  }
   LoadSettingsEdit(E, current, machines, Plugins);
   for (const auto& m : E.Machines) comboMaskin->addItem(Q(m));
   ShowSettings();

@@ -74,6 +74,7 @@ class frm_Settings : public QDialog {
   QRadioButton* optAutoLast;
   QRadioButton* optAutoMall;
   QPushButton* ColorButton[kSettingsColorCount];
+  QLabel* ColorLabel[kSettingsColorCount];  // the label beside each
   QCheckBox* chkUsePPMult;
   QRadioButton* optMaskinAsk;
   QRadioButton* optMaskinLast;

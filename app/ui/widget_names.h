@@ -17,3 +17,13 @@ W* Named(W* w, const char* name, const char* tag = nullptr) {
   if (tag) w->setProperty(kTagProperty, QString(tag));
   return w;
 }
+
+// A label's text as the name of the control it labels: without its
+// mnemonic marks and without the colon and blanks at its end ("&Ritfärg:"
+// names "Ritfärg").
+inline QString AccessibleLabel(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i] == '&') text.remove(i, 1);  // "&&" keeps one '&'
+  while (!text.isEmpty() && (text.back() == ':' || text.back().isSpace())) text.chop(1);
+  return text.trimmed();
+}

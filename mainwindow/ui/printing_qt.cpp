@@ -35,11 +35,16 @@ bool QtPrintHost::Start(PrintFailure& failure) {
       req.DefaultSuffix = "pdf";
       req.FileName = printer_.outputFileName().toStdString();
       req.ConfirmOverwrite = true;
+      // The chooser is a dialog like the print options: the normal pointer
+      // while the user chooses, the busy one again for the printing.
+      MainWindowPort& window = Port(P);
+      window.SetMainPointer(PointerDefault);
       const std::optional<platform::FileChoice> choice = P.FileDialogs->Show(req);
       if (!choice) {
         failure.Cancelled = true;
         return false;
       }
+      window.SetMainPointer(PointerHourglass);
       printer_.setOutputFileName(QString::fromStdString(choice->Path));
     } else if (printer_.outputFileName().isEmpty()) {
       failure.Why = "ingen fil för PDF-utskriften";

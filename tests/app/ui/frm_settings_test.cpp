@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -80,6 +82,35 @@ TEST_F(SettingsDialog, ShowsTheSettingsInEveryTab) {
   EXPECT_EQ(d->ColorButton[static_cast<int>(SettingsColor::Back)]->property("colorRef").toInt(),
             current.BackColor);
   EXPECT_EQ(d->lvPluginList->topLevelItemCount(), 0);
+}
+
+// A colour button shows only its colour; a screen reader names each by
+// what it colours, from the label beside it, also with a language file.
+TEST_F(SettingsDialog, EveryColourButtonIsNamedByItsLabel) {
+  struct Row {
+    SettingsColor color;
+    const char* name;
+  } rows[] = {
+      {SettingsColor::Back, "Bakgrundssfärg"}, {SettingsColor::Selected, "Vald"},
+      {SettingsColor::HighLight, "Märkt"},     {SettingsColor::Intersec, "Skärningspunkter"},
+      {SettingsColor::NCI, "V-väg Inkr"},
+  };
+  auto d = Open();
+  QSet<QString> names;
+  for (int i = 0; i < kSettingsColorCount; ++i) {
+    EXPECT_FALSE(d->ColorButton[i]->accessibleName().isEmpty()) << i;
+    names << d->ColorButton[i]->accessibleName();
+    EXPECT_EQ(d->ColorLabel[i]->buddy(), d->ColorButton[i]);
+  }
+  EXPECT_EQ(names.size(), kSettingsColorCount);  // no two alike
+  for (const Row& r : rows)
+    EXPECT_EQ(d->ColorButton[static_cast<int>(r.color)]->accessibleName(), QString::fromUtf8(r.name));
+
+  testutil::TempDir dir;
+  dir.Write("Quendal32.LNG", "[LANGUAGE]\n487=&Background colour:\n");
+  texts = MakeTextState(dir.Folder());
+  auto translated = Open();
+  EXPECT_EQ(translated->ColorButton[static_cast<int>(SettingsColor::Back)]->accessibleName(), "Background colour");
 }
 
 TEST_F(SettingsDialog, MachineOptionOfBothOrNoneOfTheSettings) {

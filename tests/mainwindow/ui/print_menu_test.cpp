@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/ui/frm_nccode.h"
 #include "app/ui/frm_print.h"
@@ -276,6 +278,26 @@ TEST_F(PrintMenu, TheDialogShowsTheNormalPointerOverTheMainWindow) {
     }));
     EXPECT_FALSE(busy);
     EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor);
+  }
+}
+
+// The PDF chooser of a drawing print is a dialog like the options: the
+// main window shows the normal pointer while the user chooses, whether the
+// file is then taken or the chooser cancelled.
+TEST_F(PrintMenu, ThePdfChooserShowsTheNormalPointerOverTheMainWindow) {
+  AddLine(p->k, -10, 0, 10, 0);
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "file chosen" : "chooser cancelled");
+    std::vector<bool> busy;
+    files.DuringShow = [this, &busy] {
+      busy.push_back(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor);
+    };
+    files.Script = {chosen ? std::optional(platform::FileChoice{pdf, 1}) : std::nullopt};
+    ASSERT_TRUE(Print("mnuPrint", Answer::PdfOK));
+    EXPECT_EQ(busy, std::vector<bool>{false});
+    EXPECT_EQ(std::filesystem::exists(pdf), chosen);
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor);
+    std::filesystem::remove(pdf);
   }
 }
 
