@@ -3,7 +3,9 @@
 // pp.nc. Reports elements per second, the output size and the process's
 // peak resident memory. A second run gives every record a long text, which
 // the machine never writes, so the job outgrows any whole-file read; a
-// third only reads the job's lines, both passes.
+// third gives 12,000 records a comment of 20,000 characters each, read by
+// the feed's threads and once all in line; a fourth only reads the job's
+// lines, both passes.
 //
 // Beside its time the whole run gives its ratio to the raw I/O of the same
 // bytes, timed in the same iteration: the job read once from start to end
@@ -24,6 +26,7 @@
 #include "bench/engine_job.h"
 #include "bench/file_bench.h"
 #include "engine/run.h"
+#include "engine/workers.h"
 #include "platform/files.h"
 
 namespace {
@@ -75,11 +78,11 @@ void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 struct BenchFolder {
   std::filesystem::path Dir;
   double JobBytes = 0;
-  explicit BenchFolder(const std::string& text) {
+  explicit BenchFolder(const std::string& text, int elements = kElements) {
     namespace fs = std::filesystem;
     std::string tmpl = (fs::temp_directory_path() / "qdengine_bench_XXXXXX").string();
     Dir = mkdtemp(tmpl.data());
-    JobBytes = double(WriteJob(Dir / "temp.pp", kElements, text));
+    JobBytes = double(WriteJob(Dir / "temp.pp", elements, text));
     std::ofstream(Dir / "machine.qdp", std::ios::binary) << benchjob::kMachine;
   }
   ~BenchFolder() {
@@ -88,8 +91,12 @@ struct BenchFolder {
   }
 };
 
-void RunEngine(benchmark::State& state, const std::string& text) {
-  BenchFolder f(text);
+void RunEngine(benchmark::State& state, const std::string& text, int elements = kElements, bool inLine = false) {
+  BenchFolder f(text, elements);
+  engine::RunSeams seams;
+  seams.NoThreads = inLine;
+  engine::StreamSizes sizes;
+  sizes.Seams = &seams;
   const std::string job = (f.Dir / "temp.pp").string();
   const std::string program = (f.Dir / "pp.nc").string();
   const std::string rawCopy = (f.Dir / "raw.nc").string();
@@ -103,7 +110,7 @@ void RunEngine(benchmark::State& state, const std::string& text) {
     std::ostringstream err;
     int rc = engine::kExitOk;
     const double cpu = ThreadSeconds();
-    const double t = filebench::Seconds([&] { rc = engine::EngineMain(f.Dir.string(), err); });
+    const double t = filebench::Seconds([&] { rc = engine::EngineMain(f.Dir.string(), err, sizes); });
     expansionSeconds += ThreadSeconds() - cpu;
     if (rc != engine::kExitOk) {
       state.SkipWithError(err.str().c_str());
@@ -123,7 +130,7 @@ void RunEngine(benchmark::State& state, const std::string& text) {
     });
   }
   const double outBytes = double(std::filesystem::file_size(program));
-  state.SetItemsProcessed(state.iterations() * kElements);
+  state.SetItemsProcessed(state.iterations() * elements);
   state.counters["job_MB"] = f.JobBytes / 1e6;
   state.counters["output_MB"] = outBytes / 1e6;
   state.counters["raw_io_ms"] = rawSeconds * 1e3 / double(state.iterations());
@@ -139,6 +146,20 @@ BENCHMARK(BM_EngineRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 // 1,000,000 records of about 330 bytes: a job of over 300 MB.
 void BM_EngineRunLongRecords(benchmark::State& state) { RunEngine(state, std::string(200, 'T')); }
 BENCHMARK(BM_EngineRunLongRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 12,000 records with a comment of 20,000 characters (a 241 MB job): the
+// feed's batches end at their byte budget. Argument 1 runs every part of
+// the run on the calling thread, as when no thread can be made.
+void BM_EngineRunLongTexts(benchmark::State& state) {
+  RunEngine(state, std::string(20'000, 'C'), 12'000, state.range(0) != 0);
+}
+BENCHMARK(BM_EngineRunLongTexts)
+    ->ArgName("in_line")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Pass 1 (header, count, encoding, cycle heads) and pass 2 (every record
 // line again) without expanding anything.
