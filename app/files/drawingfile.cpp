@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/files/ncjob.h"
 #include "geometry/snap.h"
 #include "geometry/store.h"
 #include "platform/files.h"
@@ -89,10 +90,8 @@ void NewGEO(Kernel& k, DocumentState& doc) {
   k.Modified = false;
   doc.HasFileName = false;
   doc.GeoFileName.clear();
-  if (doc.View) {
-    doc.View->ClearNCCode();
-    doc.View->SetMainCaption();
-  }
+  if (doc.NCCode) ClearNCCode(*doc.NCCode);
+  if (doc.View) doc.View->SetMainCaption();
   UpdatePoints(k);
 }
 

@@ -32,12 +32,12 @@
 inline constexpr const char* kGeoHeader = "wGEO Quendal 1.1.36";
 inline constexpr const char* kGeoHeaderOld = "wGEO Quendal";
 
+struct NCCodeState;
+
 // What the readers need of the windows. The default does nothing, so the
 // readers run without them.
 struct DocumentView {
   virtual ~DocumentView() = default;
-  // The NC code window's text becomes empty and its line count "0 rader".
-  virtual void ClearNCCode() {}
   // The main window's caption is set again from the document state.
   virtual void SetMainCaption() {}
   // RepaintNeeded is set and the drawing surface refreshed.
@@ -52,6 +52,9 @@ struct DocumentState {
   std::string GeoHeader = kGeoHeader;
   std::string GeoHeaderOld = kGeoHeaderOld;
   DocumentView* View = nullptr;
+  // The NC code window's state, which holds the program of this drawing's
+  // toolpath and so is emptied with the drawing (unset: none).
+  NCCodeState* NCCode = nullptr;
   // Where the readers' messages go; unset: the kernel's box.
   platform::MsgBox* Box = nullptr;
 };
@@ -143,8 +146,9 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
 // ---- the operations on the program's drawing ----
 
 // Empties the drawing, the toolpath and the undo list; Modified and
-// HasFileName False, GeoFileName empty; clears the NC code window, sets the
-// caption again and rebuilds the snap points. No repaint.
+// HasFileName False, GeoFileName empty; empties the NC code window's text
+// (ClearNCCode: "0 rader"), sets the caption again and rebuilds the snap
+// points. No repaint.
 void NewGEO(Kernel& k, DocumentState& doc);
 
 // Writes the drawing to FileName through a temporary file renamed over it.

@@ -170,6 +170,11 @@ std::string WriteJobText(const std::vector<VVElement>& VVList, int count, const 
   return out;
 }
 
+void ClearNCCode(NCCodeState& w) {
+  SetProgram(w, {});
+  if (w.View) w.View->NCCodeChanged();
+}
+
 void GenNCCode(NCJob& nc, const Kernel& k) {
   AddCallTrace(nc.ct, "GenNCCode()");
   NCCodeState& w = nc.Window;

@@ -66,6 +66,10 @@ struct NCJob {
   platform::MsgBox* Box = nullptr;
 };
 
+// The NC code window's text becomes empty, its line count "0 rader" and no
+// failure is kept; the view is told (NCCodeChanged).
+void ClearNCCode(NCCodeState& w);
+
 // Writes temp.pp for the selected machine, runs the engine and loads pp.nc
 // into the window state. After a run that made no program the text is
 // empty, Failure holds the reason and the status says so.

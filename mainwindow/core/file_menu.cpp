@@ -4,6 +4,7 @@
 
 #include "app/files/drawingfile.h"
 #include "app/files/dxf.h"
+#include "app/files/ncjob.h"
 #include "app/files/oldgeo.h"
 #include "app/files/rit.h"
 #include "geometry/command.h"
@@ -60,10 +61,13 @@ void SetDocument(Program& p, bool hasFileName, bool modified, const std::string&
   p.k.Modified = modified;
 }
 
-// After a file was taken: the caption and the whole drawing in view.
+// After a file was taken: the caption and the whole drawing in view. The
+// reader emptied the NC code window; while it is shown, a drawing that came
+// with a toolpath has its program generated, as after any toolpath change.
 void ShowNewDrawing(Program& p) {
   SetMainCaption(p);
   ZoomScreen(p, false);
+  if (p.k.NCCodeShown && p.k.VVCount > 0) GenNCCode(p.nc, p.k);
 }
 
 // How a chosen file is read: by the dialog's filter entry, and for "Alla

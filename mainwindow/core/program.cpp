@@ -144,6 +144,7 @@ void ConnectModules(Program& p) {
   p.k.cmd.Surface = &w;
   p.k.snap.Settings = &p.Settings;
   p.doc.View = &w;
+  p.doc.NCCode = &p.nc.Window;
   p.nc.Window.View = &w;
   p.ct.Box = p.Box;
   p.k.vi.ExprParser.SetMessageBox(p.Box);

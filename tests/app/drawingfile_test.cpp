@@ -10,6 +10,7 @@
 
 #include "app/drawing_env.h"
 #include "app/drawingfile_cases.h"
+#include "app/files/machines.h"
 #include "geometry/store.h"
 
 using namespace drawingcases;
@@ -18,11 +19,26 @@ namespace {
 
 using Env = DrawingEnv;
 
-struct CountingView : DocumentView {
-  int cleared = 0, captions = 0, refreshed = 0;
-  void ClearNCCode() override { ++cleared; }
-  void SetMainCaption() override { ++captions; }
-  void RefreshDrawing() override { ++refreshed; }
+// The windows' side of the document and of the NC code window, call by
+// call; bound to e's document, with an NC program of an earlier drawing.
+struct CountingView : DocumentView, MachineListView {
+  NCCodeState nc;
+  std::vector<std::string> calls;
+  explicit CountingView(Env& e) {
+    e.doc.View = this;
+    e.doc.NCCode = &nc;
+    nc.View = this;
+    nc.Text = "N10 G1 X100.\r\n";
+    nc.Status = "1 rader";
+  }
+  void SetMainCaption() override { calls.push_back("SetMainCaption"); }
+  void RefreshDrawing() override { calls.push_back("RefreshDrawing"); }
+  void NCCodeChanged() override { calls.push_back("NCCodeChanged"); }
+  void ExpectNCCodeCleared() const {
+    EXPECT_EQ(nc.Text, "");
+    EXPECT_EQ(nc.Status, "0 rader");
+    EXPECT_EQ(nc.Failure, "");
+  }
 };
 
 // The small drawing of tests/data/drawing/small.wge, built through the store.
@@ -109,8 +125,8 @@ TEST(LoadGEO, RoundTripKeepsEveryStoredField) {
 
 TEST(LoadGEO, ReadsTheFixtureAndResetsTheDocumentState) {
   Env e;
-  CountingView view;
-  e.doc.View = &view;
+  CountingView view(e);
+  view.nc.Failure = "NC-motorn saknas.";  // an earlier run's failure goes too
   AddRitPoint(e.k, 1, 1);
   AddUndo(e.k, UndoPoint, 1);
   e.doc.HasFileName = true;
@@ -126,8 +142,8 @@ TEST(LoadGEO, ReadsTheFixtureAndResetsTheDocumentState) {
   EXPECT_FALSE(e.k.Modified);
   EXPECT_FALSE(e.doc.HasFileName);
   EXPECT_EQ(e.doc.GeoFileName, "");
-  EXPECT_EQ(view.cleared, 1);
-  EXPECT_EQ(view.refreshed, 1);
+  view.ExpectNCCodeCleared();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"NCCodeChanged", "SetMainCaption", "RefreshDrawing"}));
   // The snap points were rebuilt for the new drawing.
   EXPECT_EQ(e.ct.CallTrace[1].Name, "UpdatePoints()");
 }
@@ -332,8 +348,7 @@ TEST(SaveGEO, ReplacesAnOlderFileWhole) {
 
 TEST(NewGEO, EmptiesTheDocument) {
   Env e;
-  CountingView view;
-  e.doc.View = &view;
+  CountingView view(e);
   AddLine(e.k, 1, 2, 3, 4);
   AddVV(e.k, 1, 1, 1);
   AddUndo(e.k, UndoLine, 1);
@@ -348,9 +363,9 @@ TEST(NewGEO, EmptiesTheDocument) {
   EXPECT_FALSE(e.doc.HasFileName);
   EXPECT_EQ(e.doc.GeoFileName, "");
   EXPECT_EQ(e.k.snap.PointCount, 0);
-  EXPECT_EQ(view.cleared, 1);
-  EXPECT_EQ(view.captions, 1);
-  EXPECT_EQ(view.refreshed, 0);
+  // The NC code window's text before the caption; no repaint.
+  view.ExpectNCCodeCleared();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"NCCodeChanged", "SetMainCaption"}));
   EXPECT_EQ(e.ct.CallTrace[2].Name, "NewGEO()");
 }
 

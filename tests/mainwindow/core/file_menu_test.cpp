@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -575,6 +576,56 @@ TEST_F(FileMenu, FailedExportChangesNothing) {
   EXPECT_EQ(p.doc.GeoFileName, dir.Path("own.wge"));
   EXPECT_TRUE(p.k.Modified);
   EXPECT_NE(box.Calls.back().Text.find("kunde inte sparas"), std::string::npos);
+}
+
+// ---- the NC program goes with the drawing ----
+
+// The NC code window holds the program of the drawing's toolpath: a
+// command that empties or replaces the drawing empties the window's text
+// ("0 rader"); while the window is shown, a drawing that came with a
+// toolpath has its program made at once. A refused file leaves both.
+TEST_F(FileMenu, TheNCProgramGoesWithTheDrawing) {
+  fs::create_directories(dir.Path("POST"));
+  dir.Write("POST/m.qdp", "[MACHINE]\r\nNamn=M\r\n");
+  // An engine that notes each run and writes a program of one line.
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho run >> runs.log\nprintf 'G1\\r\\n' > pp.nc\n");
+  std::vector<VVElement> vv(2);
+  vv[1].X1 = 30;
+  const std::string withToolpath =
+      dir.Write("toolpath.wge", WriteGeoText(std::vector<RitObjekt>(1), 0, vv, 1, kGeoHeader));
+  const std::string lines = Drawing("lines.wge", {{0, 0, 5, 5}});
+  const std::string dxf = dir.Write("lines.dxf", LineDxf);
+  struct Case {
+    const char* name;
+    void (*run)(Program&);
+    std::optional<std::string> file;  // the file chosen, if any
+    bool shown;                       // the NC code window is shown
+    const char* text;                 // the window's text afterwards
+    const char* status;
+    int engineRuns;
+  } cases[] = {
+      {"new", mnuNy_Click, std::nullopt, true, "", "0 rader", 0},
+      {"open a drawing with a toolpath, shown", mnuOppna_Click, withToolpath, true, "G1\r\n", "1 rader", 1},
+      {"open a drawing with a toolpath, hidden", mnuOppna_Click, withToolpath, false, "", "0 rader", 0},
+      {"open a drawing without one", mnuOppna_Click, lines, true, "", "0 rader", 0},
+      {"import DXF", mnuImportDxf_Click, dxf, true, "", "0 rader", 0},
+      {"open a file that is not there", mnuOppna_Click, dir.Path("missing.wge"), true, "OLD\r\n", "1 rader", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program& p = Begin();
+    p.k.NCCodeShown = c.shown;
+    p.nc.Window.Text = "OLD\r\n";
+    p.nc.Window.Status = "1 rader";
+    fs::remove(dir.Path("runs.log"));
+    box.Script = {platform::MsgResult::Yes};  // "Är du säker...?" of new
+    if (c.file) Choose(*c.file);
+    c.run(p);
+    EXPECT_EQ(p.nc.Window.Text, c.text);
+    EXPECT_EQ(p.nc.Window.Status, c.status);
+    const std::string runs = TempDir::Read(dir.Path("runs.log"));
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), c.engineRuns);
+  }
 }
 
 // ---- the menu items and the file toolbar reach the commands ----

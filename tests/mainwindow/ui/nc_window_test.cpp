@@ -2,7 +2,8 @@
 // with the real qdengine and the machine definition that ships: a toolpath,
 // the window opened from the menu, the machine chosen, the program copied
 // and saved, the toolpath changed while the window is shown, a failing
-// engine, and the machine question at the first activation.
+// engine, the machine question at the first activation, and the window
+// following the drawing when it is emptied or replaced.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,7 +17,9 @@
 #include <QTimer>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/files/rit.h"
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/frm_nccode.h"
 #include "app/ui/nctextbox.h"
@@ -130,6 +133,103 @@ TEST_F(NCWindowInMain, MachineQuestionAtTheFirstActivation) {
   EXPECT_TRUE(MachineItems()[1]->isChecked());
   EXPECT_NE(m.windowTitle().toStdString().find("[ ISO-fräs ]"), std::string::npos);
   Form_Activate(*p);  // later activations ask nothing
+}
+
+// The shipped machine alone, with block numbers and comments; a changed
+// drawing, a line with its toolpath (a rapid to (0, 0), a feed to (100, 0)),
+// and the toolpath's program in the shown NC code window.
+struct NCWindowFollowsTheDrawing : WindowFixture {
+  static constexpr const char* kOldProgram = "N10 G90 G0 X0. Y0. (P1)\nN20 G1 X100. F200 (P2)";
+  void SetUp() override { CopyEngine(); }
+  frm_main& WithOldProgram() {
+    w.reset();
+    frm_main& m = Open("[Program]\nBlockNumbers=True\nComments=True\nLoadLastDrawing=0\nMaskinAsk=False\n");
+    m.show();
+    AddLine(p->k, 0, 0, 100, 0);
+    AddVV(p->k, 0, 0, 0);
+    AddVV(p->k, 1, 100, 0);
+    m.MenuItem("mnuNCVisaNC")->trigger();
+    EXPECT_TRUE(m.NCCode->isVisible());
+    EXPECT_EQ(Shown(), kOldProgram);
+    EXPECT_EQ(Status(), "2 rader");
+    return m;
+  }
+  std::string Shown() const { return w->NCCode->txtNCCode->text().toStdString(); }
+  std::string Status() const { return w->NCCode->StatusBar->text().toStdString(); }
+  // A shown program as the clipboard gets it: CR LF after every line.
+  static std::string AsCopied(const std::string& shown) {
+    std::string out;
+    for (char ch : shown) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return shown.empty() ? out : out + "\r\n";
+  }
+  // What "Kopiera till Klippbordet" puts on the clipboard.
+  std::string Copied() const {
+    QGuiApplication::clipboard()->setText("(before the copy)");
+    w->NCCode->cmdClipboard->click();
+    return QGuiApplication::clipboard()->text().toStdString();
+  }
+};
+
+TEST_F(NCWindowFollowsTheDrawing, AnEmptiedOrReplacedDrawingTakesItsProgramAlong) {
+  // Another drawing with a toolpath of its own: one rapid to (30, 40).
+  const std::string other = dir.Write("other.wge",
+                                      "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
+                                      "0\r\n1\r\n0,0,0,0,0,0,30,40,0,0,\"P1\",\"\"\r\n");
+  const std::string dxf = std::string(QD_TEST_DATA) + "/dxf/line.dxf";  // one line, no toolpath
+  const std::string rit = dir.Path("part.rit");
+  {
+    CallTraceState ct;
+    Kernel k(ct);
+    AddLine(k, 0, 0, 50, 50);
+    ASSERT_TRUE(WriteRit(k, rit));
+  }
+  using platform::MsgResult;
+  struct Case {
+    const char* name;
+    const char* menu;
+    std::vector<MsgResult> answers;  // "Spara ändringarna...?" first
+    std::optional<platform::FileChoice> file;
+    int objects, elements;  // the drawing afterwards
+    // The window afterwards: the new drawing's program (a drawing with a
+    // toolpath opened while the window is shown), else nothing.
+    const char* program;
+    const char* status;
+  } cases[] = {
+      {"Arkiv > Ny", "mnuNy", {MsgResult::No, MsgResult::Yes}, std::nullopt, 0, 0, "", "0 rader"},
+      {"DXF import", "mnuImportDxf", {MsgResult::No}, platform::FileChoice{dxf, 1}, 1, 0, "", "0 rader"},
+      {".rit import", "mnuImportRit", {MsgResult::No}, platform::FileChoice{rit, 1}, 1, 0, "", "0 rader"},
+      {"a DXF file opened", "mnuOppna", {MsgResult::No}, platform::FileChoice{dxf, 3}, 1, 0, "", "0 rader"},
+      {"a drawing with a toolpath opened",
+       "mnuOppna",
+       {MsgResult::No},
+       platform::FileChoice{other, 1},
+       0,
+       1,
+       "N10 G90 G0 X30. Y40. (P1)",
+       "1 rader"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frm_main& m = WithOldProgram();
+    box.Script.assign(c.answers.begin(), c.answers.end());
+    files.Script.clear();
+    if (c.file) files.Script.push_back(*c.file);
+    m.MenuItem(c.menu)->trigger();
+    EXPECT_TRUE(box.Script.empty());  // every question was asked
+    EXPECT_EQ(p->k.RitObjCount, c.objects);
+    EXPECT_EQ(p->k.VVCount, c.elements);
+
+    EXPECT_TRUE(m.NCCode->isVisible());
+    EXPECT_EQ(Shown(), c.program);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(Copied(), AsCopied(c.program));
+
+    // The save button saves the drawing's own program too.
+    files.Script = {platform::FileChoice{dir.Path("saved.nc"), 1}};
+    m.NCCode->cmdSaveNC->click();
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path("saved.nc")).find("X100."), std::string::npos);
+    EXPECT_EQ(Shown(), c.program);
+  }
 }
 
 }  // namespace
