@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
+#include "app/files/silent_views.h"
 #include "app/ui/frm_nccode.h"
 #include "services/settings.h"
 
@@ -39,7 +40,7 @@ void BM_ShowProgram(benchmark::State& state) {
   ProgramSettings s;
   NCJob nc(ct, s);
   TextState texts;
-  NCCodeCommands commands;
+  SilentNCCodeCommands commands;
   platform::HeadlessClipboard clip;
   frm_nccode f(nc, k, texts, commands, clip, nullptr);
   f.ShowWindow();

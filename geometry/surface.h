@@ -58,9 +58,10 @@ struct CommandSurface {
   virtual void DrawPoint(double x, double y, int32_t colour) = 0;
 };
 
-// A surface that shows nothing. Port is CommandSurface, or an interface built on
-// it whose further members all have do-nothing defaults (the main window's).
-// The tests' window fake derives from it.
+// A surface that shows nothing: the command engine's members of Port doing
+// nothing. Port is CommandSurface, or an interface built on it whose further
+// members are done already (SilentMainWindowMembers, mainwindow/core/
+// program.h). The tests' window fake derives from it.
 template <class Port>
 struct SilentPort : Port {
   void SetInfoText(const std::string&) override {}

@@ -34,14 +34,14 @@ inline constexpr const char* kGeoHeaderOld = "wGEO Quendal";
 
 struct NCCodeState;
 
-// What the readers need of the windows. The default does nothing, so the
-// readers run without them.
+// What the readers need of the windows. The main window implements it;
+// without one, SilentDocumentView (app/files/silent_views.h) does nothing.
 struct DocumentView {
   virtual ~DocumentView() = default;
   // The main window's caption is set again from the document state.
-  virtual void SetMainCaption() {}
+  virtual void SetMainCaption() = 0;
   // RepaintNeeded is set and the drawing surface refreshed.
-  virtual void RefreshDrawing() {}
+  virtual void RefreshDrawing() = 0;
 };
 
 // The current drawing file. The changed flag Modified lives in the kernel,

@@ -21,15 +21,17 @@ struct MachineTable {
   std::array<MachineEntry, kMaxMachines + 1> Slot{};
 };
 
-// What the machine list needs of the windows; the default does nothing.
+// What the machine list needs of the windows. The main window implements
+// it; without one, SilentMachineListView (app/files/silent_views.h) does
+// nothing.
 struct MachineListView {
   virtual ~MachineListView() = default;
   // The main window's machine menu is rebuilt from MachineMenu.
-  virtual void MachineMenuChanged() {}
+  virtual void MachineMenuChanged() = 0;
   // A combo entry was selected: the combo's click handler runs.
-  virtual void MachineClick() {}
+  virtual void MachineClick() = 0;
   // The NC text or the status text changed.
-  virtual void NCCodeChanged() {}
+  virtual void NCCodeChanged() = 0;
 };
 
 // The NC code window's state, without the window: the machine combo, the

@@ -65,24 +65,25 @@ std::vector<NCOperationRow> NCOperations(const Kernel& k, char decimalMark);
 // cannot.
 bool SaveNCText(const std::string& Text, const std::string& FileName, std::string* error);
 
-// What the main window's NC commands need of the NC code window; the
-// default does nothing (no window).
+// What the main window's NC commands need of the NC code window, which
+// implements it (without one, Program::NCWindow is unset).
 struct NCCodeView {
   virtual ~NCCodeView() = default;
   // Shows the window modeless in front of the main window; showing it
   // fills its operations list.
-  virtual void ShowWindow() {}
-  virtual void HideWindow() {}
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
   // Lets pending window events run, so that a shown text is painted.
-  virtual void ProcessEvents() {}
+  virtual void ProcessEvents() = 0;
 };
 
-// The main window's commands that the NC code window's buttons run; the
-// default does nothing.
+// The main window's commands that the NC code window's buttons run
+// (NCWindowCommands, mainwindow/core/nc_menu.h); SilentNCCodeCommands
+// (app/files/silent_views.h) does nothing.
 struct NCCodeCommands {
   virtual ~NCCodeCommands() = default;
-  virtual void SaveNCCode() {}   // cmdSaveNC: the main window's "Spara NC kod"
-  virtual void PrintNCCode() {}  // cmdPrintNC: its printing of the NC program
+  virtual void SaveNCCode() = 0;   // cmdSaveNC: the main window's "Spara NC kod"
+  virtual void PrintNCCode() = 0;  // cmdPrintNC: its printing of the NC program
 };
 
 // The machine choice dialog without its window.

@@ -25,6 +25,7 @@
 #include "app/files/drawingfile.h"
 #include "app/files/nccode.h"
 #include "app/files/ncjob.h"
+#include "app/files/silent_views.h"
 #include "geometry/kernel.h"
 #include "geometry/surface.h"
 #include "mainwindow/core/mouse.h"
@@ -47,88 +48,100 @@ struct ShellOpen;
 
 // What the program needs of the main window beyond what the command engine
 // (CommandSurface), the drawing files (DocumentView) and the machine list
-// (MachineListView) ask. Every member has a do-nothing default so that a
-// headless port overrides only what a test observes.
+// (MachineListView) ask. The main window implements every member;
+// SilentMainWindow below does nothing.
 struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // The deferred repaint: enables the one-shot 20 ms timer (tmr_paint).
-  virtual void StartPaintTimer() {}
+  virtual void StartPaintTimer() = 0;
   // Moves the mouse pointer by (dx, dy) pixels on the screen.
-  virtual void MovePointerBy(double dx, double dy) {
-    (void)dx;
-    (void)dy;
-  }
+  virtual void MovePointerBy(double dx, double dy) = 0;
   // The caption of the main window.
-  virtual void SetCaptionText(const std::string& text) { (void)text; }
+  virtual void SetCaptionText(const std::string& text) = 0;
   // Status bar panel 1..16: text, and bevel (inset true, raised false).
-  virtual void SetPanelText(int panel, const std::string& text) {
-    (void)panel;
-    (void)text;
-  }
-  virtual void SetPanelInset(int panel, bool inset) {
-    (void)panel;
-    (void)inset;
-  }
+  virtual void SetPanelText(int panel, const std::string& text) = 0;
+  virtual void SetPanelInset(int panel, bool inset) = 0;
   // The drawing area of the current printer's page in page units; false
   // when there is no printer.
-  virtual bool PrinterPage(double& w, double& h) {
-    (void)w;
-    (void)h;
-    return false;
-  }
+  virtual bool PrinterPage(double& w, double& h) = 0;
   // The overlay of the drawing surface (Program::Scene) changed: show it.
-  virtual void UpdateOverlay() {}
+  virtual void UpdateOverlay() = 0;
 
   // ---- load steps on the window ----
   // Relabels the window from the language file (SetLanguage).
-  virtual void ApplyLanguage() {}
+  virtual void ApplyLanguage() = 0;
   // The version label lblVersion of LogoFrame.
-  virtual void SetVersionText(const std::string& text) { (void)text; }
+  virtual void SetVersionText(const std::string& text) = 0;
   // Shows the check mark of menu item `item` (its object name,
   // "mnuShowEndpoints"). The states the marks show are the program's.
-  virtual void SetMenuChecked(const std::string& item, bool checked) {
-    (void)item;
-    (void)checked;
-  }
+  virtual void SetMenuChecked(const std::string& item, bool checked) = 0;
   // The drawing surface's background colour (0x00BBGGRR).
-  virtual void SetSurfaceBackColor(platform::ColorRef colour) { (void)colour; }
+  virtual void SetSurfaceBackColor(platform::ColorRef colour) = 0;
   // The plug-ins have been looked for (the last load step): the window
   // shows every plug-in menu array.
-  virtual void LookForPlugins() {}
+  virtual void LookForPlugins() = 0;
 
   // ---- the NC code window and the machine choice ----
   // Shows the machine choice dialog modally over the main window.
-  virtual void ChooseMachine() {}
+  virtual void ChooseMachine() = 0;
   // Hides the NC code window (the closing sequence).
-  virtual void CloseNCWindow() {}
+  virtual void CloseNCWindow() = 0;
 
   // ---- the rest of the window ----
   // Shows or hides the redraw test button cmdScreenTest.
-  virtual void ToggleScreenTestButton() {}
+  virtual void ToggleScreenTestButton() = 0;
   // Stores the main window's placement in the settings file.
-  virtual void SaveWindowPlacement() {}
+  virtual void SaveWindowPlacement() = 0;
   // Closes every open window but the main window.
-  virtual void CloseOtherWindows() {}
+  virtual void CloseOtherWindows() = 0;
   // Asks the main window to close (it then runs its closing sequence).
-  virtual void CloseMainWindow() {}
+  virtual void CloseMainWindow() = 0;
 
   // ---- the help and settings commands ----
   // The about box, modal over the main window.
-  virtual void ShowAboutBox() {}
+  virtual void ShowAboutBox() = 0;
   // The settings dialog on Program::Settings, modal over the main window;
   // its ModalResult (1 OK, 2 Cancel, 0 closed otherwise).
-  virtual int ShowSettingsDialog() { return 0; }
+  virtual int ShowSettingsDialog() = 0;
   // ---- the plug-in host ----
   // Plug-in menu array `menu` (0..7, kPluginMenuNames) changed: entries
   // added, shown, hidden, enabled or disabled.
-  virtual void PluginMenuChanged(int menu) { (void)menu; }
+  virtual void PluginMenuChanged(int menu) = 0;
   // The wait of a plug-in's pick: handles the window's pending events,
   // waiting for the next one when there are none. False when there is no
   // window whose events could end the wait (the pick then gives up).
-  virtual bool WaitForEvents() { return false; }
+  virtual bool WaitForEvents() = 0;
 };
 
-// A main window that shows nothing.
-using SilentMainWindow = SilentPort<MainWindowPort>;
+// The main window's own members and its document and machine-list views,
+// doing nothing; SilentPort adds the command engine's members.
+struct SilentMainWindowMembers : SilentMachineListView<SilentDocumentView<MainWindowPort>> {
+  void StartPaintTimer() override {}
+  void MovePointerBy(double, double) override {}
+  void SetCaptionText(const std::string&) override {}
+  void SetPanelText(int, const std::string&) override {}
+  void SetPanelInset(int, bool) override {}
+  bool PrinterPage(double&, double&) override { return false; }
+  void UpdateOverlay() override {}
+  void ApplyLanguage() override {}
+  void SetVersionText(const std::string&) override {}
+  void SetMenuChecked(const std::string&, bool) override {}
+  void SetSurfaceBackColor(platform::ColorRef) override {}
+  void LookForPlugins() override {}
+  void ChooseMachine() override {}
+  void CloseNCWindow() override {}
+  void ToggleScreenTestButton() override {}
+  void SaveWindowPlacement() override {}
+  void CloseOtherWindows() override {}
+  void CloseMainWindow() override {}
+  void ShowAboutBox() override {}
+  int ShowSettingsDialog() override { return 0; }
+  void PluginMenuChanged(int) override {}
+  bool WaitForEvents() override { return false; }
+};
+
+// A main window that shows nothing: the program's stand-in while it has no
+// window (Program::Silent).
+using SilentMainWindow = SilentPort<SilentMainWindowMembers>;
 
 struct Program {
   // appPath: the program folder (quendal32.ini, Quendal32.LNG, last.dat,

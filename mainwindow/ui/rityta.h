@@ -23,17 +23,14 @@ struct Program;
 
 // Receives the surface's mouse events; x, y are surface pixels, y downwards.
 // The wheel does not come here: the surface turns it into MouseWheel calls.
+// Without a listener (SetListener) the events go nowhere.
 struct RitYtaListener {
   virtual ~RitYtaListener() = default;
-  virtual void MouseDown(int button, int shift, double x, double y) {
-    (void)button, (void)shift, (void)x, (void)y;
-  }
-  virtual void MouseUp(int button, int shift, double x, double y) { (void)button, (void)shift, (void)x, (void)y; }
+  virtual void MouseDown(int button, int shift, double x, double y) = 0;
+  virtual void MouseUp(int button, int shift, double x, double y) = 0;
   // buttons: every button held, as a sum of the button values.
-  virtual void MouseMove(int buttons, int shift, double x, double y) {
-    (void)buttons, (void)shift, (void)x, (void)y;
-  }
-  virtual void DblClick() {}
+  virtual void MouseMove(int buttons, int shift, double x, double y) = 0;
+  virtual void DblClick() = 0;
 };
 
 class RitYta : public QWidget {

@@ -11,6 +11,7 @@
 #include "app/drawing_env.h"
 #include "app/drawingfile_cases.h"
 #include "app/files/machines.h"
+#include "app/files/silent_views.h"
 #include "geometry/store.h"
 
 using namespace drawingcases;
@@ -21,7 +22,7 @@ using Env = DrawingEnv;
 
 // The windows' side of the document and of the NC code window, call by
 // call; bound to e's document, with an NC program of an earlier drawing.
-struct CountingView : DocumentView, MachineListView {
+struct CountingView : DocumentView, SilentMachineListView<> {
   NCCodeState nc;
   std::vector<std::string> calls;
   explicit CountingView(Env& e) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/files/silent_views.h"
 #include "geometry/store.h"
 #include "nc_env.h"
 
@@ -29,7 +30,7 @@ TEST(ExtractMult, FactorFieldOfAFormat) {
   for (const Case& c : cases) EXPECT_EQ(ExtractMult(c.s, 7.0), c.want) << c.s;
 }
 
-struct CountingView : MachineListView {
+struct CountingView : SilentMachineListView<> {
   int Clicks = 0;
   void MachineClick() override { ++Clicks; }
 };

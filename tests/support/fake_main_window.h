@@ -15,7 +15,7 @@
 #include "mainwindow/core/program.h"
 #include "support/fake_window.h"
 
-struct FakeMainWindow : FakeWindow<MainWindowPort> {
+struct FakeMainWindow : FakeWindow<SilentMainWindowMembers> {
   FakeMainWindow() = default;
   explicit FakeMainWindow(Program& prog) : p(&prog) {
     k = &prog.k;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/files/silent_views.h"
 #include "app/nc_env.h"
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/nctextbox.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // The main window's side: a machine click regenerates, as the program does.
-struct Host : MachineListView, NCCodeCommands {
+struct Host : SilentMachineListView<>, NCCodeCommands {
   NCJob* nc = nullptr;
   Kernel* k = nullptr;
   frm_nccode* window = nullptr;
