@@ -74,7 +74,9 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // Shows the check mark of menu item `item` (its object name,
   // "mnuShowEndpoints"). The states the marks show are the program's.
   virtual void SetMenuChecked(const std::string& item, bool checked) = 0;
-  // The drawing surface's background colour (0x00BBGGRR).
+  // The settings' background colour BackColor (0x00BBGGRR), passed as
+  // `colour`, changed: the drawing surface shows it (the scene paints with
+  // BackColor).
   virtual void SetSurfaceBackColor(platform::ColorRef colour) = 0;
   // The plug-ins have been looked for (the last load step): the window
   // shows every plug-in menu array.
@@ -83,7 +85,8 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // ---- the NC code window and the machine choice ----
   // Shows the machine choice dialog modally over the main window.
   virtual void ChooseMachine() = 0;
-  // Hides the NC code window (the closing sequence).
+  // Stores the NC code window's placement in the settings file and hides
+  // the window (the closing sequence).
   virtual void CloseNCWindow() = 0;
 
   // ---- the rest of the window ----

@@ -317,4 +317,25 @@ TEST_F(PrintMenu, WithoutAnNCProgramTheUserIsToldAndNothingPrints) {
   EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::WaitCursor);
 }
 
+// The NC window with the program is up on the screen before anything is
+// asked: here before the user is told that there is nothing to print.
+TEST_F(PrintMenu, TheNCWindowIsDrawnBeforeTheUserIsAsked) {
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'Ingen maskin.' >&2\nexit 1\n");
+  struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* ev) override {
+      Paints += ev->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  w->NCCode->txtNCCode->viewport()->installEventFilter(&counter);
+  int paintsWhenTold = -1;
+  box.DuringShow = [&] { paintsWhenTold = counter.Paints; };
+  w->MenuItem("mnuSkirvNCkod")->trigger();
+  box.DuringShow = nullptr;
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Det finns inget NC-program att skriva ut.\r\n\r\nIngen maskin."});
+  EXPECT_GT(paintsWhenTold, 0);
+}
+
 }  // namespace
