@@ -726,7 +726,12 @@ void frm_main::MachineMenuChanged() {
 
 void frm_main::MachineClick() { combo_Maskin_Click(p); }
 
-void frm_main::NCCodeChanged() { NCCode->ShowState(); }
+void frm_main::NCCodeChanged() {
+  NCCode->ShowState();
+  // A shown window's operations list follows the toolpath at once, not only
+  // when the window is next activated.
+  if (NCCode->isVisible()) NCCode->FillOperations();
+}
 
 void frm_main::ShowAboutBox() { ShowAbout(p.Texts, p.ct, this); }
 

@@ -149,7 +149,8 @@ class frm_main : public QMainWindow, public MainWindowPort {
 
   // ---- MachineListView ----
   // The machine menu mnuNCMachine's items mirror the NC window's machine
-  // list; the NC window shows the list and the selection.
+  // list; the NC window shows the list and the selection, the program and,
+  // while it is shown, the toolpath's operations.
   void MachineMenuChanged() override;
   void MachineClick() override;
   void NCCodeChanged() override;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -152,6 +153,7 @@ struct NCWindowFollowsTheDrawing : WindowFixture {
     EXPECT_TRUE(m.NCCode->isVisible());
     EXPECT_EQ(Shown(), kOldProgram);
     EXPECT_EQ(Status(), "2 rader");
+    EXPECT_EQ(m.NCCode->lvOps->topLevelItemCount(), 2);
     return m;
   }
   std::string Shown() const { return w->NCCode->txtNCCode->text().toStdString(); }
@@ -222,6 +224,7 @@ TEST_F(NCWindowFollowsTheDrawing, AnEmptiedOrReplacedDrawingTakesItsProgramAlong
     EXPECT_TRUE(m.NCCode->isVisible());
     EXPECT_EQ(Shown(), c.program);
     EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(m.NCCode->lvOps->topLevelItemCount(), c.elements);  // the operations, one a move
     EXPECT_EQ(Copied(), AsCopied(c.program));
 
     // The save button saves the drawing's own program too.
