@@ -59,9 +59,10 @@ struct CommandSurface {
 };
 
 // A surface that shows nothing: the command engine's members of Port doing
-// nothing. Port is CommandSurface, or an interface built on it whose further
-// members are done already (SilentMainWindowMembers, mainwindow/core/
-// program.h). The tests' window fake derives from it.
+// nothing. Port is CommandSurface, or an interface built on it whose other
+// members are given already (the main window's silent members,
+// SilentMainWindowMembers in mainwindow/core/program.h). The tests' window
+// fake derives from it.
 template <class Port>
 struct SilentPort : Port {
   void SetInfoText(const std::string&) override {}

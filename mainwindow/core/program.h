@@ -74,9 +74,8 @@ struct MainWindowPort : CommandSurface, DocumentView, MachineListView {
   // Shows the check mark of menu item `item` (its object name,
   // "mnuShowEndpoints"). The states the marks show are the program's.
   virtual void SetMenuChecked(const std::string& item, bool checked) = 0;
-  // The settings' background colour BackColor (0x00BBGGRR), passed as
-  // `colour`, changed: the drawing surface shows it (the scene paints with
-  // BackColor).
+  // The background colour of the settings (BackColor, 0x00BBGGRR, which
+  // `colour` is) changed: the drawing surface shows it.
   virtual void SetSurfaceBackColor(platform::ColorRef colour) = 0;
   // The plug-ins have been looked for (the last load step): the window
   // shows every plug-in menu array.
