@@ -51,4 +51,52 @@ function(qd_test name dir)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  qd_test_home(DISCOVERED ${name})
+endfunction()
+
+# The tests' home. CTest runs every test with HOME and the XDG folders in
+# test-home/ of the build tree, never the caller's: no test reads or writes
+# the user's settings, caches or desktop files (Qt's file dialogs keep their
+# history and view in $XDG_CONFIG_HOME/QtProject.conf, which every Qt
+# program shares). The folders are made when CMake configures and again
+# each time CTest reads the tests, the runtime folder open to its owner
+# only, as Qt wants it.
+set(QD_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(QD_TEST_ENVIRONMENT
+    HOME=set:${QD_TEST_HOME}
+    XDG_CONFIG_HOME=set:${QD_TEST_HOME}/.config
+    XDG_CACHE_HOME=set:${QD_TEST_HOME}/.cache
+    XDG_DATA_HOME=set:${QD_TEST_HOME}/.local/share
+    XDG_RUNTIME_DIR=set:${QD_TEST_HOME}/runtime)
+set(QD_TEST_HOME_SCRIPT ${CMAKE_BINARY_DIR}/test_home.cmake)
+file(WRITE ${QD_TEST_HOME_SCRIPT}
+     "foreach(d .config .cache .local/share runtime)\n"
+     "  file(MAKE_DIRECTORY \"${QD_TEST_HOME}/\${d}\")\n"
+     "endforeach()\n"
+     "file(CHMOD \"${QD_TEST_HOME}/runtime\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n")
+include(${QD_TEST_HOME_SCRIPT})
+
+# qd_test_home([TESTS <test>...] [DISCOVERED <target>])
+# These tests, and those CTest discovers in <target> (gtest_discover_tests
+# with its default TEST_LIST), run in the tests' home. A discovered test
+# gets it once CTest has listed the target, from a file CTest includes
+# after the target's list.
+function(qd_test_home)
+  cmake_parse_arguments(A "" "DISCOVERED" "TESTS" ${ARGN})
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(NOT QD_TEST_HOME_SCRIPT IN_LIST includes)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${QD_TEST_HOME_SCRIPT})
+  endif()
+  if(A_TESTS)
+    set_tests_properties(${A_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION "${QD_TEST_ENVIRONMENT}")
+  endif()
+  if(A_DISCOVERED)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${A_DISCOVERED}_home.cmake)
+    file(WRITE ${file}
+         "if(${A_DISCOVERED}_TESTS)\n"
+         "  set_tests_properties(\${${A_DISCOVERED}_TESTS} PROPERTIES\n"
+         "                       ENVIRONMENT_MODIFICATION [==[${QD_TEST_ENVIRONMENT}]==])\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
 endfunction()

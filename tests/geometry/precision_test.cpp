@@ -274,7 +274,7 @@ void Check(Tally& t, const In<N>& in, int count, const P2* got, bool noSolution,
     LD e = Dist(got[j], want.p[j]);
     t.worstPoint = std::fmax(t.worstPoint, e / tol);
     if (!(e <= tol)) {
-      char buf[160];
+      char buf[256];
       std::snprintf(buf, sizeof buf,
                     "point %d is (%.17Lg, %.17Lg), want (%.17Lg, %.17Lg): %.3Lg off, allowed %.3Lg", j + 1,
                     got[j].x, got[j].y, want.p[j].x, want.p[j].y, e, tol);

@@ -4,9 +4,19 @@
 #include <QApplication>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's list of leaks that are not ours, for every test program
+// that starts Qt. libdbus keeps the read buffer of the connection that Qt's
+// D-Bus thread opens under the X11 platform, and never gives it back.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests, as CTest does to find them, starts no Qt: nothing
+  // reads or writes the settings and caches in the caller's home.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

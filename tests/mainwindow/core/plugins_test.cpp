@@ -236,7 +236,7 @@ TEST_F(PluginHostTest, FilesOthersCouldHaveChangedAreRefusedAndNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prog.reset();
+    End();
     box.Calls.clear();
     fs::remove_all(dir.Path("plugins"));
     fs::remove_all(dir.Path("open"));
@@ -357,7 +357,7 @@ TEST_F(SamplePick, EndsOfTheWaitWithoutAPick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prog.reset();
+    End();
     Program& p = Ready();
     c.script(*this);
     mnuLinePlugins_Click(p, 1);
@@ -661,7 +661,7 @@ TEST_F(PluginHostTest, APluginThatThrowsOnDestructionDoesNotEndTheProgram) {
   std::string message;
   EXPECT_TRUE(RegisterPluginFile(p, dir.Path("plugins/exit.so"), message)) << message;
   EXPECT_EQ(Menu(4).size(), 2u);
-  prog.reset();  // the plug-in's object ends here
+  End();  // the plug-in's object ends here
 }
 
 TEST_F(PluginHostTest, RegisteringAFileReportsTheTrueResult) {

@@ -65,6 +65,7 @@ struct Printing : ProgramFixture {
   FakePrintHost host;
   std::unique_ptr<PageWindow> page;
   Program& MakePrinting() {
+    page.reset();  // a window made before goes before its program
     Program& p = Make();
     page = std::make_unique<PageWindow>(p);
     p.Window = page.get();

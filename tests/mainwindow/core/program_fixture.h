@@ -20,14 +20,22 @@ struct ProgramFixture : ::testing::Test {
   std::unique_ptr<FakeMainWindow> win;
   int endRequests = 0;
 
-  // Window: FakeMainWindow or a test's own kind of it.
+  // Window: FakeMainWindow or a test's own kind of it. A program made
+  // before ends first.
   template <class Window = FakeMainWindow>
   Program& Make() {
+    End();
     prog = std::make_unique<Program>(dir.Folder());
     win = std::make_unique<Window>(*prog);
     prog->ct.EndProgram = [this] { ++endRequests; };
     AttachServices(*prog, {.Window = win.get(), .Box = &box});
     return *prog;
+  }
+  // Ends the program: its window first, which leaves the program's kernel
+  // as it goes, then the program.
+  void End() {
+    win.reset();
+    prog.reset();
   }
   Program& Started(const std::string& commandLine = "") {
     Program& p = Make();

@@ -31,6 +31,9 @@ struct PdfPrinting : ProgramFixture {
   PrintOptions options;
   std::string pdf;
   Program& MakeHost() {
+    // The window and the host made before go before their program.
+    pageWindow.reset();
+    host.reset();
     Program& p = Make();
     host = std::make_unique<QtPrintHost>(p, nullptr);
     hostPtr = host.get();

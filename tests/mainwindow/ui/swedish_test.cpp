@@ -122,6 +122,11 @@ TEST_F(Swedish, TheOpenDialogHoldsNoEnglishLabelButtonOrTip) {
   dir.Write("del.wge", "");
   QStringList shown, english;
   WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+    // The detail view with all its columns, as a new user first sees it,
+    // whatever view and columns a Qt program's dialog left saved.
+    dlg->setViewMode(QFileDialog::Detail);
+    for (QTreeView* t : dlg->findChildren<QTreeView*>())
+      for (int c = 0; c < t->header()->count(); ++c) t->header()->showSection(c);
     for (QLabel* l : dlg->findChildren<QLabel*>())
       if (l->isVisible()) shown << l->text();
     for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())

@@ -52,8 +52,10 @@ struct WindowFixture : ::testing::Test {
     std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path("qdengine"));
     std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/POST/iso_fras.qdp", dir.Path("POST/iso_fras.qdp"));
   }
-  // The window on a quendal32.ini of these lines, loaded (not shown).
+  // The window on a quendal32.ini of these lines, loaded (not shown). A
+  // window opened before goes first, before its program.
   frm_main& Open(const std::string& ini) {
+    w.reset();
     dir.Write("quendal32.ini", ini);
     p = std::make_unique<Program>(dir.Folder());
     p->ct.EndProgram = [] {};
