@@ -330,6 +330,67 @@ TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
   EXPECT_GT(succeeded, 0);
 }
 
+// Every allocation of a small job's run made to fail in turn, once and
+// from then on, each run in a child process with a time limit: the run
+// ends, with exit 0, no message and the program, or with exit 1 and one
+// whole line, the old program kept; never a hang or an abort, never a
+// temporary file left. The job of cycle heads is read whole before it is
+// expanded; without threads pass 1 and the feed run in line.
+TEST(EngineMain, EveryAllocationFailingInTurnEndsTheRunCleanly) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    std::string job;
+    bool noThreads;
+  } cases[] = {
+      {"plain", Job(30), false},
+      {"cycle heads", Job(30, "", true), false},
+      {"threads refused", Job(30), true},
+  };
+  for (const auto& c : cases) {
+    RunSeams seams;
+    seams.NoThreads = c.noThreads;
+    StreamSizes sizes;
+    sizes.Seams = &seams;
+    const Outcome whole = RunJob(c.job, sizes);
+    ASSERT_EQ(whole.Code, kExitOk) << c.name << ": " << whole.Err;
+    int failed = 0, outOfMemory = 0;
+    const std::size_t runs = testutil::SweepAllocations([&](const testutil::AllocPlan& plan) {
+      const std::string where = std::string(c.name) + ", " + testutil::Describe(plan);
+      ScratchDir dir;
+      PrepareFolder(dir, c.job);
+      const std::string folder = dir.Path.string();
+      const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 30s, [&](int fd) {
+        FdStreamBuf buf(fd);
+        std::ostream err(&buf);
+        return EngineMain(folder, err, sizes);
+      });
+      EXPECT_FALSE(run.TimedOut) << where;
+      EXPECT_TRUE(run.Reported) << where << ": code " << run.Code << ", " << run.Output;
+      EXPECT_EQ(Names(dir), kFolder) << where;
+      const std::string program = dir.Read("pp.nc");
+      if (run.Code == kExitOk) {
+        EXPECT_EQ(run.Output, "") << where;
+        EXPECT_EQ(program, whole.Program) << where;
+      } else if (run.Code == kExitFailed) {
+        ++failed;
+        outOfMemory += run.Output == "qdengine: out of memory\n";
+        EXPECT_TRUE(run.Output.starts_with("qdengine: ")) << where << ": " << run.Output;
+        EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << where << ": one line: " << run.Output;
+        EXPECT_EQ(program, "OLD\r\n") << where;
+      } else if (!run.TimedOut) {
+        ADD_FAILURE() << where << ": code " << run.Code << ", " << run.Output;
+      }
+      return run;
+    });
+    // The sweep went past the run's allocations, and they failed it.
+    EXPECT_GT(runs, 100u) << c.name;
+    EXPECT_GT(failed, 0) << c.name;
+    EXPECT_GT(outOfMemory, 0) << c.name;
+  }
+}
+
 // A failure line too long for its buffer is cut at the start of a
 // character and still ends the line: one whole line of valid text.
 TEST(EngineMain, AFailureLineTooLongIsCutWhole) {
