@@ -55,9 +55,12 @@ std::string LowerExt(const std::string& path) {
   return ext;
 }
 
-void SetDocument(Program& p, bool hasFileName, bool modified, const std::string& file) {
+void SetDocument(Program& p, bool hasFileName, bool modified, std::string file) {
   p.doc.HasFileName = hasFileName;
-  p.doc.GeoFileName = hasFileName ? file : std::string();
+  if (hasFileName)
+    p.doc.GeoFileName = std::move(file);
+  else
+    p.doc.GeoFileName.clear();
   p.k.Modified = modified;
 }
 
@@ -187,8 +190,11 @@ SaveResult mnuSparasom_Click(Program& p) {
       p, platform::FileDialogMode::Save, "Spara geometri", SaveAsFilter, "wge", false, p.doc.GeoFileName);
   if (!choice) return SaveResult::Cancelled;
   const bool asTemplate = choice->FilterIndex == 2;
-  const bool saved = SaveGEO(p.k, p.doc, choice->Path);
-  if (saved && !asTemplate) SetDocument(p, true, false, choice->Path);
+  // The document's new name is made before the save: once the file is
+  // replaced, taking the name cannot fail.
+  std::string name = choice->Path;
+  const bool saved = SaveGEO(p.k, p.doc, name);
+  if (saved && !asTemplate) SetDocument(p, true, false, std::move(name));
   SetMainCaption(p);
   return saved ? SaveResult::Saved : SaveResult::Failed;
 }
