@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "geometry/snap.h"
 #include "geometry/store.h"
@@ -101,8 +102,15 @@ bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName) {
   std::string error;
   bool ok = false;
   TrapErrors(k.ct, [&] {
-    ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error);
-    if (!ok) throw RunError(ErrFileAccess, "Ritningen kunde inte sparas i \"" + FileName + "\": " + error);
+    int32_t number = ErrFileAccess;
+    try {
+      ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error);
+    } catch (const std::bad_alloc&) {
+      // The writer took its temporary file with it: the old file is whole.
+      number = ErrOutOfMemory;
+      error = "minnet räckte inte";
+    }
+    if (!ok) throw RunError(number, "Ritningen kunde inte sparas i \"" + FileName + "\": " + error);
   });
   return ok;
 }
