@@ -42,9 +42,10 @@ void RunPass1(Pass1& p, const std::string& path) {
 }
 
 // Pass 1 on its thread, or at once in line when that cannot be started.
+// `path` outlives `p`, whose thread ends with it.
 void StartPass1(Pass1& p, const std::string& path, RunSeams* seams) {
   if (!StartHelper(
-          p.Thread, [&p, path] { RunPass1(p, path); }, seams))
+          p.Thread, [&p, &path] { RunPass1(p, path); }, seams))
     RunPass1(p, path);
 }
 

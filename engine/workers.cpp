@@ -1,7 +1,5 @@
 #include "engine/workers.h"
 
-#include <system_error>
-
 namespace engine {
 namespace {
 
@@ -113,17 +111,6 @@ void Guarded(RecordFeed& f, void (*work)(RecordFeed&)) {
 
 }  // namespace
 
-bool StartHelper(platform::TaskGroup& group, std::function<void()> task, RunSeams* seams) {
-  if (seams && seams->NoThreads) return false;
-  try {
-    group.Run(std::move(task));
-  } catch (const std::system_error&) {
-    return false;
-  }
-  if (seams) ++seams->ThreadsStarted;
-  return true;
-}
-
 RecordFeed::~RecordFeed() {
   // A thread's failure past its batches is no longer anyone's to hear.
   try {
@@ -146,15 +133,10 @@ void StartFeed(RecordFeed& f, JobFile& job, std::size_t count, RunSeams* seams) 
   if (count == 0) return;
   // The parser first: the reader fills nothing that no one parses. When
   // either cannot start, the records are read and parsed in line.
-  try {
-    f.InLine = !StartHelper(
-                   f.Threads, [&f] { Guarded(f, ParseRecords); }, seams) ||
-               !StartHelper(
-                   f.Threads, [&f] { Guarded(f, ReadRecords); }, seams);
-  } catch (...) {
-    StopFeed(f);
-    throw;
-  }
+  f.InLine = !StartHelper(
+                 f.Threads, [&f] { Guarded(f, ParseRecords); }, seams) ||
+             !StartHelper(
+                 f.Threads, [&f] { Guarded(f, ReadRecords); }, seams);
   if (f.InLine) {
     StopFeed(f);
     f.Total = count;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/jobfile.h"
@@ -34,9 +35,14 @@ struct RunSeams {
   bool OverlapTaken = false;
 };
 
-// Starts `task` in `group` on a thread of its own; false when no thread
-// can be made (the task is then not run).
-bool StartHelper(platform::TaskGroup& group, std::function<void()> task, RunSeams* seams);
+// Starts `task` in `group` on a thread of its own; false when it cannot
+// be started, for want of a thread or of memory (the task is then not run).
+template <class Task>
+bool StartHelper(platform::TaskGroup& group, Task&& task, RunSeams* seams) {
+  if ((seams && seams->NoThreads) || !group.Run(std::forward<Task>(task))) return false;
+  if (seams) ++seams->ThreadsStarted;
+  return true;
+}
 
 // Records per batch, the bytes of record lines after which a batch ends
 // before that, and batches in flight between the threads. A batch's text

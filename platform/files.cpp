@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +22,7 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
+bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
@@ -187,30 +189,56 @@ bool IsTempNameOf(std::string_view name, std::string_view base) {
   return name.size() <= 6 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Calls visit(folder's descriptor, entry) for each entry of `folder` but
+// "." and "..", through the C library's reading of folders, which tells a
+// failure (a folder that cannot be opened is skipped) and throws nothing;
+// what `visit` throws passes on, the folder closed.
+template <class Visit>
+void ForEachEntry(const char* folder, Visit&& visit) {
+  DIR* const d = ::opendir(folder);
+  if (!d) return;
+  struct Closer {
+    DIR* D;
+    ~Closer() { ::closedir(D); }
+  } closer{d};
+  const int fd = ::dirfd(d);
+  while (const dirent* entry = ::readdir(d)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    visit(fd, *entry);
+  }
+}
+
 }  // namespace
 
-int RemoveStaleTemporaries(const std::string& target) {
-  const std::string folder = FolderOf(target);
-  const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+int RemoveStaleTemporaries(const std::string& target) noexcept {
+  // Nothing here allocates: under exhausted memory the scan still runs, and
+  // a folder it cannot read keeps its stale files for the next time.
+  const std::size_t slash = target.rfind('/');
+  const std::string_view base =
+      slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
+  char folder[PATH_MAX];
+  if (slash == std::string::npos) {
+    std::strcpy(folder, ".");
+  } else {
+    const std::size_t n = std::max<std::size_t>(slash, 1);
+    if (n >= sizeof folder) return 0;
+    std::memcpy(folder, target.data(), n);
+    folder[n] = '\0';
+  }
   int removed = 0;
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(folder), ec);
-  if (ec) return 0;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const std::string name = it->path().filename().string();
-    if (!IsTempNameOf(name, base)) continue;
-    const std::string path = it->path().string();
+  ForEachEntry(folder, [&](int dir, const dirent& entry) {
+    if (!IsTempNameOf(entry.d_name, base)) return;
     // A living writer holds its file locked; a killed one no longer does.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) continue;
+    int fd = ::openat(dir, entry.d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES)
+      fd = ::openat(dir, entry.d_name, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dir, entry.d_name, 0) == 0)
       ++removed;
     ::close(fd);
-  }
+  });
   return removed;
 }
 
@@ -475,20 +503,20 @@ bool IsDirectory(const std::string& path) {
 
 std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& extension) {
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(folder), ec);
-  if (ec) return names;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::error_code sec;
-    if (!it->is_regular_file(sec)) continue;
-    const std::string name = it->path().filename().string();
+  ForEachEntry(folder.c_str(), [&](int dir, const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    // A link counts as what it points to.
+    struct stat st {};
+    const bool regular =
+        entry.d_type == DT_REG || ((entry.d_type == DT_UNKNOWN || entry.d_type == DT_LNK) &&
+                                   ::fstatat(dir, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode));
+    if (!regular) return;
     if (!extension.empty()) {
       const auto dot = name.rfind('.');
-      if (dot == std::string::npos || !EqualNoCase(name.substr(dot + 1), extension)) continue;
+      if (dot == std::string_view::npos || !EqualNoCase(name.substr(dot + 1), extension)) return;
     }
-    names.push_back(name);
-  }
+    names.emplace_back(name);
+  });
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -124,8 +124,10 @@ class AtomicFileWriter {
 
 // Removes the temporary files of AtomicFileWriter for `target` (the name
 // <target>.tmp followed by one to six digits) that are regular files of
-// this user and that no living writer holds. Gives the number removed.
-int RemoveStaleTemporaries(const std::string& target);
+// this user and that no living writer holds. Gives the number removed; a
+// folder that cannot be read (or a path too long to name it) removes none.
+// Allocates nothing, so it runs even when memory is exhausted.
+int RemoveStaleTemporaries(const std::string& target) noexcept;
 
 // Buffer and line limits of LineReader.
 inline constexpr std::size_t kLineBufferBytes = 1u << 20;

@@ -65,18 +65,20 @@ TaskGroup::~TaskGroup() {
   own_.reset();
 }
 
-void TaskGroup::Run(std::function<void()> task) {
+void TaskGroup::Start(std::function<void()>&& task) {
   TaskPool* pool = pool_;
   if (!pool) {
     if (!own_) own_.emplace();
     pool = &*own_;
   }
+  // Only the group's owner starts tasks and ends the count of starts, so
+  // the number is the one counted below.
   std::size_t number = 0;
   {
     std::lock_guard<std::mutex> lock(state_->Lock);
-    number = state_->Started++;
-    ++state_->Running;
+    number = state_->Started;
   }
+  // Everything the job needs is made before the task is counted.
   TaskPool::Job job;
   job.Work = [state = state_, number, task = std::move(task)] {
     try {
@@ -96,11 +98,19 @@ void TaskGroup::Run(std::function<void()> task) {
     --state->Running;
     state->Ended.notify_all();
   };
+  // Counted before the pool has it, as it may end at once; taken back when
+  // the pool could not take it, which then runs nothing of it.
+  {
+    std::lock_guard<std::mutex> lock(state_->Lock);
+    ++state_->Started;
+    ++state_->Running;
+  }
   try {
     pool->Start(std::move(job));
   } catch (...) {
     std::lock_guard<std::mutex> lock(state_->Lock);
     --state_->Running;
+    --state_->Started;
     throw;
   }
 }

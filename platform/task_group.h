@@ -15,8 +15,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,7 +45,9 @@ class TaskPool {
     std::function<void()> Done;  // after Work, once the thread is idle again
   };
   // Starts `job` on an idle thread, else on a new one. Throws
-  // std::system_error when no thread can be made (nothing is started).
+  // std::system_error when no thread can be made and std::bad_alloc when
+  // memory runs out; the job is then not queued (a thread made on the way
+  // stays, idle).
   void Start(Job job);
   void Serve();
 
@@ -65,9 +70,22 @@ class TaskGroup {
   // Waits for the tasks; an exception one of them threw is dropped.
   ~TaskGroup();
 
-  // Starts `task`. Throws std::system_error when no thread can be made;
-  // the task is then not run.
-  void Run(std::function<void()> task);
+  // Starts `task` (a callable taken as a std::function<void()>). False
+  // when it cannot be started: no thread can be made (std::system_error)
+  // or the memory to start it cannot be had (std::bad_alloc, the task's
+  // copy into the group included). The task is then not run and the group
+  // is as it was, so the caller does the work itself. Anything else the
+  // task's copy throws passes on.
+  template <class Task>
+  [[nodiscard]] bool Run(Task&& task) {
+    try {
+      Start(std::function<void()>(std::forward<Task>(task)));
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+    return false;
+  }
   // Waits until every task started has ended, then throws the exception
   // of the earliest started task that threw, if any. The group can run
   // tasks again afterwards.
@@ -82,6 +100,8 @@ class TaskGroup {
     std::size_t FailedTask = 0;  // start number of Error's task
     std::exception_ptr Error;
   };
+  // Run's work: throws, the group as it was, when the task cannot start.
+  void Start(std::function<void()>&& task);
   void WaitAll();
 
   TaskPool* pool_;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "geometry/geom.h"
@@ -877,10 +876,10 @@ PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int
     };
     platform::TaskGroup helpers(&p.Scene.PaintThreads);
     const size_t count = std::min(bands.size(), static_cast<size_t>(std::max(threads, 1)));
-    try {
-      for (size_t t = 1; t < count; ++t) helpers.Run(work);
-    } catch (const std::system_error&) {  // no more threads to be had: fewer take the bands
-    }
+    // When no more threads (or no memory for their start) can be had,
+    // fewer take the bands; with none, this thread paints them all.
+    for (size_t t = 1; t < count; ++t)
+      if (!helpers.Run(work)) break;
     work();
     helpers.Wait();
   }

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/alloc_failure.h"
+
 namespace platform {
 namespace {
 
@@ -26,14 +28,14 @@ struct ThreadsSeen {
 void RunMeetingTasks(TaskGroup& group, std::latch& meeting, std::atomic<int>& ended, int count,
                      ThreadsSeen* seen = nullptr) {
   for (int i = 0; i < count; ++i)
-    group.Run([&meeting, &ended, seen] {
+    EXPECT_TRUE(group.Run([&meeting, &ended, seen] {
       if (seen) {
         std::lock_guard<std::mutex> hold(seen->Lock);
         seen->Ids.insert(std::this_thread::get_id());
       }
       meeting.arrive_and_wait();
       ++ended;
-    });
+    }));
 }
 
 TEST(TaskGroup, TasksThatWaitOnEachOtherAllRunWithOrWithoutAPool) {
@@ -81,19 +83,19 @@ TEST(TaskGroup, WaitThrowsTheEarliestStartedTasksExceptionAfterAllHaveEnded) {
     TaskGroup group(withPool ? &pool : nullptr);
     std::latch laterThrew(1);
     std::atomic<int> ended = 0;
-    group.Run([&] { ++ended; });
+    EXPECT_TRUE(group.Run([&] { ++ended; }));
     // Task 1 throws only after task 3 has thrown.
-    group.Run([&] {
+    EXPECT_TRUE(group.Run([&] {
       laterThrew.wait();
       ++ended;
       throw std::runtime_error("task 1");
-    });
-    group.Run([&] { ++ended; });
-    group.Run([&] {
+    }));
+    EXPECT_TRUE(group.Run([&] { ++ended; }));
+    EXPECT_TRUE(group.Run([&] {
       ++ended;
       laterThrew.count_down();
       throw std::runtime_error("task 3");
-    });
+    }));
     try {
       group.Wait();
       ADD_FAILURE() << "Wait did not throw";
@@ -102,7 +104,7 @@ TEST(TaskGroup, WaitThrowsTheEarliestStartedTasksExceptionAfterAllHaveEnded) {
     }
     EXPECT_EQ(ended.load(), 4);
     // The error was given once; the group runs tasks again.
-    group.Run([&] { ++ended; });
+    EXPECT_TRUE(group.Run([&] { ++ended; }));
     EXPECT_NO_THROW(group.Wait());
     EXPECT_EQ(ended.load(), 5);
   }
@@ -113,11 +115,11 @@ TEST(TaskGroup, DestroyingAGroupWaitsForItsTasksAndDropsTheirErrors) {
   std::latch go(1);
   {
     TaskGroup group;
-    group.Run([&] {
+    EXPECT_TRUE(group.Run([&] {
       go.wait();
       done = true;
-    });
-    group.Run([] { throw std::runtime_error("dropped"); });
+    }));
+    EXPECT_TRUE(group.Run([] { throw std::runtime_error("dropped"); }));
     go.count_down();
   }
   EXPECT_TRUE(done.load());
@@ -129,6 +131,37 @@ TEST(TaskGroup, WaitWithNoTasksReturnsAtOnce) {
   TaskPool pool;
   TaskGroup pooled(&pool);
   EXPECT_NO_THROW(pooled.Wait());
+}
+
+// Whatever allocation of a start fails, Run says so and leaves the group
+// as it was: the task never runs, Wait returns (a task counted but never
+// started would keep it waiting for ever) and the next task runs. Each
+// number in a child process, with a time limit.
+TEST(TaskGroup, ATaskThatCannotBeStartedLeavesTheGroupAsItWas) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  using namespace std::chrono_literals;
+  for (const bool withPool : {false, true}) {
+    SCOPED_TRACE(withPool ? "pool" : "own threads");
+    testutil::SweepAllocations([&](const testutil::AllocPlan& plan) {
+      // Neither holds a thread yet, so the child has them whole.
+      TaskPool pool;
+      TaskGroup group(withPool ? &pool : nullptr);
+      // Bit 0: the first task started, 1: it ran, 2: the next one ran.
+      const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 20s, [&](int) {
+        std::atomic<int> ran = 0;
+        const bool started = group.Run([&] { ran += 1; });
+        testutil::DisarmAllocations();
+        group.Wait();
+        const bool next = group.Run([&] { ran += 2; });
+        group.Wait();
+        return int(started) | (ran & 1) << 1 | int(next && (ran & 2)) << 2;
+      });
+      const std::string where = testutil::Describe(plan);
+      EXPECT_FALSE(run.TimedOut) << where;
+      EXPECT_TRUE(run.Code == 0b111 || run.Code == 0b100) << where << ": " << run.Code;
+      return run;
+    });
+  }
 }
 
 // The count follows the processor set, not the machine: a thread held to
