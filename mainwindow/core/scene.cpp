@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -874,14 +875,19 @@ PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int
     auto work = [&] {
       for (size_t i = next++; i < bands.size(); i = next++) pass(i);
     };
-    platform::TaskGroup helpers(&p.Scene.PaintThreads);
-    const size_t count = std::min(bands.size(), static_cast<size_t>(std::max(threads, 1)));
+    // A group that cannot be made for want of memory starts no helper.
+    std::optional<platform::TaskGroup> helpers;
+    try {
+      helpers.emplace(&p.Scene.PaintThreads);
+    } catch (const std::bad_alloc&) {
+    }
+    const size_t count = helpers ? std::min(bands.size(), static_cast<size_t>(std::max(threads, 1))) : 1;
     // When no more threads (or no memory for their start) can be had,
     // fewer take the bands; with none, this thread paints them all.
     for (size_t t = 1; t < count; ++t)
-      if (!helpers.Run(work)) break;
+      if (!helpers->Run(work)) break;
     work();
-    helpers.Wait();
+    if (helpers) helpers->Wait();
   }
   PaintProblems problems;
   bool all = true;
