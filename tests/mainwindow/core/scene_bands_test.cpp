@@ -130,6 +130,9 @@ struct BandsMemoryTest : BandsTest {};
 
 TEST_F(BandsMemoryTest, EveryAllocationFailingPaintsOrStopsAsOutOfMemory) {
   using namespace std::chrono_literals;
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer does not run the threads of a forked child";
+#endif
   if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
   testutil::TempDir folder;
   platform::HeadlessMsgBox box;
