@@ -1,8 +1,14 @@
 #include "engine/run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <new>
 #include <ostream>
-#include <sstream>
 
 #include "engine/machine.h"
 #include "engine/output.h"
@@ -51,10 +57,71 @@ void StartPass1(Pass1& p, const std::string& path, RunSeams* seams) {
 
 void WaitPass1(Pass1& p) { p.Thread.Wait(); }
 
+// One line for standard error in a buffer of its own, so that it is made
+// whole even with no memory to spare. A longer text is cut to fit, at the
+// start of a character, and ends in "...".
+struct ErrorLine {
+  char Text[4096];
+  std::size_t Size = 0;
+};
+
+// `line` as the parts one after the other and a line end.
+void SetLine(ErrorLine& line, std::initializer_list<std::string_view> parts) {
+  constexpr std::string_view kCut = "...";
+  const std::size_t room = sizeof line.Text - 1;  // the line end's byte kept
+  std::size_t n = 0;
+  bool cut = false;
+  for (std::string_view part : parts) {
+    const std::size_t take = std::min(part.size(), room - n);
+    std::memcpy(line.Text + n, part.data(), take);
+    n += take;
+    if (take < part.size()) cut = true;
+  }
+  if (cut) {
+    n = room - kCut.size();
+    while (n > 0 && (static_cast<unsigned char>(line.Text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(line.Text + n, kCut.data(), kCut.size());
+    n += kCut.size();
+  }
+  line.Text[n++] = '\n';
+  line.Size = n;
+}
+
+// What a run tells on standard error, kept without allocating until the
+// outcome it belongs to is known.
+struct RunReport {
+  bool NewerEngine = false;  // the machine asks for a newer engine
+  int FolderSyncError = 0;   // pp.nc is written, its folder not flushed
+  ErrorLine Failure;         // Size 0: none
+};
+
+constexpr std::string_view kNewerEngineNotice =
+    "Postprocessorn kräver en högre version av motorn.\n"
+    "Kontakta din leverantör för att få en uppdatering.\n";
+
+// Writes `report` to `err`, each line with one write.
+void Tell(std::ostream& err, const RunReport& report) {
+  if (report.NewerEngine) err.write(kNewerEngineNotice.data(), std::streamsize(kNewerEngineNotice.size()));
+  if (report.FolderSyncError != 0) {
+    char reason[256];
+    ErrorLine line;
+    SetLine(line, {"qdengine: pp.nc is written, but its folder could not be flushed to the disk: ",
+                   ::strerror_r(report.FolderSyncError, reason, sizeof reason)});
+    err.write(line.Text, std::streamsize(line.Size));
+  }
+  if (report.Failure.Size > 0) err.write(report.Failure.Text, std::streamsize(report.Failure.Size));
+}
+
+// CommitProgram, with what `report` tells of it.
+void FinishProgram(EngineRun& r, ProgramFile& out, RunReport& report) {
+  CommitProgram(r, out);
+  report.FolderSyncError = out.Writer.FolderSyncError();
+}
+
 // The run's settings from the header and the machine file, and the
 // program's way to pp.nc through `program` and `out`. Gives the exit code
 // of a successful run.
-int PrepareRun(EngineRun& r, const std::string& folder, std::ostream& err, const StreamSizes& sizes,
+int PrepareRun(EngineRun& r, const std::string& folder, RunReport& report, const StreamSizes& sizes,
                std::string& program, ProgramFile& out) {
   Engine& e = r.E;
   r.ProgramSink = &program;
@@ -69,15 +136,14 @@ int PrepareRun(EngineRun& r, const std::string& folder, std::ostream& err, const
   ReadFormats(r.E);
   ResetOutput(r);
   if (kEngineVersion < e.EngineCfg.REQVERSION) {
-    err << "Postprocessorn kräver en högre version av motorn.\n"
-           "Kontakta din leverantör för att få en uppdatering.\n";
+    report.NewerEngine = true;
     return kExitNewerEngine;
   }
   return kExitOk;
 }
 
 // The run as it always goes: pass 1 (done by `p`), then pass 2.
-int RunInTwoPasses(const std::string& folder, Pass1& p, std::ostream& err, const StreamSizes& sizes) {
+int RunInTwoPasses(const std::string& folder, Pass1& p, RunReport& report, const StreamSizes& sizes) {
   WaitPass1(p);
   if (p.Error) std::rethrow_exception(p.Error);
   EngineRun r;
@@ -86,7 +152,7 @@ int RunInTwoPasses(const std::string& folder, Pass1& p, std::ostream& err, const
   e.JobLines = std::move(p.Header);
   std::string program;
   ProgramFile out;
-  const int code = PrepareRun(r, folder, err, sizes, program, out);
+  const int code = PrepareRun(r, folder, report, sizes, program, out);
   // A job without cycles is expanded record by record as it is read; one
   // with cycle heads is read whole first, as a head collects its children
   // from anywhere in the list.
@@ -100,7 +166,7 @@ int RunInTwoPasses(const std::string& folder, Pass1& p, std::ostream& err, const
     }
     CheckJobUnchanged(job);
   }
-  CommitProgram(r, out);
+  FinishProgram(r, out, report);
   return code;
 }
 
@@ -127,7 +193,7 @@ bool Pass1Agrees(Pass1& p, const EngineRun& r, const JobFile& job) {
 // records expanded as they come. No program text leaves the sink before
 // pass 1 agrees. `trusted` tells whether the outcome (the code returned or
 // the error thrown) is the run's; else the run must go the usual way.
-int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& p, std::ostream& err,
+int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& p, RunReport& report,
                   const StreamSizes& sizes, bool& trusted) {
   trusted = false;
   EngineRun r;
@@ -142,7 +208,7 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
     if (!e.JobLines.empty()) e.JobLines[0].erase(0, platform::Utf8BomLength(e.JobLines[0]));
     std::string program;
     ProgramFile out;
-    const int code = PrepareRun(r, folder, err, sizes, program, out);
+    const int code = PrepareRun(r, folder, report, sizes, program, out);
     auto agree = [&] {
       if (!Pass1Agrees(p, r, job)) throw Pass1Disagrees{};
       agreed = true;
@@ -158,7 +224,7 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
       });
     if (!agreed) agree();
     CheckJobUnchanged(job);
-    CommitProgram(r, out);
+    FinishProgram(r, out, report);
     trusted = true;
     return code;
   } catch (const Pass1Disagrees&) {
@@ -169,19 +235,19 @@ int RunOverlapped(const std::string& folder, const std::string& jobPath, Pass1& 
   }
 }
 
-// Runs `run`, reporting what it throws to `err`.
+// Runs `run`, keeping the line of what it throws in `report`.
 template <class Run>
-int ReportFailure(std::ostream& err, Run&& run) {
+int ReportFailure(RunReport& report, Run&& run) {
   try {
     return run();
   } catch (const EngineError& ex) {
-    err << "qdengine: " << ex.what() << '\n';
+    SetLine(report.Failure, {"qdengine: ", ex.what()});
   } catch (const std::bad_alloc&) {
-    err << "qdengine: out of memory\n";
+    SetLine(report.Failure, {"qdengine: out of memory"});
   } catch (const std::exception& ex) {
-    err << "qdengine: " << ex.what() << '\n';
+    SetLine(report.Failure, {"qdengine: ", ex.what()});
   } catch (...) {
-    err << "qdengine: the run failed\n";
+    SetLine(report.Failure, {"qdengine: the run failed"});
   }
   return kExitFailed;
 }
@@ -190,23 +256,43 @@ int ReportFailure(std::ostream& err, Run&& run) {
 
 int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes) {
   // From the first allocation on, every failure is reported.
-  return ReportFailure(err, [&] {
+  RunReport report;
+  const int code = ReportFailure(report, [&] {
     const std::string jobPath = JoinPath(folder, "temp.pp");
     // Pass 1 runs beside a run that assumes its findings; when it finds
     // otherwise, the run starts again from pass 1's results.
     Pass1 p(sizes);
     StartPass1(p, jobPath, sizes.Seams);
-    std::ostringstream early;
+    RunReport early;
     bool trusted = false;
     const int code =
         ReportFailure(early, [&] { return RunOverlapped(folder, jobPath, p, early, sizes, trusted); });
     if (sizes.Seams) sizes.Seams->OverlapTaken = trusted;
     if (trusted) {
-      err << early.str();
+      report = early;
       return code;
     }
-    return RunInTwoPasses(folder, p, err, sizes);
+    return RunInTwoPasses(folder, p, report, sizes);
   });
+  Tell(err, report);
+  return code;
+}
+
+int FdStreamBuf::overflow(int c) {
+  if (c == traits_type::eof()) return 0;
+  const char ch = char(c);
+  return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize FdStreamBuf::xsputn(const char* s, std::streamsize n) {
+  std::streamsize done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd_, s + done, std::size_t(n - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += w;
+  }
+  return done;
 }
 
 }  // namespace engine

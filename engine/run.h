@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
 
 #include "engine/driver.h"
@@ -27,9 +28,29 @@ struct StreamSizes {
 
 // One run in `folder` (the program folder): temp.pp in, pp.nc out. Messages
 // go to `err`, one line per failure (`qdengine: out of memory` when an
-// allocation fails). Returns one of the exit codes above. pp.nc is written
-// through a temporary file and only when the run succeeds; a failed run
-// leaves an old pp.nc untouched and no temporary file.
+// allocation fails), each made without allocating and given to `err` in
+// one write, so it is whole even when memory is exhausted (a line longer
+// than 4 KiB is cut to that, ending in "..."). Returns one of
+// the exit codes above. pp.nc is written through a temporary file and only
+// when the run succeeds; a failed run leaves an old pp.nc untouched and no
+// temporary file. A run that wrote pp.nc never fails after that: a folder
+// that could not be flushed to the disk afterwards is told in a line of
+// its own, with exit code 0.
 int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes = {});
+
+// Output to a file descriptor that keeps nothing and allocates nothing:
+// each piece given is written at once, in one write(2) unless the system
+// takes it in parts. `main` gives EngineMain standard error through it.
+class FdStreamBuf : public std::streambuf {
+ public:
+  explicit FdStreamBuf(int fd) : fd_(fd) {}
+
+ protected:
+  int overflow(int c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+ private:
+  int fd_;
+};
 
 }  // namespace engine

@@ -246,6 +246,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
   Abort();
   if (path.empty()) return Fail(words_->NoFileName, error);
   target_ = path;
+  folderSyncError_ = 0;
   std::error_code ec;
   if (fs::is_symlink(fs::path(path), ec)) {
     const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
@@ -259,10 +260,11 @@ bool AtomicFileWriter::Open(const std::string& path, std::string* error) {
     mode_ = st.st_mode & 07777;
     keepMode_ = true;
   }
+  folder_ = FolderOf(target_);
   RemoveStaleTemporaries(target_);
   // An unnamed file is linked in place through /proc/self/fd at Commit.
   if (allowUnnamed_ && IsDirectory("/proc/self/fd")) {
-    fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       (void)::flock(fd_, LOCK_EX | LOCK_NB);  // keeps its name, once linked, from the stale cleanup
       return true;
@@ -346,15 +348,18 @@ bool AtomicFileWriter::Commit(std::string* error) {
   if (::close(fd) != 0) return failAfterClose(FailureText(words_->CannotWrite, tmp_, errno));
   if (::rename(tmp_.c_str(), target_.c_str()) != 0)
     return failAfterClose(FailureText(words_->CannotReplace, target_, errno));
+  // From here on the write has succeeded, and nothing allocates.
   tmp_.clear();
   if (lock >= 0) ::close(lock);
   // The new name itself reaches the disk with its folder.
-  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) folderSyncError_ = errno;
+  if (dir >= 0) ::close(dir);
   return true;
+}
+
+std::string AtomicFileWriter::FolderSyncFailure() const {
+  return folderSyncError_ == 0 ? std::string() : FailureText(words_->CannotWrite, folder_, folderSyncError_);
 }
 
 LineReader::LineReader(std::size_t bufferBytes, std::size_t maxLineBytes, const FailureWords& words)

@@ -99,7 +99,19 @@ class AtomicFileWriter {
   // Starts writing what was appended to the disk without waiting for it,
   // so that Commit, which waits until it is there, waits less.
   void StartWriteback();
+  // Flushes the file to the disk and renames it over the target. True once
+  // the rename has happened: the new file is in place and the write has
+  // succeeded, whatever follows. False with a reason in *error while the
+  // target is still untouched. Nothing is allocated after the rename, so
+  // no failure can follow it.
   bool Commit(std::string* error = nullptr);
+  // After a Commit that succeeded: 0, or the system's error number of the
+  // flush of the target's folder after the rename, which failed: the new
+  // name may not be on the disk yet, so a power cut could still bring back
+  // the old file.
+  int FolderSyncError() const { return folderSyncError_; }
+  // That failure as a reason in the writer's words; "" when there is none.
+  std::string FolderSyncFailure() const;
   // Removes the temporary file; the target stays as it was.
   void Abort();
 
@@ -118,6 +130,8 @@ class AtomicFileWriter {
   bool allowUnnamed_;
   int fd_ = -1;
   std::string target_, tmp_;
+  std::string folder_;  // the target's, made by Open for Commit's last step
+  int folderSyncError_ = 0;
   mode_t mode_ = 0;
   bool keepMode_ = false;
 };

@@ -97,14 +97,34 @@ void NewGEO(Kernel& k, DocumentState& doc) {
   UpdatePoints(k);
 }
 
+namespace {
+
+// The drawing is saved, but its folder could not be flushed to the disk
+// afterwards. Told as what it is, never as a failure; without the memory
+// to tell it, not at all.
+void ShowUnflushedSave(Kernel& k, DocumentState& doc, const std::string& FileName, int err) {
+  platform::MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
+  if (!box) return;
+  try {
+    box->Show("Ritningen sparades i \"" + FileName + "\", men mappen kunde inte skrivas till disken (" +
+                  platform::SystemReason(err) + "). Efter ett strömavbrott kan den gamla filen finnas kvar.",
+              "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
 bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName) {
   AddCallTrace(k.ct, "SaveGEO()");
   std::string error;
   bool ok = false;
+  int folderSyncError = 0;
   TrapErrors(k.ct, [&] {
     int32_t number = ErrFileAccess;
     try {
-      ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error);
+      ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error,
+                        kGeoChunkBytes, &folderSyncError);
     } catch (const std::bad_alloc&) {
       // The writer took its temporary file with it: the old file is whole.
       number = ErrOutOfMemory;
@@ -112,6 +132,7 @@ bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName) {
     }
     if (!ok) throw RunError(number, "Ritningen kunde inte sparas i \"" + FileName + "\": " + error);
   });
+  if (ok && folderSyncError != 0) ShowUnflushedSave(k, doc, FileName, folderSyncError);
   return ok;
 }
 

@@ -80,10 +80,14 @@ std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount, con
 
 // The same text written to path through a temporary file renamed over it
 // (platform::AtomicFileWriter), never held whole. False with a reason in
-// *error when anything fails; the old file is then untouched.
+// *error when anything fails; the old file is then untouched. True once
+// the file is replaced, with *folderSyncError (when asked for) 0, or the
+// system's error number of the flush of its folder to the disk, which
+// failed after the rename.
 bool WriteGeoFile(const std::string& path, const std::vector<RitObjekt>& RitObj, int objCount,
                   const std::vector<VVElement>& VVList, int vvCount, const std::string& header,
-                  std::string* error = nullptr, size_t chunkBytes = kGeoChunkBytes);
+                  std::string* error = nullptr, size_t chunkBytes = kGeoChunkBytes,
+                  int* folderSyncError = nullptr);
 
 struct GeoLimits {
   double MinRadius = 0;

@@ -320,11 +320,14 @@ std::string WriteGeoText(const std::vector<RitObjekt>& RitObj, int objCount, con
 
 bool WriteGeoFile(const std::string& path, const std::vector<RitObjekt>& RitObj, int objCount,
                   const std::vector<VVElement>& VVList, int vvCount, const std::string& header, std::string* error,
-                  size_t chunkBytes) {
+                  size_t chunkBytes, int* folderSyncError) {
   platform::AtomicFileWriter file(PlatformWords());
   if (!file.Open(path, error)) return false;
-  return WriteGeoChunks(
-             RitObj, objCount, VVList, vvCount, header,
-             [&](std::string_view piece) { return file.Append(piece, error); }, chunkBytes) &&
-         file.Commit(error);
+  if (!WriteGeoChunks(
+          RitObj, objCount, VVList, vvCount, header,
+          [&](std::string_view piece) { return file.Append(piece, error); }, chunkBytes) ||
+      !file.Commit(error))
+    return false;
+  if (folderSyncError) *folderSyncError = file.FolderSyncError();
+  return true;
 }

@@ -1,7 +1,11 @@
 #include "app/files/drawingfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -11,6 +15,9 @@
 #include "app/drawing_env.h"
 #include "app/drawingfile_cases.h"
 #include "geometry/store.h"
+#include "platform/words.h"
+#include "support/alloc_failure.h"
+#include "support/files.h"
 
 using namespace drawingcases;
 
@@ -50,6 +57,36 @@ TEST(SaveGEO, WritesTheExactBytesOfASmallDrawing) {
   int files = 0;
   for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(e.dir.Folder())) ++files;
   EXPECT_EQ(files, 1);
+}
+
+// A drawing saved into a folder that cannot be flushed to the disk
+// afterwards (one that may be written but not read, so it cannot be
+// opened) is saved: SaveGEO says so, and a notice tells of the folder,
+// never as a failure. Run by a user without rights to read any folder: as
+// root, a child that becomes nobody.
+TEST(SaveGEO, AFolderNotFlushedAfterTheSaveIsToldNotFailed) {
+  using namespace std::chrono_literals;
+  Env e;
+  BuildSmall(e.k);
+  const std::string folder = e.dir.Path("wx");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/small.wge";
+  testutil::WriteFile(path, "old");
+  ::chmod(folder.c_str(), 0333);
+  const testutil::ChildRun run = testutil::RunFailingAllocations({}, 20s, [&](int fd) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 99;
+    const bool saved = SaveGEO(e.k, e.doc, path);
+    std::string told;
+    for (const auto& call : e.box.Calls) told += call.Title + ": " + call.Text + "\n";
+    return ::write(fd, told.data(), told.size()) == ssize_t(told.size()) && saved ? 0 : 1;
+  });
+  ::chmod(folder.c_str(), 0755);
+  if (run.Code == 99) GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(run.Code, 0) << run.Output;
+  EXPECT_EQ(TempDir::Read(path), Fixture("small.wge"));
+  EXPECT_EQ(run.Output, "Quendal32: Ritningen sparades i \"" + path +
+                            "\", men mappen kunde inte skrivas till disken (" + platform::SystemReason(EACCES) +
+                            "). Efter ett strömavbrott kan den gamla filen finnas kvar.\n");
 }
 
 TEST(LoadGEO, RoundTripKeepsEveryStoredField) {

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <stdexcept>
-#include <streambuf>
 
 #include "engine/workers.h"
+#include "platform/textcodec.h"
 
 #include "engine_fixture.h"
+#include "support/alloc_failure.h"
 
 namespace engine {
 namespace {
@@ -65,12 +69,17 @@ std::vector<std::string> Names(const ScratchDir& dir) {
   return names;
 }
 
-// One run over `job` in a fresh folder that holds an old pp.nc.
-Outcome RunJob(const std::string& job, StreamSizes sizes = {}) {
-  ScratchDir dir;
+// A run's folder: the machine, `job` and an old pp.nc.
+void PrepareFolder(const ScratchDir& dir, const std::string& job) {
   dir.Write("m.qdp", kMachine);
   dir.Write("temp.pp", job);
   dir.Write("pp.nc", "OLD\r\n");
+}
+
+// One run over `job` in a fresh folder that holds an old pp.nc.
+Outcome RunJob(const std::string& job, StreamSizes sizes = {}) {
+  ScratchDir dir;
+  PrepareFolder(dir, job);
   std::ostringstream err;
   Outcome o;
   o.Code = EngineMain(dir.Path.string(), err, sizes);
@@ -203,18 +212,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// Writes straight to a file descriptor, allocating nothing.
-struct FdBuf : std::streambuf {
-  explicit FdBuf(int fd) : Fd(fd) {}
-  int Fd;
-  int overflow(int c) override {
-    if (c == traits_type::eof()) return 0;
-    const char ch = char(c);
-    return ::write(Fd, &ch, 1) == 1 ? c : traits_type::eof();
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override { return ::write(Fd, s, std::size_t(n)); }
-};
-
 // The bytes of address space the process holds.
 std::size_t AddressSpaceBytes() {
   char buf[64] = {};
@@ -244,9 +241,7 @@ Outcome Collect(const ScratchDir& dir, pid_t pid, int pipeFds[2]) {
 // with less headroom than that no thread can be made.
 Outcome RunCapped(const std::string& job, std::size_t headroom, const StreamSizes& sizes) {
   ScratchDir dir;
-  dir.Write("m.qdp", kMachine);
-  dir.Write("temp.pp", job);
-  dir.Write("pp.nc", "OLD\r\n");
+  PrepareFolder(dir, job);
   int pipeFds[2];
   EXPECT_EQ(::pipe(pipeFds), 0);
   const std::string folder = dir.Path.string();
@@ -257,7 +252,7 @@ Outcome RunCapped(const std::string& job, std::size_t headroom, const StreamSize
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, std::size_t(64) << 20);
     pthread_setattr_default_np(&attr);
-    FdBuf buf(pipeFds[1]);
+    FdStreamBuf buf(pipeFds[1]);
     std::ostream err(&buf);
     const rlim_t cap = rlim_t(AddressSpaceBytes() + headroom);
     const rlimit limit{cap, cap};
@@ -286,9 +281,7 @@ TEST(HelperThreads, UnderAnAddressSpaceCapTheWorkRunsInLine) {
 // address space capped at `cap` bytes. Code 127: it could not even start.
 Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
   ScratchDir dir;
-  dir.Write("m.qdp", kMachine);
-  dir.Write("temp.pp", job);
-  dir.Write("pp.nc", "OLD\r\n");
+  PrepareFolder(dir, job);
   std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path / "qdengine");
   std::filesystem::permissions(dir.Path / "qdengine", std::filesystem::perms::owner_all);
   const std::string program = dir.File("qdengine");
@@ -335,6 +328,114 @@ TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
   }
   EXPECT_GT(outOfMemory, 0);
   EXPECT_GT(succeeded, 0);
+}
+
+// Every allocation of a small job's run made to fail in turn, once and
+// from then on, each run in a child process with a time limit: the run
+// ends, with exit 0, no message and the program, or with exit 1 and one
+// whole line, the old program kept; never a hang or an abort, never a
+// temporary file left. The job of cycle heads is read whole before it is
+// expanded; without threads pass 1 and the feed run in line.
+TEST(EngineMain, EveryAllocationFailingInTurnEndsTheRunCleanly) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    std::string job;
+    bool noThreads;
+  } cases[] = {
+      {"plain", Job(30), false},
+      {"cycle heads", Job(30, "", true), false},
+      {"threads refused", Job(30), true},
+  };
+  for (const auto& c : cases) {
+    RunSeams seams;
+    seams.NoThreads = c.noThreads;
+    StreamSizes sizes;
+    sizes.Seams = &seams;
+    const Outcome whole = RunJob(c.job, sizes);
+    ASSERT_EQ(whole.Code, kExitOk) << c.name << ": " << whole.Err;
+    int failed = 0, outOfMemory = 0;
+    const std::size_t runs = testutil::SweepAllocations([&](const testutil::AllocPlan& plan) {
+      const std::string where = std::string(c.name) + ", " + testutil::Describe(plan);
+      ScratchDir dir;
+      PrepareFolder(dir, c.job);
+      const std::string folder = dir.Path.string();
+      const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 30s, [&](int fd) {
+        FdStreamBuf buf(fd);
+        std::ostream err(&buf);
+        return EngineMain(folder, err, sizes);
+      });
+      EXPECT_FALSE(run.TimedOut) << where;
+      EXPECT_TRUE(run.Reported) << where << ": code " << run.Code << ", " << run.Output;
+      EXPECT_EQ(Names(dir), kFolder) << where;
+      const std::string program = dir.Read("pp.nc");
+      if (run.Code == kExitOk) {
+        EXPECT_EQ(run.Output, "") << where;
+        EXPECT_EQ(program, whole.Program) << where;
+      } else if (run.Code == kExitFailed) {
+        ++failed;
+        outOfMemory += run.Output == "qdengine: out of memory\n";
+        EXPECT_TRUE(run.Output.starts_with("qdengine: ")) << where << ": " << run.Output;
+        EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << where << ": one line: " << run.Output;
+        EXPECT_EQ(program, "OLD\r\n") << where;
+      } else if (!run.TimedOut) {
+        ADD_FAILURE() << where << ": code " << run.Code << ", " << run.Output;
+      }
+      return run;
+    });
+    // The sweep went past the run's allocations, and they failed it.
+    EXPECT_GT(runs, 100u) << c.name;
+    EXPECT_GT(failed, 0) << c.name;
+    EXPECT_GT(outOfMemory, 0) << c.name;
+  }
+}
+
+// A failure line too long for its buffer is cut at the start of a
+// character and still ends the line: one whole line of valid text.
+TEST(EngineMain, AFailureLineTooLongIsCutWhole) {
+  for (const std::string lead : {"", "x"}) {
+    std::string job = Job(3);
+    std::string text = lead;
+    for (int i = 0; i < 5000; ++i) text += "\xC3\xA4";  // ä
+    const std::size_t from = job.find("-1,-1,0,1,1,2");
+    job.replace(from + 10, 1, text);  // the second record's X
+    const Outcome o = RunJob(job);
+    EXPECT_EQ(o.Code, kExitFailed);
+    EXPECT_TRUE(o.Err.starts_with("qdengine: temp.pp line ")) << o.Err.substr(0, 80);
+    EXPECT_TRUE(o.Err.ends_with("\xC3\xA4...\n")) << lead;
+    EXPECT_LE(o.Err.size(), 4096u);
+    EXPECT_GT(o.Err.size(), 4090u);
+    EXPECT_EQ(o.Err.find('\n'), o.Err.size() - 1);
+    EXPECT_TRUE(platform::IsValidUtf8(o.Err)) << lead;
+    EXPECT_EQ(o.Program, "OLD\r\n");
+  }
+}
+
+// A program written into a folder that cannot be flushed to the disk
+// afterwards (one that may be written but not read, so it cannot be
+// opened) is a run that succeeded: exit 0, the new program, and a line
+// that tells of the folder. Run by a user without rights to read any
+// folder: as root, a child that becomes nobody.
+TEST(EngineMain, AFolderNotFlushedAfterTheProgramIsWrittenIsToldNotFailed) {
+  using namespace std::chrono_literals;
+  ScratchDir dir;
+  PrepareFolder(dir, Job(3));
+  const std::string folder = dir.Path.string();
+  ::chmod(folder.c_str(), 0333);
+  const testutil::ChildRun run = testutil::RunFailingAllocations({}, 30s, [&](int fd) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 99;
+    FdStreamBuf buf(fd);
+    std::ostream err(&buf);
+    return EngineMain(folder, err);
+  });
+  ::chmod(folder.c_str(), 0755);
+  if (run.Code == 99) GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(run.Code, kExitOk);
+  EXPECT_EQ(run.Output, "qdengine: pp.nc is written, but its folder could not be flushed to the disk: " +
+                            std::string(std::strerror(EACCES)) + "\n");
+  EXPECT_EQ(dir.Read("pp.nc"), ProgramOf(3));
+  EXPECT_EQ(Names(dir), kFolder);
 }
 
 }  // namespace

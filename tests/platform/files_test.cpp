@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/ini.h"
+#include "support/alloc_failure.h"
 #include "support/fifo.h"
 #include "support/tempdir.h"
 
@@ -234,4 +236,78 @@ TEST_P(AtomicFileWriterKinds, KilledWriterLeavesNothingForTheNextOne) {
   ASSERT_TRUE(next.Commit());
   EXPECT_EQ(TempDir::Read(p), "new");
   EXPECT_EQ(Names(dir.Folder()), before);
+}
+
+// Whatever allocation fails, on the way or from then on, the writer ends
+// in one of two states: it failed (false or std::bad_alloc) with the old
+// file untouched, or it succeeded with the new one in place; never a
+// failure after the rename, never an abort, and no temporary file left but
+// the stale one of an earlier writer when the scan did not get to run.
+TEST_P(AtomicFileWriterKinds, EveryAllocationFailingLeavesTheOldFileOrTheNewOne) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  using namespace std::chrono_literals;
+  std::size_t replaced = 0, kept = 0;
+  testutil::SweepAllocations([&](const testutil::AllocPlan& plan) {
+    const std::string where = testutil::Describe(plan);
+    TempDir dir;
+    const std::string p = dir.Write("a.nc", "old");
+    dir.Write("a.nc.tmp42", "left by a killed writer");
+    const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 20s, [&](int) {
+      AtomicFileWriter w(Unnamed());
+      return w.Open(p) && w.Append("new") && w.Commit() ? 0 : 1;
+    });
+    const std::string now = TempDir::Read(p);
+    EXPECT_FALSE(run.TimedOut) << where;
+    if (run.Code == 0) {
+      ++replaced;
+      EXPECT_EQ(now, "new") << where;
+    } else {
+      ++kept;
+      EXPECT_TRUE(run.Code == 1 || run.Code == testutil::kWorkThrew) << where << ": code " << run.Code;
+      EXPECT_EQ(now, "old") << where;
+    }
+    std::vector<std::string> names = Names(dir.Folder());
+    std::erase(names, "a.nc.tmp42");
+    EXPECT_EQ(names, std::vector<std::string>{"a.nc"}) << where;
+    return run;
+  });
+  EXPECT_GT(replaced, 0u);
+  EXPECT_GT(kept, 0u);
+}
+
+// A folder that cannot be flushed after the rename (here: one that may be
+// written but not read, so it cannot be opened) leaves the write a
+// success, the failure told apart. The scan for stale temporary files
+// cannot read it either: the stale file stays for the next time, and the
+// write goes on. Run by a user without rights to read any folder: as
+// root, a child that becomes nobody.
+TEST_P(AtomicFileWriterKinds, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheWriteDone) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const std::string folder = dir.Path("wx");
+  std::filesystem::create_directory(folder);
+  const std::string p = folder + "/a.nc";
+  testutil::WriteFile(p, "old");
+  // Of the user the write runs as, so that a scan that could read the
+  // folder would remove it.
+  const std::string stale = p + ".tmp42";
+  testutil::WriteFile(stale, "left by a killed writer");
+  if (::geteuid() == 0 && ::chown(stale.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give nobody a file";
+  ::chmod(p.c_str(), 0666);
+  ::chmod(folder.c_str(), 0333);
+  std::string failure;
+  const testutil::ChildRun run = testutil::RunFailingAllocations({}, 20s, [&](int fd) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 2;
+    AtomicFileWriter w(Unnamed());
+    if (!w.Open(p) || !w.Append("new") || !w.Commit()) return 1;
+    const std::string why = w.FolderSyncFailure();
+    if (::write(fd, why.data(), why.size()) != ssize_t(why.size())) return 3;
+    return w.FolderSyncError() == EACCES ? 0 : 4;
+  });
+  ::chmod(folder.c_str(), 0755);
+  if (run.Code == 2) GTEST_SKIP() << "cannot run as another user";
+  EXPECT_EQ(run.Code, 0) << run.Output;
+  EXPECT_EQ(TempDir::Read(p), "new");
+  EXPECT_EQ(run.Output, "Cannot write " + folder + ": " + SystemReason(EACCES));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.nc", "a.nc.tmp42"}));
 }
