@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -148,6 +149,7 @@ TEST_F(BandsMemoryTest, EveryAllocationFailingPaintsOrStopsAsOutOfMemory) {
   std::vector<std::vector<std::string>> want;
   for (int i = 0; i < BandCount; ++i) want.push_back(OnRows(whole.Ops, top(i), top(i + 1)));
 
+  std::uint64_t counted = 0;  // the allocations of a paint with memory to spare
   const std::size_t runs = testutil::SweepAllocations([&](const testutil::AllocPlan& plan) {
     SCOPED_TRACE(testutil::Describe(plan));
     const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 5s, [&](int out) {
@@ -179,9 +181,12 @@ TEST_F(BandsMemoryTest, EveryAllocationFailingPaintsOrStopsAsOutOfMemory) {
     EXPECT_FALSE(run.TimedOut) << "the paint hung";
     EXPECT_EQ(run.Code, 0) << "the paint ended the program (exit code or 128 + signal)";
     EXPECT_EQ(run.Output, "");
+    if (plan.N == 0) counted = run.Counts.Made;
     return run;
   });
-  EXPECT_GT(runs, 20u);
+  // Every allocation was made to fail, both ways.
+  EXPECT_GT(counted, 10u);
+  EXPECT_GE(runs, 2 * counted + 1);
 }
 
 }  // namespace
