@@ -16,35 +16,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kWritable = "är skrivbar för gruppen eller andra";
-constexpr const char* kForeign = "ägs av en annan användare";
-
 bool TrustedOwner(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
 
 // Why a file could not be looked at or opened (errno `e`).
-std::string OpenFailure(int e) {
+std::string OpenFailure(int e, const FailureWords& w) {
   switch (e) {
     case ENOENT:
-    case ENOTDIR: return "finns inte";
+    case ENOTDIR: return w.CodeMissing;
     case EACCES:
-    case EPERM: return "får inte läsas";
+    case EPERM: return w.CodeNotReadable;
     case ELOOP:
       // Not a link when it was looked at: it was replaced meanwhile.
-      return "byttes ut medan den kontrollerades";
-    default: return "kan inte öppnas (felkod " + std::to_string(e) + ")";
+      return w.CodeReplaced;
+    default: return std::string(w.CodeCannotOpen) + " (" + w.ErrorCode + " " + std::to_string(e) + ")";
   }
 }
 
 // Why `folder` (a real path) or a folder above it cannot be trusted: every
 // folder up to and including `top` when `folder` lies in it, else every
 // folder up to "/". Empty when all of them can.
-std::string UnsafeFolders(std::string folder, const std::string& top) {
+std::string UnsafeFolders(std::string folder, const std::string& top, const FailureWords& w) {
   const bool inside = top == "/" || folder == top || folder.rfind(top + "/", 0) == 0;
   for (;;) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "mappen " + folder + " finns inte";
-    if (!TrustedOwner(st.st_uid)) return "mappen " + folder + " " + kForeign;
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) return "mappen " + folder + " " + kWritable;
+    const char* why = nullptr;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      why = w.CodeMissing;
+    else if (!TrustedOwner(st.st_uid))
+      why = w.CodeOwnedByAnother;
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+      why = w.CodeWritableByOthers;
+    if (why) return std::string(w.Folder) + " " + folder + " " + why;
     if (folder == "/" || (inside && folder == top)) return {};
     const std::size_t slash = folder.rfind('/');
     folder = slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
@@ -52,12 +54,12 @@ std::string UnsafeFolders(std::string folder, const std::string& top) {
 }
 
 // Why the open file `fd` cannot be trusted; empty when it can.
-std::string UnsafeFile(int fd) {
+std::string UnsafeFile(int fd, const FailureWords& w) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return OpenFailure(errno);
-  if (!S_ISREG(st.st_mode)) return "är ingen vanlig fil";
-  if (!TrustedOwner(st.st_uid)) return kForeign;
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return kWritable;
+  if (::fstat(fd, &st) != 0) return OpenFailure(errno, w);
+  if (!S_ISREG(st.st_mode)) return w.CodeNotARegularFile;
+  if (!TrustedOwner(st.st_uid)) return w.CodeOwnedByAnother;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return w.CodeWritableByOthers;
   return {};
 }
 
@@ -65,26 +67,27 @@ std::string LoaderName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
-int OpenCodeFile(const std::string& path, const std::string& programFolder, std::string& why) {
+int OpenCodeFile(const std::string& path, const std::string& programFolder, std::string& why,
+                 const FailureWords& words) {
   why.clear();
   std::error_code ec;
   const fs::path top = fs::canonical(programFolder.empty() ? "." : programFolder, ec);
   if (ec) {
-    why = "programmappen " + programFolder + " finns inte";
+    why = std::string(words.ProgramFolder) + " " + programFolder + " " + words.CodeMissing;
     return -1;
   }
   struct stat entry {};
   if (path.empty() || ::lstat(path.c_str(), &entry) != 0) {
-    why = OpenFailure(path.empty() ? ENOENT : errno);
+    why = OpenFailure(path.empty() ? ENOENT : errno, words);
     return -1;
   }
   const fs::path given = fs::absolute(path, ec);
   const fs::path holder = ec ? fs::path() : fs::canonical(given.parent_path(), ec);
   if (ec) {
-    why = OpenFailure(ec.value());
+    why = OpenFailure(ec.value(), words);
     return -1;
   }
-  why = UnsafeFolders(holder.string(), top.string());
+  why = UnsafeFolders(holder.string(), top.string(), words);
   if (!why.empty()) return -1;
 
   fs::path real = holder / given.filename();
@@ -92,11 +95,11 @@ int OpenCodeFile(const std::string& path, const std::string& programFolder, std:
   if (S_ISLNK(entry.st_mode)) {
     real = fs::canonical(given, ec);
     if (ec) {
-      why = "är en länk till något som inte finns";
+      why = words.CodeLinkToNothing;
       return -1;
     }
-    note = " (länken leder till " + real.string() + ")";
-    why = UnsafeFolders(real.parent_path().string(), top.string());
+    note = std::string(" (") + words.LinkLeadsTo + " " + real.string() + ")";
+    why = UnsafeFolders(real.parent_path().string(), top.string(), words);
     if (!why.empty()) {
       why += note;
       return -1;
@@ -105,10 +108,10 @@ int OpenCodeFile(const std::string& path, const std::string& programFolder, std:
   // Not blocking: a FIFO opens at once and is then refused.
   const int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    why = OpenFailure(errno) + note;
+    why = OpenFailure(errno, words) + note;
     return -1;
   }
-  why = UnsafeFile(fd);
+  why = UnsafeFile(fd, words);
   if (why.empty()) return fd;
   ::close(fd);
   why += note;
@@ -129,9 +132,10 @@ SharedLib& SharedLib::operator=(SharedLib&& other) noexcept {
   return *this;
 }
 
-bool SharedLib::Open(const std::string& path, const std::string& programFolder, std::string& error) {
+bool SharedLib::Open(const std::string& path, const std::string& programFolder, std::string& error,
+                     const FailureWords& words) {
   Close();
-  const int fd = OpenCodeFile(path, programFolder, error);
+  const int fd = OpenCodeFile(path, programFolder, error, words);
   if (fd < 0) return false;
   const std::string name = LoaderName(fd);
   ::dlerror();
@@ -141,16 +145,16 @@ bool SharedLib::Open(const std::string& path, const std::string& programFolder, 
     return true;
   }
   const char* why = ::dlerror();
-  std::string reason = why ? why : "okänt fel";
+  std::string reason = why ? why : words.UnknownReason;
   if (reason.rfind(name + ": ", 0) == 0) reason.erase(0, name.size() + 2);
-  error = "kunde inte laddas: " + reason;
+  error = std::string(words.CannotLoad) + ": " + reason;
   ::close(fd);
   return false;
 }
 
-void* SharedLib::Symbol(const char* name, std::string& error) const {
+void* SharedLib::Symbol(const char* name, std::string& error, const FailureWords& words) const {
   if (!handle_) {
-    error = "inget bibliotek är laddat";
+    error = words.NoLibraryLoaded;
     return nullptr;
   }
   ::dlerror();
@@ -159,7 +163,7 @@ void* SharedLib::Symbol(const char* name, std::string& error) const {
     error = why;
     return nullptr;
   }
-  if (!address) error = std::string("symbolen ") + name + " saknas";
+  if (!address) error = std::string(words.Symbol) + " " + name + " " + words.IsMissing;
   return address;
 }
 

@@ -3,6 +3,8 @@
 // file may be run as code, and an owned handle that looks up one symbol.
 #include <string>
 
+#include "platform/words.h"
+
 namespace platform {
 
 // Opens the file at `path` for loading as code, when nobody but this user
@@ -17,9 +19,10 @@ namespace platform {
 // is opened without following a link at the last step and the open
 // descriptor is what is checked, so the file checked is the file open.
 // Gives the descriptor (the caller closes it), or -1 with the reason in
-// `why`: a text to follow the file's name ("finns inte", "mappen /a/b är
-// skrivbar för gruppen eller andra").
-int OpenCodeFile(const std::string& path, const std::string& programFolder, std::string& why);
+// `why`, in `words`: a text to follow the file's name ("does not exist",
+// "the folder /a/b is writable by its group or others").
+int OpenCodeFile(const std::string& path, const std::string& programFolder, std::string& why,
+                 const FailureWords& words = kEnglishFailureWords);
 
 // One loaded library. Its code stays mapped until Close or the end of the
 // handle; close it only when nothing of it is used any more.
@@ -34,12 +37,13 @@ class SharedLib {
 
   // Opens the file with OpenCodeFile and loads that very descriptor, with
   // every symbol resolved now and its own symbols kept out of the global
-  // scope. False with the reason in `error` (the refusal, or "kunde inte
-  // laddas: " and the loader's reason); a handle open before is closed
-  // first.
-  bool Open(const std::string& path, const std::string& programFolder, std::string& error);
+  // scope. False with the reason in `error`, in `words` (the refusal, or
+  // CannotLoad, ": " and the loader's reason); a handle open before is
+  // closed first.
+  bool Open(const std::string& path, const std::string& programFolder, std::string& error,
+            const FailureWords& words = kEnglishFailureWords);
   // The address of symbol `name`; nullptr with the reason in `error`.
-  void* Symbol(const char* name, std::string& error) const;
+  void* Symbol(const char* name, std::string& error, const FailureWords& words = kEnglishFailureWords) const;
   void Close();
   bool IsOpen() const { return handle_ != nullptr; }
 

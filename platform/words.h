@@ -42,6 +42,26 @@ struct FailureWords {
   const char* NoFileOpen = "No file open";
   // After a target's path, for its temporary file while it has no name.
   const char* TemporaryFile = "(temporary file)";
+  // Why a file may not be loaded as code (OpenCodeFile, SharedLib), each
+  // after the file's name: "<reason>", "<Folder> <path> <reason>",
+  // "<reason> (<LinkLeadsTo> <path>)", "<CannotLoad>: <the loader's reason>".
+  const char* CodeMissing = "does not exist";
+  const char* CodeNotReadable = "may not be read";
+  const char* CodeReplaced = "was replaced while it was checked";
+  const char* CodeCannotOpen = "cannot be opened";  // "<CodeCannotOpen> (<ErrorCode> <errno>)"
+  const char* ErrorCode = "error code";
+  const char* CodeNotARegularFile = "is not a regular file";
+  const char* CodeOwnedByAnother = "is owned by another user";
+  const char* CodeWritableByOthers = "is writable by its group or others";
+  const char* CodeLinkToNothing = "is a link to something that does not exist";
+  const char* Folder = "the folder";
+  const char* ProgramFolder = "the program folder";
+  const char* LinkLeadsTo = "the link leads to";
+  const char* CannotLoad = "could not be loaded";
+  const char* UnknownReason = "unknown reason";
+  const char* NoLibraryLoaded = "no library is loaded";
+  const char* Symbol = "the symbol";     // followed by a blank, the name,
+  const char* IsMissing = "is missing";  // a blank and this
 };
 
 // The English words, when a caller gives none.

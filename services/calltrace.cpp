@@ -79,6 +79,27 @@ void SetError(CallTraceState& ct, int32_t number, const std::string& description
   ct.Err.Description = description.empty() ? ErrorDescription(number) : description;
 }
 
+void SetDescription(std::string& to, int32_t number, const char* description) noexcept {
+  try {
+    if (*description) {
+      to = description;
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  try {
+    to = ErrorDescription(number);
+  } catch (const std::bad_alloc&) {
+    to.clear();
+  }
+}
+
+void ReportFailure(CallTraceState& ct, int32_t number, const char* description) noexcept {
+  ct.Err.Number = number;
+  SetDescription(ct.Err.Description, number, description);
+  ShowError(ct);
+}
+
 std::string FormatTraceTime(const CallTraceState& ct, const LocalTime& t) {
   return ct.FormatTime ? ct.FormatTime(t) : DefaultFormat(t);
 }
@@ -103,11 +124,25 @@ std::string BuildErrorReport(const CallTraceState& ct) {
 }
 
 void ShowError(CallTraceState& ct) {
-  std::string report = BuildErrorReport(ct);
+  std::string report;
+  try {
+    report = BuildErrorReport(ct);
+  } catch (const std::bad_alloc&) {
+    // No memory left for the report: it is dropped, and the paint stops
+    // as after one.
+  }
   ct.Err = ErrorState{};
+  if (report.empty()) {
+    if (ct.SetPaintAbort) ct.SetPaintAbort();
+    return;
+  }
   // Logged first, so the report is on disk whatever the user answers; a
   // log that cannot be written does not keep the report from the screen.
-  ct.LogFailed = !AppendLog(LogPath(ct.AppPath), report);
+  try {
+    ct.LogFailed = !AppendLog(LogPath(ct.AppPath), report);
+  } catch (const std::exception&) {
+    ct.LogFailed = true;
+  }
   // A report asked for while one is on the screen is logged only.
   if (ct.ReportShown || !ct.Box) {
     if (ct.SetPaintAbort) ct.SetPaintAbort();

@@ -111,28 +111,38 @@ std::string BuildErrorReport(const CallTraceState& ct);
 
 // Reports the pending error: appends the report to error.log, shows it with
 // OK and Cancel, ends the program on Cancel; otherwise raises PaintAbort.
-// Clears the pending error before it returns.
+// Clears the pending error before it returns. When no memory is left to
+// make the report, it is dropped (PaintAbort is still raised): running out
+// of memory never throws out of a report.
 void ShowError(CallTraceState& ct);
+
+// `description`, or the standard one of `number` when it is empty or there
+// is no memory for it; empty when neither can be had. Never throws.
+void SetDescription(std::string& to, int32_t number, const char* description) noexcept;
+
+// SetError and ShowError in one, the description as SetDescription takes
+// it. Never throws.
+void ReportFailure(CallTraceState& ct, int32_t number, const char* description) noexcept;
 
 // The general form of a time as FormatTime or its default gives it.
 std::string FormatTraceTime(const CallTraceState& ct, const LocalTime& t);
 
 // Runs body; any exception it throws becomes the pending error and is
-// reported with ShowError. Returns false when an error was reported.
+// reported with ShowError. Returns false when an error was reported (or
+// dropped for want of memory); the report itself never throws.
 template <class F>
 bool TrapErrors(CallTraceState& ct, F&& body) {
   try {
     body();
     return true;
   } catch (const RunError& e) {
-    SetError(ct, e.Number, e.what());
+    ReportFailure(ct, e.Number, e.what());
   } catch (const std::bad_alloc&) {
-    SetError(ct, ErrOutOfMemory);
+    ReportFailure(ct, ErrOutOfMemory, "");
   } catch (const std::out_of_range&) {
-    SetError(ct, ErrSubscript);
+    ReportFailure(ct, ErrSubscript, "");
   } catch (const std::exception& e) {
-    SetError(ct, ErrInvalidCall, e.what());
+    ReportFailure(ct, ErrInvalidCall, e.what());
   }
-  ShowError(ct);
   return false;
 }

@@ -137,7 +137,7 @@ bool INIWriteString(CallTraceState& ct, platform::IniDoc& Doc, const std::string
                     const std::string& Value) {
   AddCallTrace(ct, "INIWriteString()");
   std::string why;
-  if (Doc.Set(Section, Key, Value, &why)) return true;
+  if (Doc.Set(Section, Key, Value, &why, PlatformWords())) return true;
   return ReportWriteFailure(ct, why);
 }
 

@@ -175,6 +175,23 @@ constexpr platform::FailureWords kSwedishPlatformWords{
     .ProfileSectionBracket = "Avsnittsnamn med ']'",
     .NoFileOpen = "Ingen fil är öppen",
     .TemporaryFile = "(tillfällig fil)",
+    .CodeMissing = "finns inte",
+    .CodeNotReadable = "får inte läsas",
+    .CodeReplaced = "byttes ut medan den kontrollerades",
+    .CodeCannotOpen = "kan inte öppnas",
+    .ErrorCode = "felkod",
+    .CodeNotARegularFile = "är ingen vanlig fil",
+    .CodeOwnedByAnother = "ägs av en annan användare",
+    .CodeWritableByOthers = "är skrivbar för gruppen eller andra",
+    .CodeLinkToNothing = "är en länk till något som inte finns",
+    .Folder = "mappen",
+    .ProgramFolder = "programmappen",
+    .LinkLeadsTo = "länken leder till",
+    .CannotLoad = "kunde inte laddas",
+    .UnknownReason = "okänt fel",
+    .NoLibraryLoaded = "inget bibliotek är laddat",
+    .Symbol = "symbolen",
+    .IsMissing = "saknas",
 };
 
 constexpr MenuTextId kMenuIds[] = {

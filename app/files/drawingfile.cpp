@@ -120,9 +120,16 @@ bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName) {
   bool ok = false;
   int folderSyncError = 0;
   TrapErrors(k.ct, [&] {
-    ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error,
-                      kGeoChunkBytes, &folderSyncError);
-    if (!ok) throw RunError(ErrFileAccess, "Ritningen kunde inte sparas i \"" + FileName + "\": " + error);
+    int32_t number = ErrFileAccess;
+    try {
+      ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error,
+                        kGeoChunkBytes, &folderSyncError);
+    } catch (const std::bad_alloc&) {
+      // The writer took its temporary file with it: the old file is whole.
+      number = ErrOutOfMemory;
+      error = "minnet räckte inte";
+    }
+    if (!ok) throw RunError(number, "Ritningen kunde inte sparas i \"" + FileName + "\": " + error);
   });
   if (ok && folderSyncError != 0) ShowUnflushedSave(k, doc, FileName, folderSyncError);
   return ok;

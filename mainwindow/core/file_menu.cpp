@@ -1,6 +1,8 @@
 #include "mainwindow/core/file_menu.h"
 
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "app/files/drawingfile.h"
 #include "app/files/dxf.h"
@@ -55,12 +57,10 @@ std::string LowerExt(const std::string& path) {
   return ext;
 }
 
-void SetDocument(Program& p, bool hasFileName, bool modified, std::string file) {
+// Allocates nothing: the name is moved in.
+void SetDocument(Program& p, bool hasFileName, bool modified, std::string file) noexcept {
   p.doc.HasFileName = hasFileName;
-  if (hasFileName)
-    p.doc.GeoFileName = std::move(file);
-  else
-    p.doc.GeoFileName.clear();
+  p.doc.GeoFileName = hasFileName ? std::move(file) : std::string();
   p.k.Modified = modified;
 }
 
@@ -186,16 +186,24 @@ SaveResult mnuSpara_Click(Program& p) {
 }
 
 SaveResult mnuSparasom_Click(Program& p) {
-  const std::optional<platform::FileChoice> choice = ShowDialog(
-      p, platform::FileDialogMode::Save, "Spara geometri", SaveAsFilter, "wge", false, p.doc.GeoFileName);
+  std::optional<platform::FileChoice> choice;
+  // Without the memory for the dialog nothing is saved, and the report says why.
+  if (!TrapErrors(p.ct, [&] {
+        choice = ShowDialog(p, platform::FileDialogMode::Save, "Spara geometri", SaveAsFilter, "wge", false,
+                            p.doc.GeoFileName);
+      }))
+    return SaveResult::Failed;
   if (!choice) return SaveResult::Cancelled;
   const bool asTemplate = choice->FilterIndex == 2;
-  // The document's new name is made before the save: once the file is
-  // replaced, taking the name cannot fail.
-  std::string name = choice->Path;
-  const bool saved = SaveGEO(p.k, p.doc, name);
-  if (saved && !asTemplate) SetDocument(p, true, false, std::move(name));
-  SetMainCaption(p);
+  const bool saved = SaveGEO(p.k, p.doc, choice->Path);
+  // Once the file is written nothing can turn the save into a failure: the
+  // name is moved into the document, and a caption that cannot be made for
+  // want of memory stays as it was until the next one.
+  if (saved && !asTemplate) SetDocument(p, true, false, std::move(choice->Path));
+  try {
+    SetMainCaption(p);
+  } catch (const std::bad_alloc&) {
+  }
   return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 

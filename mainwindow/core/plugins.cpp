@@ -75,9 +75,10 @@ bool AllFinite(std::initializer_list<double> values) {
 // Checks the file, loads it and asks its factory for an object of this
 // interface version. False with the reason in `why`.
 bool LoadPluginObject(const Program& p, LoadedPlugin& lp, std::string& why) {
-  if (!lp.Lib.Open(lp.File, NativePath(p.AppPath), why)) return false;
+  if (!lp.Lib.Open(lp.File, NativePath(p.AppPath), why, PlatformWords())) return false;
   std::string error;
-  auto create = reinterpret_cast<QuendalPluginCreateFn>(lp.Lib.Symbol(QUENDAL_PLUGIN_FACTORY_NAME, error));
+  auto create =
+      reinterpret_cast<QuendalPluginCreateFn>(lp.Lib.Symbol(QUENDAL_PLUGIN_FACTORY_NAME, error, PlatformWords()));
   if (!create) {
     why = std::string("saknar funktionen ") + QUENDAL_PLUGIN_FACTORY_NAME;
     return false;

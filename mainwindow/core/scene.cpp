@@ -8,7 +8,9 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "geometry/geom.h"
 #include "mainwindow/core/program.h"
@@ -59,29 +61,29 @@ void HoldPoint(Painter& sc, double x, double y) {
   if (sc.HeldCount < Painter::HeldMax) ++sc.HeldCount;
 }
 
+// The first error of a pass, kept; without the memory for its description
+// the standard one, or none. Never throws.
+void KeepError(Painter& sc, int32_t number, const char* description) noexcept {
+  if (sc.Problems.ErrNumber != 0) return;
+  sc.Problems.ErrNumber = number;
+  SetDescription(sc.Problems.ErrDescription, number, description);
+}
+
 // Runs body; a run-time error ends it and is kept for the report after the
 // pass (a message box cannot be shown in the middle of a paint).
 template <class F>
 void KeepErrors(Painter& sc, F&& body) {
-  int32_t number = 0;
-  std::string description;
   try {
     body();
     return;
   } catch (const RunError& e) {
-    number = e.Number;
-    description = e.what();
+    KeepError(sc, e.Number, e.what());
   } catch (const std::bad_alloc&) {
-    number = ErrOutOfMemory;
+    KeepError(sc, ErrOutOfMemory, "");
   } catch (const std::out_of_range&) {
-    number = ErrSubscript;
+    KeepError(sc, ErrSubscript, "");
   } catch (const std::exception& e) {
-    number = ErrInvalidCall;
-    description = e.what();
-  }
-  if (sc.Problems.ErrNumber == 0) {
-    sc.Problems.ErrNumber = number;
-    sc.Problems.ErrDescription = description.empty() ? ErrorDescription(number) : description;
+    KeepError(sc, ErrInvalidCall, e.what());
   }
   // The report stops the rest of a running paint (a band of a paint done
   // in bands stops only itself; the flag is raised after it).
@@ -791,6 +793,16 @@ void PaintDone(Program& p) {
   if (p.PaintDebug) Port(p).SetPanelText(1, std::to_string(TickMs() - p.Scene.LastPaintTick));
 }
 
+// Adds a band's problems to a paint's: the first error, and whether any
+// band met an invalid circle. Allocates nothing.
+void AddProblems(PaintProblems& to, PaintProblems& band) noexcept {
+  to.InvalidCircle = to.InvalidCircle || band.InvalidCircle;
+  if (to.ErrNumber == 0 && band.ErrNumber != 0) {
+    to.ErrNumber = band.ErrNumber;
+    to.ErrDescription = std::move(band.ErrDescription);
+  }
+}
+
 }  // namespace
 
 PaintProblems RitYta_Paint(Program& p, Canvas& canvas) {
@@ -804,24 +816,51 @@ PaintProblems RitYta_Paint(Program& p, Canvas& canvas) {
     PaintRange(sc, 0, ItemCount(p.k), nullptr, 0, 0);
     finished = true;
   });
-  if (!finished) return sc.Problems;
+  // Moved out: a copy could fail for want of memory.
+  if (!finished) return std::move(sc.Problems);
   FlushTrace(sc);
   PaintDone(p);
-  return sc.Problems;
+  return std::move(sc.Problems);
 }
+
+namespace {
+
+// Every band in one piece, one after the other on this thread, until one
+// meets an error.
+PaintProblems PaintEachBand(Program& p, const std::vector<CanvasBand>& bands) {
+  PaintProblems problems;
+  for (const CanvasBand& b : bands) {
+    PaintProblems band = RitYta_Paint(p, *b.C);
+    AddProblems(problems, band);
+    if (problems.ErrNumber != 0) break;
+  }
+  return problems;
+}
+
+}  // namespace
 
 PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int threads) {
   if (bands.size() == 1) return RitYta_Paint(p, *bands[0].C);
-  p.Scene.LastPaintTick = TickMs();
-  p.k.view.PaintAbort = false;
   const int n = ItemCount(p.k);
   std::vector<std::unique_ptr<Painter>> painters;
-  for (const CanvasBand& b : bands) {
-    painters.push_back(std::make_unique<Painter>(p, *b.C));
-    painters.back()->Quiet = true;
+  std::vector<RowSpan> spans;
+  std::vector<char> finished;
+  try {
+    painters.reserve(bands.size());
+    for (const CanvasBand& b : bands) {
+      painters.push_back(std::make_unique<Painter>(p, *b.C));
+      painters.back()->Quiet = true;
+    }
+    spans = ItemSpans(*painters[0]);
+    finished.assign(bands.size(), 0);
+  } catch (const std::bad_alloc&) {
+    // Without the memory for a painter per band, each band is painted in
+    // one piece on this thread, as a paint on one canvas is.
+    painters.clear();
+    return PaintEachBand(p, bands);
   }
-  const std::vector<RowSpan> spans = ItemSpans(*painters[0]);
-  std::vector<char> finished(bands.size(), 0);
+  p.Scene.LastPaintTick = TickMs();
+  p.k.view.PaintAbort = false;
   auto pass = [&](size_t i) {
     Painter& sc = *painters[i];
     KeepErrors(sc, [&] {
@@ -836,24 +875,24 @@ PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int
     auto work = [&] {
       for (size_t i = next++; i < bands.size(); i = next++) pass(i);
     };
-    platform::TaskGroup helpers(&p.Scene.PaintThreads);
-    const size_t count = std::min(bands.size(), static_cast<size_t>(std::max(threads, 1)));
+    // A group that cannot be made for want of memory starts no helper.
+    std::optional<platform::TaskGroup> helpers;
+    try {
+      helpers.emplace(&p.Scene.PaintThreads);
+    } catch (const std::bad_alloc&) {
+    }
+    const size_t count = helpers ? std::min(bands.size(), static_cast<size_t>(std::max(threads, 1))) : 1;
     // When no more threads (or no memory for their start) can be had,
     // fewer take the bands; with none, this thread paints them all.
     for (size_t t = 1; t < count; ++t)
-      if (!helpers.Run(work)) break;
+      if (!helpers->Run(work)) break;
     work();
-    helpers.Wait();
+    if (helpers) helpers->Wait();
   }
   PaintProblems problems;
   bool all = true;
   for (size_t i = 0; i < bands.size(); ++i) {
-    const PaintProblems& b = painters[i]->Problems;
-    problems.InvalidCircle = problems.InvalidCircle || b.InvalidCircle;
-    if (problems.ErrNumber == 0 && b.ErrNumber != 0) {
-      problems.ErrNumber = b.ErrNumber;
-      problems.ErrDescription = b.ErrDescription;
-    }
+    AddProblems(problems, painters[i]->Problems);
     all = all && finished[i];
   }
   if (problems.ErrNumber != 0) p.k.view.PaintAbort = true;
@@ -868,18 +907,19 @@ PaintProblems PaintOverlay(Program& p, Canvas& canvas) {
     for (const OverlayMark& m : p.Scene.Marks) DrawMark(sc, m);
     if (p.Scene.Band) DrawMark(sc, *p.Scene.Band);
   });
-  return sc.Problems;
+  return std::move(sc.Problems);
 }
 
 void ReportPaintProblems(Program& p, const PaintProblems& problems) {
   if (problems.InvalidCircle) {
-    if (platform::MsgBox* box = p.Box ? p.Box : KernelBox(p.k))
-      box->Show(GetText(p.Texts, 1060), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    if (platform::MsgBox* box = p.Box ? p.Box : KernelBox(p.k)) {
+      try {
+        box->Show(GetText(p.Texts, 1060), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+      } catch (const std::bad_alloc&) {  // no memory for the message: the error report still comes
+      }
+    }
   }
-  if (problems.ErrNumber != 0) {
-    SetError(p.ct, problems.ErrNumber, problems.ErrDescription);
-    ShowError(p.ct);
-  }
+  if (problems.ErrNumber != 0) ReportFailure(p.ct, problems.ErrNumber, problems.ErrDescription.c_str());
 }
 
 void DrawMove(Painter& sc, const VVElement& before, const VVElement& e, int n, bool& motionSeen) {

@@ -290,12 +290,15 @@ struct CanvasBand {
 // The same paint done in bands on up to `threads` threads (this one and
 // those of Scene.PaintThreads), each taking the next band not yet taken: every band runs the paint and leaves out
 // the items that cannot touch its rows, so each row gets the figures of the whole paint in the same order. The
-// stores are only read; the call trace is left as the paint in one piece would leave it.
+// stores are only read; the call trace is left as the paint in one piece would leave it. Without the memory for a
+// painter per band, each band is painted in one piece on this thread (until one meets an error); an allocation
+// that fails while a band is drawn stops that band, as any error does, and is reported as out of memory.
 PaintProblems RitYta_Paint(Program& p, const std::vector<CanvasBand>& bands, int threads);
 
 // The overlay marks and then the band, on the surface canvas.
 PaintProblems PaintOverlay(Program& p, Canvas& c);
 
 // Reports what a paint met, after it: the invalid-circle message (text 1060,
-// title "Fel"), then the error report. The command keeps running.
+// title "Fel"), then the error report. The command keeps running. Running
+// out of memory never throws out of it.
 void ReportPaintProblems(Program& p, const PaintProblems& problems);

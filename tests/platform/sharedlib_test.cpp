@@ -74,7 +74,7 @@ TEST(SharedLib, OnlyFilesNobodyElseCanHaveChangedAreOpened) {
     // folder's real path.
     std::string why;
   };
-  const std::string writable = "är skrivbar för gruppen eller andra";
+  const std::string writable = "is writable by its group or others";
   const Case cases[] = {
       {"the user's file 0755", [](CodeFolder& f) { return f.File("plugins/a.so"); }, ""},
       {"read only 0444", [](CodeFolder& f) { return f.File("plugins/a.so", 0444); }, ""},
@@ -86,14 +86,14 @@ TEST(SharedLib, OnlyFilesNobodyElseCanHaveChangedAreOpened) {
          fs::permissions(f.dir.Path("plugins"), fs::perms(0777));
          return file;
        },
-       "mappen {root}/plugins " + writable},
+       "the folder {root}/plugins " + writable},
       {"program folder group-writable",
        [](CodeFolder& f) {
          const std::string file = f.File("plugins/a.so");
          fs::permissions(f.dir.Folder(), fs::perms(0775));
          return file;
        },
-       "mappen {root} " + writable},
+       "the folder {root} " + writable},
       {"a good link",
        [](CodeFolder& f) {
          f.File("lib/real.so");
@@ -106,15 +106,15 @@ TEST(SharedLib, OnlyFilesNobodyElseCanHaveChangedAreOpened) {
          fs::permissions(f.dir.Path("open"), fs::perms(0777));
          return f.Link("plugins/a.so", f.dir.Path("open/real.so"));
        },
-       "mappen {root}/open " + writable + " (länken leder till {root}/open/real.so)"},
+       "the folder {root}/open " + writable + " (the link leads to {root}/open/real.so)"},
       {"a link to a group-writable file",
        [](CodeFolder& f) {
          f.File("lib/real.so", 0775);
          return f.Link("plugins/a.so", "../lib/real.so");
        },
-       writable + " (länken leder till {root}/lib/real.so)"},
+       writable + " (the link leads to {root}/lib/real.so)"},
       {"a link to nothing", [](CodeFolder& f) { return f.Link("plugins/a.so", "../lib/none.so"); },
-       "är en länk till något som inte finns"},
+       "is a link to something that does not exist"},
       {"plugins/ a link to a world-writable folder",
        [](CodeFolder& f) {
          f.File("open/a.so");
@@ -123,42 +123,42 @@ TEST(SharedLib, OnlyFilesNobodyElseCanHaveChangedAreOpened) {
          f.Link("plugins", "open");
          return f.dir.Path("plugins/a.so");
        },
-       "mappen {root}/open " + writable},
+       "the folder {root}/open " + writable},
       {"file owned by another user",
        [](CodeFolder& f) {
          const std::string file = f.File("plugins/a.so");
          return GiveAway(file, file);
        },
-       "ägs av en annan användare"},
+       "is owned by another user"},
       {"plugins/ owned by another user",
        [](CodeFolder& f) {
          const std::string file = f.File("plugins/a.so");
          return GiveAway(f.dir.Path("plugins"), file);
        },
-       "mappen {root}/plugins ägs av en annan användare"},
+       "the folder {root}/plugins is owned by another user"},
       {"a good link to another user's file",
        [](CodeFolder& f) {
          const std::string target = f.File("lib/real.so");
          const std::string link = f.Link("plugins/a.so", "../lib/real.so");
          return GiveAway(target, link);
        },
-       "ägs av en annan användare (länken leder till {root}/lib/real.so)"},
+       "is owned by another user (the link leads to {root}/lib/real.so)"},
       {"a FIFO named .so",
        [](CodeFolder& f) {
          const std::string path = f.dir.Path("plugins/a.so");
          EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
          return path;
        },
-       "är ingen vanlig fil"},
+       "is not a regular file"},
       {"a folder named .so",
        [](CodeFolder& f) {
          fs::create_directory(f.dir.Path("plugins/a.so"));
          fs::permissions(f.dir.Path("plugins/a.so"), fs::perms(0755));
          return f.dir.Path("plugins/a.so");
        },
-       "är ingen vanlig fil"},
-      {"nothing", [](CodeFolder& f) { return f.dir.Path("plugins/none.so"); }, "finns inte"},
-      {"no path", [](CodeFolder&) { return std::string(); }, "finns inte"},
+       "is not a regular file"},
+      {"nothing", [](CodeFolder& f) { return f.dir.Path("plugins/none.so"); }, "does not exist"},
+      {"no path", [](CodeFolder&) { return std::string(); }, "does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +179,7 @@ TEST(SharedLib, AProgramFolderThatIsNotThereRefusesEverything) {
   const std::string file = f.File("plugins/a.so");
   std::string why;
   EXPECT_EQ(platform::OpenCodeFile(file, f.dir.Path("none"), why), -1);
-  EXPECT_EQ(why, "programmappen " + f.dir.Path("none") + " finns inte");
+  EXPECT_EQ(why, "the program folder " + f.dir.Path("none") + " does not exist");
 }
 
 TEST(SharedLib, FilesThatAreNoLibraryFailWithTheLoadersReason) {
@@ -187,7 +187,7 @@ TEST(SharedLib, FilesThatAreNoLibraryFailWithTheLoadersReason) {
   platform::SharedLib lib;
   std::string error;
   EXPECT_FALSE(lib.Open(f.File("plugins/text.so", 0644), f.dir.Folder(), error));
-  EXPECT_EQ(error.rfind("kunde inte laddas: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("could not be loaded: ", 0), 0u) << error;
   EXPECT_EQ(error.find("/proc/self/fd/"), std::string::npos) << error;
   EXPECT_FALSE(lib.IsOpen());
   error.clear();
@@ -195,9 +195,9 @@ TEST(SharedLib, FilesThatAreNoLibraryFailWithTheLoadersReason) {
   EXPECT_FALSE(error.empty());
   // A refused file is not given to the loader.
   EXPECT_FALSE(lib.Open(f.File("plugins/open.so", 0666), f.dir.Folder(), error));
-  EXPECT_EQ(error, "är skrivbar för gruppen eller andra");
+  EXPECT_EQ(error, "is writable by its group or others");
   EXPECT_FALSE(lib.Open(f.dir.Path("missing.so"), f.dir.Folder(), error));
-  EXPECT_EQ(error, "finns inte");
+  EXPECT_EQ(error, "does not exist");
 }
 
 }  // namespace

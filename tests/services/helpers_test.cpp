@@ -100,6 +100,36 @@ TEST_F(HelpersTest, IniWrites) {
   EXPECT_EQ(doc.Get("S", "k"), "5");
 }
 
+// The file form and the in-memory form refuse the same entries with the
+// same reason, in the program's words.
+TEST_F(HelpersTest, IniWriteRefusalsAreReportedInSwedishInBothForms) {
+  struct Case {
+    const char* section;
+    const char* key;
+    std::string value;
+    const char* reason;
+  } cases[] = {
+      {"Program", "Name", "a\r\n[X]", "Radbrytning eller NUL i en post"},
+      {"Program", "Name", std::string("a\0b", 3), "Radbrytning eller NUL i en post"},
+      {"Program", "", "v", "Tomt namn på avsnitt eller nyckel"},
+      {"Program", " Name", "v", "Namn på avsnitt eller nyckel med blanksteg i en ände"},
+      {"Program", "a=b", "v", "Nyckelnamn som inte kan läsas tillbaka"},
+      {"Pro]gram", "Name", "v", "Avsnittsnamn med ']'"},
+  };
+  const std::string ini = dir.Path("q.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    platform::IniDoc doc;
+    box.Calls.clear();
+    EXPECT_FALSE(INIWriteString(ct, ini, c.section, c.key, c.value));
+    EXPECT_FALSE(INIWriteString(ct, doc, c.section, c.key, c.value));
+    ASSERT_EQ(box.Calls.size(), 2u);
+    for (const auto& call : box.Calls)
+      EXPECT_NE(call.Text.find(std::string("Beskrivning: ") + c.reason + "\r\n"), std::string::npos) << call.Text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
 TEST(PathParts, NamesDrivesAndExtensions) {
   struct Case {
     const char* path;

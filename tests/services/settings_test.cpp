@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/report_fixture.h"
 #include "support/tempdir.h"
 
 using testutil::TempDir;
@@ -252,6 +253,43 @@ TEST_F(SettingsTest, SaveReportsAValueWithALineBreak) {
   EXPECT_EQ(text.find("Hack"), std::string::npos);
   EXPECT_NE(text.find("MaskinDefined=Svarv\r\n"), std::string::npos);
   EXPECT_NE(TempDir::Read(dir.Path("error.log")).find("Ett fel uppstod."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder or machine name that holds a line break or a NUL cannot be
+// written: the report gives the reason in the program's own words, and the
+// keys after it are still written.
+TEST(SettingsSaveReport, ALineBreakInAFolderOrMachineNameIsReportedInSwedish) {
+  struct Case {
+    const char* name;
+    std::string ProgramSettings::*field;
+    std::string value;
+  } cases[] = {
+      {"Postpath", &ProgramSettings::Postpath, "/home/anna/POST\n[Hack]/"},
+      {"NCpath", &ProgramSettings::NCpath, "/nc/\r"},
+      {"GEOpath", &ProgramSettings::GEOpath, std::string("/geo\0/", 6)},
+      {"DefaultMachine", &ProgramSettings::DefaultMachine, "Fräs\r\n[Hack]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportEnv env;
+    ProgramSettings s = DefaultSettings(env.dir.Folder());
+    s.*c.field = c.value;
+    s.MaskinDefined = "Svarv";
+    EXPECT_FALSE(SaveSettings(env.ct, s, env.dir.Folder()));
+    const std::string text = TempDir::Read(env.dir.Path("quendal32.ini"));
+    EXPECT_EQ(text.find("Hack"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(c.name) + "="), std::string::npos);
+    EXPECT_NE(text.find("MaskinDefined=Svarv\r\n"), std::string::npos);
+    ASSERT_EQ(env.box.Calls.size(), 1u);
+    const std::string shown = env.box.Calls[0].Text;
+    EXPECT_NE(shown.find("Beskrivning: Radbrytning eller NUL i en post\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Line break"), std::string::npos) << shown;
+    EXPECT_NE(env.ErrorLog().find("Beskrivning: Radbrytning eller NUL i en post\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -230,6 +230,23 @@ TEST(PlatformWords, EveryWordOfThePlatformLayerIsSwedish) {
       {sv.ProfileSectionBracket, en.ProfileSectionBracket},
       {sv.NoFileOpen, en.NoFileOpen},
       {sv.TemporaryFile, en.TemporaryFile},
+      {sv.CodeMissing, en.CodeMissing},
+      {sv.CodeNotReadable, en.CodeNotReadable},
+      {sv.CodeReplaced, en.CodeReplaced},
+      {sv.CodeCannotOpen, en.CodeCannotOpen},
+      {sv.ErrorCode, en.ErrorCode},
+      {sv.CodeNotARegularFile, en.CodeNotARegularFile},
+      {sv.CodeOwnedByAnother, en.CodeOwnedByAnother},
+      {sv.CodeWritableByOthers, en.CodeWritableByOthers},
+      {sv.CodeLinkToNothing, en.CodeLinkToNothing},
+      {sv.Folder, en.Folder},
+      {sv.ProgramFolder, en.ProgramFolder},
+      {sv.LinkLeadsTo, en.LinkLeadsTo},
+      {sv.CannotLoad, en.CannotLoad},
+      {sv.UnknownReason, en.UnknownReason},
+      {sv.NoLibraryLoaded, en.NoLibraryLoaded},
+      {sv.Symbol, en.Symbol},
+      {sv.IsMissing, en.IsMissing},
   };
   static_assert(sizeof(platform::FailureWords) == std::size(phrases) * sizeof(const char*));
   for (const auto& [swedish, english] : phrases) {

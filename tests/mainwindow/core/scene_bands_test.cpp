@@ -3,7 +3,11 @@
 // the same pen, and the threads are kept from paint to paint.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -12,6 +16,9 @@
 #include <vector>
 
 #include "mainwindow/core/scene_fakes.h"
+#include "platform/msgbox.h"
+#include "support/alloc_failure.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -108,6 +115,78 @@ TEST_F(BandsTest, PaintsReuseTheThreadsOfTheLastPaint) {
   for (int paint = 1; paint <= 6; ++paint) PaintInBands(paint % 3 == 0 ? 2 : 4);
   EXPECT_GE(painters.size(), 1u);
   EXPECT_LE(painters.size(), 4u);
+}
+
+// ---- the paint when memory runs out ----
+
+// Every allocation of a paint in bands on four threads made to fail in turn,
+// once and from then on, each paint in a child process with a time limit:
+// the paint returns. Without an error every band holds the figures of the
+// paint in one piece on its rows (the bands a helper thread could not take
+// are painted on this thread, and without the memory for a painter per band
+// each band is painted in one piece). An allocation that stopped a band is
+// an out-of-memory error, reported when there is memory for the report, and
+// every band holds the first of its figures and nothing else.
+struct BandsMemoryTest : BandsTest {};
+
+TEST_F(BandsMemoryTest, EveryAllocationFailingPaintsOrStopsAsOutOfMemory) {
+  using namespace std::chrono_literals;
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer does not run the threads of a forked child";
+#endif
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  testutil::TempDir folder;
+  platform::HeadlessMsgBox box;
+  p.ct.AppPath = folder.Folder();
+  p.ct.Box = &box;
+  // The reference, in one piece on this thread: the children fork from a
+  // process that has made no paint thread.
+  RecordingCanvas whole;
+  ASSERT_EQ(RitYta_Paint(p, whole).ErrNumber, 0);
+  // The recording canvas allocates nothing for a figure while its room lasts.
+  for (const CanvasOp& op : whole.Ops) ASSERT_LE(op.Str.size(), std::string().capacity()) << op.Str;
+  auto top = [](int i) { return double(Rows * i / BandCount); };
+  std::vector<std::vector<std::string>> want;
+  for (int i = 0; i < BandCount; ++i) want.push_back(OnRows(whole.Ops, top(i), top(i + 1)));
+
+  std::uint64_t counted = 0;  // the allocations of a paint with memory to spare
+  const std::size_t runs = testutil::SweepAllocations([&](const testutil::AllocPlan& plan) {
+    SCOPED_TRACE(testutil::Describe(plan));
+    const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 5s, [&](int out) {
+      testutil::DisarmAllocations();  // the count starts at the paint
+      for (int i = 0; i < BandCount; ++i) {
+        canvases.push_back(std::make_unique<RecordingCanvas>());
+        canvases.back()->Ops.reserve(whole.Ops.size() + 16);
+        bands.push_back(CanvasBand{canvases.back().get(), top(i), top(i + 1)});
+      }
+      testutil::ArmAllocations(plan);
+      const PaintProblems problems = RitYta_Paint(p, bands, 4);
+      ReportPaintProblems(p, problems);
+      testutil::DisarmAllocations();
+      std::string wrong;
+      const bool stopped = problems.ErrNumber != 0;
+      if (stopped && problems.ErrNumber != ErrOutOfMemory)
+        wrong += "error " + std::to_string(problems.ErrNumber) + "; ";
+      if (stopped && plan.Mode == testutil::FailMode::Once && box.Calls.empty()) wrong += "not reported; ";
+      for (int i = 0; i < BandCount; ++i) {
+        const std::vector<std::string> got = OnRows(canvases[size_t(i)]->Ops, top(i), top(i + 1));
+        const std::vector<std::string>& all = want[size_t(i)];
+        const bool first = got.size() <= all.size() && std::equal(got.begin(), got.end(), all.begin());
+        if (stopped ? !first : got != all)
+          wrong += "band " + std::to_string(i) + ": " + std::to_string(got.size()) + " figures of " +
+                   std::to_string(all.size()) + "; ";
+      }
+      return ::write(out, wrong.data(), wrong.size()) == ssize_t(wrong.size()) ? 0 : 1;
+    });
+    EXPECT_FALSE(run.TimedOut) << "the paint hung";
+    EXPECT_EQ(run.Code, 0) << "the paint ended the program (exit code or 128 + signal)";
+    EXPECT_EQ(run.Output, "");
+    if (plan.N == 0) counted = run.Counts.Made;
+    return run;
+  });
+  // Every allocation was made to fail, both ways.
+  EXPECT_GT(counted, 10u);
+  EXPECT_GE(runs, 2 * counted + 1);
 }
 
 }  // namespace
