@@ -61,7 +61,8 @@ class TaskPool {
 
 // Tasks run on other threads and waited for. Without a pool each task runs
 // on a thread the group makes (reused by a later task once it is idle),
-// all of them ended by Wait.
+// all of them ended by Wait. Run and Wait are the owner's, called from one
+// thread.
 class TaskGroup {
  public:
   explicit TaskGroup(TaskPool* pool = nullptr);
