@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -287,9 +288,12 @@ SurfaceCache::Face& SurfaceCache::FaceFor(const std::string& family, double poin
   std::lock_guard<std::mutex> hold(lock_);
   auto& slot = faces_[{family, points}];
   if (!slot) {
-    slot = std::make_unique<Face>();
-    slot->Font = ScreenFont(family, points);
-    for (char32_t ch = 0; ch < 128; ++ch) slot->Ascii[ch] = MakeGlyph(slot->Font, ch);
+    // Kept only whole: a glyph that cannot be made for want of memory
+    // leaves no face with a glyph missing.
+    auto face = std::make_unique<Face>();
+    face->Font = ScreenFont(family, points);
+    for (char32_t ch = 0; ch < 128; ++ch) face->Ascii[ch] = MakeGlyph(face->Font, ch);
+    slot = std::move(face);
   }
   return *slot;
 }
@@ -351,21 +355,28 @@ PaintProblems PaintScene(Program& p, QImage& image, SurfaceCache& cache, int thr
   if (threads <= 0) threads = std::min(4, platform::ProcessorCount());
   const int h = image.height();
   if (h < 64) threads = 1;
-  // Glyphs are made on this thread.
-  cache.Prepare(LabelFont, LabelFontSize, "");
-  cache.Prepare(AxisLetterFont, AxisLetterFontSize, p.Axes.AxisName1 + p.Axes.AxisName2);
   std::vector<std::unique_ptr<QPainterCanvas>> canvases;
   std::vector<CanvasBand> parts;
-  // More bands than threads, so that a drawing in a few rows still keeps
-  // every thread busy; a band's rows stay in the processor's cache. One
-  // thread paints in one piece: each band pays for the whole drawing's
-  // culling.
-  if (bands <= 0) bands = threads == 1 || static_cast<qint64>(image.width()) * h < 256 * 256 ? 1 : 12;
-  const int count = std::min(bands, std::max(h, 1));
-  for (int i = 0; i < count; ++i) {
-    const int from = h * i / count, to = h * (i + 1) / count;
-    canvases.push_back(std::make_unique<QPainterCanvas>(image, cache, QPoint(), from, to));
-    parts.push_back(CanvasBand{canvases.back().get(), static_cast<double>(from), static_cast<double>(to)});
+  try {
+    // Glyphs are made on this thread.
+    cache.Prepare(LabelFont, LabelFontSize, "");
+    cache.Prepare(AxisLetterFont, AxisLetterFontSize, p.Axes.AxisName1 + p.Axes.AxisName2);
+    // More bands than threads, so that a drawing in a few rows still keeps
+    // every thread busy; a band's rows stay in the processor's cache. One
+    // thread paints in one piece: each band pays for the whole drawing's
+    // culling.
+    if (bands <= 0) bands = threads == 1 || static_cast<qint64>(image.width()) * h < 256 * 256 ? 1 : 12;
+    const int count = std::min(bands, std::max(h, 1));
+    for (int i = 0; i < count; ++i) {
+      const int from = h * i / count, to = h * (i + 1) / count;
+      canvases.push_back(std::make_unique<QPainterCanvas>(image, cache, QPoint(), from, to));
+      parts.push_back(CanvasBand{canvases.back().get(), static_cast<double>(from), static_cast<double>(to)});
+    }
+  } catch (const std::bad_alloc&) {
+    // Without the memory for the glyphs or the bands: in one piece on this
+    // thread, which makes a glyph it lacks when it needs it.
+    QPainterCanvas whole(image, cache, QPoint(), 0, h);
+    return RitYta_Paint(p, whole);
   }
   return RitYta_Paint(p, parts, threads);
 }

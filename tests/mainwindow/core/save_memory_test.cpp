@@ -5,11 +5,11 @@
 // save that succeeded wrote the whole new file; no temporary file is left.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/files/drawingfile.h"
 #include "geometry/store.h"
@@ -17,6 +17,7 @@
 #include "mainwindow/core/program_fixture.h"
 #include "platform/filedialog.h"
 #include "support/alloc_failure.h"
+#include "support/alloc_sweep.h"
 
 namespace {
 
@@ -100,9 +101,7 @@ TEST_F(SaveMemoryTest, EveryAllocationFailingLeavesTheOldFileOrTheWholeNewOne) {
         for (const auto& call : box.Calls) o.told = o.told || call.Title == "Fel";
         return ::write(out, &o, sizeof o) == sizeof o ? 0 : 1;
       });
-      EXPECT_FALSE(run.TimedOut) << "the save hung";
-      EXPECT_EQ(run.Code, 0) << "the save ended the program (exit code or 128 + signal)";
-      EXPECT_TRUE(run.Reported);
+      testutil::ExpectEndedInTime(run, "the save");
       if (plan.N == 0) counted = run.Counts.Made;
       if (run.Output.size() != sizeof(Outcome)) return run;
       Outcome o;

@@ -18,6 +18,7 @@
 #include "mainwindow/core/scene_fakes.h"
 #include "platform/msgbox.h"
 #include "support/alloc_failure.h"
+#include "support/alloc_sweep.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -178,8 +179,7 @@ TEST_F(BandsMemoryTest, EveryAllocationFailingPaintsOrStopsAsOutOfMemory) {
       }
       return ::write(out, wrong.data(), wrong.size()) == ssize_t(wrong.size()) ? 0 : 1;
     });
-    EXPECT_FALSE(run.TimedOut) << "the paint hung";
-    EXPECT_EQ(run.Code, 0) << "the paint ended the program (exit code or 128 + signal)";
+    testutil::ExpectEndedInTime(run, "the paint");
     EXPECT_EQ(run.Output, "");
     if (plan.N == 0) counted = run.Counts.Made;
     return run;

@@ -1,14 +1,20 @@
 #include "mainwindow/ui/rityta.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <chrono>
+#include <cstdint>
+
 #include "mainwindow/core/scene_fakes.h"
 #include "mainwindow/core/view_ops.h"
 #include "platform/msgbox.h"
+#include "support/alloc_failure.h"
+#include "support/alloc_sweep.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -316,6 +322,57 @@ TEST(PaintScene, TraceOfBandsReachesBackPastLongRunsOfOneKind) {
   EXPECT_EQ(p.ct.CallTrace[2].Name, "DrawLineU()");
   EXPECT_EQ(p.ct.CallTrace[3].Name, "RitYta_Paint()");
   EXPECT_EQ(p.ct.CallTrace[4].Name, "Before()");
+}
+
+// Every allocation of the surface's paint on four threads made to fail in
+// turn, once and from then on, each paint in a child process with a time
+// limit, with the glyphs made beforehand and then with none: the paint
+// returns, with the picture of the paint in one piece, or stopped by an
+// out-of-memory error.
+TEST(PaintScene, EveryAllocationFailingGivesThePictureOrAnOutOfMemoryError) {
+  using namespace std::chrono_literals;
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  testutil::TempDir dir;
+  Program p(dir.Folder());
+  p.k.view.Width = 640;
+  p.k.view.Height = 480;
+  p.Axes.AxisName2 = "Ø";
+  FillMixedDrawing(p);
+  // In one piece, on this thread: the children fork from a process that has
+  // made no paint thread.
+  SurfaceCache made;
+  QImage want(640, 480, QImage::Format_RGB32);
+  ASSERT_EQ(PaintScene(p, want, made, 1).ErrNumber, 0);
+  for (const bool glyphsMade : {true, false}) {
+    SCOPED_TRACE(glyphsMade ? "glyphs made beforehand" : "no glyph made");
+    SurfaceCache none;
+    SurfaceCache& cache = glyphsMade ? made : none;
+    std::uint64_t counted = 0;
+    // Making the glyphs takes thousands of allocations: a sample of them.
+    const std::size_t runs = testutil::SweepAllocations(
+        [&](const testutil::AllocPlan& plan) {
+          SCOPED_TRACE(testutil::Describe(plan));
+          const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 10s, [&](int out) {
+            testutil::DisarmAllocations();  // the count starts at the paint
+            QImage image(640, 480, QImage::Format_RGB32);
+            testutil::ArmAllocations(plan);
+            const PaintProblems problems = PaintScene(p, image, cache, 4);
+            testutil::DisarmAllocations();
+            std::string wrong;
+            if (problems.ErrNumber == 0 && image != want) wrong = "another picture";
+            if (problems.ErrNumber != 0 && problems.ErrNumber != ErrOutOfMemory)
+              wrong = "error " + std::to_string(problems.ErrNumber);
+            return ::write(out, wrong.data(), wrong.size()) == ssize_t(wrong.size()) ? 0 : 1;
+          });
+          testutil::ExpectEndedInTime(run, "the paint");
+          EXPECT_EQ(run.Output, "");
+          if (plan.N == 0) counted = run.Counts.Made;
+          return run;
+        },
+        glyphsMade ? 1 : 61);
+    EXPECT_GT(counted, 10u);
+    EXPECT_GE(runs, glyphsMade ? 2 * counted + 1 : 2 * (counted / 61));
+  }
 }
 
 }  // namespace
