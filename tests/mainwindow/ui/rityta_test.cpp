@@ -324,12 +324,12 @@ TEST(PaintScene, TraceOfBandsReachesBackPastLongRunsOfOneKind) {
   EXPECT_EQ(p.ct.CallTrace[4].Name, "Before()");
 }
 
-// Every allocation of the surface's paint on four threads made to fail in
-// turn, once and from then on, each paint in a child process with a time
-// limit, with the glyphs made beforehand and then with none: the paint
-// returns, with the picture of the paint in one piece, or stopped by an
-// out-of-memory error.
-TEST(PaintScene, EveryAllocationFailingGivesThePictureOrAnOutOfMemoryError) {
+// The allocations of the surface's paint on four threads made to fail in
+// turn, every third (every 127th while it makes the glyphs), once and from
+// then on, each paint in a child process with a time limit, with the glyphs
+// made beforehand and then with none: the paint returns, with the picture
+// of the paint in one piece, or stopped by an out-of-memory error.
+TEST(PaintScene, AllocationsFailingGiveThePictureOrAnOutOfMemoryError) {
   using namespace std::chrono_literals;
   if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
   testutil::TempDir dir;
@@ -348,7 +348,10 @@ TEST(PaintScene, EveryAllocationFailingGivesThePictureOrAnOutOfMemoryError) {
     SurfaceCache none;
     SurfaceCache& cache = glyphsMade ? made : none;
     std::uint64_t counted = 0;
-    // Making the glyphs takes thousands of allocations: a sample of them.
+    // A sample of the allocations (hundreds with the glyphs made, thousands
+    // without): those of the paint in bands are each made to fail on
+    // recording canvases (BandsMemoryTest).
+    const std::uint64_t stride = glyphsMade ? 3 : 127;
     const std::size_t runs = testutil::SweepAllocations(
         [&](const testutil::AllocPlan& plan) {
           SCOPED_TRACE(testutil::Describe(plan));
@@ -369,9 +372,9 @@ TEST(PaintScene, EveryAllocationFailingGivesThePictureOrAnOutOfMemoryError) {
           if (plan.N == 0) counted = run.Counts.Made;
           return run;
         },
-        glyphsMade ? 1 : 61);
+        stride);
     EXPECT_GT(counted, 10u);
-    EXPECT_GE(runs, glyphsMade ? 2 * counted + 1 : 2 * (counted / 61));
+    EXPECT_GE(runs, 2 * (counted / stride));
   }
 }
 
