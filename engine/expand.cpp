@@ -81,24 +81,50 @@ constexpr ValueWordEntry kValueWords[] = {
 // Token codes of M1..M9 among the value words.
 constexpr int kMWordBase = 100;
 
-// Motion words: G letter and the motion code in format G, when the element
-// type differs from the last motion (or forced).
-constexpr CodeEntry kMotions[] = {
-    {"LP", &TPst::LP},       {"ILP", &TPst::LP},       {"LR", &TPst::LR},     {"ILR", &TPst::LR},
-    {"LF", &TPst::LF},       {"ILF", &TPst::LF},       {"CFCW", &TPst::CFCW}, {"ICFCW", &TPst::CFCW},
-    {"CFCCW", &TPst::CFCCW}, {"ICFCCW", &TPst::CFCCW},
+// Motion words: G letter and the motion code in format G, when the motion
+// the token writes differs from the last motion written (or forced). A
+// motion is named by the type text (G) of the elements whose section it
+// belongs to, so a section's own token compares with its element's G; the
+// incremental twins are motions of their own.
+struct MotionEntry {
+  std::string_view Name;
+  Letter Code;
+  std::string_view Motion;
+};
+constexpr MotionEntry kMotions[] = {
+    {"LP", &TPst::LP, "-1"},       {"ILP", &TPst::LP, "5"},     {"LR", &TPst::LR, "0"},
+    {"ILR", &TPst::LR, "6"},       {"LF", &TPst::LF, "1"},      {"ILF", &TPst::LF, "7"},
+    {"CFCW", &TPst::CFCW, "2"},    {"ICFCW", &TPst::CFCW, "8"}, {"CFCCW", &TPst::CFCCW, "3"},
+    {"ICFCCW", &TPst::CFCCW, "9"},
 };
 
-// The words a '±' token can name, and the value each reads.
+// The words a '±' token can name, and the value each reads. For the
+// incremental words iX, iY, iZ the sign is that of the move their word
+// writes: the value less its last written value (`From`).
 struct SignEntry {
   std::string_view Name;
   Value Val;
+  Last From = nullptr;
 };
 constexpr SignEntry kSignWords[] = {
-    {"X", &TCurr::X},   {"Y", &TCurr::Y},  {"Z", &TCurr::Z},   {"I", &TCurr::I},   {"J", &TCurr::J},
-    {"K", &TCurr::K},   {"iX", &TCurr::X}, {"iY", &TCurr::Y},  {"iZ", &TCurr::Z},  {"iI", &TCurr::I},
-    {"iJ", &TCurr::J},  {"iK", &TCurr::K}, {"aI", &TCurr::aI}, {"aJ", &TCurr::aJ}, {"aK", &TCurr::aK},
-    {"RAD", &TCurr::R}, {"F", &TCurr::F},  {"S", &TCurr::S},
+    {"X", &TCurr::X},
+    {"Y", &TCurr::Y},
+    {"Z", &TCurr::Z},
+    {"I", &TCurr::I},
+    {"J", &TCurr::J},
+    {"K", &TCurr::K},
+    {"iX", &TCurr::X, &TLastWritten::X},
+    {"iY", &TCurr::Y, &TLastWritten::Y},
+    {"iZ", &TCurr::Z, &TLastWritten::Z},
+    {"iI", &TCurr::I},
+    {"iJ", &TCurr::J},
+    {"iK", &TCurr::K},
+    {"aI", &TCurr::aI},
+    {"aJ", &TCurr::aJ},
+    {"aK", &TCurr::aK},
+    {"RAD", &TCurr::R},
+    {"F", &TCurr::F},
+    {"S", &TCurr::S},
 };
 
 // Modal and address words. Depth: which coordinate word's suppression also
@@ -256,15 +282,17 @@ void AppendWord(std::string& out, const EngineRun& r, std::string_view letter, s
   AppendFormattedWord(out, letter, value, fmt, sign, r.E.EngineCfg, blanks);
 }
 
-// The N word and `blanks` blanks; then the number grows by SEQINC.
+// The N word and `blanks` blanks; then the number grows by SEQINC. A number
+// is refused when it is to be written and does not fit in 32 bits; the
+// next one may lie outside until then.
 void AppendSeqNoWord(EngineRun& r, std::string& out, std::size_t blanks) {
   Engine& e = r.E;
   e.Sign = SignFlags{};
-  AppendIntegerWord(out, e.MachineCodes.N, e.EngineCfg.SeqNo, e.Formats.N, e.EngineCfg, blanks);
-  std::int64_t next = std::int64_t(e.EngineCfg.SeqNo) + e.EngineCfg.SEQINC;
-  if (next > std::numeric_limits<std::int32_t>::max() || next < std::numeric_limits<std::int32_t>::min())
-    throw EngineError("sequence number " + std::to_string(next) + " out of range");
-  e.EngineCfg.SeqNo = static_cast<std::int32_t>(next);
+  const std::int64_t n = e.EngineCfg.SeqNo;
+  if (n > std::numeric_limits<std::int32_t>::max() || n < std::numeric_limits<std::int32_t>::min())
+    throw EngineError("sequence number " + std::to_string(n) + " out of range");
+  AppendIntegerWord(out, e.MachineCodes.N, n, e.Formats.N, e.EngineCfg, blanks);
+  e.EngineCfg.SeqNo = n + e.EngineCfg.SEQINC;
 }
 
 // Which coordinate word carries the depth in the current plane (-1: none).
@@ -286,6 +314,14 @@ std::string SignFlagText(const Engine& e, const TemplateToken& t) {
   std::optional<Extended> num = TryStrToNum(v);
   if (!num)
     throw EngineError("sign token for " + std::string(w.Name) + ": the value \"" + v + "\" is not a number");
+  if (w.From) {
+    // As the word computes it: no last value yet is no move.
+    const std::string& from = e.LastWritten.*w.From;
+    if (!from.empty())
+      *num -= StrToNum(from);
+    else
+      *num = 0;
+  }
   return *num >= 0 ? e.EngineCfg.POSITIVECHAR : e.EngineCfg.NEGATIVECHAR;
 }
 
@@ -406,17 +442,19 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
       case TokKind::Abs:
         if (force) sep();
         break;
-      case TokKind::Motion:
-        if (!SameText(cv.G, e.LastMotion) || force) {
+      case TokKind::Motion: {
+        const MotionEntry& m = kMotions[t.Code];
+        if (!SameText(m.Motion, e.LastMotion) || force) {
           if (!t.WrittenMade) {
             t.Written.clear();
-            AppendWord(t.Written, r, mc.G, mc.*kMotions[t.Code].Code, e.Formats.G, t.Sign, blanks);
+            AppendWord(t.Written, r, mc.G, mc.*m.Code, e.Formats.G, t.Sign, blanks);
             t.WrittenMade = true;
           }
           out += t.Written;
         }
-        AssignText(e.LastMotion, cv.G);
+        AssignText(e.LastMotion, m.Motion);
         break;
+      }
       case TokKind::SignOf: out += SignFlagText(e, t); break;
       case TokKind::Modal: {
         const WordEntry& w = kWords[t.Code];

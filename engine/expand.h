@@ -17,7 +17,7 @@
 namespace engine {
 
 // a == b for the short texts of words, compared in place.
-inline bool SameText(const std::string& a, const std::string& b) {
+inline bool SameText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();
@@ -28,7 +28,7 @@ inline bool SameText(const std::string& a, const std::string& b) {
 }
 
 // dst = src, written only when the texts differ.
-inline void AssignText(std::string& dst, const std::string& src) {
+inline void AssignText(std::string& dst, std::string_view src) {
   if (!SameText(dst, src)) dst.assign(src);
 }
 

@@ -213,7 +213,9 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
   ConvertOwnWords(last, plane, IsArcType(type), el, cv);
   if (KnownPlane(plane)) {
     if (IsArcType(type)) el.Radius = ConvertOffsets(last, plane, el, e.LastPointC1, e.LastPointC2, cv);
-    if (el.Type != 255) {
+    // A free-text record carries no coordinates of its own; loaded as
+    // another type (the preload of the first record) it gives its point.
+    if (type != 255) {
       e.LastPointC1 = el.C1;
       e.LastPointC2 = el.C2;
     }

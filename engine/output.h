@@ -20,8 +20,10 @@ bool IsArcType(int type);
 // Loads the element into the current values. `type` decides whether the arc
 // words are computed (it may differ from the element's own type). For an
 // arc, the element's radius becomes the distance from its centre to the
-// previous end point. A free-text record (type 255) carries no coordinates
-// of its own and leaves the previous end point where it was.
+// previous end point. Loaded as type 255 (free text, marker), a record
+// carries no coordinates of its own and leaves the previous end point where
+// it was; loaded as any other type (the preload of the first record) it sets
+// the end point, whatever its own type.
 void LoadElement(EngineRun& r, int type, TPathElem& elem);
 
 // Loads the element, writes the tool-change block when the switch is on and

@@ -70,7 +70,7 @@ struct TCfg {
   std::int64_t REQVERSION = 0;
   std::int32_t MAXSPEED = 0;  // nothing sets it
   std::string ProgNo;         // program number, at most kProgNoLen characters
-  std::int32_t SeqNo = 0;     // the next sequence number
+  std::int64_t SeqNo = 0;     // the next sequence number; refused when written outside 32 bits
   std::int32_t SEQNO = 10, SEQINC = 10;
   std::int32_t SPACES = 0;  // blanks in the word separator
   std::string DIGIT = ".";  // decimal character(s) of the NC program

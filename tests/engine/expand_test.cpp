@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine_fixture.h"
 
 namespace engine {
@@ -94,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LetterOnly", "CA,CF,CO,CRAD", "A F O R "}, LineCase{"Inc", "INC,X", " X12.5 "},
         LineCase{"AbsNeedsForce", "ABS,X", "X12.5 "}, LineCase{"AbsForced", "!ABS", " "},
         LineCase{"MotionOnce", "LF,LF", "G1 "}, LineCase{"MotionForced", "LF,!LF", "G1 G1 "},
+        LineCase{"MotionTokenRecordsTheMotionItWrites", "LR,LF,LR,LR,CFCW", "G0 G1 G0 G2 "},
         LineCase{"MachineMWord", "M1", "Q4 "}, LineCase{"ModalFeedAndSpeed", "F,S,F,S", "F100 S1000 "},
         LineCase{"ModalForced", "X,!X", "X12.5 X12.5 "},
         LineCase{"ForceIsPerWordToken", "X,!Y,<a>,X", "X12.5 Y-2 a "},
@@ -242,10 +245,24 @@ TEST(ExpandTemplateLine, MotionWordsStayTheSameFromElementToElement) {
   EXPECT_EQ(f.R.E.NcLines, expected);
 }
 
-TEST(ExpandTemplateLine, SequenceNumberOverflowIsAnError) {
-  RunFixture f(kMachine);
-  f.R.E.EngineCfg.SeqNo = 2147483640;
-  EXPECT_THROW(f.Expand("n"), EngineError);
+// A number is refused only when it is to be written and does not fit in 32
+// bits, at both ends of the range.
+TEST(ExpandTemplateLine, SequenceNumberRefusedOnlyWhenItDoesNotFit) {
+  struct Case {
+    std::int32_t first, step;
+    const char* last;  // the third number written
+  };
+  for (const Case& c : {Case{2147483627, 10, "N2147483647 "}, Case{-2147483628, -10, "N-2147483648 "}}) {
+    RunFixture f(kMachine);
+    f.R.E.EngineCfg.SeqNo = c.first;
+    f.R.E.EngineCfg.SEQINC = c.step;
+    f.Expand("n");
+    f.Expand("n");
+    EXPECT_EQ(f.Expand("n"), c.last);
+    EXPECT_THROW(f.Expand("n"), EngineError) << c.first;
+    // A line without the N word still runs.
+    EXPECT_EQ(f.Expand("<G0>"), "G0 ");
+  }
 }
 
 }  // namespace

@@ -139,6 +139,21 @@ TEST(LoadElement, FreeTextDoesNotMoveTheArcStart) {
   EXPECT_EQ(f.R.E.CurVals.R, "5.000");
 }
 
+// The preload loads the first record as a feed, whatever its type: a
+// manual text first gives the start point of the arc after it.
+TEST(LoadElement, PreloadOfFreeTextSetsTheArcStart) {
+  RunFixture f(kMachine);
+  TPathElem text = Elem(255, 0, 0), arc = Elem(2, 20, 0, 0, 10, 0);
+  text.Txt = "T1 M6";
+  TPathElem preload = text;
+  LoadElement(f.R, 1, preload);
+  LoadElement(f.R, 255, text);
+  LoadElement(f.R, 2, arc);
+  EXPECT_EQ(f.R.E.CurVals.I, "10");
+  EXPECT_EQ(f.R.E.CurVals.J, "0");
+  EXPECT_EQ(f.R.E.CurVals.R, "10.000");
+}
+
 TEST(LoadElement, SinglePrecisionFieldsShowTheirValue) {
   RunFixture f(kMachine);
   TPathElem el = Elem(1, 0, 0);
