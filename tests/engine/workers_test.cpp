@@ -139,9 +139,9 @@ TEST(HelperThreads, FailureOnTheParserEndsTheRunInOneLine) {
     const char* message;
   };
   const Fault faults[] = {
-      {"out of memory", [] { throw std::bad_alloc(); }, "qdengine: out of memory\n"},
-      {"an error of the engine", [] { throw EngineError("the disk is gone"); }, "qdengine: the disk is gone\n"},
-      {"another exception", [] { throw std::runtime_error("odd"); }, "qdengine: odd\n"},
+      {"out of memory", [] { throw std::bad_alloc(); }, "qdengine: slut på minne\n"},
+      {"an error of the engine", [] { throw EngineError("disken är borta"); }, "qdengine: disken är borta\n"},
+      {"another exception", [] { throw std::runtime_error("odd"); }, "qdengine: oväntat fel: odd\n"},
   };
   for (const Fault& fault : faults)
     for (bool cycle : {false, true})
@@ -303,7 +303,7 @@ Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
 }
 
 // Under ever tighter caps the engine either writes the program or ends
-// with one line, `qdengine: out of memory` where an allocation failed, the
+// with one line, `qdengine: slut på minne` where an allocation failed, the
 // old program kept and no temporary file left; never an abort.
 TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the cap";
@@ -321,7 +321,7 @@ TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
       continue;
     }
     EXPECT_EQ(o.Code, kExitFailed) << where << ": " << o.Err;
-    outOfMemory += o.Err == "qdengine: out of memory\n";
+    outOfMemory += o.Err == "qdengine: slut på minne\n";
     EXPECT_TRUE(o.Err.starts_with("qdengine: ")) << where << ": " << o.Err;
     EXPECT_EQ(o.Err.find('\n'), o.Err.size() - 1) << where << ": one line: " << o.Err;
     EXPECT_EQ(o.Program, "OLD\r\n") << where;
@@ -375,7 +375,7 @@ TEST(EngineMain, EveryAllocationFailingInTurnEndsTheRunCleanly) {
         EXPECT_EQ(program, whole.Program) << where;
       } else if (run.Code == kExitFailed) {
         ++failed;
-        outOfMemory += run.Output == "qdengine: out of memory\n";
+        outOfMemory += run.Output == "qdengine: slut på minne\n";
         EXPECT_TRUE(run.Output.starts_with("qdengine: ")) << where << ": " << run.Output;
         EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << where << ": one line: " << run.Output;
         EXPECT_EQ(program, "OLD\r\n") << where;
@@ -402,7 +402,8 @@ TEST(EngineMain, AFailureLineTooLongIsCutWhole) {
     job.replace(from + 10, 1, text);  // the second record's X
     const Outcome o = RunJob(job);
     EXPECT_EQ(o.Code, kExitFailed);
-    EXPECT_TRUE(o.Err.starts_with("qdengine: temp.pp line ")) << o.Err.substr(0, 80);
+    EXPECT_TRUE(o.Err.starts_with("qdengine: inget tal i temp.pp rad 35, fält 4: \"" + lead))
+        << o.Err.substr(0, 80);
     EXPECT_TRUE(o.Err.ends_with("\xC3\xA4...\n")) << lead;
     EXPECT_LE(o.Err.size(), 4096u);
     EXPECT_GT(o.Err.size(), 4090u);
@@ -432,7 +433,7 @@ TEST(EngineMain, AFolderNotFlushedAfterTheProgramIsWrittenIsToldNotFailed) {
   ::chmod(folder.c_str(), 0755);
   if (run.Code == 99) GTEST_SKIP() << "cannot run as another user";
   EXPECT_EQ(run.Code, kExitOk);
-  EXPECT_EQ(run.Output, "qdengine: pp.nc is written, but its folder could not be flushed to the disk: " +
+  EXPECT_EQ(run.Output, "qdengine: pp.nc är skriven, men mappen den ligger i kunde inte skrivas till disken: " +
                             std::string(std::strerror(EACCES)) + "\n");
   EXPECT_EQ(dir.Read("pp.nc"), ProgramOf(3));
   EXPECT_EQ(Names(dir), kFolder);
