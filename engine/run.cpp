@@ -66,8 +66,8 @@ struct ErrorLine {
 
 // `line` as the parts one after the other, then `quoted`, and a line end.
 // What does not fit is cut from the end, at the start of a character, and
-// the line ends in "...": the quotation goes first, the parts (the reason)
-// only when they alone are too long.
+// the line ends in "...": the quotation is shortened, the parts (the
+// reason) only when they alone are too long.
 void SetLine(ErrorLine& line, std::initializer_list<std::string_view> parts, std::string_view quoted = {}) {
   constexpr std::string_view kCut = "...";
   const std::size_t room = sizeof line.Text - 1;  // the line end's byte kept
