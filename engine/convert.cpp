@@ -186,7 +186,7 @@ void SciFromScaled(std::uint64_t n, int k, SciDigits& d) {
   d.DropTrailingZeros();
 }
 
-[[noreturn]] void ThrowNotFinite() { throw EngineError("a value that is not a finite number cannot be written"); }
+[[noreturn]] void ThrowNotFinite() { throw EngineError("ett värde som inte är ett ändligt tal kan inte skrivas"); }
 
 }  // namespace
 
@@ -256,7 +256,7 @@ Extended StrToNum(std::string_view text) {
 Extended StrToNumChecked(std::string_view text, std::string_view where) {
   if (text.empty()) return 0;
   std::optional<Extended> v = TryStrToNum(text);
-  if (!v) throw EngineError(std::string(where) + ": \"" + std::string(text) + "\" is not a number");
+  if (!v) throw EngineError("inget tal i " + std::string(where), "\"" + std::string(text) + "\"");
   return *v;
 }
 
@@ -264,7 +264,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) { return platform
 
 std::int32_t StrToIntChecked(std::string_view text, std::string_view where) {
   std::optional<std::int32_t> v = TryStrToInt(text);
-  if (!v) throw EngineError(std::string(where) + ": \"" + std::string(text) + "\" is not an integer");
+  if (!v) throw EngineError("inget heltal i " + std::string(where), "\"" + std::string(text) + "\"");
   return *v;
 }
 

@@ -81,7 +81,7 @@ void MoveProgramText(EngineRun& r, ProgramFile& out, bool all) {
   }
   std::string error;
   if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
-  if (!out.Writer.Append(*text, &error)) throw EngineError(error.empty() ? "cannot write the program" : error);
+  if (!out.Writer.Append(*text, &error)) throw EngineError(error.empty() ? "programmet kan inte skrivas" : error);
   // The disk starts on each chunk at once, so that the commit at the end
   // has little left to wait for.
   out.Writer.StartWriteback();

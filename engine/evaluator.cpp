@@ -33,7 +33,7 @@ struct Parser {
   int depth = 0;
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw EvalFailure(what + " at position " + std::to_string(pos + 1));
+    throw EvalFailure(what + " på position " + std::to_string(pos + 1));
   }
 
   bool AtEnd() const { return pos >= text.size(); }
@@ -41,12 +41,12 @@ struct Parser {
 
   void Enter() {
     if (++depth > kMaxEvalDepth)
-      throw EvalFailure("expression nested deeper than " + std::to_string(kMaxEvalDepth));
+      throw EvalFailure("uttrycket är nästlat djupare än " + std::to_string(kMaxEvalDepth) + " nivåer");
   }
   void Leave() { --depth; }
 
   static double Checked(double v) {
-    if (!std::isfinite(v)) throw EvalFailure("arithmetic overflow");
+    if (!std::isfinite(v)) throw EvalFailure("beräkningen ger ett för stort tal");
     return v;
   }
 
@@ -70,7 +70,7 @@ struct Parser {
       if (op == '*') {
         v = Checked(v * r);
       } else {
-        if (r == 0) throw EvalFailure("division by zero");
+        if (r == 0) throw EvalFailure("division med noll");
         v = Checked(v / r);
       }
     }
@@ -95,8 +95,9 @@ struct Parser {
     Enter();
     double ex = Unary();
     Leave();
-    if (base == 0 && ex < 0) throw EvalFailure("division by zero");
-    if (base < 0 && ex != std::floor(ex)) throw EvalFailure("negative number to a fractional power");
+    if (base == 0 && ex < 0) throw EvalFailure("division med noll");
+    if (base < 0 && ex != std::floor(ex))
+      throw EvalFailure("negativt tal upphöjt till ett tal som inte är ett heltal");
     return Checked(std::pow(base, ex));
   }
 
@@ -118,7 +119,7 @@ struct Parser {
     std::string_view num = text.substr(start, pos - start);
     if (num == ".") {
       pos = start;
-      Fail("syntax error");
+      Fail("syntaxfel");
     }
     // from_chars does not take a leading '.', so read ".5" as "0.5".
     std::string buf;
@@ -131,7 +132,7 @@ struct Parser {
     auto res = std::from_chars(num.data(), num.data() + num.size(), v);
     if (res.ec != std::errc() || res.ptr != num.data() + num.size()) {
       pos = start;
-      Fail("number out of range");
+      Fail("talet ligger utanför det tillåtna området");
     }
     return v;
   }
@@ -140,8 +141,7 @@ struct Parser {
     auto want = [&](std::size_t n) {
       if (a.size() != n) {
         pos = namePos;
-        Fail("function " + std::string(name) + " takes " + std::to_string(n) +
-             (n == 1 ? " argument" : " arguments"));
+        Fail("funktionen " + std::string(name) + " tar " + std::to_string(n) + " argument");
       }
     };
     struct Fn1 {
@@ -170,12 +170,12 @@ struct Parser {
     }
     if (SameName(name, "LN")) {
       want(1);
-      if (a[0] <= 0) throw EvalFailure("LN of a number not above 0");
+      if (a[0] <= 0) throw EvalFailure("LN av ett tal som inte är större än 0");
       return std::log(a[0]);
     }
     if (SameName(name, "SQRT")) {
       want(1);
-      if (a[0] < 0) throw EvalFailure("SQRT of a negative number");
+      if (a[0] < 0) throw EvalFailure("SQRT av ett negativt tal");
       return std::sqrt(a[0]);
     }
     if (SameName(name, "RND")) {
@@ -194,17 +194,17 @@ struct Parser {
       return isMax ? (a[0] > a[1] ? a[0] : a[1]) : (a[0] < a[1] ? a[0] : a[1]);
     }
     pos = namePos;
-    Fail("unknown function " + std::string(name));
+    Fail("okänd funktion " + std::string(name));
   }
 
   double Primary() {
     char c = Peek();
-    if (AtEnd()) Fail("unexpected end of expression");
+    if (AtEnd()) Fail("uttrycket tar slut för tidigt");
     if (IsDigit(c) || c == '.') return Number();
     if (c == '(') {
       ++pos;
       double v = Expr();
-      if (Peek() != ')') Fail("')' expected");
+      if (Peek() != ')') Fail("')' saknas");
       ++pos;
       return v;
     }
@@ -221,7 +221,7 @@ struct Parser {
           ++pos;
           args.push_back(Expr());
         }
-        if (Peek() != ')') Fail("')' expected");
+        if (Peek() != ')') Fail("')' saknas");
         ++pos;
         Leave();
         return Call(name, args, start);
@@ -229,10 +229,10 @@ struct Parser {
       for (const EvalVariable& v : ev.Vars)
         if (SameName(v.Name, name)) return v.Value;
       pos = start;
-      Fail("unknown name " + std::string(name));
+      Fail("okänt namn " + std::string(name));
     }
-    if (static_cast<unsigned char>(c) <= 32) Fail("blank inside the expression");
-    Fail(std::string("unexpected character '") + c + "'");
+    if (static_cast<unsigned char>(c) <= 32) Fail("blanksteg inne i uttrycket");
+    Fail(std::string("oväntat tecken '") + c + "'");
   }
 };
 
@@ -251,20 +251,20 @@ void SetEvalVariable(Evaluator& ev, std::string_view name, double value) {
 EvalResult Evaluate(Evaluator& ev, std::string_view text) {
   EvalResult r;
   if (text.size() > std::size_t(kMaxEvalLength)) {
-    r.Error = "expression longer than " + std::to_string(kMaxEvalLength) + " characters";
+    r.Error = "uttrycket är längre än " + std::to_string(kMaxEvalLength) + " tecken";
     return r;
   }
   if (text.empty()) {
-    r.Error = "empty expression";
+    r.Error = "tomt uttryck";
     return r;
   }
   Parser p{ev, text};
   try {
     double v = p.Expr();
     if (!p.AtEnd()) {
-      if (static_cast<unsigned char>(p.Peek()) <= 32) p.Fail("blank inside the expression");
-      p.Fail(p.Peek() == ')' ? std::string("unbalanced ')'")
-                             : std::string("unexpected character '") + p.Peek() + "'");
+      if (static_cast<unsigned char>(p.Peek()) <= 32) p.Fail("blanksteg inne i uttrycket");
+      p.Fail(p.Peek() == ')' ? std::string("')' utan '(' före")
+                             : std::string("oväntat tecken '") + p.Peek() + "'");
     }
     r.Ok = true;
     r.Value = v;

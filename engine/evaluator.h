@@ -49,7 +49,7 @@ struct Evaluator {
 struct EvalResult {
   bool Ok = false;
   double Value = 0;
-  std::string Error;  // one line, in English, when !Ok
+  std::string Error;  // one line, in Swedish, when !Ok
 };
 
 // Defines the variable or sets it when a variable of that name (any case)

@@ -290,7 +290,7 @@ void AppendSeqNoWord(EngineRun& r, std::string& out, std::size_t blanks) {
   e.Sign = SignFlags{};
   const std::int64_t n = e.EngineCfg.SeqNo;
   if (n > std::numeric_limits<std::int32_t>::max() || n < std::numeric_limits<std::int32_t>::min())
-    throw EngineError("sequence number " + std::to_string(n) + " out of range");
+    throw EngineError("sekvensnumret " + std::to_string(n) + " ligger utanför det tillåtna området");
   AppendIntegerWord(out, e.MachineCodes.N, n, e.Formats.N, e.EngineCfg, blanks);
   e.EngineCfg.SeqNo = n + e.EngineCfg.SEQINC;
 }
@@ -313,7 +313,8 @@ std::string SignFlagText(const Engine& e, const TemplateToken& t) {
   const std::string& v = e.CurVals.*w.Val;
   std::optional<Extended> num = TryStrToNum(v);
   if (!num)
-    throw EngineError("sign token for " + std::string(w.Name) + ": the value \"" + v + "\" is not a number");
+    throw EngineError("värdet för " + std::string(kPlusMinus) + std::string(w.Name) + " är inget tal",
+                      "\"" + v + "\"");
   if (w.From) {
     // As the word computes it: no last value yet is no move.
     const std::string& from = e.LastWritten.*w.From;
@@ -328,7 +329,7 @@ std::string SignFlagText(const Engine& e, const TemplateToken& t) {
 void RunAssign(EngineRun& r, const TemplateToken& t) {
   DefineParserVariables(r);
   EvalResult res = Evaluate(r.Eval, t.Expr);
-  if (!res.Ok) throw EngineError("assignment " + t.Text + "=" + t.Expr + ": " + res.Error);
+  if (!res.Ok) throw EngineError(res.Error + " i tilldelningen", t.Text + "=" + t.Expr);
   AssignVariable(r.E, t.Text, NumToStr(static_cast<Extended>(res.Value)));
 }
 
@@ -493,18 +494,18 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
 
 namespace {
 [[noreturn]] void ThrowOverBudget(const EngineRun& r, const std::string& what) {
-  const std::string block = r.Budget.Block.empty() ? "a template line" : "block " + std::string(r.Budget.Block);
-  throw EngineError(block + ": its expansion " + what);
+  const std::string block = r.Budget.Block.empty() ? "en mallrad" : "blocket " + std::string(r.Budget.Block);
+  throw EngineError(block + " " + what);
 }
 }  // namespace
 
 void ThrowExpansionTextTooLarge(const EngineRun& r) {
-  ThrowOverBudget(r, "builds more than " + std::to_string(kMaxExpansionBytes) + " bytes of NC text");
+  ThrowOverBudget(r, "ger mer än " + std::to_string(kMaxExpansionBytes) + " byte NC-kod");
 }
 
 void ThrowTooManyInclusions(const EngineRun& r, std::string_view block) {
   ThrowOverBudget(
-      r, "includes more than " + std::to_string(kMaxInclusions) + " blocks (the last " + std::string(block) + ")");
+      r, "inkluderar fler än " + std::to_string(kMaxInclusions) + " block (det sista " + std::string(block) + ")");
 }
 
 std::string ExpandTemplateLine(EngineRun& r, std::string_view line) {

@@ -11,15 +11,15 @@ namespace {
 bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string JobWhere(std::size_t line, int item = -1) {
-  std::string w = "temp.pp line " + std::to_string(line + 1);
-  if (item >= 0) w += ", item " + std::to_string(item);
+  std::string w = "temp.pp rad " + std::to_string(line + 1);
+  if (item >= 0) w += ", fält " + std::to_string(item);
   return w;
 }
 
 [[noreturn]] void ThrowLineError(const JobFile& job, platform::LineStatus status) {
   if (status == platform::LineStatus::TooLong)
-    throw EngineError(JobWhere(job.Reader.Lines()) + ": longer than " + std::to_string(job.MaxLineBytes) +
-                      " bytes");
+    throw EngineError("för lång rad (mer än " + std::to_string(job.MaxLineBytes) + " byte) i " +
+                      JobWhere(job.Reader.Lines()));
   throw EngineError(job.Reader.Error());
 }
 
@@ -27,7 +27,7 @@ std::string JobWhere(std::size_t line, int item = -1) {
 
 bool IsCycleHead(int type) { return type == 50 || type == 55 || type == 80 || type == 83; }
 
-void ThrowJobChanged() { throw EngineError("temp.pp changed while it was read"); }
+void ThrowJobChanged() { throw EngineError("temp.pp ändrades medan den lästes"); }
 
 bool StrToBool(std::string_view text) {
   while (!text.empty() && IsControlOrBlank(text.front())) text.remove_prefix(1);
@@ -94,18 +94,18 @@ void ReadJobHeader(EngineRun& r) {
   Engine& e = r.E;
   const std::vector<std::string>& L = e.JobLines;
   if (int(L.size()) < kJobHeaderLines)
-    throw EngineError("temp.pp has " + std::to_string(L.size()) + " lines; its header needs " +
-                      std::to_string(kJobHeaderLines));
+    throw EngineError("för kort jobbfil: huvudet kräver " + std::to_string(kJobHeaderLines) +
+                      " rader, temp.pp har " + std::to_string(L.size()));
   e.Job.ProgramNo = CutChars(L[0], kElemTextLen);
   e.Job.MachinePath = CutChars(L[1], kElemTextLen);
-  e.Job.Plane = StrToIntChecked(L[2], JobWhere(2) + " (plane code)");
+  e.Job.Plane = StrToIntChecked(L[2], JobWhere(2) + " (plankoden)");
   e.Job.PrgStartOn = StrToBool(L[3]);
   e.Job.PrgEndOn = StrToBool(L[4]);
   e.Job.ToolChangeOn = StrToBool(L[5]);
   e.Job.SeqNoOn = StrToBool(L[6]);
   e.Job.DepthAxisOn = StrToBool(L[7]);
   e.Job.CommentsOn = StrToBool(L[8]);
-  e.ElemCount = StrToIntChecked(L[32], JobWhere(32) + " (record count)");
+  e.ElemCount = StrToIntChecked(L[32], JobWhere(32) + " (antalet poster)");
 }
 
 namespace {
@@ -225,8 +225,8 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
   SplitCommaItems(text, items);
   const std::vector<std::string_view>& it = items.Items;
   if (int(it.size()) < kRecordItems)
-    throw EngineError(JobWhere(line) + ": " + std::to_string(it.size()) + " items, a record needs " +
-                      std::to_string(kRecordItems));
+    throw EngineError("för få fält i " + JobWhere(line) + ": " + std::to_string(it.size()) +
+                      " fält, en post kräver " + std::to_string(kRecordItems));
   // An unreadable number ends the run; the message is built only then.
   ItemReader in{it.data(), line, true};
   FillElement(in, el);
@@ -234,8 +234,8 @@ void ParseRecord(std::string_view text, int line, CommaItems& items, TPathElem& 
 
 void CheckRecordCount(const Engine& e, std::size_t recordLines) {
   if (static_cast<long long>(recordLines) < e.ElemCount)
-    throw EngineError("temp.pp holds " + std::to_string(recordLines) + " record lines; its header announces " +
-                      std::to_string(e.ElemCount));
+    throw EngineError("för få poster i temp.pp: huvudet anger " + std::to_string(e.ElemCount) + ", filen har " +
+                      std::to_string(recordLines));
 }
 
 bool NamesCycleHead(std::string_view record, CommaItems& items) {
@@ -271,7 +271,7 @@ void ScanJob(JobFile& job, const std::string& path, std::vector<std::string>& he
   job.RecordLines = 0;
   job.FirstCycleHead = SIZE_MAX;
   const platform::ReadStatus status = job.Reader.Open(path);
-  if (status == platform::ReadStatus::Missing) throw EngineError("no job file " + path);
+  if (status == platform::ReadStatus::Missing) throw EngineError("jobbfilen finns inte", path);
   if (status != platform::ReadStatus::Ok) throw EngineError(job.Reader.Error());
   // CR and LF never stand inside a UTF-8 sequence, so the file is valid
   // UTF-8 exactly when every line is; and Windows-1252 maps every byte but

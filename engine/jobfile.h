@@ -10,6 +10,7 @@
 
 #include "engine/engine_run.h"
 #include "platform/files.h"
+#include "services/texts.h"
 
 namespace engine {
 
@@ -41,7 +42,7 @@ void SplitCommaItems(std::string_view line, CommaItems& out, std::size_t maxItem
 struct JobFile {
   explicit JobFile(std::size_t bufferBytes = platform::kLineBufferBytes,
                    std::size_t maxLineBytes = platform::kMaxLineBytes)
-      : Reader(bufferBytes, maxLineBytes), MaxLineBytes(maxLineBytes) {}
+      : Reader(bufferBytes, maxLineBytes, PlatformWords()), MaxLineBytes(maxLineBytes) {}
   platform::LineReader Reader;
   std::size_t MaxLineBytes;
   bool Utf8 = true;                       // the whole file is valid UTF-8

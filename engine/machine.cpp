@@ -5,12 +5,14 @@
 #include <optional>
 #include <utility>
 
+#include "services/texts.h"
+
 namespace engine {
 
 namespace {
 
 std::string MachinePlace(const Engine& e, std::string_view section, std::string_view key) {
-  return "machine file \"" + e.Machine.Path + "\", [" + std::string(section) + "] " + std::string(key);
+  return "(maskinfilen \"" + e.Machine.Path + "\", [" + std::string(section) + "] " + std::string(key) + ")";
 }
 
 }  // namespace
@@ -30,11 +32,10 @@ void LoadMachineFile(Engine& e, const std::string& path) {
     if (std::filesystem::exists(slashed, ec)) actual = slashed;
   }
   std::string error;
-  switch (platform::IniLoadFile(actual, e.Machine.Doc, &error)) {
+  switch (platform::IniLoadFile(actual, e.Machine.Doc, &error, PlatformWords())) {
     case platform::IniLoadStatus::Ok: e.Machine.Exists = true; return;
     case platform::IniLoadStatus::Missing: return;
-    case platform::IniLoadStatus::Failed:
-      throw EngineError("machine file \"" + path + "\" cannot be read: " + error);
+    case platform::IniLoadStatus::Failed: throw EngineError("maskinfilen kan inte läsas: " + error);
   }
 }
 
@@ -67,8 +68,8 @@ void ReadMachineSettings(Engine& e) {
   cfg.NEGATIVECHAR = CutChars(text("NEGATIVECHAR", "-"), kCharLen);
   cfg.SPACES = ReadMachineInt(e, M, "SPACES", 0);
   if (cfg.SPACES > kMaxFormatWidth)
-    throw EngineError(MachinePlace(e, M, "SPACES") + ": " + std::to_string(cfg.SPACES) + " blanks are more than " +
-                      std::to_string(kMaxFormatWidth));
+    throw EngineError(std::to_string(cfg.SPACES) + " blanksteg är fler än " + std::to_string(kMaxFormatWidth) +
+                      " " + MachinePlace(e, M, "SPACES"));
   cfg.SEQNO = ReadMachineInt(e, M, "SEQNO", 10);
   cfg.SEQINC = ReadMachineInt(e, M, "SEQINC", 10);
   cfg.SeqNo = cfg.SEQNO;
@@ -167,7 +168,9 @@ void ReadFormats(Engine& e) {
     try {
       e.FormatDefs[static_cast<std::size_t>(i)] = ParseFormatDef(value);
     } catch (const EngineError& err) {
-      throw EngineError(MachinePlace(e, Defs, key) + ": " + err.what());
+      const std::string reason = std::string(err.Reason()) + " " + MachinePlace(e, Defs, key);
+      if (err.Quoted().empty()) throw EngineError(reason);
+      throw EngineError(reason, err.Quoted());
     }
   }
 
@@ -178,7 +181,7 @@ void ReadFormats(Engine& e) {
     if (v && !v->empty()) {
       std::optional<std::int32_t> parsed = TryStrToInt(*v);
       if (!parsed || *parsed < 0 || *parsed > 99)
-        throw EngineError(MachinePlace(e, Fmts, key) + ": \"" + *v + "\" is not a format number (0 to 99)");
+        throw EngineError("inget formatnummer från 0 till 99 " + MachinePlace(e, Fmts, key), "\"" + *v + "\"");
       n = *parsed;
     }
     return e.FormatDefs[static_cast<std::size_t>(n)];

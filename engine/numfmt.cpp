@@ -70,20 +70,20 @@ TNumFmt ParseFormatDef(std::string_view text) {
     return static_cast<int>(TryStrToInt(fields[i]).value_or(def));
   };
   f.Decimals = intField(0, 3);
-  if (fields.size() > 1) f.Factor = StrToNumChecked(fields[1], "factor");
+  if (fields.size() > 1) f.Factor = StrToNumChecked(fields[1], "faktorfältet");
   auto widthField = [&](std::size_t i, const char* name) {
     const int w = intField(i, 0);
     if (w > kMaxFormatWidth)
-      throw EngineError(std::string(name) + " " + std::to_string(w) + " is more than " +
+      throw EngineError(std::string(name) + " " + std::to_string(w) + " är mer än " +
                         std::to_string(kMaxFormatWidth));
     return w;
   };
   f.SignMode = intField(2, 0);
-  f.ZeroWidth = widthField(3, "zero width");
-  f.SpaceWidth = widthField(4, "space width");
+  f.ZeroWidth = widthField(3, "nollbredden");
+  f.SpaceWidth = widthField(4, "blankbredden");
   f.Style = intField(5, 0);
   f.ForcePoint = intField(6, 0);
-  f.TrailBlanks = widthField(7, "trailing blanks");
+  f.TrailBlanks = widthField(7, "antalet avslutande blanksteg");
   return f;
 }
 

@@ -249,8 +249,8 @@ void OutputBlock(EngineRun& r, int kind, std::string_view name) {
   static constexpr std::string_view kFixed[] = {"PRGSTART", "PRGEND", "TOOLCHG1", "TOOLCHG"};
   std::string_view section = kind >= 0 && kind <= 3 ? kFixed[kind] : name;
   if (r.BlockDepth >= kMaxBlockDepth)
-    throw EngineError("block " + std::string(section) + ": inclusions nested deeper than " +
-                      std::to_string(kMaxBlockDepth));
+    throw EngineError("inkluderingar nästlade djupare än " + std::to_string(kMaxBlockDepth) +
+                      " nivåer i blocket " + std::string(section));
   const ExpansionScope scope(r, section);
   if (kind == -1 && ++r.Budget.Inclusions > kMaxInclusions) ThrowTooManyInclusions(r, section);
   ++r.BlockDepth;

@@ -58,25 +58,29 @@ void StartPass1(Pass1& p, const std::string& path, RunSeams* seams) {
 void WaitPass1(Pass1& p) { p.Thread.Wait(); }
 
 // One line for standard error in a buffer of its own, so that it is made
-// whole even with no memory to spare. A longer text is cut to fit, at the
-// start of a character, and ends in "...".
+// whole even with no memory to spare.
 struct ErrorLine {
   char Text[4096];
   std::size_t Size = 0;
 };
 
-// `line` as the parts one after the other and a line end.
-void SetLine(ErrorLine& line, std::initializer_list<std::string_view> parts) {
+// `line` as the parts one after the other, then `quoted`, and a line end.
+// What does not fit is cut from the end, at the start of a character, and
+// the line ends in "...": the quotation is shortened, the parts (the
+// reason) only when they alone are too long.
+void SetLine(ErrorLine& line, std::initializer_list<std::string_view> parts, std::string_view quoted = {}) {
   constexpr std::string_view kCut = "...";
   const std::size_t room = sizeof line.Text - 1;  // the line end's byte kept
   std::size_t n = 0;
   bool cut = false;
-  for (std::string_view part : parts) {
+  auto put = [&](std::string_view part) {
     const std::size_t take = std::min(part.size(), room - n);
     std::memcpy(line.Text + n, part.data(), take);
     n += take;
     if (take < part.size()) cut = true;
-  }
+  };
+  for (std::string_view part : parts) put(part);
+  put(quoted);
   if (cut) {
     n = room - kCut.size();
     while (n > 0 && (static_cast<unsigned char>(line.Text[n]) & 0xC0) == 0x80) --n;
@@ -99,17 +103,22 @@ constexpr std::string_view kNewerEngineNotice =
     "Postprocessorn kräver en högre version av motorn.\n"
     "Kontakta din leverantör för att få en uppdatering.\n";
 
-// Writes `report` to `err`, each line with one write.
+// Writes `report` to `err`, each line with one write. A failed run tells
+// its failure alone, in one line: the version notice belongs to a run that
+// goes on to write its program.
 void Tell(std::ostream& err, const RunReport& report) {
+  if (report.Failure.Size > 0) {
+    err.write(report.Failure.Text, std::streamsize(report.Failure.Size));
+    return;
+  }
   if (report.NewerEngine) err.write(kNewerEngineNotice.data(), std::streamsize(kNewerEngineNotice.size()));
   if (report.FolderSyncError != 0) {
     char reason[256];
     ErrorLine line;
-    SetLine(line, {"qdengine: pp.nc is written, but its folder could not be flushed to the disk: ",
+    SetLine(line, {"qdengine: pp.nc är skriven, men mappen den ligger i kunde inte skrivas till disken: ",
                    ::strerror_r(report.FolderSyncError, reason, sizeof reason)});
     err.write(line.Text, std::streamsize(line.Size));
   }
-  if (report.Failure.Size > 0) err.write(report.Failure.Text, std::streamsize(report.Failure.Size));
 }
 
 // CommitProgram, with what `report` tells of it.
@@ -241,13 +250,13 @@ int ReportFailure(RunReport& report, Run&& run) {
   try {
     return run();
   } catch (const EngineError& ex) {
-    SetLine(report.Failure, {"qdengine: ", ex.what()});
+    SetLine(report.Failure, {"qdengine: ", ex.Reason(), ex.Quoted().empty() ? "" : ": "}, ex.Quoted());
   } catch (const std::bad_alloc&) {
-    SetLine(report.Failure, {"qdengine: out of memory"});
+    SetLine(report.Failure, {kOutOfMemory});
   } catch (const std::exception& ex) {
-    SetLine(report.Failure, {"qdengine: ", ex.what()});
+    SetLine(report.Failure, {"qdengine: oväntat fel: "}, ex.what());
   } catch (...) {
-    SetLine(report.Failure, {"qdengine: the run failed"});
+    SetLine(report.Failure, {"qdengine: körningen misslyckades av okänd orsak"});
   }
   return kExitFailed;
 }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "engine/driver.h"
 
@@ -17,6 +18,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;       // no new pp.nc; the reason on stderr
 inline constexpr int kExitNewerEngine = 2;  // pp.nc written after the version message
 
+// The line of a run that ran out of memory, without its line end.
+inline constexpr std::string_view kOutOfMemory = "qdengine: slut på minne";
+
 // The sizes of the job reading and program writing of a run, and the
 // seams a test sets.
 struct StreamSizes {
@@ -27,10 +31,12 @@ struct StreamSizes {
 };
 
 // One run in `folder` (the program folder): temp.pp in, pp.nc out. Messages
-// go to `err`, one line per failure (`qdengine: out of memory` when an
-// allocation fails), each made without allocating and given to `err` in
-// one write, so it is whole even when memory is exhausted (a line longer
-// than 4 KiB is cut to that, ending in "..."). Returns one of
+// go to `err`: a failed run gives one line, its reason first
+// (kOutOfMemory when an allocation fails), made without allocating and
+// given to `err` in one write, so it is whole even when memory is
+// exhausted (a line longer than 4 KiB is cut to that, ending in "...",
+// from the end of what it quotes). The version notice (exit code
+// kExitNewerEngine) comes only with a run that writes pp.nc. Returns one of
 // the exit codes above. pp.nc is written through a temporary file and only
 // when the run succeeds; a failed run leaves an old pp.nc untouched and no
 // temporary file. A run that wrote pp.nc never fails after that: a folder

@@ -5,8 +5,8 @@
 // from end to end. The system's reason is the C library's text in the
 // locale the program set (strerror under setlocale).
 //
-// Without words from the caller a message is in English (the engine's
-// language, and the tests of this layer).
+// Without words from the caller a message is in English (the tests of
+// this layer).
 
 #include <string>
 

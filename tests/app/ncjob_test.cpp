@@ -210,8 +210,8 @@ TEST_F(NcEnv, FailedCrashedOrMissingEngineShowsNoOldProgram) {
     const char* script;
     const char* reason;
   } cases[] = {
-      {"echo 'qdengine: temp.pp line 34: 3 items, a record needs 35' >&2\nexit 1",
-       "qdengine: temp.pp line 34: 3 items, a record needs 35"},
+      {"echo 'qdengine: för få fält i temp.pp rad 34: 3 fält, en post kräver 35' >&2\nexit 1",
+       "qdengine: för få fält i temp.pp rad 34: 3 fält, en post kräver 35"},
       {"exit 3", "NC-motorn avslutades med felkod 3."},
       {"kill -SEGV $$", "NC-motorn avbröts (signal 11)."},
   };

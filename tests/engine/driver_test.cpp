@@ -109,16 +109,16 @@ TEST(ParseRecord, EverySpellingOfTheItemsGivesTheSameElement) {
   } bad[] = {
       {"7,-1,0,2,2.5.1,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\","
        "\"P\"",
-       "temp.pp line 41, item 4: \"2.5.1\" is not a number"},
+       "inget tal i temp.pp rad 41, fält 4: \"2.5.1\""},
       {"7,-1,0,1.5,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,0,\"M08\",\"P\"",
-       "temp.pp line 41, item 3: \"1.5\" is not an integer"},
+       "inget heltal i temp.pp rad 41, fält 3: \"1.5\""},
       {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,99999999999,0,\"M08\","
        "\"P\"",
-       "temp.pp line 41, item 31: \"99999999999\" is not an integer"},
+       "inget heltal i temp.pp rad 41, fält 31: \"99999999999\""},
       {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,,50,0,\"M08\",\"P\"",
-       "temp.pp line 41, item 30: \"\" is not an integer"},
+       "inget heltal i temp.pp rad 41, fält 30: \"\""},
       {"7,-1,0,2,0,12.5,+3,0,0,0,1.25,-2.5,0,5,0,0,1.5,2,0,0,0,0.25,0,0,0,4,250,1200,0,3,10,50,\"M08\",\"P\"",
-       "temp.pp line 41: 34 items, a record needs 35"},
+       "för få fält i temp.pp rad 41: 34 fält, en post kräver 35"},
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(b.line);
@@ -213,7 +213,7 @@ TEST(EngineMain, ZeroRecordsGiveAnEmptyFileEvenWithStartBlock) {
 TEST(EngineMain, MissingJobFileFailsWithoutOutput) {
   DriverFixture f;
   EXPECT_EQ(f.Run(), kExitFailed);
-  EXPECT_NE(f.Err.str().find("no job file"), std::string::npos) << f.Err.str();
+  EXPECT_NE(f.Err.str().find("jobbfilen finns inte"), std::string::npos) << f.Err.str();
   EXPECT_FALSE(f.Dir.Has("pp.nc"));
 }
 
@@ -241,6 +241,37 @@ TEST(EngineMain, VersionCheck) {
   }
 }
 
+// A run that fails for a machine asking for a newer engine tells its
+// failure alone: the version notice belongs to a run that writes its
+// program, and the editor shows the first line.
+TEST(EngineMain, AFailedRunForANewerEngineIsItsFailureAlone) {
+  const std::string good = Record(1, "1", "1");
+  struct Case {
+    const char* name;
+    std::string job;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"bad expression", Job("m.qdp", {good, Record(0, "2", "2")}),
+       "qdengine: uttrycket tar slut för tidigt på position 3 i tilldelningen: X=X*\n"},
+      {"bad record, UTF-8", Job("m.qdp", {good, Record(1, "1", "x1")}),
+       "qdengine: inget tal i temp.pp rad 35, fält 5: \"x1\"\n"},
+      // Read again in two passes.
+      {"bad record, Windows-1252",
+       platform::Utf8ToCp1252(Job("m.qdp", {good, Record(1, "1", "x1", "\"\xC3\x96\"")})),
+       "qdengine: inget tal i temp.pp rad 35, fält 5: \"x1\"\n"},
+  };
+  for (const Case& c : cases) {
+    DriverFixture f;
+    f.Dir.Write("m.qdp", "[MACHINE]\nREQVERSION=1000002116\n[LF]\nR1=<L>\n[RF]\nR1=X=X*\n");
+    f.Dir.Write("pp.nc", "OLD\r\n");
+    f.Dir.Write("temp.pp", c.job);
+    EXPECT_EQ(f.Run(), kExitFailed) << c.name;
+    EXPECT_EQ(f.Err.str(), c.line) << c.name;
+    EXPECT_EQ(f.Dir.Read("pp.nc"), "OLD\r\n") << c.name;
+  }
+}
+
 TEST(EngineMain, FailedRunKeepsTheOldProgram) {
   struct Case {
     const char* name;
@@ -250,19 +281,21 @@ TEST(EngineMain, FailedRunKeepsTheOldProgram) {
   const std::string good = Record(1, "1", "1");
   std::string shortRecord = good.substr(0, good.rfind(','));  // 34 items
   const Case cases[] = {
-      {"short header", "1234\nm.qdp\n0\n", "header needs 33"},
-      {"plane not integer", Job("m.qdp", {good}).replace(11, 1, "x"), "line 3"},
+      {"short header", "1234\nm.qdp\n0\n", "huvudet kräver 33 rader, temp.pp har 3"},
+      {"plane not integer", Job("m.qdp", {good}).replace(11, 1, "x"), "inget heltal i temp.pp rad 3 (plankoden)"},
       {"count not integer",
        [&] {
          std::string j = Job("m.qdp", {good});
          return j.replace(j.find("\n1\n-1") + 1, 1, "one");
        }(),
-       "line 33"},
+       "inget heltal i temp.pp rad 33 (antalet poster)"},
       {"fewer records than count", Job("m.qdp", {good}, "False\nFalse\nFalse\nTrue\nFalse\nTrue\n", 3),
-       "announces 3"},
-      {"short record", Job("m.qdp", {good, shortRecord}), "line 35: 34 items"},
-      {"type not integer", Job("m.qdp", {Record(1, "1", "1").replace(8, 1, "L")}), "item 3"},
-      {"bad expression", Job("bad.qdp", {good}), "assignment X=X*"},
+       "huvudet anger 3, filen har 1"},
+      {"short record", Job("m.qdp", {good, shortRecord}), "för få fält i temp.pp rad 35: 34 fält"},
+      {"type not integer", Job("m.qdp", {Record(1, "1", "1").replace(8, 1, "L")}),
+       "inget heltal i temp.pp rad 34, fält 3"},
+      {"bad expression", Job("bad.qdp", {good}),
+       "uttrycket tar slut för tidigt på position 3 i tilldelningen: X=X*"},
   };
   for (const Case& c : cases) {
     DriverFixture f;
@@ -391,21 +424,21 @@ TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
   };
   const Case cases[] = {
       {"record line too long", kMachine, with(3, Record(1, "1", "1", ('"' + std::string(300, 'T') + '"').c_str())),
-       "temp.pp line 37: longer than 300 bytes"},
+       "för lång rad (mer än 300 byte) i temp.pp rad 37"},
       {"header line too long", kMachine, Job(std::string(301, 'm'), good),
-       "temp.pp line 2: longer than 300 bytes"},
+       "för lång rad (mer än 300 byte) i temp.pp rad 2"},
       {"long line past the records", kMachine, with(0, good[0], 4) + std::string(400, ',') + "\n",
-       "temp.pp line 39: longer than 300 bytes"},
-      {"bad record late", kMachine, with(4, Record(1, "1", "x1")), "temp.pp line 38, item 5"},
+       "för lång rad (mer än 300 byte) i temp.pp rad 39"},
+      {"bad record late", kMachine, with(4, Record(1, "1", "x1")), "inget tal i temp.pp rad 38, fält 5"},
       {"bad expression late", "[MACHINE]\nX=X\n[LF]\nR1=X\n[RF]\nR1=X=X*\n", with(4, Record(0, "1", "1")),
-       "assignment X=X*"},
+       "uttrycket tar slut för tidigt på position 3 i tilldelningen: X=X*"},
       {"bad child on the cycle path", kDrillMachine,
        Job("m.qdp",
            {cycle[0], cycle[1], cycle[2], cycle[3], Record(81, "1", "1", "\"\"", -1, 7).replace(0, 2, "z")}),
-       "temp.pp line 38, item 0"},
+       "inget heltal i temp.pp rad 38, fält 0"},
       {"bad expression at the cycle's end",
        "[MACHINE]\nX=X\nY=Y\n[DRILL_1ST]\nR1=<D1>,!X,!Y\n[DRILL]\nR1=<D>,!X,!Y\n[DRILL_LAST]\nR1=X=X*\n",
-       Job("m.qdp", cycle), "assignment X=X*"},
+       Job("m.qdp", cycle), "uttrycket tar slut för tidigt på position 3 i tilldelningen: X=X*"},
   };
   StreamSizes sizes;
   sizes.ReadBuffer = 16;
@@ -436,7 +469,7 @@ TEST(EngineMain, ProgramThatCannotBeWrittenFailsTheRun) {
       StreamSizes sizes;
       sizes.ProgramChunk = chunk;
       EXPECT_EQ(f.Run(sizes), kExitFailed) << chunk << ", " << count;
-      EXPECT_NE(f.Err.str().find("Is a folder"), std::string::npos) << f.Err.str();
+      EXPECT_NE(f.Err.str().find(PlatformWords().IsAFolder), std::string::npos) << f.Err.str();
       EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"}));
     }
 }
@@ -541,7 +574,7 @@ TEST(ScanJob, FileChangedBetweenThePassesEndsTheRun) {
       CheckJobUnchanged(file);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const EngineError& ex) {
-      EXPECT_STREQ(ex.what(), "temp.pp changed while it was read") << c.name;
+      EXPECT_STREQ(ex.what(), "temp.pp ändrades medan den lästes") << c.name;
     }
   }
 }
@@ -564,7 +597,7 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
     return Job("m.qdp", records);
   };
   const std::string good = Record(1, "1", "1");
-  const std::string line = "temp.pp line " + std::to_string(kBad + kJobHeaderLines + 1);
+  const std::string line = "temp.pp rad " + std::to_string(kBad + kJobHeaderLines + 1);
   struct Case {
     const char* name;
     std::string job;
@@ -573,19 +606,21 @@ TEST(EngineMain, FailureFarIntoALargeJobLeavesTheOldProgram) {
   std::vector<Case> cases;
   for (bool cycle : {false, true}) {
     const char* path = cycle ? "cycles: " : "streaming: ";
-    cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad), line + ", item 5"});
+    cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad), "inget tal i " + line + ", fält 5"});
     // A bad record in the batch before kBad's.
     cases.push_back({path, job(Record(1, "1", "x1"), cycle, kBad - 1024),
-                     "temp.pp line " + std::to_string(kBad - 1024 + kJobHeaderLines + 1) + ", item 5"});
-    cases.push_back({path, job(good.substr(0, good.rfind(',')), cycle, kBad), line + ": 34 items"});
+                     "inget tal i temp.pp rad " + std::to_string(kBad - 1024 + kJobHeaderLines + 1) + ", fält 5"});
+    cases.push_back(
+        {path, job(good.substr(0, good.rfind(',')), cycle, kBad), "för få fält i " + line + ": 34 fält"});
     cases.push_back({path, job(Record(1, "1", "1", ('"' + std::string(400, 'T') + '"').c_str()), cycle, kBad),
-                     line + ": longer than 300 bytes"});
+                     "för lång rad (mer än 300 byte) i " + line});
     cases.push_back(
         {path, job("", cycle, 0) + std::string(400, 'L') + "\n",
-         "temp.pp line " + std::to_string(kRecords + kJobHeaderLines + 1) + ": longer than 300 bytes"});
+         "för lång rad (mer än 300 byte) i temp.pp rad " + std::to_string(kRecords + kJobHeaderLines + 1)});
   }
   // The expansion fails while the records are still being read.
-  cases.push_back({"bad expression early: ", job(Record(0, "1", "1"), false, 10), "assignment X=X*"});
+  cases.push_back({"bad expression early: ", job(Record(0, "1", "1"), false, 10),
+                   "uttrycket tar slut för tidigt på position 3 i tilldelningen: X=X*"});
   for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes})
     for (const Case& c : cases) {
       DriverFixture f;
@@ -635,7 +670,7 @@ TEST(GenerateStreaming, JobCutBetweenThePassesFailsWhereItsLinesEnd) {
         GenerateStreaming(r, file);
       ADD_FAILURE() << cycle << ": no error";
     } catch (const EngineError& ex) {
-      EXPECT_STREQ(ex.what(), "temp.pp changed while it was read") << cycle;
+      EXPECT_STREQ(ex.what(), "temp.pp ändrades medan den lästes") << cycle;
     }
     // Every record before the cut was expanded, none after it.
     if (!cycle) {

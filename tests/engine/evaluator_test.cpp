@@ -67,17 +67,19 @@ TEST_P(EvaluatorErrors, Rejects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EvaluatorErrors,
-    ::testing::Values(ErrorCase{"", "empty"}, ErrorCase{"1+", "end"}, ErrorCase{"X *2", "blank"},
-                      ErrorCase{" X", "blank"}, ErrorCase{"X\t", "blank"}, ErrorCase{"(1+2", "')' expected"},
-                      ErrorCase{"1+2)", "unbalanced"}, ErrorCase{"Q+1", "unknown name Q"},
-                      ErrorCase{"FOO(1)", "unknown function FOO"}, ErrorCase{"MAX(1)", "takes 2"},
-                      ErrorCase{"SIN(1,2)", "takes 1"}, ErrorCase{"1/0", "division by zero"},
-                      ErrorCase{"1/(X-1)", "division by zero"}, ErrorCase{"0^-1", "division by zero"},
-                      ErrorCase{"LN(0)", "LN"}, ErrorCase{"SQRT(-1)", "SQRT"}, ErrorCase{"EXP(1000)", "overflow"},
-                      ErrorCase{"10^400", "overflow"}, ErrorCase{"1e999", "out of range"},
-                      ErrorCase{"(-8)^0.5", "fractional"}, ErrorCase{"2X", "unexpected character"},
-                      ErrorCase{"1..2", "unexpected"}, ErrorCase{".", "syntax"},
-                      ErrorCase{"[1]", "unexpected character '['"}));
+    ::testing::Values(
+        ErrorCase{"", "tomt uttryck"}, ErrorCase{"1+", "uttrycket tar slut för tidigt på position 3"},
+        ErrorCase{"X *2", "blanksteg inne i uttrycket"}, ErrorCase{" X", "blanksteg"},
+        ErrorCase{"X\t", "blanksteg"}, ErrorCase{"(1+2", "')' saknas på position 5"},
+        ErrorCase{"1+2)", "')' utan '(' före"}, ErrorCase{"Q+1", "okänt namn Q"},
+        ErrorCase{"FOO(1)", "okänd funktion FOO på position 1"},
+        ErrorCase{"MAX(1)", "funktionen MAX tar 2 argument"}, ErrorCase{"SIN(1,2)", "tar 1 argument"},
+        ErrorCase{"1/0", "division med noll"}, ErrorCase{"1/(X-1)", "division med noll"},
+        ErrorCase{"0^-1", "division med noll"}, ErrorCase{"LN(0)", "LN av ett tal som inte är större än 0"},
+        ErrorCase{"SQRT(-1)", "SQRT av ett negativt tal"}, ErrorCase{"EXP(1000)", "för stort tal"},
+        ErrorCase{"10^400", "för stort tal"}, ErrorCase{"1e999", "talet ligger utanför det tillåtna området"},
+        ErrorCase{"(-8)^0.5", "inte är ett heltal"}, ErrorCase{"2X", "oväntat tecken"},
+        ErrorCase{"1..2", "oväntat"}, ErrorCase{".", "syntaxfel"}, ErrorCase{"[1]", "oväntat tecken '['"}));
 
 TEST(Evaluator, NestingDepthIsCapped) {
   Evaluator ev;
@@ -89,11 +91,11 @@ TEST(Evaluator, NestingDepthIsCapped) {
   std::string signs = std::string(3000, '-') + "1";
   r = Evaluate(ev, signs);
   EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Error.find("nested"), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("nästlat djupare än 64 nivåer"), std::string::npos) << r.Error;
   std::string paren = std::string(kMaxEvalDepth + 1, '(') + "1" + std::string(kMaxEvalDepth + 1, ')');
   r = Evaluate(ev, paren);
   EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Error.find("nested"), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("nästlat djupare än 64 nivåer"), std::string::npos) << r.Error;
 }
 
 TEST(Evaluator, LengthIsCapped) {
@@ -102,7 +104,7 @@ TEST(Evaluator, LengthIsCapped) {
   while (s.size() <= std::size_t(kMaxEvalLength)) s += "+1";
   EvalResult r = Evaluate(ev, s);
   EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Error.find("longer"), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("längre än 4096 tecken"), std::string::npos) << r.Error;
 }
 
 TEST(Evaluator, SettingAVariableInAnotherCaseReplacesIt) {

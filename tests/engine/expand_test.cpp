@@ -179,7 +179,9 @@ TEST(ExpandTemplateLine, SelfInclusionIsCappedAndReported) {
     f.Expand("@LOOP");
     FAIL() << "no error";
   } catch (const EngineError& ex) {
-    EXPECT_NE(std::string(ex.what()).find("nested deeper"), std::string::npos) << ex.what();
+    EXPECT_NE(std::string(ex.what()).find("inkluderingar nästlade djupare än 32 nivåer i blocket LOOP"),
+              std::string::npos)
+        << ex.what();
   }
   EXPECT_EQ(f.R.BlockDepth, 0);
 }

@@ -215,11 +215,12 @@ TEST(EngineMachine, WidthsBeyondTheLimitAreRefused) {
     const char* value;
   };
   const Case cases[] = {
-      {"[MACHINE]\nSPACES=2000000000\n", "[MACHINE] SPACES", "2000000000"},
-      {"[MACHINE]\nSPACES=256\n", "[MACHINE] SPACES", "256"},
-      {"[FORMATDEFS]\n3=3,1,0,2000000000,0,1,0,0\n", "[FORMATDEFS] 3", "zero width 2000000000"},
-      {"[FORMATDEFS]\n0=3,1,0,0,256,1,0,0\n", "[FORMATDEFS] 0", "space width 256"},
-      {"[FORMATDEFS]\n99=3,1,0,0,0,1,0,2147483647\n", "[FORMATDEFS] 99", "trailing blanks 2147483647"},
+      {"[MACHINE]\nSPACES=2000000000\n", "[MACHINE] SPACES", "2000000000 blanksteg är fler än 255"},
+      {"[MACHINE]\nSPACES=256\n", "[MACHINE] SPACES", "256 blanksteg är fler än 255"},
+      {"[FORMATDEFS]\n3=3,1,0,2000000000,0,1,0,0\n", "[FORMATDEFS] 3", "nollbredden 2000000000 är mer än 255"},
+      {"[FORMATDEFS]\n0=3,1,0,0,256,1,0,0\n", "[FORMATDEFS] 0", "blankbredden 256 är mer än 255"},
+      {"[FORMATDEFS]\n99=3,1,0,0,0,1,0,2147483647\n", "[FORMATDEFS] 99",
+       "antalet avslutande blanksteg 2147483647 är mer än 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

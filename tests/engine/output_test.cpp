@@ -257,7 +257,7 @@ TEST(ExpansionBounds, CountEachElementAndFixedBlockOnItsOwn) {
 TEST(ExpansionBounds, ToolChangeBlocksCountWithTheirElement) {
   RunFixture f(FanOutMachine("@H,@H,@H,@H"), 0, false, false, false, true);
   TPathElem a = Elem(1, 1, 0);
-  ExpectOverBudget([&] { OutputElement(f.R, 1, a); }, "block LF: its expansion includes more than 4096 blocks", f);
+  ExpectOverBudget([&] { OutputElement(f.R, 1, a); }, "blocket LF inkluderar fler än 4096 block", f);
   // The next element starts afresh.
   f.R.E.Job.ToolChangeOn = false;
   f.R.E.NcLines.clear();
@@ -272,9 +272,8 @@ TEST(ExpansionBounds, TextOfOneLineWithoutInclusions) {
   RunFixture f("[FREEBLOCK]\nR1=" + line + "\n");
   TPathElem t = Elem(255, 0, 0);
   t.Txt = std::string(255, 'x');
-  ExpectOverBudget([&] { OutputElement(f.R, 255, t); },
-                   "block FREEBLOCK: its expansion builds more than 1048576 bytes", f);
-  ExpectOverBudget([&] { f.Expand(line); }, "a template line: its expansion builds more than", f);
+  ExpectOverBudget([&] { OutputElement(f.R, 255, t); }, "blocket FREEBLOCK ger mer än 1048576 byte NC-kod", f);
+  ExpectOverBudget([&] { f.Expand(line); }, "en mallrad ger mer än", f);
   EXPECT_TRUE(f.R.E.NcLines.empty());
 }
 

@@ -2,6 +2,7 @@
 // line when no thread can be made, and failures on a helper's thread.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -139,9 +140,9 @@ TEST(HelperThreads, FailureOnTheParserEndsTheRunInOneLine) {
     const char* message;
   };
   const Fault faults[] = {
-      {"out of memory", [] { throw std::bad_alloc(); }, "qdengine: out of memory\n"},
-      {"an error of the engine", [] { throw EngineError("the disk is gone"); }, "qdengine: the disk is gone\n"},
-      {"another exception", [] { throw std::runtime_error("odd"); }, "qdengine: odd\n"},
+      {"out of memory", [] { throw std::bad_alloc(); }, "qdengine: slut på minne\n"},
+      {"an error of the engine", [] { throw EngineError("disken är borta"); }, "qdengine: disken är borta\n"},
+      {"another exception", [] { throw std::runtime_error("odd"); }, "qdengine: oväntat fel: odd\n"},
   };
   for (const Fault& fault : faults)
     for (bool cycle : {false, true})
@@ -277,14 +278,15 @@ TEST(HelperThreads, UnderAnAddressSpaceCapTheWorkRunsInLine) {
   EXPECT_EQ(o.Names, kFolder);
 }
 
-// The built qdengine, copied into a folder with the job, run with its
-// address space capped at `cap` bytes. Code 127: it could not even start.
-Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
-  ScratchDir dir;
-  PrepareFolder(dir, job);
+// The built qdengine, copied into `dir`, run there with its address space
+// capped at `cap` bytes (0: no cap) and, when given, LC_ALL set to
+// `locale`. Code 127: it could not even start.
+Outcome RunProgramIn(const ScratchDir& dir, std::size_t cap, const char* locale = nullptr) {
   std::filesystem::copy_file(std::string(QD_BIN_DIR) + "/qdengine", dir.Path / "qdengine");
   std::filesystem::permissions(dir.Path / "qdengine", std::filesystem::perms::owner_all);
   const std::string program = dir.File("qdengine");
+  const std::string localeVar = std::string("LC_ALL=") + (locale ? locale : "");
+  char* const env[] = {const_cast<char*>(localeVar.c_str()), nullptr};
   int pipeFds[2];
   EXPECT_EQ(::pipe(pipeFds), 0);
   const pid_t pid = ::fork();
@@ -293,8 +295,11 @@ Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     const rlimit limit{rlim_t(cap), rlim_t(cap)};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(99);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (cap != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(99);
+    if (locale)
+      ::execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), env);
+    else
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   Outcome o = Collect(dir, pid, pipeFds);
@@ -302,8 +307,39 @@ Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
   return o;
 }
 
+// The built qdengine over `job` in a fresh folder, its address space
+// capped at `cap` bytes.
+Outcome RunProgramCapped(const std::string& job, std::size_t cap) {
+  ScratchDir dir;
+  PrepareFolder(dir, job);
+  return RunProgramIn(dir, cap);
+}
+
+// The system's reason in a failure line is in the user's language, as the
+// editor's are: a machine file that is a link to itself, under a Swedish
+// and under the C locale.
+TEST(EngineMain, TheSystemsReasonFollowsTheUsersLocale) {
+  const locale_t swedish = ::newlocale(LC_ALL_MASK, "sv_SE.UTF-8", locale_t(0));
+  if (swedish == locale_t(0)) GTEST_SKIP() << "no Swedish locale";
+  const std::string swedishReason = ::strerror_l(ELOOP, swedish);
+  ::freelocale(swedish);
+  const std::string cReason = std::strerror(ELOOP);
+  if (swedishReason == cReason) GTEST_SKIP() << "the C library's messages are not translated";
+  for (const auto& [locale, reason] : {std::pair{"sv_SE.UTF-8", swedishReason}, std::pair{"C", cReason}}) {
+    ScratchDir dir;
+    PrepareFolder(dir, Job(3));
+    std::filesystem::remove(dir.Path / "m.qdp");
+    std::filesystem::create_symlink("m.qdp", dir.Path / "m.qdp");
+    const Outcome o = RunProgramIn(dir, 0, locale);
+    EXPECT_EQ(o.Code, kExitFailed) << locale;
+    EXPECT_TRUE(o.Err.starts_with("qdengine: maskinfilen kan inte läsas: Kan inte öppna ")) << o.Err;
+    EXPECT_TRUE(o.Err.ends_with(": " + reason + "\n")) << locale << ": " << o.Err;
+    EXPECT_EQ(o.Program, "OLD\r\n") << locale;
+  }
+}
+
 // Under ever tighter caps the engine either writes the program or ends
-// with one line, `qdengine: out of memory` where an allocation failed, the
+// with one line, `qdengine: slut på minne` where an allocation failed, the
 // old program kept and no temporary file left; never an abort.
 TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the cap";
@@ -321,7 +357,7 @@ TEST(EngineMain, OutOfMemoryAnywhereIsOneLine) {
       continue;
     }
     EXPECT_EQ(o.Code, kExitFailed) << where << ": " << o.Err;
-    outOfMemory += o.Err == "qdengine: out of memory\n";
+    outOfMemory += o.Err == "qdengine: slut på minne\n";
     EXPECT_TRUE(o.Err.starts_with("qdengine: ")) << where << ": " << o.Err;
     EXPECT_EQ(o.Err.find('\n'), o.Err.size() - 1) << where << ": one line: " << o.Err;
     EXPECT_EQ(o.Program, "OLD\r\n") << where;
@@ -375,7 +411,7 @@ TEST(EngineMain, EveryAllocationFailingInTurnEndsTheRunCleanly) {
         EXPECT_EQ(program, whole.Program) << where;
       } else if (run.Code == kExitFailed) {
         ++failed;
-        outOfMemory += run.Output == "qdengine: out of memory\n";
+        outOfMemory += run.Output == "qdengine: slut på minne\n";
         EXPECT_TRUE(run.Output.starts_with("qdengine: ")) << where << ": " << run.Output;
         EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << where << ": one line: " << run.Output;
         EXPECT_EQ(program, "OLD\r\n") << where;
@@ -402,7 +438,8 @@ TEST(EngineMain, AFailureLineTooLongIsCutWhole) {
     job.replace(from + 10, 1, text);  // the second record's X
     const Outcome o = RunJob(job);
     EXPECT_EQ(o.Code, kExitFailed);
-    EXPECT_TRUE(o.Err.starts_with("qdengine: temp.pp line ")) << o.Err.substr(0, 80);
+    EXPECT_TRUE(o.Err.starts_with("qdengine: inget tal i temp.pp rad 35, fält 4: \"" + lead))
+        << o.Err.substr(0, 80);
     EXPECT_TRUE(o.Err.ends_with("\xC3\xA4...\n")) << lead;
     EXPECT_LE(o.Err.size(), 4096u);
     EXPECT_GT(o.Err.size(), 4090u);
@@ -432,7 +469,7 @@ TEST(EngineMain, AFolderNotFlushedAfterTheProgramIsWrittenIsToldNotFailed) {
   ::chmod(folder.c_str(), 0755);
   if (run.Code == 99) GTEST_SKIP() << "cannot run as another user";
   EXPECT_EQ(run.Code, kExitOk);
-  EXPECT_EQ(run.Output, "qdengine: pp.nc is written, but its folder could not be flushed to the disk: " +
+  EXPECT_EQ(run.Output, "qdengine: pp.nc är skriven, men mappen den ligger i kunde inte skrivas till disken: " +
                             std::string(std::strerror(EACCES)) + "\n");
   EXPECT_EQ(dir.Read("pp.nc"), ProgramOf(3));
   EXPECT_EQ(Names(dir), kFolder);

@@ -115,10 +115,14 @@ TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
   f.combo_Maskin->activated(1);
   ASSERT_FALSE(Shown(f).empty());
 
-  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: the machine is broken' >&2\nexit 1\n");
+  dir.WriteProgram("qdengine",
+                   "#!/bin/sh\necho 'qdengine: okänd funktion ZER på position 7 i tilldelningen: F=F+200*ZER(F)' "
+                   ">&2\nexit 1\n");
   GenNCCode(nc, k);
   EXPECT_EQ(Shown(f), "");
-  EXPECT_NE(f.StatusBar->text().toStdString().find("qdengine: the machine is broken"), std::string::npos);
+  EXPECT_NE(f.StatusBar->text().toStdString().find(
+                "qdengine: okänd funktion ZER på position 7 i tilldelningen: F=F+200*ZER(F)"),
+            std::string::npos);
   EXPECT_EQ(f.txtNCCode->placeholderText(), f.StatusBar->text());
 }
 

@@ -98,11 +98,14 @@ TEST_F(NCWindowInMain, ToolpathProgramCopySaveAndFollow) {
   EXPECT_EQ(Shown(), "N10 G90 G0 X10. Y0. \nN20 G1 Y10. F200 ");
 
   // A failing engine: its reason, and no old program.
-  dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: R1 of LF: bad' >&2\nexit 1\n");
+  dir.WriteProgram("qdengine",
+                   "#!/bin/sh\necho 'qdengine: okänt namn Q på position 1 i tilldelningen: X=Q' >&2\nexit 1\n");
   AddVV(p->k, 1, 0, 0);
   RegenerateNCCode(p->k);
   EXPECT_EQ(Shown(), "");
-  EXPECT_NE(m.NCCode->StatusBar->text().toStdString().find("qdengine: R1 of LF: bad"), std::string::npos);
+  EXPECT_NE(
+      m.NCCode->StatusBar->text().toStdString().find("qdengine: okänt namn Q på position 1 i tilldelningen: X=Q"),
+      std::string::npos);
 
   // Shown again from the menu: hidden.
   m.MenuItem("mnuNCVisaNC")->trigger();
@@ -114,6 +117,29 @@ TEST_F(NCWindowInMain, ToolpathProgramCopySaveAndFollow) {
   platform::IniDoc ini;
   platform::IniLoadFile(dir.Path("quendal32.ini"), ini);
   EXPECT_TRUE(ini.HasSection("frm_nccode"));
+}
+
+// A machine that asks for a newer engine and has a block the engine
+// rejects: the window, the save refusal and the print refusal give the
+// engine's whole line, its reason in Swedish, and not the version notice.
+TEST_F(NCWindowInMain, AFailedRunShowsTheEnginesWholeLine) {
+  dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\nREQVERSION=1000002116\r\n[LF]\r\nR1=X=X*(2\r\n");
+  frm_main& m = Make("MaskinAsk=False\n");
+  m.show();
+  ASSERT_EQ(p->nc.Window.ComboText(), "Annan");
+  // The run of the empty toolpath goes on: the notice alone.
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Postprocessorn kräver en högre version av motorn.", 0), 0u);
+  box.Calls.clear();
+  AddVV(p->k, 1, 10, 0);
+  const std::string line = "qdengine: ')' saknas på position 5 i tilldelningen: X=X*(2";
+  m.MenuItem("mnuSparaNCkod")->trigger();
+  EXPECT_EQ(p->nc.Window.Failure, line);
+  EXPECT_EQ(m.NCCode->StatusBar->text().toStdString(), "Inget NC-program kunde skapas: " + line);
+  EXPECT_EQ(Shown(), "");
+  m.MenuItem("mnuSkirvNCkod")->trigger();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Inget NC-program kunde skapas: " + line,
+                                                  "Det finns inget NC-program att skriva ut.\r\n\r\n" + line}));
 }
 
 TEST_F(NCWindowInMain, MachineQuestionAtTheFirstActivation) {

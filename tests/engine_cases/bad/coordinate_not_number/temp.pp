@@ -1,4 +1,4 @@
-line 35, item 5: "2.5.1" is not a number
+inget tal i temp.pp rad 35, fält 5: "2.5.1"
 machine.qdp
 0
 False

@@ -1,4 +1,4 @@
-its header announces 4
+för få poster i temp.pp: huvudet anger 4, filen har 1
 machine.qdp
 0
 False

@@ -1,4 +1,4 @@
-[FORMATDEFS] 1: trailing blanks 2000000000 is more than 255
+antalet avslutande blanksteg 2000000000 är mer än 255 (maskinfilen
 machine.qdp
 0
 False

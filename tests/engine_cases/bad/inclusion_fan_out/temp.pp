@@ -1,4 +1,4 @@
-block LF: its expansion includes more than 4096 blocks
+blocket LF inkluderar fler än 4096 block
 machine.qdp
 0
 False

@@ -1,4 +1,4 @@
-block LF: its expansion builds more than 1048576 bytes of NC text
+blocket LF ger mer än 1048576 byte NC-kod
 machine.qdp
 0
 False

@@ -1,4 +1,4 @@
-Not a regular file
+Inte en vanlig fil
 machine.qdp
 0
 False

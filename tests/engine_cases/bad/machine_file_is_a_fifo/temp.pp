@@ -1,4 +1,4 @@
-cannot be read: Not a regular file
+kan inte läsas: Inte en vanlig fil
 machine.qdp
 0
 False

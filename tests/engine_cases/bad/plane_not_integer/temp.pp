@@ -1,4 +1,4 @@
-line 3 (plane code)
+inget heltal i temp.pp rad 3 (plankoden)
 machine.qdp
 x
 False

@@ -1,4 +1,4 @@
-assignment X=X*(2
+')' saknas på position 5 i tilldelningen: X=X*(2
 machine.qdp
 0
 False

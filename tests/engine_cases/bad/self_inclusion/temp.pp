@@ -1,4 +1,4 @@
-inclusions nested deeper than
+inkluderingar nästlade djupare än 32 nivåer
 machine.qdp
 0
 False

@@ -1,4 +1,4 @@
-[MACHINE] SPACES: 2000000000 blanks are more than 255
+2000000000 blanksteg är fler än 255 (maskinfilen
 machine.qdp
 0
 False

@@ -1,3 +1,3 @@
-temp.pp has 3 lines
+för kort jobbfil: huvudet kräver 33 rader, temp.pp har 3
 machine.qdp
 0

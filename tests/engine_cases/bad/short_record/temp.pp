@@ -1,4 +1,4 @@
-line 35: 20 items, a record needs 35
+för få fält i temp.pp rad 35: 20 fält, en post kräver 35
 machine.qdp
 0
 False

@@ -1,4 +1,4 @@
-sign token for aI
+värdet för ±aI är inget tal
 machine.qdp
 0
 False

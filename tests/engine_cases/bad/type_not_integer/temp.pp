@@ -1,4 +1,4 @@
-line 34, item 3
+inget heltal i temp.pp rad 34, fält 3
 machine.qdp
 0
 False
