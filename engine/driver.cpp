@@ -4,6 +4,7 @@
 
 #include "engine/machine.h"
 #include "engine/output.h"
+#include "platform/textcodec.h"
 
 namespace engine {
 namespace {
@@ -79,6 +80,11 @@ void MoveProgramText(EngineRun& r, ProgramFile& out, bool all) {
     if (out.Hold(*text)) return;
     out.Hold = nullptr;
   }
+  // The program is 8-bit text for the control: what is not ASCII (texts of
+  // the job and the machine, '#' codes above 127) goes to the file in
+  // Windows-1252, a character that code page lacks as '?'. The text moves
+  // between elements, so no character is ever split.
+  if (platform::FindNonAscii(*text) != text->size()) *text = platform::Utf8ToCp1252(*text);
   std::string error;
   if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
   if (!out.Writer.Append(*text, &error)) throw EngineError(error.empty() ? "programmet kan inte skrivas" : error);

@@ -17,7 +17,9 @@ namespace engine {
 // The NC program on its way to pp.nc: the lines that gather in
 // *r.ProgramSink move to a temporary file beside Path whenever they pass
 // ChunkBytes, and CommitProgram puts the whole file in place. A run that
-// ends before CommitProgram leaves the old file as it was.
+// ends before CommitProgram leaves the old file as it was. The file is
+// 8-bit text: the program's UTF-8 goes to it as Windows-1252 (a character
+// that code page lacks as '?'), ASCII as it stands.
 inline constexpr std::size_t kProgramChunkBytes = 1u << 20;
 struct ProgramFile {
   std::string Path;

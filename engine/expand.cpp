@@ -174,7 +174,8 @@ int FindIndex(const Table& table, std::string_view name) {
 }
 
 // The character of a '#' code: 0..127 as is, 128..255 the Windows-1252
-// character of that byte (machine files are written in that code page).
+// character of that byte (machine files are written in that code page), so
+// that the program file holds that one byte.
 // Returns false for a code that does not convert.
 bool AppendCharCode(std::string& out, std::string_view digits) {
   std::optional<std::int32_t> code = TryStrToInt(digits);

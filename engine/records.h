@@ -5,6 +5,7 @@
 // Everything lives in one `Engine` value that a run (or a test) creates fresh;
 // there is no global state. Texts are UTF-8 in memory (machine and job files
 // are decoded on reading, see machine.h); length limits count characters.
+// The NC program leaves memory as 8-bit Windows-1252 text (driver.h).
 #pragma once
 
 #include <array>

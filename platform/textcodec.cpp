@@ -51,16 +51,30 @@ std::size_t ValidSequence(std::string_view s, std::size_t pos, char32_t* out) {
 
 }  // namespace
 
+std::size_t FindNonAscii(std::string_view bytes, std::size_t from) {
+  std::size_t pos = from;
+  // Plain ASCII, 32 bytes and then eight bytes at a time.
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  while (pos + 32 <= bytes.size()) {
+    std::uint64_t w[4];
+    std::memcpy(w, bytes.data() + pos, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
+    pos += 32;
+  }
+  while (pos + 8 <= bytes.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + pos, 8);
+    if (w & kHigh) break;
+    pos += 8;
+  }
+  while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+  return pos;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    // Plain ASCII, eight bytes at a time.
-    while (pos + 8 <= bytes.size()) {
-      std::uint64_t w;
-      std::memcpy(&w, bytes.data() + pos, 8);
-      if (w & 0x8080808080808080ULL) break;
-      pos += 8;
-    }
+    pos = FindNonAscii(bytes, pos);
     if (pos >= bytes.size()) break;
     const std::size_t n = ValidSequence(bytes, pos, nullptr);
     if (n == 0) return false;
@@ -121,8 +135,13 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement, bool* lossless
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    // ASCII runs are kept as they stand, in one piece.
+    const std::size_t high = FindNonAscii(utf8, pos);
+    out.append(utf8, pos, high - pos);
+    pos = high;
+    if (pos >= utf8.size()) break;
     const char32_t cp = Utf8Next(utf8, pos);
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+    if (cp >= 0xA0 && cp <= 0xFF) {
       out.push_back(static_cast<char>(cp));
       continue;
     }

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The position of the first byte of 0x80 or above at or after `from`
+// (bytes.size() when there is none): where ASCII ends.
+std::size_t FindNonAscii(std::string_view bytes, std::size_t from = 0);
+
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

@@ -190,23 +190,33 @@ bool FileExists(CallTraceState& ct, const std::string& Path) {
   return false;
 }
 
-void SaveTextFile(const std::string& Text, const std::string& FileName) {
+void SaveTextFile(const std::string& Text, const std::string& FileName, TextCoding coding) {
+  std::string bytes = Text + "\r\n";
+  if (coding == TextCoding::Cp1252) bytes = platform::Utf8ToCp1252(bytes);
   std::string why;
-  if (!platform::WriteFileAtomic(NativePath(FileName), Text + "\r\n", &why, PlatformWords()))
+  if (!platform::WriteFileAtomic(NativePath(FileName), bytes, &why, PlatformWords()))
     throw RunError(ErrPathAccess, why);
 }
 
-std::string FileToString(const std::string& Path) {
+namespace {
+
+// The whole file as text in `coding`; empty when Path names no regular file
+// or cannot be read.
+std::string FileText(const std::string& Path, TextCoding coding) {
   const std::string p = NativePath(Path);
   if (!platform::IsRegularFile(p)) return {};
   const auto r = platform::ReadFileBytes(p);
   if (r.status != platform::ReadStatus::Ok) return {};
-  return platform::DecodeText(r.bytes);
+  return coding == TextCoding::Cp1252 ? platform::Cp1252ToUtf8(r.bytes) : platform::DecodeText(r.bytes);
 }
 
-std::string ReadTextFile(CallTraceState& ct, const std::string& Path) {
+}  // namespace
+
+std::string FileToString(const std::string& Path) { return FileText(Path, TextCoding::Utf8); }
+
+std::string ReadTextFile(CallTraceState& ct, const std::string& Path, TextCoding coding) {
   if (!FileExists(ct, Path)) return {};
-  const std::string text = FileToString(Path);
+  const std::string text = FileText(Path, coding);
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 2);
   std::size_t pos = 0;

@@ -77,9 +77,15 @@ std::string NativePath(const std::string& Path);
 // matched without regard to case) counts when some entry matches it.
 bool FileExists(CallTraceState& ct, const std::string& Path);
 
+// How a text file's bytes stand for its characters. Utf8: written as
+// UTF-8, read as UTF-8 when valid, else as Windows-1252 (the program's own
+// files). Cp1252: 8-bit Windows-1252 both ways, a character that code page
+// lacks written as '?' (NC programs, which a control reads byte by byte).
+enum class TextCoding { Utf8, Cp1252 };
+
 // Replaces FileName (through a temporary file) with Text followed by CR LF.
 // Throws RunError(ErrPathAccess) with the reason when it cannot.
-void SaveTextFile(const std::string& Text, const std::string& FileName);
+void SaveTextFile(const std::string& Text, const std::string& FileName, TextCoding coding = TextCoding::Utf8);
 
 // The whole file as text (UTF-8 when valid, else Windows-1252); empty when
 // Path names no regular file or cannot be read.
@@ -87,7 +93,7 @@ std::string FileToString(const std::string& Path);
 
 // Every line of the file, each followed by CR LF (lines end at CR LF, CR or
 // LF); empty when the file does not exist or cannot be read.
-std::string ReadTextFile(CallTraceState& ct, const std::string& Path);
+std::string ReadTextFile(CallTraceState& ct, const std::string& Path, TextCoding coding = TextCoding::Utf8);
 
 // Without the leading and trailing characters of code 32 or less.
 std::string TrimAll(const std::string& s);

@@ -108,7 +108,7 @@ std::vector<NCOperationRow> NCOperations(const Kernel& k, char decimalMark) {
 
 bool SaveNCText(const std::string& Text, const std::string& FileName, std::string* error) {
   try {
-    SaveTextFile(Text, FileName);
+    SaveTextFile(Text, FileName, TextCoding::Cp1252);
     return true;
   } catch (const std::exception& ex) {
     if (error) *error = ex.what();

@@ -60,9 +60,9 @@ struct NCOperationRow {
 // number format shows them (decimalMark, up to 15 significant digits).
 std::vector<NCOperationRow> NCOperations(const Kernel& k, char decimalMark);
 
-// Writes the NC text to FileName (replaced through a temporary file; one
-// more CR LF after the text). False, with the reason in *error, when it
-// cannot.
+// Writes the NC text to FileName as 8-bit Windows-1252 text, the bytes of
+// pp.nc it was read from (replaced through a temporary file; one more CR LF
+// after the text). False, with the reason in *error, when it cannot.
 bool SaveNCText(const std::string& Text, const std::string& FileName, std::string* error);
 
 // What the main window's NC commands need of the NC code window, which

@@ -243,6 +243,7 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
     if (platform::MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
       box->Show(AsMessage(r.stderrText), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
-  SetProgram(w, ReadTextFile(nc.ct, InFolder(nc.AppPath, "pp.nc")));
+  // The engine writes the program as 8-bit Windows-1252 text.
+  SetProgram(w, ReadTextFile(nc.ct, InFolder(nc.AppPath, "pp.nc"), TextCoding::Cp1252));
   changed();
 }

@@ -62,7 +62,7 @@ TEST(FifoReaders, SettingsTextsAndProgramTextReadAsMissingOrRefused) {
       [&] {
         bad = LoadSettings(env.ct, s, iv, app);
         text = GetLangString(MakeTextState(app), "1", "");
-        program = ReadTextFile(env.ct, app + "pp.nc");
+        program = ReadTextFile(env.ct, app + "pp.nc", TextCoding::Cp1252);
         name = INIReadString(env.ct, qdp.Path, "MACHINE", "Namn", "");
       },
       ini, lng, nc, qdp));

@@ -377,7 +377,7 @@ TEST(EngineMain, SameProgramForEveryLineEndBufferAndChunk) {
 
 TEST(EngineMain, Windows1252JobGivesTheProgramOfItsUtf8Twin) {
   // The machine file's name and a record text hold letters outside ASCII;
-  // the program is UTF-8 whatever the job's encoding.
+  // the program is Windows-1252 whatever the job's encoding.
   const std::string utf8 =
       Job("m\xC3\xA4skin.qdp", {Record(1, "1", "2"), Record(255, "0", "0", "\"(\xC3\x96VRE \xE2\x82\xAC)\"")});
   const std::string cp1252 = platform::Utf8ToCp1252(utf8);
@@ -400,9 +400,35 @@ TEST(EngineMain, Windows1252JobGivesTheProgramOfItsUtf8Twin) {
       StreamSizes sizes;
       sizes.ReadBuffer = buffer;
       EXPECT_EQ(f.Run(sizes), kExitOk) << c.name << ": " << f.Err.str();
-      EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\n(\xC3\x96VRE \xE2\x82\xAC)\r\n")
-          << c.name << ", buffer " << buffer;
+      EXPECT_EQ(f.Dir.Read("pp.nc"), "G1 X1 Y2 \r\n(\xD6VRE \x80)\r\n") << c.name << ", buffer " << buffer;
     }
+}
+
+// The program is 8-bit text for the control: the job's texts, the
+// machine's and the '#' codes above 127 each reach pp.nc as their one
+// Windows-1252 byte, a character that code page lacks as '?', whichever
+// chunk they fall in.
+TEST(EngineMain, ProgramIsWindows1252Text) {
+  const char* const machine =
+      "[MACHINE]\nG=G\nX=X\nY=Y\nLF=1\nSPACES=1\nCSTART=\u00AB\nCSLUT=\u00BB\n"
+      "[LF]\nR1=LF,X,Y\nR2=#177,#128,#65,#129,#255,<\u00B5m \u20AC>,COMMENT\n[FREEBLOCK]\nR1=TXT\n";
+  const std::string job = Job("m.qdp", {Record(1, "10", "5"), Record(255, "0", "0", "\"(FR\u00C4S KONTUR)\""),
+                                        Record(255, "0", "0", "\"(\u03A9 5\u20AC)\"")});
+  const std::string program =
+      "G1 X10 Y5 \r\n"
+      "\xB1\x80"
+      "A\x81\xFF\xB5m \x80 \xAB\xBB\r\n"
+      "(FR\xC4S KONTUR)\r\n"
+      "(? 5\x80)\r\n";
+  for (std::size_t chunk : {std::size_t(1), std::size_t(20), kProgramChunkBytes}) {
+    DriverFixture f;
+    f.Dir.Write("m.qdp", machine);
+    f.Dir.Write("temp.pp", job);
+    StreamSizes sizes;
+    sizes.ProgramChunk = chunk;
+    EXPECT_EQ(f.Run(sizes), kExitOk) << f.Err.str();
+    EXPECT_EQ(f.Dir.Read("pp.nc"), program) << "chunk " << chunk;
+  }
 }
 
 TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
@@ -705,9 +731,9 @@ TEST(EngineMain, WhatPassOneFindsLateDecidesTheProgram) {
   std::vector<std::string> withText = records;
   withText.push_back(utf8Text);
   const Case cases[] = {
-      {"Windows-1252 in the last record", platform::Utf8ToCp1252(Job("m.qdp", withText)), "X4999\r\n\xC3\x96\r\n",
+      {"Windows-1252 in the last record", platform::Utf8ToCp1252(Job("m.qdp", withText)), "X4999\r\n\xD6\r\n",
        false},
-      {"UTF-8 in the last record", Job("m.qdp", withText), "X4999\r\n\xC3\x96\r\n", true},
+      {"UTF-8 in the last record", Job("m.qdp", withText), "X4999\r\n\xD6\r\n", true},
       {"cycle head at the end", Job("m.qdp", withHead), "X4999\r\nD1X1Y2\r\nDX3Y4S500\r\nDL\r\n", false},
       {"nothing late", Job("m.qdp", records), "X4999\r\n", true},
   };

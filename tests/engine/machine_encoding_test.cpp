@@ -1,6 +1,6 @@
 // A machine definition saved on Windows (Windows-1252, CR LF, the plus-minus
 // sign as one byte) and the same definition saved on Linux (UTF-8, LF) make
-// the same NC program.
+// the same NC program, in Windows-1252.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -40,8 +40,10 @@ TEST(EngineMachineEncoding, WindowsAndLinuxFilesMakeTheSameProgram) {
   // the sign token writing nothing for X >= 0 and "-" below.
   EXPECT_NE(fromLinux.find("N0005 G1 X20 Y2.5 F100 \r\n"), std::string::npos) << fromLinux;
   EXPECT_NE(fromLinux.find("N0010 X-6 \r\n"), std::string::npos) << fromLinux;
-  EXPECT_NE(fromLinux.find("\r\nkommentar: "), std::string::npos) << fromLinux;
-  EXPECT_NE(fromLinux.find("\r\n-kommentar: "), std::string::npos) << fromLinux;
+  // The micro sign of the literal is its one Windows-1252 byte, from
+  // either file.
+  EXPECT_NE(fromLinux.find("\r\nkommentar: \xB5m \r\n"), std::string::npos) << fromLinux;
+  EXPECT_NE(fromLinux.find("\r\n-kommentar: \xB5m \r\n"), std::string::npos) << fromLinux;
 }
 
 }  // namespace

@@ -61,6 +61,21 @@ TEST(TextCodec, FindsABadByteAnywhereInLongAsciiText) {
   EXPECT_FALSE(IsValidUtf8(std::string(15, 'a') + "\xE2\x82"));  // cut at the end
 }
 
+TEST(TextCodec, FindsWhereAsciiEnds) {
+  // A high byte on either side of the word steps, and a start past it.
+  const std::string ascii(70, 'a');
+  EXPECT_EQ(FindNonAscii(""), 0u);
+  EXPECT_EQ(FindNonAscii(ascii), ascii.size());
+  for (std::size_t at : {0, 1, 7, 8, 31, 32, 33, 39, 40, 63, 64, 69}) {
+    std::string s = ascii;
+    s[at] = '\x80';
+    EXPECT_EQ(FindNonAscii(s), at) << at;
+    EXPECT_EQ(FindNonAscii(s, at), at) << at;
+    EXPECT_EQ(FindNonAscii(s, at + 1), s.size()) << at;
+  }
+  EXPECT_EQ(FindNonAscii("ab\xFF", 1), 2u);
+}
+
 TEST(TextCodec, EncodesBackToWindows1252) {
   bool lossless = false;
   EXPECT_EQ(Utf8ToCp1252("Ø \u20AC \u2122", '?', &lossless), "\xD8 \x80 \x99");

@@ -182,6 +182,16 @@ TEST_F(HelpersTest, FilesAndTextFiles) {
   dir.Write("ansi.txt", "R\xE5tt");
   EXPECT_EQ(FileToString(dir.Path("ansi.txt")), "Rått");
   EXPECT_EQ(FileToString(dir.Folder()), "");
+
+  // NC programs are 8-bit Windows-1252 both ways: bytes that would also
+  // read as UTF-8 are still one character each.
+  SaveTextFile("(FRÄS 5€ Ω)", txt, TextCoding::Cp1252);
+  EXPECT_EQ(TempDir::Read(txt), "(FR\xC4S 5\x80 ?)\r\n");
+  EXPECT_EQ(ReadTextFile(ct, txt, TextCoding::Cp1252), "(FRÄS 5€ ?)\r\n");
+  dir.Write("twice.nc", "\xC3\x84\r\n");
+  EXPECT_EQ(ReadTextFile(ct, dir.Path("twice.nc"), TextCoding::Cp1252), "Ã„\r\n");
+  EXPECT_EQ(ReadTextFile(ct, dir.Path("twice.nc")), "Ä\r\n");
+  EXPECT_EQ(ReadTextFile(ct, dir.Folder(), TextCoding::Cp1252), "");
 }
 
 TEST_F(HelpersTest, Str2FloatAcceptsBothMarksWhateverTheLocale) {

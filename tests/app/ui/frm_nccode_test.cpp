@@ -107,6 +107,25 @@ TEST_F(NcWindowEnv, ShowsTheProgramOfTheChosenMachineAndFollowsTheToolpath) {
   EXPECT_EQ(host.Clicks, 2);
 }
 
+// The engine's program is 8-bit Windows-1252 text; the window and the
+// clipboard show its letters as the user typed them, also where the
+// program's bytes would read as UTF-8 too ("\xD8\xB1" is one letter there).
+TEST_F(NcWindowEnv, ShowsTheLettersOfTheEightBitProgram) {
+  AddVV(k, 255, 0, 0);
+  k.VVList[3].Text = "(BORRA Ø±0.05)";
+  LoadMaskiner(nc);
+  frm_nccode f(nc, k, texts, host, clip, nullptr);
+  host.window = &f;
+  FillMachineList(nc);
+  f.combo_Maskin->activated(1);
+  ASSERT_TRUE(testutil::TempDir::Read(dir.Path("pp.nc"))
+                  .ends_with(" \r\n(BORRA \xD8\xB1"
+                             "0.05)\r\n"));
+  EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 \n(BORRA Ø±0.05)");
+  f.cmdClipboard->click();
+  EXPECT_EQ(clip.Sets, std::vector<std::string>{"G90 G0 X10. Y0. \r\nG1 Y10. F200 \r\n(BORRA Ø±0.05)\r\n"});
+}
+
 TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
   LoadMaskiner(nc);
   frm_nccode f(nc, k, texts, host, clip, nullptr);

@@ -1,4 +1,4 @@
 G1X10Y5
-(Ã–VRE KANT â€“ 5Â°)
+(ÖVRE KANT – 5°)
 X12.5
 X15Y0

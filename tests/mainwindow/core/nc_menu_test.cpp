@@ -167,6 +167,26 @@ TEST_F(NcMenu, ShowHideClearAndUndoFollowTheToolpath) {
   EXPECT_EQ(p.nc.Window.Text, "");
 }
 
+// A control reads the program byte by byte: from the engine to the file
+// saved it is 8-bit Windows-1252 text. A manual text with a letter outside
+// ASCII shows as typed, and the file saved holds the bytes of pp.nc (and
+// the CR LF the save adds).
+TEST_F(NcMenu, SavedProgramHoldsTheEnginesBytes) {
+  RealEngine();
+  Program& p = Start();
+  AddVV(p.k, 1, 10, 10);
+  AddVV(p.k, 255, 0, 0);
+  p.k.VVList[2].Text = "(FRÄS KONTUR)";
+
+  files.Script = {platform::FileChoice{dir.Path("part.nc"), 1}};
+  MenuCommand(p, "mnuSparaNCkod");
+  EXPECT_EQ(p.nc.Window.Text, "G90 G1 X10. Y10. F200 \r\n(FRÄS KONTUR)\r\n");
+  const std::string program = testutil::TempDir::Read(dir.Path("pp.nc"));
+  EXPECT_EQ(program, "G90 G1 X10. Y10. F200 \r\n(FR\xC4S KONTUR)\r\n");
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path("part.nc")), program + "\r\n");
+  EXPECT_TRUE(box.Calls.empty());
+}
+
 TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   RealEngine();
   Program& p = Start();
