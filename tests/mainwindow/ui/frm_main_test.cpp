@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -930,6 +931,23 @@ TEST_F(MainWindow, LanguageFileRelabelsMenusAndButtons) {
   // The caption is the program's own after the load.
   EXPECT_EQ(m.windowTitle(), "Quendal32 - [  ]");
   EXPECT_TRUE(box.Calls.empty());
+}
+
+// The value dialog takes its caption from the language file as every
+// window does (text 430, upper case), and its buttons' texts.
+TEST_F(MainWindow, LanguageFileGivesTheValueDialogItsCaption) {
+  dir.Write("Quendal32.LNG", "[LANGUAGE]\n430=Input of values\n5=Ok\n6=Cancel\n");
+  frm_main& m = Loaded();
+  auto* input = m.findChild<QDialog*>("frm_input");
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->windowTitle(), "INPUT OF VALUES");
+  EXPECT_EQ(input->findChild<QPushButton*>("OKButton")->text(), "Ok");
+  EXPECT_EQ(input->findChild<QPushButton*>("CancelButton")->text(), "Cancel");
+  EXPECT_TRUE(box.Calls.empty());
+  // Without a language file, the built-in caption.
+  std::filesystem::remove(dir.Path("Quendal32.LNG"));
+  frm_main& n = Loaded();
+  EXPECT_EQ(n.findChild<QDialog*>("frm_input")->windowTitle().toStdString(), "Inmatning av värden");
 }
 
 // ---- view options, help and settings ----
