@@ -42,8 +42,32 @@ std::vector<std::string> FiltersFromPipes(std::string_view pipes) {
   return filters;
 }
 
+std::string FilterSuffix(const FileDialogRequest& request, int filterIndex) {
+  if (filterIndex < 1 || filterIndex > int(request.Filters.size())) return request.DefaultSuffix;
+  std::string_view f = TrimRight(request.Filters[std::size_t(filterIndex - 1)]);
+  const std::size_t open = f.rfind('(');
+  if (f.empty() || f.back() != ')' || open == std::string_view::npos) return request.DefaultSuffix;
+  std::string_view pattern = f.substr(open + 1, f.size() - open - 2);
+  pattern = pattern.substr(0, pattern.find(' '));
+  if (pattern.size() < 3 || pattern.substr(0, 2) != "*.") return request.DefaultSuffix;
+  const std::string_view ext = pattern.substr(2);
+  if (ext.find_first_of("*?[]./\\") != std::string_view::npos) return request.DefaultSuffix;
+  return std::string(ext);
+}
+
+std::string WithFilterSuffix(const FileDialogRequest& request, int filterIndex, const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.empty() || name.find('.') != std::string_view::npos) return path;
+  const std::string suffix = FilterSuffix(request, filterIndex);
+  return suffix.empty() ? path : path + "." + suffix;
+}
+
 std::optional<FileChoice> HeadlessFileDialog::Show(const FileDialogRequest& request) {
-  return Record(request, std::nullopt);
+  std::optional<FileChoice> choice = Record(request, std::nullopt);
+  if (choice && request.Mode == FileDialogMode::Save)
+    choice->Path = WithFilterSuffix(request, choice->FilterIndex, choice->Path);
+  return choice;
 }
 
 }  // namespace platform

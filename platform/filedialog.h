@@ -21,8 +21,11 @@ struct FileDialogRequest {
   // regard to case. FiltersFromPipes turns the "text|pattern|..." form into
   // this one.
   std::vector<std::string> Filters;
-  int FilterIndex = 1;            // the choice shown first, 1-based
-  std::string DefaultSuffix;      // without the dot; added to a name typed without one
+  int FilterIndex = 1;  // the choice shown first, 1-based
+  // Without the dot: added to a name typed without one while a file type
+  // choice of no single extension ("Alla filer") is in force; a choice of
+  // one extension ("*.h") adds its own (FilterSuffix).
+  std::string DefaultSuffix;
   std::string StartFolder;        // where the dialog opens ("" : the current folder)
   std::string FileName;           // the name shown at first ("" : none)
   bool FileMustExist = false;     // only an existing file can be chosen
@@ -47,7 +50,19 @@ struct FileDialog {
 // text without a pattern after it is dropped.
 std::vector<std::string> FiltersFromPipes(std::string_view pipes);
 
-// Answers from Script; an empty script cancels.
+// The extension, without the dot, that a save gives a name typed without
+// one while file type choice `filterIndex` (1-based) is in force: the
+// choice's first pattern's when that is "*.ext" with a plain ext, else the
+// request's DefaultSuffix.
+std::string FilterSuffix(const FileDialogRequest& request, int filterIndex);
+
+// `path` as a save dialog confirms it: a file name without an extension
+// gets FilterSuffix's; a typed extension is kept.
+std::string WithFilterSuffix(const FileDialogRequest& request, int filterIndex, const std::string& path);
+
+// Answers from Script; an empty script cancels. A scripted save answer is
+// the name as typed: it gets its extension as the Qt dialog gives it
+// (WithFilterSuffix).
 struct HeadlessFileDialog : FileDialog, platform::ScriptedCalls<FileDialogRequest, std::optional<FileChoice>> {
   std::optional<FileChoice> Show(const FileDialogRequest& request) override;
 };

@@ -98,18 +98,40 @@ void NewGEO(Kernel& k, DocumentState& doc) {
 
 namespace {
 
-// The drawing is saved, but its folder could not be flushed to the disk
-// afterwards. Told as what it is, never as a failure; without the memory
-// to tell it, not at all.
-void ShowUnflushedSave(Kernel& k, DocumentState& doc, const std::string& FileName, int err) {
+// A box about a save, with OK alone; without the memory to make its text,
+// none.
+template <class MakeText>
+void TellSave(Kernel& k, DocumentState& doc, const MakeText& text, const char* title, platform::MsgIcon icon) {
   platform::MsgBox* box = doc.Box ? doc.Box : KernelBox(k);
   if (!box) return;
   try {
-    box->Show("Ritningen sparades i \"" + FileName + "\", men mappen kunde inte skrivas till disken (" +
-                  platform::SystemReason(err) + "). Efter ett strömavbrott kan den gamla filen finnas kvar.",
-              "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    box->Show(text(), title, platform::MsgButtons::OK, icon);
   } catch (const std::bad_alloc&) {
   }
+}
+
+// The drawing is saved, but its folder could not be flushed to the disk
+// afterwards. Told as what it is, never as a failure.
+void ShowUnflushedSave(Kernel& k, DocumentState& doc, const std::string& FileName, int err) {
+  TellSave(
+      k, doc,
+      [&] {
+        return "Ritningen sparades i \"" + FileName + "\", men mappen kunde inte skrivas till disken (" +
+               platform::SystemReason(err) + "). Efter ett strömavbrott kan den gamla filen finnas kvar.";
+      },
+      "Quendal32", platform::MsgIcon::Exclamation);
+}
+
+// The drawing was not saved: told plainly, so the user goes on with the
+// drawing and can save it elsewhere; why is empty when memory ran out.
+void ShowFailedSave(Kernel& k, DocumentState& doc, const std::string& FileName, const std::string& why) {
+  TellSave(
+      k, doc,
+      [&] {
+        return "Ritningen kunde inte sparas i \"" + FileName + "\".\r\n\r\n" +
+               (why.empty() ? std::string("Minnet räckte inte.") : why);
+      },
+      "Fel", platform::MsgIcon::Critical);
 }
 
 }  // namespace
@@ -118,19 +140,19 @@ bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName) {
   AddCallTrace(k.ct, "SaveGEO()");
   std::string error;
   bool ok = false;
+  bool failed = false;
   int folderSyncError = 0;
   TrapErrors(k.ct, [&] {
-    int32_t number = ErrFileAccess;
     try {
       ok = WriteGeoFile(FileName, k.RitObj, k.RitObjCount, k.VVList, k.VVCount, doc.GeoHeader, &error,
                         kGeoChunkBytes, &folderSyncError);
     } catch (const std::bad_alloc&) {
       // The writer took its temporary file with it: the old file is whole.
-      number = ErrOutOfMemory;
-      error = "minnet räckte inte";
+      error.clear();
     }
-    if (!ok) throw RunError(number, "Ritningen kunde inte sparas i \"" + FileName + "\": " + error);
+    failed = !ok;
   });
+  if (failed) ShowFailedSave(k, doc, FileName, error);
   if (ok && folderSyncError != 0) ShowUnflushedSave(k, doc, FileName, folderSyncError);
   return ok;
 }

@@ -156,8 +156,9 @@ GeoFileRead ReadGeoFile(const std::string& path, const std::string& header, cons
 void NewGEO(Kernel& k, DocumentState& doc);
 
 // Writes the drawing to FileName through a temporary file renamed over it.
-// A failure is reported (ShowError) and the answer is False; the old file
-// is then untouched. The document state is unchanged either way.
+// A failure is told in a box with OK alone ("Ritningen kunde inte sparas
+// i ...", the system's reason) and the answer is False; the old file is
+// then untouched. The document state is unchanged either way.
 bool SaveGEO(Kernel& k, DocumentState& doc, const std::string& FileName);
 
 enum class GeoLoad {
@@ -189,9 +190,6 @@ std::string DecodeDrawingBytes(std::string bytes);
 // A drawing file's text, decoded. A missing or unreadable file is told to
 // the user (ShowMissingFile, ShowFileRefused) and gives nullopt.
 std::optional<std::string> ReadDrawingText(Kernel& k, platform::MsgBox* box, const std::string& FileName);
-
-// "File access error": the error number a failed save is reported with.
-constexpr int32_t ErrFileAccess = 75;
 
 // The missing-file box: texts 1061, the quoted name, 1062; title 1065;
 // OK only, critical icon.

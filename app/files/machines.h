@@ -32,6 +32,9 @@ struct MachineListView {
   virtual void MachineClick() = 0;
   // The NC text or the status text changed.
   virtual void NCCodeChanged() = 0;
+  // The engine runs (true) until it has ended or was ended (false): the
+  // user sees that the editor is busy, over a window painted whole.
+  virtual void EngineRunning(bool running) = 0;
 };
 
 // The NC code window's state, without the window: the machine combo, the

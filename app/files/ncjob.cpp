@@ -118,6 +118,20 @@ void SetProgram(NCCodeState& w, std::string text) {
   w.Failure.clear();
 }
 
+// The view shows the wait from the engine's start to its end, however the
+// run ends.
+struct EngineWait {
+  MachineListView* View;
+  explicit EngineWait(MachineListView* view) : View(view) {
+    if (View) View->EngineRunning(true);
+  }
+  ~EngineWait() {
+    if (View) View->EngineRunning(false);
+  }
+  EngineWait(const EngineWait&) = delete;
+  EngineWait& operator=(const EngineWait&) = delete;
+};
+
 void SetFailure(NCCodeState& w, const std::string& reason) {
   w.Text.clear();
   w.Failure = reason;
@@ -190,6 +204,13 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
     return;
   }
   const MachineEntry& entry = nc.Machines.Slot[std::size_t(w.ListIndex + 1)];
+  // A machine file gone since the list was made: the engine would make a
+  // program without the machine's blocks, which is no program for it.
+  if (!platform::IsRegularFile(NativePath(entry.File))) {
+    SetFailure(w, "maskinfilen " + NativePath(entry.File) + " saknas.");
+    changed();
+    return;
+  }
   const bool written = TrapErrors(nc.ct, [&] {
     JobHeader h;
     h.MachineFile = NativePath(entry.File);
@@ -219,7 +240,10 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
   opt.captureLimit = 64 * 1024;
   opt.workingDir = NativePath(nc.AppPath);
   opt.words = &PlatformWords();
-  const platform::ProcessResult r = platform::RunProcess(engine, {}, opt);
+  const platform::ProcessResult r = [&] {
+    EngineWait wait(w.View);
+    return platform::RunProcess(engine, {}, opt);
+  }();
 
   std::string reason;
   if (!r.started) {

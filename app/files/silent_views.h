@@ -19,6 +19,7 @@ struct SilentMachineListView : View {
   void MachineMenuChanged() override {}
   void MachineClick() override {}
   void NCCodeChanged() override {}
+  void EngineRunning(bool) override {}
 };
 
 struct SilentNCCodeCommands : NCCodeCommands {

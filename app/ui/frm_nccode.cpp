@@ -180,6 +180,10 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   StatusBar->setFrameShape(QFrame::StyledPanel);
   StatusBar->setFrameShadow(QFrame::Sunken);
   StatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // However long the text, the window keeps its width: the text wraps,
+  // and the tooltip holds it whole.
+  StatusBar->setWordWrap(true);
+  StatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -225,6 +229,7 @@ void frm_nccode::ShowState() {
   // A run that made no program says why where the program would be.
   txtNCCode->setPlaceholderText(w.Failure.empty() ? QString() : QString::fromStdString(w.Status));
   StatusBar->setText(QString::fromStdString(w.Status));
+  StatusBar->setToolTip(StatusBar->text());
   {
     const QSignalBlocker b1(cbBlockNummer), b2(cbComments);
     cbBlockNummer->setChecked(Nc.Settings.BlockNumbers);

@@ -34,6 +34,7 @@ void combo_Maskin_Click(Program& p) {
     w.MachineMenuChecked = w.ListIndex;
     Port(p).MachineMenuChanged();
     ReadPPInfo(p.nc, p.Axes);
+    Repaint(p.k);  // the corner icon shows the machine's axis letters
   }
   GenNCCode(p.nc, p.k);
   SetMainCaption(p);

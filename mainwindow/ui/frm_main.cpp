@@ -670,7 +670,11 @@ void frm_main::SetPanelInset(int panel, bool inset) {
   if (panel >= 1 && panel <= 16)
     Panel[panel]->setFrameStyle(QFrame::Panel | (inset ? QFrame::Sunken : QFrame::Raised));
 }
-void frm_main::ApplyLanguage() { SetLanguage(p.Texts, p.ct, this); }
+void frm_main::ApplyLanguage() {
+  SetLanguage(p.Texts, p.ct, this);
+  // The value dialog is a window of its own: its caption is its own text.
+  SetLanguage(p.Texts, p.ct, ValueDialog);
+}
 void frm_main::SetVersionText(const std::string& text) { lblVersion->setText(Q(text)); }
 void frm_main::SetMenuChecked(const std::string& item, bool checked) {
   if (QAction* a = MenuItem(item)) a->setChecked(checked);
@@ -731,6 +735,23 @@ void frm_main::NCCodeChanged() {
   // A shown window's operations list follows the toolpath at once, not only
   // when the window is next activated.
   if (NCCode->isVisible()) NCCode->FillOperations();
+}
+
+void frm_main::EngineRunning(bool running) {
+  if (!running) {
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The wait blocks the event loop. Before it, the paints already asked for
+  // are made, and each shown window is flushed whole from its backing
+  // store (a menu just closed leaves nothing behind); no other event runs,
+  // so no command can start during the wait. Then the cursor and the
+  // paint go to the window system.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) top->repaint();
+  QGuiApplication::sync();
 }
 
 void frm_main::ShowAboutBox() { ShowAbout(p.Texts, p.ct, this); }

@@ -154,6 +154,9 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void MachineMenuChanged() override;
   void MachineClick() override;
   void NCCodeChanged() override;
+  // The wait cursor over every window of the program while the engine
+  // runs; the windows are painted whole first.
+  void EngineRunning(bool running) override;
 
   // Whether panel `panel` shows inset (on).
   bool PanelInset(int panel) const;

@@ -364,14 +364,21 @@ TEST(SaveGEO, FailureIsReportedAndTheTargetKept) {
   EXPECT_EQ(TempDir::Read(e.dir.Path("taken.wge/inside.txt")), "x");
   // A missing folder.
   EXPECT_FALSE(SaveGEO(e.k, e.doc, e.dir.Path("no/such/folder.wge")));
+  // Told plainly with OK alone, never as the error report whose Cancel
+  // ends the program.
   ASSERT_EQ(e.box.Calls.size(), 2u);
-  EXPECT_EQ(e.box.Calls[0].Title, "Fel");
-  EXPECT_NE(e.box.Calls[0].Text.find("Ritningen kunde inte sparas"), std::string::npos);
+  for (const auto& call : e.box.Calls) {
+    EXPECT_EQ(call.Title, "Fel");
+    EXPECT_EQ(call.Buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(call.Icon, platform::MsgIcon::Critical);
+  }
+  EXPECT_EQ(e.box.Calls[0].Text.rfind("Ritningen kunde inte sparas i \"" + blocked + "\".\r\n\r\n", 0), 0u);
   EXPECT_TRUE(e.k.Modified);
-  // Only the folder that was in the way and the error log are there.
+  // Only the folder that was in the way is there: no temporary file, and
+  // nothing for the error log.
   int entries = 0;
   for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(e.dir.Folder())) ++entries;
-  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(SaveGEO, ReplacesAnOlderFileWhole) {

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/files/silent_views.h"
 #include "geometry/store.h"
 #include "nc_env.h"
 #include "platform/msgbox.h"
@@ -237,6 +240,69 @@ TEST_F(NcEnv, FailedCrashedOrMissingEngineShowsNoOldProgram) {
   EXPECT_NE(nc.Window.Failure.find("qdengine: " + platform::SystemReason(ENOENT)), std::string::npos)
       << nc.Window.Failure;
   EXPECT_EQ(nc.Window.Failure.find("Cannot"), std::string::npos) << nc.Window.Failure;
+}
+
+// A machine file removed after the list was made: no engine run, no
+// program, and the reason names the file.
+TEST_F(NcEnv, AVanishedMachineFileIsAFailedRun) {
+  SelectOne();
+  AddVV(k, 1, 1, 2);
+  Fake("touch started\nprintf 'G1 X1\\r\\n' > pp.nc");
+  GenNCCode(nc, k);
+  ASSERT_EQ(nc.Window.Status, "1 rader");
+  std::filesystem::remove(dir.Path("started"));
+  const std::string file = s.Postpath + "mill.qdp";
+  std::filesystem::remove(file);
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_EQ(nc.Window.Failure, "maskinfilen " + file + " saknas.");
+  EXPECT_EQ(nc.Window.Status, "Inget NC-program kunde skapas: maskinfilen " + file + " saknas.");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("started")));
+  EXPECT_TRUE(box.Calls.empty());
+  // A folder in the file's place is no machine file either.
+  std::filesystem::create_directory(file);
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Failure, "maskinfilen " + file + " saknas.");
+}
+
+// The view is told of the wait from the engine's start to its end, also
+// when the engine fails or is ended at its time limit; without an engine
+// to start there is no wait.
+TEST_F(NcEnv, TheViewShowsTheWaitWhileTheEngineRuns) {
+  struct WaitView : SilentMachineListView<> {
+    testutil::TempDir* dir = nullptr;
+    std::vector<std::string> Seen;
+    void EngineRunning(bool running) override {
+      Seen.push_back(std::string(running ? "busy" : "idle") +
+                     (std::filesystem::exists(dir->Path("ran")) ? " after the run" : " before the run"));
+    }
+    void NCCodeChanged() override { Seen.push_back("changed"); }
+  } view;
+  view.dir = &dir;
+  SelectOne();
+  nc.Window.View = &view;
+  nc.EngineTimeoutMs = 300;
+  struct Case {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"a program", "touch ran\nprintf 'G1 X1\\r\\n' > pp.nc"},
+      {"a failure", "touch ran\necho 'qdengine: nej' >&2\nexit 1"},
+      {"the time limit", "touch ran\nexec sleep 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.Path("ran"));
+    view.Seen.clear();
+    Fake(c.script);
+    GenNCCode(nc, k);
+    EXPECT_EQ(view.Seen, (std::vector<std::string>{"busy before the run", "idle after the run", "changed"}));
+  }
+  std::filesystem::remove(dir.Path("qdengine"));
+  view.Seen.clear();
+  GenNCCode(nc, k);
+  EXPECT_EQ(view.Seen, std::vector<std::string>{"changed"});
+  nc.Window.View = nullptr;
 }
 
 TEST_F(NcEnv, TimedOutEngineIsEnded) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <memory>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +63,15 @@ struct NcWindowEnv : NcFolder {
   }
   void TearDown() override { nc.Window.View = nullptr; }
   std::string Shown(const frm_nccode& f) const { return f.txtNCCode->text().toStdString(); }
+  // The window on the machine list, the shipped machine chosen in it.
+  std::unique_ptr<frm_nccode> OnTheShippedMachine() {
+    LoadMaskiner(nc);
+    auto f = std::make_unique<frm_nccode>(nc, k, texts, host, clip, nullptr);
+    host.window = f.get();
+    FillMachineList(nc);
+    f->combo_Maskin->activated(1);
+    return f;
+  }
 };
 
 TEST_F(NcWindowEnv, ShowsTheProgramOfTheChosenMachineAndFollowsTheToolpath) {
@@ -127,11 +139,8 @@ TEST_F(NcWindowEnv, ShowsTheLettersOfTheEightBitProgram) {
 }
 
 TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
-  LoadMaskiner(nc);
-  frm_nccode f(nc, k, texts, host, clip, nullptr);
-  host.window = &f;
-  FillMachineList(nc);
-  f.combo_Maskin->activated(1);
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
   ASSERT_FALSE(Shown(f).empty());
 
   dir.WriteProgram("qdengine",
@@ -143,6 +152,50 @@ TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
                 "qdengine: okänd funktion ZER på position 7 i tilldelningen: F=F+200*ZER(F)"),
             std::string::npos);
   EXPECT_EQ(f.txtNCCode->placeholderText(), f.StatusBar->text());
+}
+
+// The chosen machine's file removed while the editor runs: no program,
+// and the window names the file; the clipboard gets no program either.
+TEST_F(NcWindowEnv, AVanishedMachineFileIsAFailedRunNamingTheFile) {
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
+  ASSERT_EQ(f.combo_Maskin->currentText().toStdString(), "ISO-fräs");
+  ASSERT_FALSE(Shown(f).empty());
+
+  const std::string file = nc.Machines.Slot[2].File;
+  ASSERT_TRUE(std::filesystem::remove(file));
+  AddVV(k, 1, 20, 10);
+  GenNCCode(nc, k);
+  EXPECT_EQ(Shown(f), "");
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "Inget NC-program kunde skapas: maskinfilen " + file + " saknas.");
+  EXPECT_EQ(f.txtNCCode->placeholderText(), f.StatusBar->text());
+  clip.Text = "något annat";
+  f.cmdClipboard->click();
+  EXPECT_EQ(clip.Text, "");
+}
+
+// A status text wider than the window leaves the window's size as it is;
+// the whole text is in the tooltip.
+TEST_F(NcWindowEnv, ALongStatusTextKeepsTheWindowsSize) {
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
+  f.resize(480, 400);
+  f.show();
+  QApplication::processEvents();
+  const QSize before = f.size();
+  const std::string reason = "qdengine: " + std::string(600, 'x') + " slut";
+  dir.WriteProgram("qdengine", "#!/bin/sh\necho '" + reason + "' >&2\nexit 1\n");
+  GenNCCode(nc, k);
+  QApplication::processEvents();
+  EXPECT_EQ(f.size(), before);
+  EXPECT_LE(f.minimumSizeHint().width(), before.width());
+  EXPECT_LE(f.StatusBar->width(), f.width());
+  EXPECT_NE(f.StatusBar->toolTip().toStdString().find(reason), std::string::npos);
+  // Shown again, it keeps its size too.
+  f.hide();
+  f.show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.size(), before);
 }
 
 TEST_F(NcWindowEnv, ChooseMachineDialogChangesTheMachineAtOnce) {

@@ -208,6 +208,27 @@ TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   EXPECT_EQ(ncWindow.Calls, (std::vector<std::string>{"Show", "ProcessEvents"}));
   EXPECT_TRUE(box.Calls.empty());
 
+  // A name typed without an extension takes the chosen file type's; a
+  // typed one is kept.
+  struct Typed {
+    const char* name;
+    int filter;
+    const char* written;
+  } typed[] = {
+      {"shaft_tnc", 2, "shaft_tnc.h"},
+      {"shaft", 1, "shaft.nc"},
+      {"shaft_all", 3, "shaft_all.nc"},
+      {"shaft.ngc", 2, "shaft.ngc"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.name);
+    files.Script = {platform::FileChoice{dir.Path(t.name), t.filter}};
+    MenuCommand(p, "mnuSparaNCkod");
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path(t.written)), "G90 G1 X10. Y10. F200 \r\n\r\n");
+    EXPECT_EQ(std::string(t.name) == t.written, std::filesystem::exists(dir.Path(t.name)));
+  }
+  files.Calls.resize(1);
+
   // Cancelled: nothing written, nothing said.
   MenuCommand(p, "mnuSparaNCkod");
   EXPECT_EQ(files.Calls.size(), 2u);

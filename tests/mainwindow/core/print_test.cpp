@@ -288,7 +288,7 @@ TEST_F(Printing, ThePageIsFittedToWhatIsPrinted) {
 // place that writes the program or fails (the script never reads the
 // machine file).
 void OneMachine(Program& p, testutil::TempDir& dir, const std::string& engine) {
-  p.nc.Machines.Slot[1] = {"Annan", dir.Path("annan.qdp")};
+  p.nc.Machines.Slot[1] = {"Annan", dir.Write("annan.qdp", "[MACHINE]\r\nNamn=Annan\r\n")};
   p.nc.Window.MachineNames = {"Annan"};
   p.nc.Window.ListIndex = 0;
   dir.WriteProgram("qdengine", engine);

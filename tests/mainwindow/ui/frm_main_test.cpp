@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -822,6 +823,72 @@ TEST_F(MainWindow, ClosingSavesTheDrawingSettingsAndPlacement) {
   EXPECT_EQ(n.size(), QSize(640, 480));
 }
 
+// A save that fails says so in a box with OK alone (an answer that could
+// end the program would lose the drawing); the drawing, its name and its
+// changed mark stay, and it can then be saved elsewhere.
+TEST_F(MainWindow, AFailedSaveIsToldWithOKAloneAndTheDrawingStays) {
+  // A folder that cannot be written, for root too: its parent is a file.
+  dir.Write("plain.txt", "x");
+  const std::string blocked = dir.Path("plain.txt/part.wge");
+  for (const bool closedUnanswered : {false, true}) {
+    SCOPED_TRACE(closedUnanswered ? "the box closed unanswered" : "OK");
+    frm_main& m = Shown();
+    AddLine(p->k, 0, 0, 5, 5);
+    p->doc.HasFileName = true;
+    p->doc.GeoFileName = dir.Path("mine.wge");
+    box.Calls.clear();
+    box.Script.clear();
+    if (!closedUnanswered) box.Script = {platform::MsgResult::OK};
+    files.Script = {platform::FileChoice{blocked, 1}};
+    m.MenuItem("mnuSparasom")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(box.Calls.size(), 1u);
+    const auto& call = box.Calls[0];
+    EXPECT_EQ(call.Buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(call.Title, "Fel");
+    EXPECT_EQ(call.Text.rfind("Ritningen kunde inte sparas i \"" + blocked + "\".\r\n\r\n", 0), 0u) << call.Text;
+    EXPECT_GT(call.Text.size(), blocked.size() + 40) << "the system's reason is missing";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("plain.txt/part.wge")));
+    EXPECT_EQ(TempDir::Read(dir.Path("plain.txt")), "x");
+    // The editor runs on with the drawing as it was.
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_FALSE(p->Closing);
+    EXPECT_EQ(p->k.RitObjCount, 1);
+    EXPECT_TRUE(p->k.Modified);
+    EXPECT_EQ(p->doc.GeoFileName, dir.Path("mine.wge"));
+    // Saved to another folder, all is well.
+    std::filesystem::create_directories(dir.Path("elsewhere"));
+    files.Script = {platform::FileChoice{dir.Path("elsewhere/part.wge"), 1}};
+    m.MenuItem("mnuSparasom")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(box.Calls.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("elsewhere/part.wge")));
+    EXPECT_FALSE(p->k.Modified);
+    EXPECT_EQ(p->doc.GeoFileName, dir.Path("elsewhere/part.wge"));
+    std::filesystem::remove_all(dir.Path("elsewhere"));
+  }
+}
+
+// At quit, last.dat that cannot be written is told the same way, and the
+// quit goes on: the settings and the placement are written, the window closes.
+TEST_F(MainWindow, AFailedLastDrawingAtQuitIsToldAndTheQuitGoesOn) {
+  std::filesystem::create_directories(dir.Path("last.dat"));
+  dir.Write("last.dat/inside.txt", "x");
+  frm_main& m = Shown();
+  AddLine(p->k, 0, 0, 5, 5);
+  p->k.Modified = false;
+  box.Calls.clear();
+  box.Script = {platform::MsgResult::Yes};  // quit
+  EXPECT_TRUE(m.close());
+  ASSERT_EQ(box.Calls.size(), 2u);
+  EXPECT_EQ(box.Calls[1].Buttons, platform::MsgButtons::OK);
+  EXPECT_EQ(box.Calls[1].Text.rfind("Ritningen kunde inte sparas i \"" + dir.Path("last.dat") + "\"", 0), 0u)
+      << box.Calls[1].Text;
+  EXPECT_TRUE(p->Closing);
+  EXPECT_EQ(TempDir::Read(dir.Path("last.dat/inside.txt")), "x");
+  EXPECT_NE(TempDir::Read(dir.Path("quendal32.ini")).find("[frm_main]"), std::string::npos);
+}
+
 // The name assistive tools read for a widget.
 std::string AccessibleName(QWidget* w) {
   QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
@@ -864,6 +931,23 @@ TEST_F(MainWindow, LanguageFileRelabelsMenusAndButtons) {
   // The caption is the program's own after the load.
   EXPECT_EQ(m.windowTitle(), "Quendal32 - [  ]");
   EXPECT_TRUE(box.Calls.empty());
+}
+
+// The value dialog takes its caption from the language file as every
+// window does (text 430, upper case), and its buttons' texts.
+TEST_F(MainWindow, LanguageFileGivesTheValueDialogItsCaption) {
+  dir.Write("Quendal32.LNG", "[LANGUAGE]\n430=Input of values\n5=Ok\n6=Cancel\n");
+  frm_main& m = Loaded();
+  auto* input = m.findChild<QDialog*>("frm_input");
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->windowTitle(), "INPUT OF VALUES");
+  EXPECT_EQ(input->findChild<QPushButton*>("OKButton")->text(), "Ok");
+  EXPECT_EQ(input->findChild<QPushButton*>("CancelButton")->text(), "Cancel");
+  EXPECT_TRUE(box.Calls.empty());
+  // Without a language file, the built-in caption.
+  std::filesystem::remove(dir.Path("Quendal32.LNG"));
+  frm_main& n = Loaded();
+  EXPECT_EQ(n.findChild<QDialog*>("frm_input")->windowTitle().toStdString(), "Inmatning av värden");
 }
 
 // ---- view options, help and settings ----

@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -25,9 +28,12 @@
 #include "app/ui/frm_nccode.h"
 #include "app/ui/nctextbox.h"
 #include "geometry/cmd_report.h"
+#include "geometry/command.h"
 #include "geometry/store.h"
+#include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/ui/frm_main.h"
+#include "mainwindow/ui/rityta.h"
 #include "platform/filedialog.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -140,6 +146,69 @@ TEST_F(NCWindowInMain, AFailedRunShowsTheEnginesWholeLine) {
   m.MenuItem("mnuSkirvNCkod")->trigger();
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Inget NC-program kunde skapas: " + line,
                                                   "Det finns inget NC-program att skriva ut.\r\n\r\n" + line}));
+}
+
+// A machine chosen from the NC menu: the drawing surface's corner icon
+// shows its axis letters at once, as a full repaint would draw them.
+TEST_F(NCWindowInMain, TheAxisIconShowsTheChosenMachinesLettersAtOnce) {
+  dir.Write("POST/svarv.qdp", "[MACHINE]\r\nNamn=Svarv\r\nX=Z\r\nY=W\r\n");
+  frm_main& m = Make("MaskinAsk=False\n");
+  m.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+  ASSERT_EQ(p->nc.Window.ComboText(), "Annan");
+  QApplication::processEvents();
+  const QImage before = m.RitYta->grab().toImage();
+  std::vector<QAction*> items = MachineItems();
+  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(items[2]->text().toStdString(), "Svarv");
+  items[2]->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(p->Axes.AxisName1, "Z");
+  ASSERT_EQ(p->Axes.AxisName2, "W");
+  const QImage after = m.RitYta->grab().toImage();
+  EXPECT_NE(after, before);
+  Repaint(p->k);
+  QApplication::processEvents();
+  EXPECT_EQ(after, m.RitYta->grab().toImage());
+}
+
+// While the engine runs the program shows the wait cursor, over windows
+// painted before the wait (the paints asked for are made then, not after
+// the run); the cursor goes when the run ends, also at the time limit.
+TEST_F(NCWindowInMain, TheWaitCursorWhileTheEngineRunsOverWindowsPaintedFirst) {
+  struct PaintWatch : QObject {
+    int PaintsWaiting = 0;
+    bool eventFilter(QObject*, QEvent* ev) override {
+      if (ev->type() == QEvent::Paint) {
+        const QCursor* c = QApplication::overrideCursor();
+        if (c && c->shape() == Qt::WaitCursor) ++PaintsWaiting;
+      }
+      return false;
+    }
+  };
+  frm_main& m = Make("MaskinAsk=False\n");
+  m.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+  ShowNCCode(*p);
+  QApplication::processEvents();
+  PaintWatch surface, ncText;
+  m.RitYta->installEventFilter(&surface);
+  m.NCCode->txtNCCode->viewport()->installEventFilter(&ncText);
+  for (const char* script : {"#!/bin/sh\nprintf 'G1 X1\\r\\n' > pp.nc\n", "#!/bin/sh\nexec sleep 30\n"}) {
+    SCOPED_TRACE(script);
+    surface.PaintsWaiting = ncText.PaintsWaiting = 0;
+    dir.WriteProgram("qdengine", script);
+    p->nc.EngineTimeoutMs = 300;
+    // Paints asked for and not yet made when the run starts.
+    m.RitYta->update();
+    m.NCCode->txtNCCode->viewport()->update();
+    GenNCCode(p->nc, p->k);
+    EXPECT_GE(surface.PaintsWaiting, 1);
+    EXPECT_GE(ncText.PaintsWaiting, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  m.RitYta->removeEventFilter(&surface);
+  m.NCCode->txtNCCode->viewport()->removeEventFilter(&ncText);
 }
 
 TEST_F(NCWindowInMain, MachineQuestionAtTheFirstActivation) {

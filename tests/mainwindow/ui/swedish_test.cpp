@@ -173,7 +173,9 @@ TEST_F(Swedish, TheSaveDialogAsksBeforeReplacingInSwedish) {
   EXPECT_TRUE(EnglishIn(seen.Text).isEmpty()) << seen.Text.toStdString();
 }
 
-TEST_F(Swedish, ASaveTheSystemRefusesIsToldInSwedishAndLogged) {
+// A save the system refuses is told plainly in Swedish, in a box with OK
+// alone: no answer there can end the program and lose the drawing.
+TEST_F(Swedish, ASaveTheSystemRefusesIsToldInSwedishWithOKAlone) {
   OpenWithQtServices(false);
   p->k.Modified = true;
   // Beside a regular file no file can be made, not even by root.
@@ -185,21 +187,19 @@ TEST_F(Swedish, ASaveTheSystemRefusesIsToldInSwedishAndLogged) {
     box->button(QMessageBox::Ok)->click();
   });
   MenuCommand(*p, "mnuSparasom");
-  EXPECT_EQ(seen.Buttons, (QStringList{"OK", "Avbryt"}));
-  // The report's description: the program's sentence, the platform layer's
-  // words and the system's reason, all Swedish. The paths are the test's.
-  const QString report = seen.Text;
-  const qsizetype at = report.indexOf("Beskrivning: ");
-  ASSERT_NE(at, -1) << report.toStdString();
-  const QString description = report.mid(at, report.indexOf("\r\n", at) - at);
-  EXPECT_NE(description.indexOf("Kan inte skapa"), -1) << description.toStdString();
-  EXPECT_NE(description.indexOf("Inte en katalog"), -1) << description.toStdString();
-  QString words = description;
+  EXPECT_EQ(seen.Buttons, (QStringList{"OK"}));
+  // The program's sentence, the platform layer's words and the system's
+  // reason, all Swedish. The paths are the test's.
+  const QString text = seen.Text;
+  EXPECT_TRUE(text.startsWith(QString::fromStdString("Ritningen kunde inte sparas i \"" + target + "\".")))
+      << text.toStdString();
+  EXPECT_NE(text.indexOf("Kan inte skapa"), -1) << text.toStdString();
+  EXPECT_NE(text.indexOf("Inte en katalog"), -1) << text.toStdString();
+  QString words = text;
   words.replace(QString::fromStdString(dir.Folder()), "");
-  EXPECT_TRUE(EnglishIn(words).isEmpty()) << description.toStdString();
-  // error.log holds the same text.
-  EXPECT_NE(QString::fromStdString(testutil::TempDir::Read(dir.Path("error.log"))).indexOf(description), -1);
+  EXPECT_TRUE(EnglishIn(words).isEmpty()) << text.toStdString();
   EXPECT_TRUE(p->k.Modified);
+  EXPECT_FALSE(p->Closing);
 }
 
 }  // namespace

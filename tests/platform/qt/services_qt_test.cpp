@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -65,13 +67,49 @@ TEST(QtFileDialog, SaveShowsTheRequestAndAddsTheDefaultSuffix) {
   const auto chosen = platform::QtFileDialog().Show(r);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(title.toStdString(), "Spara geometri");
-  EXPECT_EQ(suffix, "wge");
+  EXPECT_EQ(suffix, "qdm");  // the file type shown first gives its extension
   EXPECT_EQ(filters.size(), 3);
   EXPECT_EQ(filter, "Quendal32 Mall (*.qdm)");
   EXPECT_EQ(folder.toStdString(), Canonical(dir.Folder()));
   EXPECT_TRUE(saving);
-  EXPECT_EQ(std::filesystem::path(chosen->Path).filename(), "ritning.wge");
+  EXPECT_EQ(std::filesystem::path(chosen->Path).filename(), "ritning.qdm");
   EXPECT_EQ(chosen->FilterIndex, 2);
+}
+
+// The user picks a file type in the dialog and types a name: a name
+// without an extension takes the type's, a typed one is kept; "Alla filer"
+// gives the request's default.
+TEST(QtFileDialog, SaveGivesANameTheExtensionOfTheFileTypeChosen) {
+  testutil::TempDir dir;
+  platform::FileDialogRequest r;
+  r.Mode = platform::FileDialogMode::Save;
+  r.Filters =
+      platform::FiltersFromPipes("NC Program (*.nc)|*.nc|Heidenhain program (*.h)|*.h|Alla filer (*.*)|*.*");
+  r.DefaultSuffix = "nc";
+  r.StartFolder = dir.Folder();
+  struct Case {
+    int pick;  // the file type chosen, 0-based, from the first
+    const char* typed;
+    const char* saved;
+    int filterIndex;
+  } cases[] = {
+      {1, "shaft_tnc", "shaft_tnc.h", 2}, {0, "shaft", "shaft.nc", 1},    {2, "shaft_all", "shaft_all.nc", 3},
+      {1, "shaft.ngc", "shaft.ngc", 2},   {1, "shaft.nc", "shaft.nc", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+      auto* types = dlg->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_TRUE(types);
+      // As the user picks it: one key at a time, from the first type.
+      for (int i = 0; i < c.pick; ++i) QTest::keyClick(types, Qt::Key_Down);
+      TypeAndAccept(dlg, c.typed);
+    });
+    const auto chosen = platform::QtFileDialog().Show(r);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(std::filesystem::path(chosen->Path).filename(), c.saved);
+    EXPECT_EQ(chosen->FilterIndex, c.filterIndex);
+  }
 }
 
 TEST(QtFileDialog, OpenGivesTheChosenFileAndTheFilterInForce) {
