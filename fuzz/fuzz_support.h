@@ -54,6 +54,11 @@ struct SilentBox final : platform::MsgBox {
     ++Shown;
     return platform::MsgButtonResult(buttons, defaultButton);
   }
+  // Nobody closes it: the default button answers here too.
+  platform::MsgResult ShowClosedAs(const std::string& text, const std::string& title, platform::MsgButtons buttons,
+                                   platform::MsgIcon icon, int defaultButton, platform::MsgResult) override {
+    return Show(text, title, buttons, icon, defaultButton);
+  }
 };
 
 // A fresh kernel whose error report writes its log into the scratch folder

@@ -92,11 +92,12 @@ void MoveTheOrigin(Kernel& k, double X, double Y) {
     if (t == 2 || t == 3 || t == 8 || t == 9) MoveXY(e.CX, e.CY, ox, oy);
   }
   k.Modified = true;
+  // The NC program first: whatever fails after it, it is the moved one.
+  RegenerateNCCode(k);
   RestartCommand(k);
   Surface(k).SetInfoText(c.StepPrompt[NewOrigin]);
   UpdatePoints(k);
   Repaint(k);
-  RegenerateNCCode(k);
   c.InputMode = InputLayout::Point;
   LookFor(k, LookPoints);
 }

@@ -29,13 +29,14 @@ GeoPoint LastEnd(const Kernel& k) {
   return p;
 }
 
-// After an append: back to step 1 with its prompt, repaint, NC code.
+// After an append: the NC code first (whatever fails after it, it is the
+// new toolpath's), then back to step 1 with its prompt and repaint.
 void AfterAppend(Kernel& k) {
   k.Modified = true;
+  RegenerateNCCode(k);
   k.cmd.ActionStep = 1;
   Surface(k).SetInfoText(k.cmd.StepPrompt[1]);
   Repaint(k);
-  RegenerateNCCode(k);
 }
 
 // The ending of the circular move and the contour: step 1, full repaint,
@@ -109,9 +110,9 @@ void CircularMove(Kernel& k, double X, double Y) {
   }
   AddVV(k, typ, E.X, E.Y, 0, 0, circle.CX, circle.CY, circle.R, Incremental(k));
   k.Modified = true;
+  RegenerateNCCode(k);
   BackToPoints(k);
   for (const GeoPoint& p : {S, E, C}) Surface(k).DrawPoint(p.X, p.Y, c.TempColor);
-  RegenerateNCCode(k);
 }
 
 void Contour(Kernel& k, double X, double Y) {

@@ -25,10 +25,7 @@ struct MsgBox {
   // window's close button) answers `closed` (one of its buttons). A box
   // that cannot tell the two apart shows as Show does.
   virtual MsgResult ShowClosedAs(const std::string& text, const std::string& title, MsgButtons buttons,
-                                 MsgIcon icon, int defaultButton, MsgResult closed) {
-    (void)closed;
-    return Show(text, title, buttons, icon, defaultButton);
-  }
+                                 MsgIcon icon, int defaultButton, MsgResult closed) = 0;
 };
 
 // The result of pressing button n (1-based) of a button set; the first

@@ -68,6 +68,28 @@ void Drain(int& fd, std::string& into, std::size_t limit, bool final = false) {
   }
 }
 
+// Ends the child's group and the child, and reaps the child; its status
+// goes to *status.
+void EndAndReap(pid_t pid, int* status) noexcept {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  int st = 0;
+  while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  if (status) *status = st;
+}
+
+// A started child that the wait leaves, by a failure of the wait or an
+// exception (no memory for its output), is ended and reaped: nothing of it
+// is left running or unreaped.
+struct ChildGuard {
+  pid_t pid;
+  bool armed = true;
+  ~ChildGuard() {
+    if (armed) EndAndReap(pid, nullptr);
+  }
+};
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -135,11 +157,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     return result;
   }
   result.started = true;
+  ChildGuard guard{pid};
 
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs < 0 ? 0 : options.timeoutMs);
   int st = 0;
   bool done = false;
+  bool waitFailed = false;
   for (;;) {
     // The child is seen to end without being reaped: until it is, its
     // process group id cannot be given to another group.
@@ -150,6 +174,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       break;
     }
     if (w < 0 && errno != EINTR) {
+      waitFailed = true;
       result.error = FailureText(words.CannotWaitFor, program, errno);
       break;
     }
@@ -183,11 +208,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
   // What the child started and left running in its group ends with it, at
   // its normal end as at the time limit.
-  if (done || (result.timedOut && options.killOnTimeout)) {
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    done = true;
+  guard.armed = false;
+  if (done || waitFailed || (result.timedOut && options.killOnTimeout)) {
+    EndAndReap(pid, &st);
+    done = !waitFailed;
   }
   if (done) {
     // Whatever the child wrote before it ended.

@@ -22,6 +22,7 @@ struct FailureWords {
   const char* CannotReplace = "Cannot replace";
   const char* CannotStart = "Cannot start";
   const char* CannotWaitFor = "Cannot wait for";
+  const char* CannotLock = "Cannot lock";
   const char* CannotCreateTemporaryBeside = "Cannot create a temporary file beside";
   // Each followed by ": " and a path.
   const char* NotARegularFile = "Not a regular file";

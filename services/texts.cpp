@@ -160,6 +160,7 @@ constexpr platform::FailureWords kSwedishPlatformWords{
     .CannotReplace = "Kan inte ersätta",
     .CannotStart = "Kan inte starta",
     .CannotWaitFor = "Kan inte vänta på",
+    .CannotLock = "Kan inte låsa",
     .CannotCreateTemporaryBeside = "Kan inte skapa en tillfällig fil bredvid",
     .NotARegularFile = "Inte en vanlig fil",
     .FileTooLarge = "Filen är för stor",

@@ -3,6 +3,11 @@
 #include "services/helpers.h"
 #include "services/settings.h"
 
+NCCodeState::NCCodeState() {
+  Status.reserve(kTextRoom);
+  Failure.reserve(kTextRoom);
+}
+
 std::string NCCodeState::ComboText() const {
   if (ListIndex < 0 || ListIndex >= int(MachineNames.size())) return {};
   return MachineNames[std::size_t(ListIndex)];

@@ -40,6 +40,11 @@ struct MachineListView {
 // The NC code window's state, without the window: the machine combo, the
 // NC text box and the status text, and the machine menu of the main window.
 struct NCCodeState {
+  // Keeps room in Status and Failure for the texts of a generation that
+  // made no program, so that it can be told with no memory to spare.
+  NCCodeState();
+  static constexpr std::size_t kTextRoom = 160;
+
   std::vector<std::string> MachineNames;  // combo entries, in table order
   int ListIndex = -1;                     // selected entry, -1 none
   std::string Text;                       // the NC program, CR LF after each line

@@ -1,7 +1,11 @@
 #include "app/files/ncjob.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string_view>
 
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/numtext.h"
@@ -15,6 +19,8 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr std::size_t kEngineTextChars = 255;  // the engine cuts header and text items here
+// The program folder's file whose lock one generation holds.
+constexpr const char* kLockName = "ncjob.lock";
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   std::string p = NativePath(folder);
@@ -110,11 +116,41 @@ std::string AsMessage(const std::string& s) {
   return out;
 }
 
+constexpr std::string_view kNoProgram = "Inget NC-program kunde skapas: ";
+// The reason while a generation runs, until it knows better.
+constexpr std::string_view kUnfinished = "NC-genereringen avbröts.";
+constexpr std::string_view kNoMemory = "minnet räckte inte.";
+// Short enough for the room every string has of its own.
+constexpr std::string_view kShortReason = "okänt fel";
+
+// Writes `text` into s without allocating: into the room s has, else the
+// short reason.
+void WriteInRoom(std::string& s, std::string_view text) noexcept {
+  if (s.capacity() < text.size()) text = kShortReason;
+  if (s.capacity() < text.size()) text = {};
+  s.assign(text.data(), text.size());
+}
+
+// The state holds no program and says why, allocating nothing (the texts
+// go into the room NCCodeState keeps for them).
+void MarkNoProgram(NCCodeState& w, std::string_view reason) noexcept {
+  w.Text.clear();
+  WriteInRoom(w.Failure, reason);
+  if (w.Status.capacity() >= kNoProgram.size() + w.Failure.size()) {
+    w.Status.assign(kNoProgram.data(), kNoProgram.size());
+    w.Status.append(w.Failure);
+  } else {
+    WriteInRoom(w.Status, w.Failure);
+  }
+}
+
+// Each step leaves the state whole: the program, or no program and why.
 void SetProgram(NCCodeState& w, std::string text) {
   int lines = 0;
   for (std::size_t p = text.find(kCrLf); p != std::string::npos; p = text.find(kCrLf, p + 2)) ++lines;
+  const std::string status = std::to_string(lines) + " rader";
+  w.Status.assign(status);
   w.Text = std::move(text);
-  w.Status = std::to_string(lines) + " rader";
   w.Failure.clear();
 }
 
@@ -133,9 +169,52 @@ struct EngineWait {
 };
 
 void SetFailure(NCCodeState& w, const std::string& reason) {
+  if (reason.size() <= w.Failure.capacity() && kNoProgram.size() + reason.size() <= w.Status.capacity()) {
+    MarkNoProgram(w, reason);
+    return;
+  }
+  const std::string status = std::string(kNoProgram) + reason;
   w.Text.clear();
-  w.Failure = reason;
-  w.Status = "Inget NC-program kunde skapas: " + reason;
+  // Assigned, not moved in: the strings keep their room.
+  w.Failure.assign(reason);
+  w.Status.assign(status);
+}
+
+// In a handler: the state holds no program, with the reason of the
+// exception where there is memory for it.
+void TakeFailure(NCCodeState& w) noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    MarkNoProgram(w, kNoMemory);
+  } catch (const std::exception& e) {
+    MarkNoProgram(w, kShortReason);
+    try {
+      SetFailure(w, e.what());
+    } catch (...) {
+      MarkNoProgram(w, kNoMemory);
+    }
+  } catch (...) {
+    MarkNoProgram(w, kShortReason);
+  }
+}
+
+// The window follows the state. A window that cannot show what the state
+// holds shows that there is no program.
+void TellView(NCCodeState& w) noexcept {
+  if (!w.View) return;
+  try {
+    w.View->NCCodeChanged();
+    return;
+  } catch (...) {
+    TakeFailure(w);
+  }
+  try {
+    w.View->NCCodeChanged();
+  } catch (...) {
+    // The window emptied its text box before it gave up; the state says
+    // why to the next reader.
+  }
 }
 
 }  // namespace
@@ -184,23 +263,19 @@ std::string WriteJobText(const std::vector<VVElement>& VVList, int count, const 
   return out;
 }
 
-void ClearNCCode(NCCodeState& w) {
-  SetProgram(w, {});
-  if (w.View) w.View->NCCodeChanged();
-}
+namespace {
 
-void GenNCCode(NCJob& nc, const Kernel& k) {
-  AddCallTrace(nc.ct, "GenNCCode()");
+std::string Seconds(int ms) { return platform::FormatSignificant(ms / 1000.0, 6); }
+
+// Writes the job file, runs the engine and reads its program into the
+// state, one generation of the program folder at a time.
+void Generate(NCJob& nc, const Kernel& k) {
   NCCodeState& w = nc.Window;
-  auto changed = [&] {
-    if (w.View) w.View->NCCodeChanged();
-  };
   const std::string machine = w.ComboText();
   if (machine.empty()) {
     // Without a machine no job is written, and the engine is not started:
     // it would only repeat the last job left in the folder.
     SetProgram(w, {});
-    changed();
     return;
   }
   const MachineEntry& entry = nc.Machines.Slot[std::size_t(w.ListIndex + 1)];
@@ -208,33 +283,58 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
   // program without the machine's blocks, which is no program for it.
   if (!platform::IsRegularFile(NativePath(entry.File))) {
     SetFailure(w, "maskinfilen " + NativePath(entry.File) + " saknas.");
-    changed();
     return;
   }
-  const bool written = TrapErrors(nc.ct, [&] {
+  std::string text;
+  const bool made = TrapErrors(nc.ct, [&] {
     JobHeader h;
     h.MachineFile = NativePath(entry.File);
     h.BlockNumbers = nc.Settings.BlockNumbers;
     h.Comments = nc.Settings.Comments;
-    const std::string text = WriteJobText(k.VVList, k.VVCount, h);
-    std::string error;
-    if (!platform::WriteFileAtomic(InFolder(nc.AppPath, "temp.pp"), text, &error, PlatformWords()))
-      throw RunError(ErrPathAccess, "temp.pp kunde inte skrivas: " + error);
+    text = WriteJobText(k.VVList, k.VVCount, h);
   });
-  if (!written) {
+  if (!made) {
     SetFailure(w, "jobbfilen temp.pp kunde inte skrivas.");
-    changed();
+    return;
+  }
+
+  // Another window or editor of this program folder writes the same
+  // temp.pp and reads the same pp.nc: one generation at a time, from the
+  // job file to the program read back. The wait and the engine's run
+  // share the engine's time.
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  platform::FileLock lock;
+  std::string lockError;
+  switch (platform::LockFileExclusive(InFolder(nc.AppPath, kLockName), nc.EngineTimeoutMs, lock, &lockError,
+                                      PlatformWords())) {
+    case platform::LockStatus::Locked: break;
+    case platform::LockStatus::TimedOut:
+      SetFailure(w, "NC-motorn var upptagen av en annan NC-generering i programmappen i " +
+                        Seconds(nc.EngineTimeoutMs) + " sekunder och startades inte.");
+      return;
+    case platform::LockStatus::Failed: SetFailure(w, "NC-genereringen kunde inte låsas: " + lockError); return;
+  }
+  std::string error;
+  if (!platform::WriteFileAtomic(InFolder(nc.AppPath, "temp.pp"), text, &error, PlatformWords())) {
+    // The report waits for the user: the folder is free meanwhile.
+    lock.Unlock();
+    SetFailure(w, "jobbfilen temp.pp kunde inte skrivas.");
+    ReportFailure(nc.ct, ErrPathAccess, ("temp.pp kunde inte skrivas: " + error).c_str());
     return;
   }
 
   const std::string engine = InFolder(nc.AppPath, nc.EngineName);
   if (!platform::IsRegularFile(engine)) {
     SetFailure(w, "NC-motorn " + engine + " saknas.");
-    changed();
     return;
   }
   platform::ProcessOptions opt;
   opt.timeoutMs = nc.EngineTimeoutMs;
+  if (opt.timeoutMs >= 0) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    opt.timeoutMs = int(std::max<long long>(0, nc.EngineTimeoutMs - waited));
+  }
   opt.killOnTimeout = true;
   opt.captureStderr = true;
   opt.captureLimit = 64 * 1024;
@@ -249,8 +349,9 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
   if (!r.started) {
     reason = "NC-motorn kunde inte startas: " + r.error;
   } else if (r.timedOut) {
-    reason = "NC-motorn blev inte klar inom " + platform::FormatSignificant(nc.EngineTimeoutMs / 1000.0, 6) +
-             " sekunder och avbröts.";
+    reason = "NC-motorn blev inte klar inom " + Seconds(nc.EngineTimeoutMs) + " sekunder och avbröts.";
+  } else if (!r.error.empty()) {
+    reason = "NC-motorn avbröts: " + r.error;
   } else if (!r.exited) {
     reason = FirstLine(r.stderrText);
     if (reason.empty()) reason = "NC-motorn avbröts (signal " + std::to_string(r.signal) + ").";
@@ -260,14 +361,42 @@ void GenNCCode(NCJob& nc, const Kernel& k) {
   }
   if (!reason.empty()) {
     SetFailure(w, reason);
-    changed();
     return;
   }
+  // The engine writes the program as 8-bit Windows-1252 text.
+  std::string program = ReadTextFile(nc.ct, InFolder(nc.AppPath, "pp.nc"), TextCoding::Cp1252);
+  // The program is this generation's: the folder is free for the next one
+  // while the user reads the engine's message.
+  lock.Unlock();
   if (r.exitStatus == 2) {
     if (platform::MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
       box->Show(AsMessage(r.stderrText), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
-  // The engine writes the program as 8-bit Windows-1252 text.
-  SetProgram(w, ReadTextFile(nc.ct, InFolder(nc.AppPath, "pp.nc"), TextCoding::Cp1252));
-  changed();
+  SetProgram(w, std::move(program));
+}
+
+}  // namespace
+
+void ClearNCCode(NCCodeState& w) {
+  MarkNoProgram(w, kUnfinished);
+  try {
+    SetProgram(w, {});
+  } catch (...) {
+    TakeFailure(w);
+  }
+  TellView(w);
+}
+
+void GenNCCode(NCJob& nc, const Kernel& k) {
+  NCCodeState& w = nc.Window;
+  // From here on the program shown belongs to an earlier toolpath: the
+  // state drops it before anything can fail.
+  MarkNoProgram(w, kUnfinished);
+  AddCallTrace(nc.ct, "GenNCCode()");
+  try {
+    Generate(nc, k);
+  } catch (...) {
+    TakeFailure(w);
+  }
+  TellView(w);
 }

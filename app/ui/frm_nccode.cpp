@@ -222,8 +222,16 @@ void frm_nccode::ShowState() {
     combo_Maskin->setCurrentIndex(w.ListIndex);
   }
   if (!HaveShownText || ShownText != w.Text) {
-    txtNCCode->setText(w.Text);
-    ShownText = w.Text;
+    // A text the box cannot take leaves it empty, never with the one
+    // before.
+    HaveShownText = false;
+    try {
+      txtNCCode->setText(w.Text);
+      ShownText = w.Text;
+    } catch (...) {
+      txtNCCode->clear();
+      throw;
+    }
     HaveShownText = true;
   }
   // A run that made no program says why where the program would be.

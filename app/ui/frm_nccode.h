@@ -32,7 +32,8 @@ class frm_nccode : public QDialog, public NCCodeView {
 
   // Shows the state again: machine list and selection, NC text, status
   // text and the switches. The text is set in one call, and only when it
-  // changed.
+  // changed; a text that cannot be shown leaves the text box empty and the
+  // failure goes on to the caller.
   void ShowState();
 
   // Fills the operations list from the toolpath (at every activation).

@@ -97,24 +97,48 @@ NCTextBox::NCTextBox(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void NCTextBox::setText(const std::string& text) {
-  Text = QString::fromUtf8(text.data(), qsizetype(text.size()));
-  Text.remove(QLatin1Char('\r'));
-  if (Text.endsWith(QLatin1Char('\n'))) Text.chop(1);
-  Starts.clear();
-  LongestLine = 0;
-  if (!Text.isEmpty()) {
-    Starts.reserve(std::size_t(Text.size() / 24 + 2));
-    Starts.push_back(0);
-    const QChar* d = Text.constData();
-    const int n = int(Text.size());
-    for (int i = 0; i < n; ++i)
-      if (d[i] == QLatin1Char('\n')) {
-        LongestLine = std::max(LongestLine, i - Starts.back());
-        Starts.push_back(i + 1);
-      }
-    LongestLine = std::max(LongestLine, n - Starts.back());
+  // Made aside and swapped in: a text that cannot be had leaves the box as
+  // it was.
+  QString t = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  t.remove(QLatin1Char('\r'));
+  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+  if (t.isEmpty()) {
+    clear();
+    return;
   }
-  Starts.push_back(int(Text.size()) + 1);
+  std::vector<int> starts;
+  int longest = 0;
+  starts.reserve(std::size_t(t.size() / 24 + 2));
+  starts.push_back(0);
+  const QChar* d = t.constData();
+  const int n = int(t.size());
+  for (int i = 0; i < n; ++i)
+    if (d[i] == QLatin1Char('\n')) {
+      longest = std::max(longest, i - starts.back());
+      starts.push_back(i + 1);
+    }
+  longest = std::max(longest, n - starts.back());
+  starts.push_back(n + 1);
+  Text.swap(t);
+  Starts.swap(starts);
+  LongestLine = longest;
+  Shown();
+}
+
+void NCTextBox::clear() noexcept {
+  // The index keeps its room: its one entry needs no memory.
+  Text.clear();
+  Starts.clear();
+  Starts.push_back(1);
+  LongestLine = 0;
+  try {
+    Shown();
+  } catch (...) {
+    // Empty already; the paint shows it.
+  }
+}
+
+void NCTextBox::Shown() {
   Anchor = Cursor = Pos{};
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);

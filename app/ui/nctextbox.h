@@ -18,7 +18,10 @@ class NCTextBox : public QAbstractScrollArea {
   explicit NCTextBox(QWidget* parent = nullptr);
 
   // Replaces the text (UTF-8; lines end at CR LF or LF) and goes to the top.
+  // A text it cannot take for want of memory leaves the box as it was.
   void setText(const std::string& text);
+  // Empties the box; needs no memory.
+  void clear() noexcept;
   // The text with LF line ends, without a line end after the last line.
   QString text() const;
 
@@ -69,6 +72,9 @@ class NCTextBox : public QAbstractScrollArea {
     bool operator==(const Pos&) const = default;
     auto operator<=>(const Pos&) const = default;
   };
+  // After a new text: the cursor at the top, the view and assistive tools
+  // told.
+  void Shown();
   void UpdateScrollBars();
   int LineHeight() const;
   int VisibleLines() const;

@@ -12,12 +12,13 @@ namespace {
 
 constexpr const char* kSaveTitle = "Spara NC kod";
 
-// After a change of the toolpath: repaint, and the NC program follows
-// while its window is shown.
+// After a change of the toolpath: the NC program follows while its window
+// is shown (first, so that whatever fails after it, the program is the
+// new toolpath's), then the repaint.
 void ToolpathChanged(Program& p) {
   p.k.Modified = true;
-  Repaint(p.k);
   if (p.k.NCCodeShown) GenNCCode(p.nc, p.k);
+  Repaint(p.k);
 }
 
 void SetToolpathCount(Program& p, int count) {

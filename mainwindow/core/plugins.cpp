@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/commands.h"
 #include "geometry/snap.h"
@@ -404,11 +405,15 @@ bool PluginHost::AddLine(double& x1, double& y1, double& x2, double& y2, bool tm
 
 bool PluginHost::AddVV(uint8_t& typ, double& x1, double& y1, double x2, double y2, double cx, double cy, double r,
                        bool inc) {
-  return Shielded(false, [&] {
+  const bool added = Shielded(false, [&] {
     ::AddVV(p.k, typ, x1, y1, x2, y2, cx, cy, r, inc);
     p.k.Modified = true;
     return true;
   });
+  // As after the program's own NC commands: a shown NC code window holds
+  // the program of the toolpath with the new element (no repaint).
+  if (added) Shielded([&] { RegenerateNCCode(p.k); });
+  return added;
 }
 
 bool PluginHost::AddArc(double& cx, double& cy, double& v1, double& v2, double& r, bool tmp, bool NoUpdate,

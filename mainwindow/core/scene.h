@@ -67,7 +67,7 @@ struct PrinterPage {
 struct Canvas {
   virtual ~Canvas() = default;
   // The printer page, or nullptr for a screen surface.
-  virtual const PrinterPage* Page() const { return nullptr; }
+  virtual const PrinterPage* Page() const = 0;
 
   // Fills the whole target with the colour.
   virtual void Clear(int32_t colour) = 0;
@@ -97,6 +97,7 @@ struct Canvas {
 // of a paint done in bands is made again on it; a measuring canvas adds
 // what it measures).
 struct NullCanvas : Canvas {
+  const PrinterPage* Page() const override { return nullptr; }
   void Clear(int32_t) override {}
   void SetColor(int32_t) override {}
   void SetStyle(PenStyle) override {}

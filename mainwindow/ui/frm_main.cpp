@@ -171,11 +171,6 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   BuildStatusBar();
 
   Printing = std::make_unique<QtPrintHost>(p, this);
-  // Shown and drawn before the print asks anything, as before the save.
-  Printing->OnShowNCCode = [this] {
-    ShowNCCode(p);
-    NCCode->ProcessEvents();
-  };
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
 

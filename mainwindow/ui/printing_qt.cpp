@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 
+#include "mainwindow/core/nc_menu.h"
 #include "mainwindow/core/program.h"
 #include "platform/filedialog.h"
 
@@ -10,6 +11,11 @@ QtPrintHost::QtPrintHost(Program& p, QWidget* owner)
     : P(p), Owner(owner), printer_(QPrinter::HighResolution), device_(printer_) {}
 
 QtPrintHost::~QtPrintHost() = default;
+
+void QtPrintHost::ShowNCCode() {
+  ::ShowNCCode(P);
+  if (P.NCWindow) P.NCWindow->ProcessEvents();
+}
 
 const PrintOptions* QtPrintHost::AskOptions(int style) {
   if (AskHook) return AskHook(style);

@@ -36,9 +36,9 @@ class QtPrintHost : public PrintHost {
   Canvas* BeginDrawingPage(PrintFailure& failure) override;
   bool EndJob(PrintFailure& failure) override;
   bool PrintText(const std::string& text, PrintFailure& failure) override;
-  void ShowNCCode() override {
-    if (OnShowNCCode) OnShowNCCode();
-  }
+  // Shows the program's NC code window and lets it paint, before the print
+  // asks anything.
+  void ShowNCCode() override;
 
   // The drawing area of the page in page units (the view's page fit).
   bool PageSize(double& w, double& h) const;
@@ -50,7 +50,6 @@ class QtPrintHost : public PrintHost {
   platform::PrinterDevice& Device() { return device_; }
   // Answers the options dialog in tests (unset: the dialog).
   std::function<const PrintOptions*(int style)> AskHook;
-  std::function<void()> OnShowNCCode;
 
  private:
   bool Start(PrintFailure& failure);

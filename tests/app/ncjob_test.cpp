@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 #include "app/files/silent_views.h"
 #include "geometry/store.h"
 #include "nc_env.h"
+#include "platform/filelock.h"
 #include "platform/msgbox.h"
 #include "platform/words.h"
 #include "services/settings.h"
@@ -344,6 +348,101 @@ TEST_F(NcEnv, NoMachineStartsNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("temp.pp")));
   EXPECT_EQ(nc.Window.Text, "");
   EXPECT_EQ(nc.Window.Status, "0 rader");
+}
+
+// Two editors on one program folder, each regenerating its own toolpath's
+// program through the real engine again and again at the same time: each
+// reads the program of its own job, every time.
+TEST_F(NcEnv, TwoEditorsInOneFolderEachGetTheirOwnProgram) {
+  InstallEngine();
+  SelectOne();
+  const double ends[2] = {10, 20};
+  std::string want[2];
+  for (int e = 0; e < 2; ++e) {
+    EmptyStore(k);
+    AddVV(k, 1, ends[e], 0);
+    GenNCCode(nc, k);
+    ASSERT_EQ(nc.Window.Failure, "");
+    want[e] = nc.Window.Text;
+  }
+  ASSERT_NE(want[0], want[1]);
+  constexpr int kRuns = 60;
+  pid_t editors[2];
+  int results[2];
+  for (int e = 0; e < 2; ++e) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    editors[e] = ::fork();
+    ASSERT_GE(editors[e], 0);
+    if (editors[e] == 0) {
+      ::close(fds[0]);
+      EmptyStore(k);
+      AddVV(k, 1, ends[e], 0);
+      int counts[2] = {0, 0};  // another program, no program
+      for (int i = 0; i < kRuns; ++i) {
+        GenNCCode(nc, k);
+        if (!nc.Window.Failure.empty())
+          ++counts[1];
+        else if (nc.Window.Text != want[e])
+          ++counts[0];
+      }
+      ::_exit(::write(fds[1], counts, sizeof counts) == sizeof counts ? 0 : 1);
+    }
+    ::close(fds[1]);
+    results[e] = fds[0];
+  }
+  for (int e = 0; e < 2; ++e) {
+    int counts[2] = {-1, -1};
+    EXPECT_EQ(::read(results[e], counts, sizeof counts), ssize_t(sizeof counts));
+    ::close(results[e]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(editors[e], &status, 0), editors[e]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(counts[0], 0) << "editor " << e << " got the other's program";
+    EXPECT_EQ(counts[1], 0) << "editor " << e << " got no program";
+  }
+}
+
+// While another generation of the folder holds it, the editor waits, and
+// the wait and the engine's run share the engine's time; a folder busy for
+// all of it is told as a failed run, with no engine started.
+TEST_F(NcEnv, AGenerationWaitsForTheOtherWithinTheEnginesTime) {
+  using namespace std::chrono_literals;
+  SelectOne();
+  AddVV(k, 1, 1, 2);
+  Fake("touch started\nexec sleep 10");
+  platform::FileLock other;
+  ASSERT_EQ(platform::LockFileExclusive(dir.Path("ncjob.lock"), 0, other), platform::LockStatus::Locked);
+  nc.EngineTimeoutMs = 200;
+  nc.Window.Text = "G1 X99\r\n";
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_EQ(nc.Window.Failure,
+            "NC-motorn var upptagen av en annan NC-generering i programmappen i 0.2 sekunder och startades inte.");
+  EXPECT_EQ(nc.Window.Status, "Inget NC-program kunde skapas: " + nc.Window.Failure);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("started")));
+  EXPECT_TRUE(box.Calls.empty());
+
+  // Another program holds it for a second more (a forked one shares the
+  // lock's open file, and lets it go when it ends): the engine has what is
+  // left of the time.
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::usleep(1000 * 1000);
+    ::_exit(0);
+  }
+  other.Unlock();
+  int status = 0;
+  nc.EngineTimeoutMs = 1600;
+  const auto t0 = std::chrono::steady_clock::now();
+  GenNCCode(nc, k);
+  const auto took = std::chrono::steady_clock::now() - t0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("started")));
+  EXPECT_EQ(nc.Window.Failure, "NC-motorn blev inte klar inom 1.6 sekunder och avbröts.");
+  EXPECT_GE(took, 1500ms);
+  EXPECT_LT(took, 2500ms) << "the engine had its whole time after the wait";
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "support/alloc_failure.h"
 #include "support/tempdir.h"
 
 using namespace platform;
@@ -108,4 +112,48 @@ TEST(Process, TimeoutCanLeaveTheChildRunning) {
   for (int i = 0; i < 400 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+// Whatever allocation fails while the child runs (its output taken in),
+// the call gives up or throws only with the child ended and reaped: none
+// is left running, none left a zombie.
+TEST(Process, AFailedAllocationLeavesNoChildBehind) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  using namespace std::chrono_literals;
+  testutil::TempDir dir;
+  const std::string pidFile = dir.Path("child.pid");
+  std::size_t threw = 0;
+  testutil::SweepAllocations([&](const testutil::AllocPlan& plan) -> testutil::ChildRun {
+    std::filesystem::remove(pidFile);
+    const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 20s, [&](int out) {
+      ProcessOptions opt;
+      opt.timeoutMs = 150;
+      opt.captureStderr = true;
+      bool thrown = false;
+      try {
+        RunProcess("/bin/sh",
+                   {"-c", "echo $$ > \"$1\"; echo 'more than a short text on standard error' >&2; exec sleep 20",
+                    "sh", pidFile},
+                   opt);
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      testutil::DisarmAllocations();
+      const int pid = PidIn(pidFile);
+      int status = 0;
+      // The child of this process: reaped already when waitpid knows it no more.
+      const bool left = pid > 0 && !(::waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD);
+      const char answer[2] = {left ? 'L' : '-', thrown ? 'T' : '-'};
+      return ::write(out, answer, 2) == 2 ? 0 : 1;
+    });
+    EXPECT_FALSE(run.TimedOut) << testutil::Describe(plan);
+    EXPECT_EQ(run.Code, 0) << testutil::Describe(plan);
+    EXPECT_EQ(run.Output.size(), 2u) << testutil::Describe(plan);
+    if (run.Output.size() != 2) return run;
+    EXPECT_EQ(run.Output[0], '-') << testutil::Describe(plan) << ": the child was left behind";
+    if (run.Output[1] == 'T' && PidIn(pidFile) > 0) ++threw;
+    return run;
+  });
+  // Some failures came while the child ran.
+  EXPECT_GT(threw, 0u);
 }

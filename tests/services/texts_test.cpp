@@ -215,6 +215,7 @@ TEST(PlatformWords, EveryWordOfThePlatformLayerIsSwedish) {
       {sv.CannotReplace, en.CannotReplace},
       {sv.CannotStart, en.CannotStart},
       {sv.CannotWaitFor, en.CannotWaitFor},
+      {sv.CannotLock, en.CannotLock},
       {sv.CannotCreateTemporaryBeside, en.CannotCreateTemporaryBeside},
       {sv.NotARegularFile, en.NotARegularFile},
       {sv.FileTooLarge, en.FileTooLarge},

@@ -472,18 +472,20 @@ TEST_F(PluginHostTest, ToolpathAddsReportFailureInsteadOfThrowing) {
   EXPECT_FALSE(host.AddVV(bad, x, y));
   EXPECT_EQ(p.k.VVCount, 0);
   EXPECT_FALSE(p.k.Modified);
-  // Adds do not regenerate the NC code, not even while it is shown: the
-  // plug-in asks for that itself (save or print NC code).
-  p.k.NCCodeShown = true;
+  // An add regenerates the NC code while its window is shown, as the
+  // program's own NC commands do; hidden, or when nothing was added, not.
   int generated = 0;
   p.k.GenNCCode = [&] { ++generated; };
   EXPECT_TRUE(host.AddVV(feed, x, y, 0, 0, 0, 0, 0, true));
+  EXPECT_EQ(generated, 0);
+  p.k.NCCodeShown = true;
   EXPECT_TRUE(host.AddVV(text, x, y));
+  EXPECT_EQ(generated, 1);
+  EXPECT_FALSE(host.AddVV(bad, x, y));
+  EXPECT_EQ(generated, 1);
   ASSERT_EQ(p.k.VVCount, 2);
   EXPECT_EQ(p.k.VVList[1].Typ, 7);
   EXPECT_TRUE(p.k.Modified);
-  EXPECT_EQ(generated, 0);
-  for (const CallTraceEntry& e : p.ct.CallTrace) EXPECT_NE(e.Name, "GenNCCode()");
 }
 
 TEST_F(PluginHostTest, SelectSaveStartsPicksAndCommandsOnly) {

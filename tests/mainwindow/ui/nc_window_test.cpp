@@ -5,7 +5,9 @@
 // engine, the machine question at the first activation, and the window
 // following the drawing when it is emptied or replaced.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +22,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
 
 #include "app/files/rit.h"
 #include "app/ui/frm_choosemachine.h"
@@ -30,13 +36,19 @@
 #include "geometry/cmd_report.h"
 #include "geometry/command.h"
 #include "geometry/store.h"
+#include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/nc_menu.h"
+#include "mainwindow/core/plugins.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/ui/frm_main.h"
+#include "mainwindow/ui/printing_qt.h"
 #include "mainwindow/ui/rityta.h"
 #include "platform/filedialog.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
+#include "support/alloc_failure.h"
+#include "support/alloc_sweep.h"
+#include "support/qt_child.h"
 #include "support/tempdir.h"
 #include "window_fixture.h"
 
@@ -327,6 +339,146 @@ TEST_F(NCWindowFollowsTheDrawing, AnEmptiedOrReplacedDrawingTakesItsProgramAlong
     m.NCCode->cmdSaveNC->click();
     EXPECT_EQ(testutil::TempDir::Read(dir.Path("saved.nc")).find("X100."), std::string::npos);
     EXPECT_EQ(Shown(), c.program);
+  }
+}
+
+// The program as the text box shows it: LF between lines, none at the end.
+std::string AsShown(std::string text) {
+  std::erase(text, '\r');
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// A plug-in's move with the window shown reaches the window as the
+// program's own NC commands do: text, line count and clipboard.
+TEST_F(NCWindowInMain, APlugInsMoveReachesTheShownWindow) {
+  frm_main& m = Make("MaskinAsk=False\n");
+  m.show();
+  AddVV(p->k, 1, 10, 0);
+  m.MenuItem("mnuNCVisaNC")->trigger();
+  ASSERT_EQ(Shown(), "L100");
+  PluginHost host(*p, 0);
+  uint8_t typ = 1;
+  double x = 10, y = 10;
+  EXPECT_TRUE(host.AddVV(typ, x, y));
+  EXPECT_EQ(Shown(), "L100\nL10");
+  EXPECT_EQ(m.NCCode->StatusBar->text().toStdString(), "2 rader");
+  m.NCCode->cmdClipboard->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "L100\r\nL10\r\n");
+}
+
+// The print host shows the NC code window and lets it paint before the NC
+// print asks anything.
+TEST_F(NCWindowInMain, ThePrintHostShowsTheWindow) {
+  frm_main& m = Make("MaskinAsk=False\n");
+  m.show();
+  QtPrintHost host(*p, &m);
+  ASSERT_FALSE(m.NCCode->isVisible());
+  host.ShowNCCode();
+  EXPECT_TRUE(m.NCCode->isVisible());
+  EXPECT_TRUE(p->k.NCCodeShown);
+}
+
+// A regeneration on the real window with its allocations failing in turn,
+// once and from then on, each attempt in a child process: the window
+// never shows, copies or keeps an earlier toolpath's program as current.
+// It holds the program of the toolpath as it is, or says that no program
+// could be made, and why; save and print read the same state.
+TEST_F(NCWindowInMain, EveryAllocationOfARegenerationFailingLeavesNoEarlierProgram) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  using namespace std::chrono_literals;
+  frm_main& m = Make("MaskinAsk=False\n");
+  m.show();
+  AddVV(p->k, 1, 10, 0);
+  AddVV(p->k, 1, 10, 10);
+  m.MenuItem("mnuNCVisaNC")->trigger();
+  // The program of each toolpath length the attempts can leave.
+  std::map<int, std::string> programs;
+  programs[2] = p->nc.Window.Text;
+  AddVV(p->k, 1, 30, 30);
+  RegenerateNCCode(p->k);
+  programs[3] = p->nc.Window.Text;
+  MenuCommand(*p, "mnuNCundolast");
+  MenuCommand(*p, "mnuNCundolast");
+  programs[1] = p->nc.Window.Text;
+  AddVV(p->k, 1, 10, 10);
+  RegenerateNCCode(p->k);
+  ASSERT_EQ(p->nc.Window.Text, programs[2]);
+  // Three programs, none empty, none another's.
+  ASSERT_EQ(std::set<std::string>({programs[1], programs[2], programs[3], ""}).size(), 4u);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // the toolpath's change and its regeneration
+  } cases[] = {
+      {"a drawing command's move",
+       [&] {
+         AddVV(p->k, 1, 30, 30);
+         RegenerateNCCode(p->k);
+       }},
+      {"Ångra sista", [&] { MenuCommand(*p, "mnuNCundolast"); }},
+  };
+  const std::string old = programs[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t counted = 0;
+    std::size_t failed = 0;
+    const std::size_t runs =
+        testutil::SweepAllocations([&](const testutil::AllocPlan& plan) -> testutil::ChildRun {
+          SCOPED_TRACE(testutil::Describe(plan));
+          const testutil::ChildRun run = testutil::RunFailingAllocations(plan, 20s, [&](int out) {
+            // Threads started in a forked child of a program with threads can
+            // wait for a lock held at the fork: the surface's paint keeps to
+            // this thread.
+            testutil::DisarmAllocations();
+            const testutil::NoPaintInChild noPaint;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+            testutil::ArmAllocations(plan);
+            try {
+              c.change();
+            } catch (...) {
+              // Ended before it got to the NC program (another net's work).
+            }
+            testutil::DisarmAllocations();
+            const NCCodeState& st = p->nc.Window;
+            const std::string want = programs.count(p->k.VVCount) ? programs[p->k.VVCount] : "?";
+            // What each part holds, in a word: the toolpath's program, none, or
+            // the earlier one.
+            auto word = [&](const std::string& text, const std::string& program) {
+              if (text == program) return std::string("current");
+              if (text.empty()) return std::string("none");
+              return std::string(text == AsShown(old) || text == old ? "earlier" : "other");
+            };
+            m.NCCode->cmdClipboard->click();
+            std::string o =
+                "state " + (st.Failure.empty() ? word(st.Text, want)
+                                               : "failed:" + (st.Text.empty() ? "none" : word(st.Text, want)));
+            o += " box " + word(Shown(), AsShown(want));
+            o += " clipboard " + word(QGuiApplication::clipboard()->text().toStdString(), want);
+            const std::string bar = m.NCCode->StatusBar->text().toStdString();
+            const bool told = st.Failure.empty()
+                                  ? bar.ends_with(" rader")
+                                  : bar == st.Status && bar.starts_with("Inget NC-program kunde skapas: ") &&
+                                        st.Failure != "NC-genereringen avbröts.";
+            o += told ? " status ok" : " status " + bar;
+            return ::write(out, o.data(), o.size()) == ssize_t(o.size()) ? 0 : 1;
+          });
+          testutil::ExpectEndedInTime(run, "the regeneration");
+          if (plan.N == 0) {
+            counted = run.Counts.Made;
+            EXPECT_EQ(run.Output, "state current box current clipboard current status ok");
+          } else if (run.Output != "state current box current clipboard current status ok") {
+            ++failed;
+            EXPECT_EQ(run.Output, "state failed:none box none clipboard none status ok");
+          }
+          return run;
+        });
+    EXPECT_GT(counted, 5u);
+    EXPECT_GE(runs, 2 * counted + 1);
+    EXPECT_GT(failed, 0u);
   }
 }
 
