@@ -109,8 +109,10 @@ endfunction()
 # The tests in the tests' home share the fixture test_home: CTest empties
 # the tests' temporary folder before the first of them, and after the last
 # checks that it is empty again, that the system's temporary folder gained
-# none of the names the tests make and that the caller's Qt settings were
-# not rewritten (cmake/test_home_check.cmake).
+# none of the fixed names the tests and the program make there (the random
+# names of the tests' own folders are left out: on a shared machine other
+# runs make them too) and that the caller's Qt settings were not rewritten
+# (cmake/test_home_check.cmake).
 function(qd_test_home_check)
   if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
     set(system_tmp "$ENV{TMPDIR}")
@@ -125,7 +127,7 @@ function(qd_test_home_check)
   foreach(mode before after)
     add_test(NAME test_home.${mode}
              COMMAND ${CMAKE_COMMAND} -DMODE=${mode} -DTMP=${QD_TEST_HOME}/tmp -DSYSTEM_TMP=${system_tmp}
-                     "-DNAMES=qdtest_*,qd_*,qd-*,qdengine*,qdfuzz_*,dbg.txt,pp.nc,temp.pp"
+                     "-DNAMES=qd_machine*,qd_trace_*,dbg.txt,pp.nc,temp.pp"
                      -DQT_SETTINGS=${qt_settings} -DSTATE=${QD_TEST_HOME}/check_state.cmake
                      -P ${PROJECT_SOURCE_DIR}/cmake/test_home_check.cmake)
   endforeach()
