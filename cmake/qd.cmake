@@ -54,23 +54,25 @@ function(qd_test name dir)
   qd_test_home(DISCOVERED ${name})
 endfunction()
 
-# The tests' home. CTest runs every test with HOME and the XDG folders in
-# test-home/ of the build tree, never the caller's: no test reads or writes
-# the user's settings, caches or desktop files (Qt's file dialogs keep their
-# history and view in $XDG_CONFIG_HOME/QtProject.conf, which every Qt
-# program shares). The folders are made when CMake configures and again
-# each time CTest reads the tests, the runtime folder open to its owner
-# only, as Qt wants it.
+# The tests' home. CTest runs every test with HOME, the XDG folders and the
+# temporary folder (TMPDIR) in test-home/ of the build tree, never the
+# caller's: no test reads or writes the user's settings, caches or desktop
+# files (Qt's file dialogs keep their history and view in
+# $XDG_CONFIG_HOME/QtProject.conf, which every Qt program shares), and none
+# leaves anything in the system's temporary folder. The folders are made
+# when CMake configures and again each time CTest reads the tests, the
+# runtime folder open to its owner only, as Qt wants it.
 set(QD_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(QD_TEST_ENVIRONMENT
     HOME=set:${QD_TEST_HOME}
     XDG_CONFIG_HOME=set:${QD_TEST_HOME}/.config
     XDG_CACHE_HOME=set:${QD_TEST_HOME}/.cache
     XDG_DATA_HOME=set:${QD_TEST_HOME}/.local/share
-    XDG_RUNTIME_DIR=set:${QD_TEST_HOME}/runtime)
+    XDG_RUNTIME_DIR=set:${QD_TEST_HOME}/runtime
+    TMPDIR=set:${QD_TEST_HOME}/tmp)
 set(QD_TEST_HOME_SCRIPT ${CMAKE_BINARY_DIR}/test_home.cmake)
 file(WRITE ${QD_TEST_HOME_SCRIPT}
-     "foreach(d .config .cache .local/share runtime)\n"
+     "foreach(d .config .cache .local/share runtime tmp)\n"
      "  file(MAKE_DIRECTORY \"${QD_TEST_HOME}/\${d}\")\n"
      "endforeach()\n"
      "file(CHMOD \"${QD_TEST_HOME}/runtime\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)\n")
@@ -88,15 +90,47 @@ function(qd_test_home)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${QD_TEST_HOME_SCRIPT})
   endif()
   if(A_TESTS)
-    set_tests_properties(${A_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION "${QD_TEST_ENVIRONMENT}")
+    set_tests_properties(${A_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION "${QD_TEST_ENVIRONMENT}"
+                                               FIXTURES_REQUIRED test_home)
   endif()
   if(A_DISCOVERED)
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${A_DISCOVERED}_home.cmake)
     file(WRITE ${file}
          "if(${A_DISCOVERED}_TESTS)\n"
          "  set_tests_properties(\${${A_DISCOVERED}_TESTS} PROPERTIES\n"
-         "                       ENVIRONMENT_MODIFICATION [==[${QD_TEST_ENVIRONMENT}]==])\n"
+         "                       ENVIRONMENT_MODIFICATION [==[${QD_TEST_ENVIRONMENT}]==]\n"
+         "                       FIXTURES_REQUIRED test_home)\n"
          "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
   endif()
+endfunction()
+
+# qd_test_home_check()
+# The tests in the tests' home share the fixture test_home: CTest empties
+# the tests' temporary folder before the first of them, and after the last
+# checks that it is empty again, that the system's temporary folder gained
+# none of the fixed names the tests and the program make there (the random
+# names of the tests' own folders are left out: on a shared machine other
+# runs make them too) and that the caller's Qt settings were not rewritten
+# (cmake/test_home_check.cmake).
+function(qd_test_home_check)
+  if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
+    set(system_tmp "$ENV{TMPDIR}")
+  else()
+    set(system_tmp /tmp)
+  endif()
+  if(DEFINED ENV{XDG_CONFIG_HOME} AND NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
+    set(qt_settings "$ENV{XDG_CONFIG_HOME}/QtProject.conf")
+  else()
+    set(qt_settings "$ENV{HOME}/.config/QtProject.conf")
+  endif()
+  foreach(mode before after)
+    add_test(NAME test_home.${mode}
+             COMMAND ${CMAKE_COMMAND} -DMODE=${mode} -DTMP=${QD_TEST_HOME}/tmp -DSYSTEM_TMP=${system_tmp}
+                     "-DNAMES=qd_machine*,qd_trace_*,dbg.txt,pp.nc,temp.pp"
+                     -DQT_SETTINGS=${qt_settings} -DSTATE=${QD_TEST_HOME}/check_state.cmake
+                     -P ${PROJECT_SOURCE_DIR}/cmake/test_home_check.cmake)
+  endforeach()
+  set_tests_properties(test_home.before PROPERTIES FIXTURES_SETUP test_home)
+  set_tests_properties(test_home.after PROPERTIES FIXTURES_CLEANUP test_home)
 endfunction()

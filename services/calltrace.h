@@ -64,7 +64,13 @@ struct ErrorState {
   std::string Description;
 };
 
+struct CallTraceState;
+void ReadyReport(CallTraceState& ct) noexcept;
+
 struct CallTraceState {
+  // Makes the report ready (ReadyReport).
+  CallTraceState() { ReadyReport(*this); }
+
   // Slots 1 (newest) to 8 (oldest); entry 0 unused.
   CallTraceEntry CallTrace[9];
   int CallTraceCount = 0;
@@ -94,7 +100,22 @@ struct CallTraceState {
   bool ReportShown = false;
   // Set when the last append to error.log failed (the report was still shown).
   bool LogFailed = false;
+
+  // What a report needs, made before any failure (ReadyReport), so that a
+  // report asks for no memory of its own: room for its text and for the
+  // error's description, and error.log's path (LogFile, made for the
+  // program folder LogFileFor).
+  std::string ReportText;
+  std::string LogFile;
+  std::string LogFileFor;
 };
+
+// Makes the memory a report needs ready: room for the report's text and
+// the error's description, and error.log's path in the program folder
+// (AppPath). Run when the state is made, when its AppPath is set and after
+// each report; what it cannot have now it tries again at the next. Never
+// throws.
+void ReadyReport(CallTraceState& ct) noexcept;
 
 // Records ProcName as the newest entry, unless it equals the newest entry.
 // bSingle has no effect. Never fails.
@@ -111,9 +132,12 @@ std::string BuildErrorReport(const CallTraceState& ct);
 
 // Reports the pending error: appends the report to error.log, shows it with
 // OK and Cancel, ends the program on Cancel; otherwise raises PaintAbort.
-// Clears the pending error before it returns. When no memory is left to
-// make the report, it is dropped (PaintAbort is still raised): running out
-// of memory never throws out of a report.
+// Clears the pending error before it returns. The text is made in the room
+// ReadyReport made and written to error.log without new memory; a box that
+// runs out of memory while it shows is shown again, so a report whose
+// memory comes back is shown. Only when no memory at all is left for the
+// text is the report dropped (PaintAbort is still raised): running out of
+// memory never throws out of a report.
 void ShowError(CallTraceState& ct);
 
 // `description`, or the standard one of `number` when it is empty or there

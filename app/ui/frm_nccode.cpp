@@ -191,15 +191,18 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   layout->addWidget(SSTabNC, 1);
   layout->addWidget(StatusBar);
 
-  connect(combo_Maskin, &QComboBox::activated, this, [this](int index) { SelectMachine(Nc.Window, index); });
+  // Each control's work ends a failure in the error report, as a menu
+  // command does.
+  connect(combo_Maskin, &QComboBox::activated, this,
+          [this](int index) { TrapErrors(Nc.ct, [&] { SelectMachine(Nc.Window, index); }); });
   connect(cbBlockNummer, &QCheckBox::toggled, this, [this](bool on) { Nc.Settings.BlockNumbers = on; });
   connect(cbComments, &QCheckBox::toggled, this, [this](bool on) { Nc.Settings.Comments = on; });
   connect(SSTabNC, &QTabWidget::currentChanged, this, [this](int index) {
-    if (index == 0) GenNCCode(Nc, K);
+    if (index == 0) TrapErrors(Nc.ct, [&] { GenNCCode(Nc, K); });
   });
-  connect(cmdClipboard, &QPushButton::clicked, this, [this] { CopyToClipboard(); });
-  connect(cmdSaveNC, &QPushButton::clicked, this, [this] { Commands.SaveNCCode(); });
-  connect(cmdPrintNC, &QPushButton::clicked, this, [this] { Commands.PrintNCCode(); });
+  connect(cmdClipboard, &QPushButton::clicked, this, [this] { TrapErrors(Nc.ct, [&] { CopyToClipboard(); }); });
+  connect(cmdSaveNC, &QPushButton::clicked, this, [this] { TrapErrors(Nc.ct, [&] { Commands.SaveNCCode(); }); });
+  connect(cmdPrintNC, &QPushButton::clicked, this, [this] { TrapErrors(Nc.ct, [&] { Commands.PrintNCCode(); }); });
 
   LoadFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath));
   SetLanguage(texts, Nc.ct, this);

@@ -306,14 +306,19 @@ const MenuDef* FindMenuRunning(void (*run)(Program&)) {
 }
 
 bool RunMenu(Program& p, const MenuDef& row, int entry) {
-  if (row.Command != kNoMenuCommand) return StartCommand(p.k, row.Command);
-  if (row.RunEntry) {
-    row.RunEntry(p, entry);
-    return true;
-  }
-  if (!row.Run) return false;
-  row.Run(p);
-  return true;
+  if (row.Command == kNoMenuCommand && !row.RunEntry && !row.Run) return false;
+  // A failure that leaves the item's handler ends there, in the error
+  // report: the window and the drawing go on.
+  bool ran = true;
+  TrapErrors(p.ct, [&] {
+    if (row.Command != kNoMenuCommand)
+      ran = StartCommand(p.k, row.Command);
+    else if (row.RunEntry)
+      row.RunEntry(p, entry);
+    else
+      row.Run(p);
+  });
+  return ran;
 }
 
 std::span<const std::string_view> ToolbarNames() { return kToolbars; }

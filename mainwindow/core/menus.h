@@ -66,7 +66,8 @@ const MenuDef* FindMenuRunning(void (*run)(Program&));
 
 // Runs the row's command: its command table entry, its handler, or for a
 // Radio list the handler of entry `entry`. False when the row has no
-// command (submenus and separators).
+// command (submenus and separators). Whatever fails in the command is
+// reported (TrapErrors) and never leaves RunMenu.
 bool RunMenu(Program& p, const MenuDef& row, int entry = 0);
 
 // ---- Toolbars --------------------------------------------------------------

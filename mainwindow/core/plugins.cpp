@@ -262,11 +262,20 @@ void PluginEntry_Click(Program& p, int menu, int element) {
   QuendalPlugin* object = LivePlugin(p, e.Plugin);
   if (!object) return;
   const int16_t argument = e.Argument;
-  std::string error;
-  ++s.EntryDepth;
-  const bool ok = Guarded([&] { object->startup(argument); }, error);
-  --s.EntryDepth;
-  if (!ok && p.Box) p.Box->Show(error, "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::None);
+  // What fails around the plug-in's own call (its message) is reported.
+  TrapErrors(p.ct, [&] {
+    std::string error;
+    ++s.EntryDepth;
+    bool ok = false;
+    try {
+      ok = Guarded([&] { object->startup(argument); }, error);
+    } catch (...) {
+      --s.EntryDepth;
+      throw;
+    }
+    --s.EntryDepth;
+    if (!ok && p.Box) p.Box->Show(error, "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::None);
+  });
 }
 
 void mnuFilePlugins_Click(Program& p, int Index) { PluginEntry_Click(p, 0, Index); }

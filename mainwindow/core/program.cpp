@@ -105,6 +105,7 @@ void PanBy(Program& p, double dx, double dy) {
 
 Program::Program(std::string appPath) {
   AppPath = std::move(appPath);
+  ReadyReport(ct);
   Texts = MakeTextState(AppPath);
   Settings = DefaultSettings(AppPath);
   ApplySettings(*this);

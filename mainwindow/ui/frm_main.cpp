@@ -325,7 +325,8 @@ void frm_main::BuildBottomFrames(QWidget* central) {
   cmdScreenTest->setObjectName("cmdScreenTest");
   cmdScreenTest->setGeometry(100, 8, 81, 25);
   cmdScreenTest->hide();
-  connect(cmdScreenTest, &QPushButton::clicked, this, [this] { cmdScreenTest_Click(p); });
+  connect(cmdScreenTest, &QPushButton::clicked, this,
+          [this] { TrapErrors(p.ct, [this] { cmdScreenTest_Click(p); }); });
 
   InputFrame = frame("InputFrame");
   ValuesButton = new QPushButton("Värden...", InputFrame);
@@ -334,8 +335,10 @@ void frm_main::BuildBottomFrames(QWidget* central) {
   AvbrytButton = new QPushButton("Avbryt (Esc)", InputFrame);
   AvbrytButton->setObjectName("AvbrytButton");
   AvbrytButton->setGeometry(8, 40, 81, 25);
-  connect(ValuesButton, &QPushButton::clicked, this, [this] { ValuesButton_Click(p.k); });
-  connect(AvbrytButton, &QPushButton::clicked, this, [this] { AvbrytButton_Click(p); });
+  connect(ValuesButton, &QPushButton::clicked, this,
+          [this] { TrapErrors(p.ct, [this] { ValuesButton_Click(p.k); }); });
+  connect(AvbrytButton, &QPushButton::clicked, this,
+          [this] { TrapErrors(p.ct, [this] { AvbrytButton_Click(p); }); });
   InputFrame->hide();
 
   AnalysFrame = frame("AnalysFrame");
@@ -507,11 +510,13 @@ bool frm_main::KeyEvent(QObject* obj, QKeyEvent* ev) {
 
 void frm_main::closeEvent(QCloseEvent* ev) {
   if (!p.Closing) {
-    if (!ConfirmClose(p)) {
+    // A failure while asking keeps the window open, with its drawing.
+    bool close = false;
+    if (!TrapErrors(p.ct, [&] { close = ConfirmClose(p); }) || !close) {
       ev->ignore();
       return;
     }
-    Form_Unload(p);
+    TrapErrors(p.ct, [&] { Form_Unload(p); });
   }
   ev->accept();
 }

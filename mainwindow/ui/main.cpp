@@ -1,13 +1,13 @@
 // Quendal32: the program object for the program folder, then Main shows the
 // splash, loads the main window hidden behind it and swaps the two. The
 // program ends when the main window closes.
-#include <QApplication>
 #include <QLocale>
 #include <clocale>
 #include <memory>
 #include <string>
 
 #include "mainwindow/core/program.h"
+#include "mainwindow/ui/application.h"
 #include "mainwindow/ui/frm_main.h"
 #include "mainwindow/ui/startup.h"
 #include "platform/files.h"
@@ -29,7 +29,7 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QdApplication app(argc, argv);
   QApplication::setApplicationName("Quendal32");
   // The C library's messages (the system's reasons in failure messages) in
   // the user's language. QApplication has set the whole locale from the
@@ -43,6 +43,12 @@ int main(int argc, char** argv) {
 
   // The program folder and, with it, the language file and its presence.
   Program p(platform::ExecutableFolder());
+  // From here on a failure no handler caught ends in the program's report.
+  app.Trace = &p.ct;
+  struct TraceUnset {
+    QdApplication& app;
+    ~TraceUnset() { app.Trace = nullptr; }
+  } traceUnset{app};
   // Failures before the main window exists are reported in a box of their own.
   platform::QtMsgBox startupBox;
   AttachServices(p, {.Box = &startupBox});

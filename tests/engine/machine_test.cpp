@@ -1,6 +1,7 @@
 #include "engine/machine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,11 +15,23 @@ namespace fs = std::filesystem;
 
 const std::string kData = std::string(QD_TEST_DATA) + "/engine/machine/";
 
+// The machine files' folder of this test program's run, in the system's
+// temporary folder, removed when the run ends.
+fs::path MachineFolder() { return fs::temp_directory_path() / ("qd_machine_" + std::to_string(::getpid())); }
+
+struct MachineFolderRemoval : testing::Environment {
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(MachineFolder(), ec);
+  }
+};
+[[maybe_unused]] testing::Environment* const kMachineFolderRemoval =
+    testing::AddGlobalTestEnvironment(new MachineFolderRemoval);
+
 // A machine file with the given bytes, in a folder of its own per test.
 std::string WriteMachine(const std::string& bytes) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir =
-      fs::path(testing::TempDir()) / "qd_machine" / (std::string(info->test_suite_name()) + "." + info->name());
+  fs::path dir = MachineFolder() / (std::string(info->test_suite_name()) + "." + info->name());
   fs::create_directories(dir);
   fs::path file = dir / "m.qdp";
   testutil::WriteFile(file.string(), bytes);

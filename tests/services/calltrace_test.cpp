@@ -20,8 +20,8 @@ struct CallTraceTest : ::testing::Test {
   int paintAborts = 0;
 
   CallTraceTest() {
-    char tmpl[] = "/tmp/qd_trace_XXXXXX";
-    dir = mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qd_trace_XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
     ct.AppPath = dir.string() + "/";
     ct.Box = &box;
     ct.EndProgram = [this] { ++endRequests; };
@@ -189,8 +189,8 @@ TEST_F(CallTraceTest, TrapErrorsTurnsExceptionsIntoReports) {
 
 TEST(CallTraceDefaults, SystemClockAndNoBox) {
   CallTraceState ct;
-  char tmpl[] = "/tmp/qd_trace_XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "qd_trace_XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(tmpl.data());
   ct.AppPath = dir.string();
   AddCallTrace(ct, "Main()");
   EXPECT_GE(ct.CallTrace[1].Time.Year, 2020);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 namespace testutil {
 namespace {
@@ -186,6 +187,143 @@ std::size_t SweepAllocations(const std::function<ChildRun(const AllocPlan&)>& at
 
 }  // namespace testutil
 
+// The replaced global allocation functions, every form. Under
+// AddressSanitizer each forwards, once counted, to the sanitizer's own
+// version of the same form (the next definition of its symbol after this
+// program's), so the sanitizer still sees which form allocated and which
+// released: new[] released by delete is still caught. Elsewhere, and where
+// the sanitizer's version cannot be found, they are malloc and free.
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+namespace testutil {
+namespace {
+
+// The next definition of `symbol`, looked up at its first use.
+template <class Fn>
+Fn Next(std::atomic<Fn>& cache, const char* symbol) {
+  Fn f = cache.load(std::memory_order_acquire);
+  if (!f) {
+    f = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, symbol));
+    cache.store(f, std::memory_order_release);
+  }
+  return f;
+}
+
+using NewFn = void* (*)(std::size_t);
+using NewNothrowFn = void* (*)(std::size_t, const std::nothrow_t&);
+using NewAlignedFn = void* (*)(std::size_t, std::align_val_t);
+using NewAlignedNothrowFn = void* (*)(std::size_t, std::align_val_t, const std::nothrow_t&);
+
+std::atomic<NewFn> nextNew{nullptr}, nextNewArray{nullptr};
+std::atomic<NewNothrowFn> nextNewNothrow{nullptr}, nextNewArrayNothrow{nullptr};
+std::atomic<NewAlignedFn> nextNewAligned{nullptr}, nextNewArrayAligned{nullptr};
+std::atomic<NewAlignedNothrowFn> nextNewAlignedNothrow{nullptr}, nextNewArrayAlignedNothrow{nullptr};
+
+void* SanNew(std::atomic<NewFn>& next, const char* symbol, std::size_t size) {
+  if (Fails()) throw std::bad_alloc();
+  if (NewFn f = Next(next, symbol)) return f(size);
+  return Throwing(std::malloc(size ? size : 1));
+}
+void* SanNew(std::atomic<NewNothrowFn>& next, const char* symbol, std::size_t size) {
+  if (Fails()) return nullptr;
+  if (NewNothrowFn f = Next(next, symbol)) return f(size, std::nothrow);
+  return std::malloc(size ? size : 1);
+}
+void* SanNew(std::atomic<NewAlignedFn>& next, const char* symbol, std::size_t size, std::align_val_t align) {
+  if (NewAlignedFn f = Next(next, symbol)) {
+    if (Fails()) throw std::bad_alloc();
+    return f(size, align);
+  }
+  return Throwing(AllocateAligned(size, align));
+}
+void* SanNew(std::atomic<NewAlignedNothrowFn>& next, const char* symbol, std::size_t size,
+             std::align_val_t align) {
+  if (NewAlignedNothrowFn f = Next(next, symbol)) {
+    if (Fails()) return nullptr;
+    return f(size, align, std::nothrow);
+  }
+  return AllocateAligned(size, align);
+}
+
+// The release forms, by the arguments they take.
+template <class... A>
+void SanDelete(std::atomic<void (*)(void*, A...)>& next, const char* symbol, void* p,
+               std::type_identity_t<A>... args) {
+  if (auto f = Next(next, symbol)) return f(p, args...);
+  std::free(p);
+}
+
+std::atomic<void (*)(void*)> nextDelete{nullptr}, nextDeleteArray{nullptr};
+std::atomic<void (*)(void*, const std::nothrow_t&)> nextDeleteNothrow{nullptr}, nextDeleteArrayNothrow{nullptr};
+std::atomic<void (*)(void*, std::size_t)> nextDeleteSized{nullptr}, nextDeleteArraySized{nullptr};
+std::atomic<void (*)(void*, std::align_val_t)> nextDeleteAligned{nullptr}, nextDeleteArrayAligned{nullptr};
+std::atomic<void (*)(void*, std::align_val_t, const std::nothrow_t&)> nextDeleteAlignedNothrow{nullptr},
+    nextDeleteArrayAlignedNothrow{nullptr};
+std::atomic<void (*)(void*, std::size_t, std::align_val_t)> nextDeleteSizedAligned{nullptr},
+    nextDeleteArraySizedAligned{nullptr};
+
+}  // namespace
+}  // namespace testutil
+
+using testutil::SanDelete;
+using testutil::SanNew;
+namespace t = testutil;
+
+void* operator new(std::size_t size) { return SanNew(t::nextNew, "_Znwm", size); }
+void* operator new[](std::size_t size) { return SanNew(t::nextNewArray, "_Znam", size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return SanNew(t::nextNewNothrow, "_ZnwmRKSt9nothrow_t", size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return SanNew(t::nextNewArrayNothrow, "_ZnamRKSt9nothrow_t", size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  return SanNew(t::nextNewAligned, "_ZnwmSt11align_val_t", size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return SanNew(t::nextNewArrayAligned, "_ZnamSt11align_val_t", size, align);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return SanNew(t::nextNewAlignedNothrow, "_ZnwmSt11align_val_tRKSt9nothrow_t", size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return SanNew(t::nextNewArrayAlignedNothrow, "_ZnamSt11align_val_tRKSt9nothrow_t", size, align);
+}
+
+void operator delete(void* p) noexcept { SanDelete(t::nextDelete, "_ZdlPv", p); }
+void operator delete[](void* p) noexcept { SanDelete(t::nextDeleteArray, "_ZdaPv", p); }
+void operator delete(void* p, const std::nothrow_t& n) noexcept {
+  SanDelete(t::nextDeleteNothrow, "_ZdlPvRKSt9nothrow_t", p, n);
+}
+void operator delete[](void* p, const std::nothrow_t& n) noexcept {
+  SanDelete(t::nextDeleteArrayNothrow, "_ZdaPvRKSt9nothrow_t", p, n);
+}
+void operator delete(void* p, std::size_t size) noexcept { SanDelete(t::nextDeleteSized, "_ZdlPvm", p, size); }
+void operator delete[](void* p, std::size_t size) noexcept {
+  SanDelete(t::nextDeleteArraySized, "_ZdaPvm", p, size);
+}
+void operator delete(void* p, std::align_val_t a) noexcept {
+  SanDelete(t::nextDeleteAligned, "_ZdlPvSt11align_val_t", p, a);
+}
+void operator delete[](void* p, std::align_val_t a) noexcept {
+  SanDelete(t::nextDeleteArrayAligned, "_ZdaPvSt11align_val_t", p, a);
+}
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t& n) noexcept {
+  SanDelete(t::nextDeleteAlignedNothrow, "_ZdlPvSt11align_val_tRKSt9nothrow_t", p, a, n);
+}
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t& n) noexcept {
+  SanDelete(t::nextDeleteArrayAlignedNothrow, "_ZdaPvSt11align_val_tRKSt9nothrow_t", p, a, n);
+}
+void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+  SanDelete(t::nextDeleteSizedAligned, "_ZdlPvmSt11align_val_t", p, size, a);
+}
+void operator delete[](void* p, std::size_t size, std::align_val_t a) noexcept {
+  SanDelete(t::nextDeleteArraySizedAligned, "_ZdaPvmSt11align_val_t", p, size, a);
+}
+
+#else
+
 // The replaced global allocation functions, every form.
 void* operator new(std::size_t size) { return testutil::Throwing(testutil::Allocate(size)); }
 void* operator new[](std::size_t size) { return testutil::Throwing(testutil::Allocate(size)); }
@@ -216,3 +354,5 @@ void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept 
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#endif

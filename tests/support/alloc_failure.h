@@ -4,7 +4,8 @@
 //
 // A test executable linked with the object library test_alloc_failure
 // (tests/CMakeLists.txt) has every form of the global operator new and
-// delete replaced by ones over malloc and free. While a plan is armed they
+// delete replaced by ones over malloc and free (see below for the address
+// sanitizer). While a plan is armed they
 // count the allocations of every thread of the process (one atomic counter)
 // and fail those the plan names: std::bad_alloc is thrown, or the nothrow
 // forms give nullptr. Disarmed they cost one atomic load. Only operator new
@@ -17,8 +18,10 @@
 // the calling thread: whatever the work runs on threads (a task pool, a
 // program object holding one) must be made inside the work, in the child.
 //
-// Under AddressSanitizer and ThreadSanitizer the replacement still runs
-// (their runtimes watch malloc and free underneath); AllocFailuresWork()
+// Under AddressSanitizer the replacement counts and then calls the
+// sanitizer's own operator of the same form, so its check of new[] released
+// by delete (and the like) stays in place; under ThreadSanitizer it runs
+// over malloc and free, which the runtime watches. AllocFailuresWork()
 // tells a test whether it is in effect, for a GTEST_SKIP where it is not.
 
 #include <chrono>

@@ -2,7 +2,17 @@
 // whole run, on the offscreen platform unless the caller chose another.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdlib>
+
+#if defined(QD_TEST_APPLICATION)
+// The main window's tests run under the program's own application object,
+// whose event delivery traps what escapes a handler.
+#include "mainwindow/ui/application.h"
+using TestApplication = QdApplication;
+#else
+using TestApplication = QApplication;
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // LeakSanitizer's list of leaks that are not ours, for every test program
@@ -17,6 +27,10 @@ int main(int argc, char** argv) {
   // reads or writes the settings and caches in the caller's home.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
+  // Qt's settings and caches (the file dialogs' QtProject.conf among them)
+  // go to a test location of their own, never the user's, also when the
+  // program is run by hand.
+  QStandardPaths::setTestModeEnabled(true);
+  TestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
