@@ -366,7 +366,7 @@ TEST_F(NcEnv, TwoEditorsInOneFolderEachGetTheirOwnProgram) {
     want[e] = nc.Window.Text;
   }
   ASSERT_NE(want[0], want[1]);
-  constexpr int kRuns = 60;
+  constexpr int kRuns = 150;
   pid_t editors[2];
   int results[2];
   for (int e = 0; e < 2; ++e) {
