@@ -184,9 +184,13 @@ TEST_F(BandsMemoryTest, EveryAllocationFailingPaintsOrStopsAsOutOfMemory) {
     if (plan.N == 0) counted = run.Counts.Made;
     return run;
   });
-  // Every allocation was made to fail, both ways.
+  // Every allocation was made to fail, both ways. The paint's threads make
+  // the count differ a little from run to run, and the sweep ends at the
+  // first run that asked for fewer than its number: a few short of the
+  // counting run's is the whole paint too.
   EXPECT_GT(counted, 10u);
-  EXPECT_GE(runs, 2 * counted + 1);
+  const std::size_t slack = counted / 50 + 2;
+  EXPECT_GE(runs + 2 * slack, 2 * counted + 1);
 }
 
 }  // namespace
