@@ -75,7 +75,8 @@ void SetLine(ErrorLine& line, std::initializer_list<std::string_view> parts, std
   bool cut = false;
   auto put = [&](std::string_view part) {
     const std::size_t take = std::min(part.size(), room - n);
-    std::memcpy(line.Text + n, part.data(), take);
+    // An empty part (no quotation) may have no data at all.
+    if (take != 0) std::memcpy(line.Text + n, part.data(), take);
     n += take;
     if (take < part.size()) cut = true;
   };
