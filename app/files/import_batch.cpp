@@ -56,12 +56,19 @@ ImportOutcome AppendImport(Kernel& k, DocumentState* replace, const ImportBatch&
   return out;
 }
 
-void ReportRefusedArcs(Kernel& k, int n) {
-  if (n <= 0) return;
+void ReportRefusedArcs(Kernel& k, int n, int others) {
+  if (n <= 0 && others <= 0) return;
   platform::MsgBox* box = KernelBox(k);
   if (!box) return;
-  std::string text = k.GetText ? k.GetText(1060) : std::string("Ogiltlig storlek/koordinater på cirkeln");
+  std::string text;
+  if (n > 0) {
+    text = k.GetText ? k.GetText(1060) : std::string("Ogiltlig storlek/koordinater på cirkeln");
+    text += "\r\n\r\n" + std::to_string(n) + (n == 1 ? " cirkel" : " cirklar") + " importerades inte.";
+  }
+  if (others > 0) {
+    if (!text.empty()) text += "\r\n";
+    text += std::to_string(others) + " ritobjekt med ogiltiga talvärden importerades inte.";
+  }
   std::string title = k.GetText ? k.GetText(1066) : std::string("Fel");
-  text += "\r\n\r\n" + std::to_string(n) + (n == 1 ? " cirkel" : " cirklar") + " importerades inte.";
   box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }

@@ -51,5 +51,7 @@ struct ImportOutcome {
 // that is refused leaves the current drawing as it was.
 ImportOutcome AppendImport(Kernel& k, DocumentState* replace, const ImportBatch& batch);
 
-// One message for every arc an import left out (nothing when n is 0).
-void ReportRefusedArcs(Kernel& k, int n);
+// One message for every arc an import left out and for the other objects
+// it left out because a value they use is no finite number (nothing when
+// both are 0).
+void ReportRefusedArcs(Kernel& k, int n, int others = 0);
