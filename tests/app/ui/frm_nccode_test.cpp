@@ -138,6 +138,37 @@ TEST_F(NcWindowEnv, ShowsTheLettersOfTheEightBitProgram) {
   EXPECT_EQ(clip.Sets, std::vector<std::string>{"G90 G0 X10. Y0. \r\nG1 Y10. F200 \r\n(BORRA Ø±0.05)\r\n"});
 }
 
+// A manual text with characters the program's code page lacks: the program
+// holds them as '?', and the status line says how many; the next program
+// without them says nothing of it.
+TEST_F(NcWindowEnv, TheStatusLineCountsTheCharactersWrittenAsQuestionMarks) {
+  AddVV(k, 255, 0, 0);
+  k.VVList[3].Text = "(\u03A9 \u2192 OK?)";
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
+  EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 \n(? ? OK?)");
+  EXPECT_EQ(nc.Window.Replaced, 2u);
+  EXPECT_EQ(f.StatusBar->text().toStdString(),
+            "3 rader. 2 tecken som maskinens teckentabell saknar skrevs som \"?\".");
+  k.VVList[3].Text = "(\u00C5T OK?)";
+  GenNCCode(nc, k);
+  EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 \n(\u00C5T OK?)");
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "3 rader");
+
+  // A machine that asks for a newer engine: its notice is the box's, the
+  // count the status line's.
+  box.Calls.clear();
+  dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\nREQVERSION=1000002116\r\n[LF]\r\nR1=<\u2126>\r\n");
+  f.combo_Maskin->activated(0);
+  EXPECT_EQ(nc.Window.Replaced, 1u);
+  EXPECT_EQ(f.StatusBar->text().toStdString(),
+            "2 rader. 1 tecken som maskinens teckentabell saknar skrevs som \"?\".");
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(
+      box.Calls[0].Text,
+      "Postprocessorn kräver en högre version av motorn.\r\nKontakta din leverantör för att få en uppdatering.");
+}
+
 TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
   const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
   frm_nccode& f = *window;
