@@ -285,4 +285,7 @@ void frm_nccode::hideEvent(QHideEvent* ev) {
   QDialog::hideEvent(ev);
 }
 
-void frm_nccode::CopyToClipboard() { Clip.SetText(Nc.Window.Text); }
+void frm_nccode::CopyToClipboard() {
+  CopyNCCode(Nc.Window, Clip);
+  ShowState();
+}

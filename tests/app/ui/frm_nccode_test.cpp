@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -167,6 +168,55 @@ TEST_F(NcWindowEnv, TheStatusLineCountsTheCharactersWrittenAsQuestionMarks) {
   EXPECT_EQ(
       box.Calls[0].Text,
       "Postprocessorn kräver en högre version av motorn.\r\nKontakta din leverantör för att få en uppdatering.");
+}
+
+// Copying without a program empties the clipboard, so that no older
+// program can be pasted at the control, and says so after the status
+// line's own text, once however often it is clicked; the next program
+// takes the note away.
+TEST_F(NcWindowEnv, CopyWithoutAProgramEmptiesTheClipboardAndSaysSo) {
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
+  const std::string note = "Det finns inget NC-program att kopiera. Urklippet har tömts.";
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // leaves the state without a program
+    std::string status;          // the status line before the copy
+  };
+  const Case cases[] = {
+      {"a failed run",
+       [&] {
+         dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: fel i blocket' >&2\nexit 1\n");
+         GenNCCode(nc, k);
+       },
+       "Inget NC-program kunde skapas: qdengine: fel i blocket"},
+      {"an empty toolpath",
+       [&] {
+         std::filesystem::remove(dir.Path("qdengine"));
+         InstallEngine();
+         k.VVCount = 0;
+         k.VVList.resize(1);
+         GenNCCode(nc, k);
+       },
+       "0 rader"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    ASSERT_EQ(f.StatusBar->text().toStdString(), c.status);
+    clip.Text = "G0 X99 (ett äldre program)";
+    f.cmdClipboard->click();
+    EXPECT_EQ(clip.Text, "");
+    EXPECT_EQ(f.StatusBar->text().toStdString(), c.status + ". " + note);
+    f.cmdClipboard->click();
+    EXPECT_EQ(f.StatusBar->text().toStdString(), c.status + ". " + note);
+  }
+  AddVV(k, 0, 10, 0);
+  GenNCCode(nc, k);
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "1 rader");
+  f.cmdClipboard->click();
+  EXPECT_EQ(clip.Text, nc.Window.Text);
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "1 rader");
 }
 
 TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {
