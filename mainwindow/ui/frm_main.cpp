@@ -184,6 +184,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   Shell = std::make_unique<platform::QtShellOpen>();
   NCCommands = std::make_unique<NCWindowCommands>(p);
   NCCode = new frm_nccode(p.nc, p.k, p.Texts, *NCCommands, *Clip, this);
+  NCCode->SetPlacementAnchor(RitYta);
 
   Central->installEventFilter(this);
   qApp->installEventFilter(this);
