@@ -3,10 +3,13 @@
 // they share (flock), waited for within a time limit: one holder at a time,
 // whichever program or window it is. The lock file is created when it is
 // missing and never removed (removing it would let two holders lock two
-// different files of one name).
+// different files of one name). It is only opened to read, so a lock file
+// that another user made, and this one may read, locks as well; and it is
+// never opened through a link.
 
 #include <string>
 
+#include "platform/waittick.h"
 #include "platform/words.h"
 
 namespace platform {
@@ -31,9 +34,12 @@ enum class LockStatus {
 
 // Takes the exclusive lock of the file at `path` (created when missing),
 // waiting at most `timeoutMs` milliseconds for another holder to let go
-// (0: only tries; negative: without limit). The reason of a failure goes
-// to *error, in `words`. A lock already held by `lock` is let go first.
+// (0: only tries; negative: without limit), and calling `whileWaiting` now
+// and then meanwhile. A link, a folder or any other kind of file than a
+// regular one at `path` is a failure, and nothing is created through it.
+// The reason of a failure goes to *error, in `words`. A lock already held
+// by `lock` is let go first.
 LockStatus LockFileExclusive(const std::string& path, int timeoutMs, FileLock& lock, std::string* error = nullptr,
-                             const FailureWords& words = kEnglishFailureWords);
+                             const FailureWords& words = kEnglishFailureWords, const WaitTick& whileWaiting = {});
 
 }  // namespace platform

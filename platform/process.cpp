@@ -164,6 +164,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   int st = 0;
   bool done = false;
   bool waitFailed = false;
+  WaitTicker ticker(options.whileWaiting);
   for (;;) {
     // The child is seen to end without being reaped: until it is, its
     // process group id cannot be given to another group.
@@ -187,6 +188,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       }
       if (left < waitMs) waitMs = static_cast<int>(left);
     }
+    waitMs = ticker.Poll(waitMs);
     pollfd fds[2];
     int nfds = 0;
     if (out.read >= 0) fds[nfds++] = {out.read, POLLIN, 0};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/waittick.h"
 #include "platform/words.h"
 
 namespace platform {
@@ -22,6 +23,10 @@ struct ProcessOptions {
   std::string workingDir;  // empty: the caller's
   // The words of ProcessResult::error; they must outlive the call.
   const FailureWords* words = &kEnglishFailureWords;
+  // Called now and then while the child runs (the caller paints its
+  // windows); the wait runs nothing else. A failure that leaves it ends
+  // the child and goes on to the caller.
+  WaitTick whileWaiting;
 };
 
 struct ProcessResult {

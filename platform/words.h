@@ -28,6 +28,7 @@ struct FailureWords {
   const char* NotARegularFile = "Not a regular file";
   const char* FileTooLarge = "File too large";
   const char* IsAFolder = "Is a folder";
+  const char* IsALink = "Is a link";
   const char* NotOpenForWriting = "Not open for writing";
   const char* ProgramNotFound = "Program not found";
   // Followed by ": " and the system's reason.

@@ -166,6 +166,7 @@ constexpr platform::FailureWords kSwedishPlatformWords{
     .NotARegularFile = "Inte en vanlig fil",
     .FileTooLarge = "Filen är för stor",
     .IsAFolder = "Är en mapp",
+    .IsALink = "Är en länk",
     .NotOpenForWriting = "Inte öppen för skrivning",
     .ProgramNotFound = "Programmet finns inte",
     .CannotCreatePipe = "Kan inte skapa en kanal till programmet",

@@ -32,9 +32,14 @@ struct MachineListView {
   virtual void MachineClick() = 0;
   // The NC text or the status text changed.
   virtual void NCCodeChanged() = 0;
-  // The engine runs (true) until it has ended or was ended (false): the
-  // user sees that the editor is busy, over a window painted whole.
+  // A generation waits, for the folder's lock or for the engine (true),
+  // until the wait is over (false): the user sees that the editor is busy,
+  // over a window painted whole. Nothing the user does meanwhile runs
+  // before the generation has ended.
   virtual void EngineRunning(bool running) = 0;
+  // Now and then while that wait goes on: the windows are painted again
+  // (a window uncovered meanwhile is whole), and nothing else runs.
+  virtual void EngineWaiting() = 0;
 };
 
 // The NC code window's state, without the window: the machine combo, the

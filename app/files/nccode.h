@@ -81,7 +81,8 @@ struct NCCodeView {
   // fills its operations list.
   virtual void ShowWindow() = 0;
   virtual void HideWindow() = 0;
-  // Lets pending window events run, so that a shown text is painted.
+  // Lets pending window events run, so that a shown text is painted. The
+  // user's input is not among them: it runs after the command.
   virtual void ProcessEvents() = 0;
 };
 

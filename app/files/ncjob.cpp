@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "platform/filelock.h"
@@ -167,8 +168,8 @@ void SetProgram(NCCodeState& w, std::string text, std::size_t replaced = 0) {
   w.Failure.clear();
 }
 
-// The view shows the wait from the engine's start to its end, however the
-// run ends.
+// The view shows the wait from its start (for the lock, else for the
+// engine) to the engine's end, however the run ends.
 struct EngineWait {
   MachineListView* View;
   explicit EngineWait(MachineListView* view) : View(view) {
@@ -180,6 +181,13 @@ struct EngineWait {
   EngineWait(const EngineWait&) = delete;
   EngineWait& operator=(const EngineWait&) = delete;
 };
+
+// What the waits call now and then: the view paints again.
+platform::WaitTick PaintWhileWaiting(MachineListView* view) {
+  platform::WaitTick tick;
+  if (view) tick.Call = [view] { view->EngineWaiting(); };
+  return tick;
+}
 
 void SetFailure(NCCodeState& w, const std::string& reason) {
   if (reason.size() <= w.Failure.capacity() && kNoProgram.size() + reason.size() <= w.Status.capacity()) {
@@ -291,36 +299,44 @@ void Generate(NCJob& nc, const Kernel& k) {
     SetProgram(w, {});
     return;
   }
-  const MachineEntry& entry = nc.Machines.Slot[std::size_t(w.ListIndex + 1)];
+  const JobHeader h = CurrentJobHeader(nc);
   // A machine file gone since the list was made: the engine would make a
   // program without the machine's blocks, which is no program for it.
-  if (!platform::IsRegularFile(NativePath(entry.File))) {
-    SetFailure(w, "maskinfilen " + NativePath(entry.File) + " saknas.");
+  if (!platform::IsRegularFile(h.MachineFile)) {
+    SetFailure(w, "maskinfilen " + h.MachineFile + " saknas.");
     return;
   }
   std::string text;
-  const bool made = TrapErrors(nc.ct, [&] {
-    JobHeader h;
-    h.MachineFile = NativePath(entry.File);
-    h.BlockNumbers = nc.Settings.BlockNumbers;
-    h.Comments = nc.Settings.Comments;
-    text = WriteJobText(k.VVList, k.VVCount, h);
-  });
+  const bool made = TrapErrors(nc.ct, [&] { text = WriteJobText(k.VVList, k.VVCount, h); });
   if (!made) {
     SetFailure(w, "jobbfilen temp.pp kunde inte skrivas.");
     return;
   }
 
-  // Another window or editor of this program folder writes the same
-  // temp.pp and reads the same pp.nc: one generation at a time, from the
-  // job file to the program read back. The wait and the engine's run
-  // share the engine's time.
+  // Another editor of this program folder writes the same temp.pp and
+  // reads the same pp.nc: one generation at a time, from the job file to
+  // the program read back. The wait and the engine's run share the
+  // engine's time. A lock that is free is taken at once; a wait for it
+  // shows as the engine's does, from its start.
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
+  // What is left of the engine's time (negative: no limit).
+  const auto timeLeft = [&] {
+    if (nc.EngineTimeoutMs < 0) return nc.EngineTimeoutMs;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return int(std::max<long long>(0, nc.EngineTimeoutMs - waited));
+  };
+  const std::string lockFile = InFolder(nc.AppPath, kLockName);
+  const platform::WaitTick paint = PaintWhileWaiting(w.View);
+  std::optional<EngineWait> wait;
   platform::FileLock lock;
   std::string lockError;
-  switch (platform::LockFileExclusive(InFolder(nc.AppPath, kLockName), nc.EngineTimeoutMs, lock, &lockError,
-                                      PlatformWords())) {
+  platform::LockStatus locked = platform::LockFileExclusive(lockFile, 0, lock, &lockError, PlatformWords());
+  if (locked == platform::LockStatus::TimedOut && nc.EngineTimeoutMs != 0) {
+    wait.emplace(w.View);
+    locked = platform::LockFileExclusive(lockFile, timeLeft(), lock, &lockError, PlatformWords(), paint);
+  }
+  switch (locked) {
     case platform::LockStatus::Locked: break;
     case platform::LockStatus::TimedOut:
       SetFailure(w, "NC-motorn var upptagen av en annan NC-generering i programmappen i " +
@@ -330,8 +346,10 @@ void Generate(NCJob& nc, const Kernel& k) {
   }
   std::string error;
   if (!platform::WriteFileAtomic(InFolder(nc.AppPath, "temp.pp"), text, &error, PlatformWords())) {
-    // The report waits for the user: the folder is free meanwhile.
+    // The report waits for the user: the folder is free meanwhile, and
+    // the editor no longer busy.
     lock.Unlock();
+    wait.reset();
     SetFailure(w, "jobbfilen temp.pp kunde inte skrivas.");
     ReportFailure(nc.ct, ErrPathAccess, ("temp.pp kunde inte skrivas: " + error).c_str());
     return;
@@ -343,20 +361,16 @@ void Generate(NCJob& nc, const Kernel& k) {
     return;
   }
   platform::ProcessOptions opt;
-  opt.timeoutMs = nc.EngineTimeoutMs;
-  if (opt.timeoutMs >= 0) {
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    opt.timeoutMs = int(std::max<long long>(0, nc.EngineTimeoutMs - waited));
-  }
+  opt.timeoutMs = timeLeft();
   opt.killOnTimeout = true;
   opt.captureStderr = true;
   opt.captureLimit = 64 * 1024;
   opt.workingDir = NativePath(nc.AppPath);
   opt.words = &PlatformWords();
-  const platform::ProcessResult r = [&] {
-    EngineWait wait(w.View);
-    return platform::RunProcess(engine, {}, opt);
-  }();
+  opt.whileWaiting = paint;
+  if (!wait) wait.emplace(w.View);
+  const platform::ProcessResult r = platform::RunProcess(engine, {}, opt);
+  wait.reset();
 
   std::string reason;
   if (!r.started) {
@@ -400,16 +414,38 @@ void ClearNCCode(NCCodeState& w) {
   TellView(w);
 }
 
+JobHeader CurrentJobHeader(const NCJob& nc) {
+  JobHeader h;
+  const int index = nc.Window.ListIndex;
+  if (index >= 0 && index + 1 < int(nc.Machines.Slot.size()) && !nc.Window.ComboText().empty())
+    h.MachineFile = NativePath(nc.Machines.Slot[std::size_t(index + 1)].File);
+  h.BlockNumbers = nc.Settings.BlockNumbers;
+  h.Comments = nc.Settings.Comments;
+  return h;
+}
+
 void GenNCCode(NCJob& nc, const Kernel& k) {
-  NCCodeState& w = nc.Window;
-  // From here on the program shown belongs to an earlier toolpath: the
-  // state drops it before anything can fail.
-  MarkNoProgram(w, kUnfinished);
-  AddCallTrace(nc.ct, "GenNCCode()");
-  try {
-    Generate(nc, k);
-  } catch (...) {
-    TakeFailure(w);
+  if (nc.Generating) {
+    nc.GenerateAgain = true;
+    return;
   }
-  TellView(w);
+  struct Running {
+    NCJob& nc;
+    explicit Running(NCJob& job) : nc(job) { nc.Generating = true; }
+    ~Running() { nc.Generating = nc.GenerateAgain = false; }
+  } running(nc);
+  NCCodeState& w = nc.Window;
+  do {
+    nc.GenerateAgain = false;
+    // From here on the program shown belongs to an earlier toolpath: the
+    // state drops it before anything can fail.
+    MarkNoProgram(w, kUnfinished);
+    AddCallTrace(nc.ct, "GenNCCode()");
+    try {
+      Generate(nc, k);
+    } catch (...) {
+      TakeFailure(w);
+    }
+    TellView(w);
+  } while (nc.GenerateAgain);
 }

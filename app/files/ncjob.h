@@ -64,7 +64,15 @@ struct NCJob {
   std::string EngineName = "qdengine";
   // Where the version message goes; unset: the error report's box.
   platform::MsgBox* Box = nullptr;
+  // A generation runs; one asked for meanwhile (from a box the generation
+  // shows) runs after it.
+  bool Generating = false;
+  bool GenerateAgain = false;
 };
+
+// The job header of the selected machine and the settings (no machine
+// file when none is selected).
+JobHeader CurrentJobHeader(const NCJob& nc);
 
 // The NC code window's text becomes empty, its line count "0 rader" and no
 // failure is kept; the view is told (NCCodeChanged).
@@ -72,7 +80,10 @@ void ClearNCCode(NCCodeState& w);
 
 // Writes temp.pp for the selected machine, runs the engine and loads pp.nc
 // into the window state. After a run that made no program the text is
-// empty, Failure holds the reason and the status says so.
+// empty, Failure holds the reason and the status says so. The waits (for
+// the folder's lock held by another editor, for the engine) show on the
+// view and run nothing else. Asked for while a generation runs, it does
+// nothing at once and the running one generates again when it is done.
 void GenNCCode(NCJob& nc, const Kernel& k);
 
 inline void LoadMaskiner(NCJob& nc) { LoadMaskiner(nc.ct, nc.Settings, nc.Machines, nc.Window); }

@@ -20,6 +20,7 @@ struct SilentMachineListView : View {
   void MachineClick() override {}
   void NCCodeChanged() override {}
   void EngineRunning(bool) override {}
+  void EngineWaiting() override {}
 };
 
 struct SilentNCCodeCommands : NCCodeCommands {

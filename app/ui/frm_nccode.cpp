@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -287,7 +288,9 @@ void frm_nccode::ShowWindow() {
 
 void frm_nccode::HideWindow() { hide(); }
 
-void frm_nccode::ProcessEvents() { QApplication::processEvents(); }
+// The user's input waits in the window system's queue for the command's
+// end, so none of it starts a command in this pass.
+void frm_nccode::ProcessEvents() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 bool frm_nccode::event(QEvent* ev) {
   if (ev->type() == QEvent::WindowActivate) FillOperations();

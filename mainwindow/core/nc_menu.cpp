@@ -12,6 +12,16 @@ namespace {
 
 constexpr const char* kSaveTitle = "Spara NC kod";
 
+// The job file the toolpath, the machine and the switches make now; empty
+// for a toolpath the engine cannot be given.
+std::string CurrentJobText(const Program& p) {
+  try {
+    return WriteJobText(p.k.VVList, p.k.VVCount, CurrentJobHeader(p.nc));
+  } catch (const RunError&) {
+    return {};
+  }
+}
+
 // After a change of the toolpath: the NC program follows while its window
 // is shown (first, so that whatever fails after it, the program is the
 // new toolpath's), then the repaint.
@@ -99,13 +109,21 @@ void mnuNCundolast_Click(Program& p) {
 
 void mnuSparaNCkod_Click(Program& p) {
   GenNCCode(p.nc, p.k);
+  // The program this command made, and what it was made from: it is saved
+  // only while the drawing still makes it.
+  const NCCodeState& w = p.nc.Window;
+  const std::string program = w.Text;
+  const std::string failure = w.Failure.empty() ? std::string() : w.Status;
+  const std::string job = failure.empty() ? CurrentJobText(p) : std::string();
   ShowNCCode(p);
   if (p.NCWindow) p.NCWindow->ProcessEvents();
-  const NCCodeState& w = p.nc.Window;
-  if (!w.Failure.empty()) {
-    if (p.Box) p.Box->Show(w.Status, kSaveTitle, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
-    return;
-  }
+  const auto tell = [&](const std::string& text) {
+    if (p.Box) p.Box->Show(text, kSaveTitle, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+  };
+  if (!failure.empty()) return tell(failure);
+  if (program.empty()) return tell(kNoNCProgramToSave);
+  const auto changed = [&] { return job.empty() || CurrentJobText(p) != job; };
+  if (changed()) return tell(kDrawingChangedNotSaved);
   if (!p.FileDialogs) return;
   platform::FileDialogRequest r;
   r.Mode = platform::FileDialogMode::Save;
@@ -117,10 +135,10 @@ void mnuSparaNCkod_Click(Program& p) {
   r.ConfirmOverwrite = true;
   const std::optional<platform::FileChoice> choice = p.FileDialogs->Show(r);
   if (!choice) return;
+  if (changed()) return tell(kDrawingChangedNotSaved);
   std::string error;
-  if (!SaveNCText(w.Text, choice->Path, &error) && p.Box)
-    p.Box->Show("NC-koden kunde inte sparas som " + choice->Path + ":\r\n" + error, kSaveTitle,
-                platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+  if (!SaveNCText(program, choice->Path, &error))
+    tell("NC-koden kunde inte sparas som " + choice->Path + ":\r\n" + error);
 }
 
 void NCWindowCommands::SaveNCCode() { mnuSparaNCkod_Click(p); }

@@ -45,9 +45,15 @@ void mnuNCClearAll_Click(Program& p);
 void mnuNCundolast_Click(Program& p);
 
 // mnuSparaNCkod: generates and shows the NC program, then saves it where
-// the save dialog says. A program that could not be made is not saved, and
-// a save that fails says why.
+// the save dialog says. A program that could not be made, an empty one and
+// one that the drawing no longer makes (it changed before the file was
+// written: another toolpath, machine or switch) are not saved, and the
+// user is told; a save that fails says why.
 void mnuSparaNCkod_Click(Program& p);
+
+inline constexpr const char* kNoNCProgramToSave = "Det finns inget NC-program att spara.";
+inline constexpr const char* kDrawingChangedNotSaved =
+    "Ritningen har ändrats sedan NC-programmet skapades. Inget sparades.";
 
 // What the NC code window's save and print buttons run.
 struct NCWindowCommands final : NCCodeCommands {

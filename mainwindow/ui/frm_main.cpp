@@ -760,15 +760,26 @@ void frm_main::EngineRunning(bool running) {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // The wait blocks the event loop. Before it, the paints already asked for
-  // are made, and each shown window is flushed whole from its backing
-  // store (a menu just closed leaves nothing behind); no other event runs,
-  // so no command can start during the wait. Then the cursor and the
-  // paint go to the window system.
+  // The wait runs no event loop: what the user does meanwhile waits in the
+  // window system's queue and runs after the generation, in its order.
+  // Before the wait each shown window is painted whole (a menu just closed
+  // leaves nothing behind), with the paints already asked for.
+  EngineWaiting();
+}
+
+void frm_main::EngineWaiting() {
+  // A paint of its own, delivered to the widgets directly: every widget of
+  // each shown window is marked for a paint (an opaque one, as the drawing
+  // surface, is not painted with its window) and painted now, and the
+  // backing store goes to the window system with the cursor. Nothing else
+  // leaves the event queue.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    top->update();
+    for (QWidget* child : top->findChildren<QWidget*>())
+      if (child->isVisible() && !child->isWindow()) child->update();
+  }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible()) top->repaint();
-  QGuiApplication::sync();
 }
 
 void frm_main::ShowAboutBox() { ShowAbout(p.Texts, p.ct, this); }

@@ -154,9 +154,10 @@ class frm_main : public QMainWindow, public MainWindowPort {
   void MachineMenuChanged() override;
   void MachineClick() override;
   void NCCodeChanged() override;
-  // The wait cursor over every window of the program while the engine
-  // runs; the windows are painted whole first.
+  // The wait cursor over every window of the program while a generation
+  // waits; the windows are painted whole first, and again now and then.
   void EngineRunning(bool running) override;
+  void EngineWaiting() override;
 
   // Whether panel `panel` shows inset (on).
   bool PanelInset(int panel) const;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -309,6 +310,67 @@ TEST_F(NcEnv, TheViewShowsTheWaitWhileTheEngineRuns) {
   nc.Window.View = nullptr;
 }
 
+// Another editor of the folder holds the lock: the view shows the wait
+// from its start, before the engine starts, and is painted again now and
+// then while the lock is held (here the holder lets go at the third
+// paint) and while the engine runs (this one ends at a paint); one wait
+// from the first paint to the engine's end.
+TEST_F(NcEnv, TheWaitForTheLockShowsOnTheViewFromItsStart) {
+  struct WaitView : SilentMachineListView<> {
+    testutil::TempDir* dir = nullptr;
+    platform::FileLock* other = nullptr;
+    int PaintsLocked = 0;
+    std::vector<std::string> Seen;
+    void EngineRunning(bool running) override {
+      Seen.push_back(std::string(running ? "busy" : "idle") +
+                     (std::filesystem::exists(dir->Path("ran")) ? " after the run" : " before the run"));
+    }
+    void EngineWaiting() override {
+      const std::string what = other->Held() ? "paint, locked" : "paint, engine runs";
+      if (Seen.back() != what) Seen.push_back(what);
+      if (other->Held()) {
+        if (++PaintsLocked == 3) other->Unlock();
+      } else {
+        testutil::WriteFile(dir->Path("go"), "");
+      }
+    }
+    void NCCodeChanged() override { Seen.push_back("changed"); }
+  } view;
+  platform::FileLock other;
+  view.dir = &dir;
+  view.other = &other;
+  SelectOne();
+  AddVV(k, 1, 1, 2);
+  nc.Window.View = &view;
+  nc.EngineTimeoutMs = 20000;
+  Fake("while [ ! -e go ]; do sleep 0.01; done\ntouch ran\nprintf 'G1 X1\\r\\n' > pp.nc");
+  ASSERT_EQ(platform::LockFileExclusive(dir.Path("ncjob.lock"), 0, other), platform::LockStatus::Locked);
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Failure, "");
+  EXPECT_EQ(nc.Window.Text, "G1 X1\r\n");
+  EXPECT_EQ(view.PaintsLocked, 3);
+  EXPECT_EQ(view.Seen, (std::vector<std::string>{"busy before the run", "paint, locked", "paint, engine runs",
+                                                 "idle after the run", "changed"}));
+  nc.Window.View = nullptr;
+}
+
+// A link at the lock file's place (a folder restored from elsewhere) is a
+// failed run that names it: the link is not followed, so nothing is made
+// where it points, and the engine is not started.
+TEST_F(NcEnv, ALinkInTheLockFilesPlaceIsAFailedRun) {
+  SelectOne();
+  Fake("touch started\nprintf 'G1 X1\\r\\n' > pp.nc");
+  const std::string lock = dir.Path("ncjob.lock");
+  const std::string target = dir.Path("elsewhere.lock");
+  std::filesystem::create_symlink(target, lock);
+  nc.Window.Text = "G1 X99\r\n";
+  GenNCCode(nc, k);
+  EXPECT_EQ(nc.Window.Text, "");
+  EXPECT_EQ(nc.Window.Failure, "NC-genereringen kunde inte låsas: Är en länk: " + lock);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("started")));
+}
+
 TEST_F(NcEnv, TimedOutEngineIsEnded) {
   SelectOne();
   nc.EngineTimeoutMs = 300;
@@ -338,6 +400,39 @@ TEST_F(NcEnv, NewerEngineMessageThenTheProgram) {
   EXPECT_EQ(nc.Window.Text, "G0 X1\r\nG0 X2\r\n");
   EXPECT_EQ(nc.Window.Status, "2 rader");
   EXPECT_EQ(nc.Window.Failure, "");
+}
+
+// A generation asked for while one runs (here from the version message
+// the running one shows) does not run inside it, nor wait for the lock
+// the running one holds: it runs after it, on the toolpath as it is then.
+TEST_F(NcEnv, AGenerationAskedForWhileOneRunsRunsAfterIt) {
+  SelectOne();
+  AddVV(k, 1, 1, 2);
+  nc.EngineTimeoutMs = 5000;
+  // The program is the job's record count; the version message comes once.
+  Fake(
+      "echo run >> runs\nprintf 'G1 %s\\r\\n' \"$(sed -n 33p temp.pp | tr -d '\\r')\" > pp.nc\n"
+      "[ -e told ] && exit 0\ntouch told\necho 'Postprocessorn kräver en högre version av motorn.' >&2\nexit 2");
+  const auto runs = [&] {
+    const std::string log = testutil::TempDir::Read(dir.Path("runs"));
+    return int(std::count(log.begin(), log.end(), '\n'));
+  };
+  int runsInside = -1;
+  box.DuringShow = [&] {
+    AddVV(k, 1, 3, 4);
+    GenNCCode(nc, k);
+    runsInside = runs();
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  GenNCCode(nc, k);
+  const auto took = std::chrono::steady_clock::now() - t0;
+  box.DuringShow = nullptr;
+  EXPECT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(runsInside, 1);
+  EXPECT_EQ(runs(), 2);
+  EXPECT_EQ(nc.Window.Failure, "");
+  EXPECT_EQ(nc.Window.Text, "G1 2\r\n");
+  EXPECT_LT(took, std::chrono::milliseconds(nc.EngineTimeoutMs)) << "a generation waited for the lock";
 }
 
 TEST_F(NcEnv, NoMachineStartsNothing) {

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/alloc_failure.h"
 #include "support/tempdir.h"
@@ -156,4 +158,45 @@ TEST(Process, AFailedAllocationLeavesNoChildBehind) {
   });
   // Some failures came while the child ran.
   EXPECT_GT(threw, 0u);
+}
+
+// The wait calls its tick now and then while the child runs, and nothing
+// at its start: here the child waits for a file that the third tick
+// writes, with and without its output captured. A tick that fails ends
+// the child.
+TEST(Process, TheWaitTicksWhileTheChildRuns) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  testutil::TempDir dir;
+  const std::string go = dir.Path("go");
+  for (const bool capture : {false, true}) {
+    SCOPED_TRACE(capture ? "captured" : "inherited");
+    std::filesystem::remove(go);
+    std::vector<Clock::time_point> ticks;
+    ProcessOptions opt;
+    opt.timeoutMs = 20000;
+    opt.captureStdout = opt.captureStderr = capture;
+    opt.whileWaiting.EveryMs = 20;
+    opt.whileWaiting.Call = [&] {
+      ticks.push_back(Clock::now());
+      if (ticks.size() == 3) testutil::WriteFile(go, "");
+    };
+    const auto t0 = Clock::now();
+    const auto r = RunProcess("sh", {"-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done", "sh", go}, opt);
+    EXPECT_TRUE(r.Succeeded()) << r.error;
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_GE(ticks[0] - t0, 20ms);
+    for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 20ms);
+  }
+
+  const std::string pidFile = dir.Path("child.pid");
+  ProcessOptions opt;
+  opt.timeoutMs = 20000;
+  opt.whileWaiting.EveryMs = 10;
+  opt.whileWaiting.Call = [&] {
+    if (PidIn(pidFile) != 0) throw std::runtime_error("the paint failed");
+  };
+  EXPECT_THROW(RunProcess("sh", {"-c", "echo $$ > \"$1\"; exec sleep 60", "sh", pidFile}, opt),
+               std::runtime_error);
+  EXPECT_TRUE(Ends(PidIn(pidFile)));
 }

@@ -220,6 +220,7 @@ TEST(PlatformWords, EveryWordOfThePlatformLayerIsSwedish) {
       {sv.NotARegularFile, en.NotARegularFile},
       {sv.FileTooLarge, en.FileTooLarge},
       {sv.IsAFolder, en.IsAFolder},
+      {sv.IsALink, en.IsALink},
       {sv.NotOpenForWriting, en.NotOpenForWriting},
       {sv.ProgramNotFound, en.ProgramNotFound},
       {sv.CannotCreatePipe, en.CannotCreatePipe},

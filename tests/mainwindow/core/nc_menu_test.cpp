@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "geometry/cmd_report.h"
 #include "geometry/store.h"
@@ -31,9 +32,14 @@ struct NcMainWindow : FakeMainWindow {
 
 struct FakeNCWindow : NCCodeView {
   std::vector<std::string> Calls;
+  // What the window's pending events do, when they run.
+  std::function<void()> DuringProcessEvents;
   void ShowWindow() override { Calls.push_back("Show"); }
   void HideWindow() override { Calls.push_back("Hide"); }
-  void ProcessEvents() override { Calls.push_back("ProcessEvents"); }
+  void ProcessEvents() override {
+    Calls.push_back("ProcessEvents");
+    if (DuringProcessEvents) DuringProcessEvents();
+  }
 };
 
 struct NcMenu : ProgramFixture {
@@ -252,6 +258,66 @@ TEST_F(NcMenu, SaveWritesTheProgramAndSaysWhenItCannot) {
   EXPECT_EQ(files.Calls.size(), 3u);
   ASSERT_EQ(box.Calls.size(), 2u);
   EXPECT_NE(box.Calls[1].Text.find("Inget NC-program kunde skapas"), std::string::npos) << box.Calls[1].Text;
+}
+
+// The save writes the program it made, for the drawing it was made from:
+// a change of what makes the program (the toolpath, the machine, a
+// switch) before the file is written, while the window's events run or
+// while the file dialog is up, leaves the file unwritten and tells the
+// user; a change the program does not depend on (a line drawn) leaves
+// the save as it is. An empty program is not saved, and the user is told.
+TEST_F(NcMenu, TheSaveWritesOnlyTheProgramTheDrawingStillMakes) {
+  RealEngine();
+  Program& p = Start();
+  const std::string saved = "G90 G1 X10. Y10. F200 \r\n\r\n";
+  struct Case {
+    const char* name;
+    int moves;                       // the toolpath at the start: one move or none
+    std::function<void()> events;    // what the window's pending events do
+    std::function<void()> atDialog;  // what happens while the file dialog is up
+    const char* told;                // the box's text; none: the file is written
+    bool dialog;                     // the file dialog was shown
+  } cases[] = {
+      {"nothing changes", 1, nullptr, nullptr, nullptr, true},
+      {"a line drawn", 1, [&] { AddLine(p.k, 0, 0, 5, 5); }, [&] { AddLine(p.k, 5, 5, 9, 0); }, nullptr, true},
+      {"a move added", 1, [&] { AddVV(p.k, 1, 20, 20); }, nullptr, kDrawingChangedNotSaved, false},
+      {"Ångra sista", 1, [&] { MenuCommand(p, "mnuNCundolast"); }, nullptr, kDrawingChangedNotSaved, false},
+      {"another machine", 1, [&] { mnuNCMachines_Click(p, 0); }, nullptr, kDrawingChangedNotSaved, false},
+      {"Blocknummer switched on", 1, [&] { p.Settings.BlockNumbers = true; }, nullptr, kDrawingChangedNotSaved,
+       false},
+      {"Ångra sista while the dialog is up", 1, nullptr, [&] { MenuCommand(p, "mnuNCundolast"); },
+       kDrawingChangedNotSaved, true},
+      {"an empty toolpath", 0, nullptr, nullptr, kNoNCProgramToSave, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.Settings.BlockNumbers = false;
+    SelectMachine(p.nc.Window, 1);
+    ASSERT_EQ(p.nc.Window.ComboText(), "ISO-fräs");
+    p.k.VVCount = 0;
+    p.k.VVList.resize(1);
+    if (c.moves) AddVV(p.k, 1, 10, 10);
+    const std::string file = dir.Path("part.nc");
+    std::filesystem::remove(file);
+    box.Calls.clear();
+    files.Calls.clear();
+    files.Script = {platform::FileChoice{file, 1}};
+    ncWindow.DuringProcessEvents = c.events;
+    files.DuringShow = c.atDialog;
+    MenuCommand(p, "mnuSparaNCkod");
+    ncWindow.DuringProcessEvents = nullptr;
+    files.DuringShow = nullptr;
+    EXPECT_EQ(files.Calls.size(), c.dialog ? 1u : 0u);
+    if (c.told) {
+      EXPECT_FALSE(std::filesystem::exists(file));
+      ASSERT_EQ(box.Calls.size(), 1u);
+      EXPECT_EQ(box.Calls[0].Text, c.told);
+      EXPECT_EQ(box.Calls[0].Title, "Spara NC kod");
+    } else {
+      EXPECT_EQ(testutil::TempDir::Read(file), saved);
+      EXPECT_TRUE(box.Calls.empty());
+    }
+  }
 }
 
 }  // namespace
