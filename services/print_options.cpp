@@ -28,6 +28,7 @@ int ChosenLineWidth(const PrintOptions& o) {
 }
 
 void LoadPrintOptions(PrintOptions& o, platform::PrinterDevice& printer) {
+  o = PrintOptions();
   o.Printers = printer.DeviceNames();
   ShowPrinterSettings(o, printer, printer.CurrentName());
   o.LineWidthIndex = 0;

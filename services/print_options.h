@@ -41,9 +41,9 @@ const std::vector<int>& LineWidthItems();
 // The chosen line width.
 int ChosenLineWidth(const PrintOptions& o);
 
-// The dialog's load: the printer list with the current printer selected,
-// its orientation and copies, the first line width. Check boxes at their
-// design states.
+// The dialog's load: the options afresh, the printer list with the current
+// printer selected, its orientation and copies, the first line width, the
+// check boxes at their design states.
 void LoadPrintOptions(PrintOptions& o, platform::PrinterDevice& printer);
 // Each display: the drawing frame's line width back to the first item (in
 // drawing mode), and one copy.

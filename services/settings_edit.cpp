@@ -80,6 +80,7 @@ std::string AddBackslash(std::string& Path) {
 
 void LoadSettingsEdit(SettingsEdit& e, const ProgramSettings& current, const std::vector<std::string>& machines,
                       SettingsPlugins* plugins) {
+  e.ModalResult = 0;
   e.Machines = machines;
   e.Copy = current;
   ShowSettings(e);

@@ -91,8 +91,8 @@ struct SettingsEdit {
 // '\'); changes Path in place and returns it. An empty path stays empty.
 std::string AddBackslash(std::string& Path);
 
-// The dialog's load: the machine items, a copy of `current`, the plug-in
-// rows (none when plugins is null or its list cannot be read).
+// The dialog's load: no result yet, the machine items, a copy of `current`,
+// the plug-in rows (none when plugins is null or its list cannot be read).
 void LoadSettingsEdit(SettingsEdit& e, const ProgramSettings& current, const std::vector<std::string>& machines,
                       SettingsPlugins* plugins);
 

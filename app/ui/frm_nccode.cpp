@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/helpers_qt.h"
 #include "app/ui/nctextbox.h"
 #include "app/ui/placement_qt.h"
 #include "app/ui/setlanguage.h"
@@ -236,13 +237,7 @@ void frm_nccode::ShowState() {
   const NCCodeState& w = Nc.Window;
   {
     const QSignalBlocker block(combo_Maskin);
-    bool same = combo_Maskin->count() == int(w.MachineNames.size());
-    for (int i = 0; same && i < combo_Maskin->count(); ++i)
-      same = combo_Maskin->itemText(i).toStdString() == w.MachineNames[std::size_t(i)];
-    if (!same) {
-      combo_Maskin->clear();
-      for (const std::string& name : w.MachineNames) combo_Maskin->addItem(QString::fromStdString(name));
-    }
+    ShowItems(*combo_Maskin, w.MachineNames);
     combo_Maskin->setCurrentIndex(w.ListIndex);
   }
   if (!HaveShownText || ShownText != w.Text) {

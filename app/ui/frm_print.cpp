@@ -13,14 +13,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/ui/helpers_qt.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
 #include "platform/msgbox.h"
 #include "platform/qt/printer_qt.h"
+#include "services/borrowed.h"
 
-frm_print::frm_print(CallTraceState& ct, const TextState& texts, platform::PrinterDevice& printer,
-                     platform::MsgBox* box, QWidget* owner)
-    : QDialog(owner), Ct(ct), Printer(printer), Box(box) {
+frm_print::frm_print(CallTraceState& ct, const TextState& texts, platform::PrinterDevice& printer, QWidget* owner)
+    : platform::LastingDialog(owner), Ct(ct), Texts(texts), Printer(printer) {
   Named(this, "frm_print", "460");
   setWindowTitle(Utf8("Skriv ut"));
   setModal(true);
@@ -90,13 +91,6 @@ frm_print::frm_print(CallTraceState& ct, const TextState& texts, platform::Print
   buttons->addWidget(CancelButton);
   top->addLayout(buttons);
 
-  SetLanguage(texts, Ct, this);
-  LoadPrintOptions(O, Printer);
-  Updating = true;
-  for (const auto& n : O.Printers) cbPrinter->addItem(QString::fromStdString(n));
-  Updating = false;
-  ToWidgets();
-
   connect(cbPrinter, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
     ChoosePrinter(O, Printer, i);
     ToWidgets();
@@ -132,13 +126,24 @@ frm_print::frm_print(CallTraceState& ct, const TextState& texts, platform::Print
   });
   connect(OKButton, &QPushButton::clicked, this, [this] {
     O.ModalResult = 1;
-    hide();
     accept();
   });
   connect(CancelButton, &QPushButton::clicked, this, [this] {
     O.ModalResult = 2;
     reject();
   });
+  // Loaded with its window, so that a display loads it again without
+  // filling its lists anew.
+  Load();
+}
+
+void frm_print::Load() {
+  IsLoaded = false;
+  SetLanguage(Texts, Ct, this);
+  LoadPrintOptions(O, Printer);
+  ShowItems(*cbPrinter, O.Printers);
+  ToWidgets();
+  IsLoaded = true;
 }
 
 void frm_print::showEvent(QShowEvent* ev) {
@@ -150,11 +155,11 @@ void frm_print::showEvent(QShowEvent* ev) {
   // the normal one while the user chooses.
   QApplication::restoreOverrideCursor();
   if (QWidget* owner = parentWidget()) owner->window()->unsetCursor();
-  QDialog::showEvent(ev);
+  platform::LastingDialog::showEvent(ev);
 }
 
 void frm_print::ToWidgets() {
-  Updating = true;
+  const Borrowed updating(Updating, true);
   cbPrinter->setCurrentIndex(O.PrinterIndex);
   obPortrait->setChecked(O.Orientation == 1);
   obLandscape->setChecked(O.Orientation == 2);
@@ -167,7 +172,6 @@ void frm_print::ToWidgets() {
   cbNC->setChecked(O.NC);
   cbColor->setChecked(O.Color);
   cbLinjeBredd->setCurrentIndex(O.LineWidthIndex);
-  Updating = false;
 }
 
 void frm_print::FromCheckBoxes() {
@@ -180,13 +184,19 @@ void frm_print::FromCheckBoxes() {
   O.Color = cbColor->isChecked();
 }
 
-int ShowPrintOptions(std::unique_ptr<frm_print>& slot, CallTraceState& ct, const TextState& texts,
-                     platform::PrinterDevice& printer, platform::MsgBox* box, int style, QWidget* owner) {
-  if (!slot) slot = std::make_unique<frm_print>(ct, texts, printer, box, owner);
-  slot->SetPrintStyle(style);
-  slot->Options().ModalResult = 0;
-  slot->exec();
-  const int result = slot->ModalResult();
-  if (result != 1) slot.reset();
+int ShowPrintOptions(frm_print& dialog, platform::MsgBox* box, int style) {
+  dialog.Box = box;
+  try {
+    if (!dialog.Loaded()) dialog.Load();
+    dialog.SetPrintStyle(style);
+    dialog.Options().ModalResult = 0;
+    dialog.Run();
+  } catch (...) {
+    // Whatever was shown, the next display starts from its load.
+    dialog.Unload();
+    throw;
+  }
+  const int result = dialog.ModalResult();
+  if (result != 1) dialog.Unload();
   return result;
 }

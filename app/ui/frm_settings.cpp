@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/helpers_qt.h"
 #include "app/ui/setlanguage.h"
 #include "app/ui/widget_names.h"
 #include "platform/msgbox.h"
@@ -45,18 +46,13 @@ class ColorSwatch : public QPushButton {
 
 }  // namespace
 
-frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
-                           const std::vector<std::string>& machines, SettingsPlugins* plugins,
-                           const std::string& appPath, SettingsDialogServices services, QWidget* owner)
-    : QDialog(owner), Ct(ct), Plugins(plugins), AppPath(appPath), Services(std::move(services)) {
-  if (!Services.Colors) {
-    OwnColors = std::make_unique<platform::QtColorDialog>(this);
-    Services.Colors = OwnColors.get();
-  }
-  if (!Services.Folders) {
-    OwnFolders = std::make_unique<platform::QtFolderDialog>(this);
-    Services.Folders = OwnFolders.get();
-  }
+frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const std::string& appPath, QWidget* owner)
+    : platform::LastingDialog(owner),
+      Ct(ct),
+      Texts(texts),
+      AppPath(appPath),
+      OwnColors(std::make_unique<platform::QtColorDialog>(this)),
+      OwnFolders(std::make_unique<platform::QtFolderDialog>(this)) {
   Named(this, "frm_Settings", "2310");
   setWindowTitle(Utf8("Inställningar"));
   setModal(true);
@@ -192,23 +188,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
   okCancel->addWidget(CancelButton);
   top->addLayout(okCancel);
 
-  // The load: language, machine list, the copy, the controls, the plug-ins.
-  SetLanguage(texts, Ct, this);
-  // A colour button shows only its colour: a screen reader names it by the
-  // label beside it, in the dialog's own words.
-  for (int i = 0; i < kSettingsColorCount; ++i) {
-    ColorLabel[i]->setBuddy(ColorButton[i]);
-    ColorButton[i]->setAccessibleName(AccessibleLabel(ColorLabel[i]->text()));
-  }
-  LoadSettingsEdit(E, current, machines, Plugins);
-  for (const auto& m : E.Machines) comboMaskin->addItem(Q(m));
-  ShowSettings();
-  for (const auto& row : E.Plugins) {
-    auto* item = new QTreeWidgetItem(lvPluginList);
-    item->setText(0, Q(row.Name));
-    item->setText(1, Q(row.Version));
-    item->setText(2, Q(row.Desc));
-  }
+  for (int i = 0; i < kSettingsColorCount; ++i) ColorLabel[i]->setBuddy(ColorButton[i]);
 
   connect(Command1, &QPushButton::clicked, this, [this] { Browse(SettingsFolder::NC); });
   connect(Command2, &QPushButton::clicked, this, [this] { Browse(SettingsFolder::GEO); });
@@ -250,6 +230,51 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
 }
 
 frm_Settings::~frm_Settings() = default;
+
+void frm_Settings::Load(const ProgramSettings& current, const std::vector<std::string>& machines,
+                        SettingsPlugins* plugins, SettingsDialogServices services) {
+  Services = std::move(services);
+  if (!Services.Colors) Services.Colors = OwnColors.get();
+  if (!Services.Folders) Services.Folders = OwnFolders.get();
+  Plugins = plugins;
+  // The load: language, machine list, the copy, the controls, the plug-ins.
+  SetLanguage(Texts, Ct, this);
+  // A colour button shows only its colour: a screen reader names it by the
+  // label beside it, in the dialog's own words.
+  for (int i = 0; i < kSettingsColorCount; ++i)
+    ColorButton[i]->setAccessibleName(AccessibleLabel(ColorLabel[i]->text()));
+  LoadSettingsEdit(E, current, machines, Plugins);
+  ShowMachines(E.Machines);
+  // The box is neither set from nor stored into any setting.
+  chkHPArcs->setChecked(false);
+  ShowSettings();
+  ShowPluginRows();
+  cmdSetupPlugin->setEnabled(true);
+  SSTabSettings->setCurrentIndex(0);
+}
+
+void frm_Settings::ShowMachines(const std::vector<std::string>& machines) { ShowItems(*comboMaskin, machines); }
+
+void frm_Settings::ShowPluginRows() {
+  // Rows that are there already stay, as the machine list's items do.
+  bool same = lvPluginList->topLevelItemCount() == static_cast<int>(E.Plugins.size());
+  for (int i = 0; same && i < lvPluginList->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = lvPluginList->topLevelItem(i);
+    const SettingsPluginRow& row = E.Plugins[std::size_t(i)];
+    same = item->text(0) == Q(row.Name) && item->text(1) == Q(row.Version) && item->text(2) == Q(row.Desc);
+  }
+  if (same) {
+    lvPluginList->clearSelection();
+    return;
+  }
+  lvPluginList->clear();
+  for (const auto& row : E.Plugins) {
+    auto* item = new QTreeWidgetItem(lvPluginList);
+    item->setText(0, Q(row.Name));
+    item->setText(1, Q(row.Version));
+    item->setText(2, Q(row.Desc));
+  }
+}
 
 platform::ColorRef frm_Settings::PickColor(platform::ColorRef Colour) {
   // The dialog's custom colours start black at every call; a cancel

@@ -1,12 +1,13 @@
 #pragma once
 // The settings dialog: shows a SettingsEdit and forwards the controls'
-// events to its rules (services/settings_edit.h). Created for each
-// display; the caller reads ModalResult() after Exec().
+// events to its rules (services/settings_edit.h). Made once, with the
+// window that owns it, and only hidden between displays: each display
+// loads it (Load), shows it modally, and the caller reads ModalResult().
 
-#include <QDialog>
 #include <memory>
 #include <string>
 
+#include "platform/qt/lasting_dialog.h"
 #include "services/calltrace.h"
 #include "services/settings_edit.h"
 #include "services/texts.h"
@@ -42,13 +43,17 @@ struct SettingsDialogServices {
   RegisterPluginFileHook RegisterPluginFile;
 };
 
-class frm_Settings : public QDialog {
+class frm_Settings : public platform::LastingDialog {
   Q_OBJECT
  public:
-  frm_Settings(CallTraceState& ct, const TextState& texts, const ProgramSettings& current,
-               const std::vector<std::string>& machines, SettingsPlugins* plugins, const std::string& appPath,
-               SettingsDialogServices services, QWidget* owner = nullptr);
+  frm_Settings(CallTraceState& ct, const TextState& texts, const std::string& appPath, QWidget* owner = nullptr);
   ~frm_Settings() override;
+
+  // The load of each display: the language, the machine list, a copy of
+  // `current` in the controls, the plug-in rows, the first tab, no result
+  // yet; the services of this display.
+  void Load(const ProgramSettings& current, const std::vector<std::string>& machines, SettingsPlugins* plugins,
+            SettingsDialogServices services);
 
   // The edit state (the copy and the control rules).
   SettingsEdit& Edit() { return E; }
@@ -59,6 +64,8 @@ class frm_Settings : public QDialog {
   platform::ColorRef PickColor(platform::ColorRef Colour);
   // Puts the copy into the controls.
   void ShowSettings();
+  // comboMaskin's items (the machine list), filled only where they changed.
+  void ShowMachines(const std::vector<std::string>& machines);
   // OK: the copy becomes `target`, ModalResult 1, the dialog closes.
   void Accept(ProgramSettings& target);
 
@@ -94,10 +101,13 @@ class frm_Settings : public QDialog {
   void TakeTypedFolders();
   QLineEdit* FolderBox(SettingsFolder f) const;
   void ShowColor(int i);
+  // The plug-in rows, filled only where they changed; none selected.
+  void ShowPluginRows();
 
   CallTraceState& Ct;
+  const TextState& Texts;
   SettingsEdit E;
-  SettingsPlugins* Plugins;
+  SettingsPlugins* Plugins = nullptr;
   // The program folder, read where it lives (it outlives the dialog).
   const std::string& AppPath;
   SettingsDialogServices Services;

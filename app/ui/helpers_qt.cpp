@@ -1,6 +1,8 @@
 #include "app/ui/helpers_qt.h"
 
+#include <QComboBox>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include "platform/numtext.h"
 #include "platform/qt/folderdialog_qt.h"
@@ -23,4 +25,13 @@ std::string BrowseForFolder(const std::string& Title, QWidget* hwndOwner, const 
 
 void DrawLineAPI(QPainter& hDC, double x1, double y1, double x2, double y2) {
   hDC.drawLine(QPoint(Pixel(x1), Pixel(y1)), QPoint(Pixel(x2), Pixel(y2)));
+}
+
+void ShowItems(QComboBox& box, const std::vector<std::string>& items) {
+  bool same = box.count() == static_cast<int>(items.size());
+  for (int i = 0; same && i < box.count(); ++i) same = box.itemText(i).toStdString() == items[std::size_t(i)];
+  if (same) return;
+  const QSignalBlocker block(&box);
+  box.clear();
+  for (const std::string& item : items) box.addItem(QString::fromStdString(item));
 }

@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "platform/qt/lasting_dialog.h"
+#include "services/borrowed.h"
+
 namespace geometry {
 
 namespace {
@@ -146,12 +149,15 @@ void frm_input::FromWidgets() {
 template <class F>
 void frm_input::Handle(F&& handler) {
   if (Busy) return;
-  Busy = true;
-  FromWidgets();
-  handler(St);
-  ToWidgets();
-  Busy = false;
+  {
+    const Borrowed busy(Busy, true);
+    FromWidgets();
+    handler(St);
+    ToWidgets();
+  }
   if (!St.Form.Visible) {
+    // The wait ends first: the hide may fail part way.
+    if (Loop) Loop->quit();
     hide();
     return;
   }
@@ -185,22 +191,36 @@ void frm_input::ShowModal() {
   ToWidgets();
   St.Form.Visible = true;
   qApp->installEventFilter(this);
-  show();
-  raise();
-  activateWindow();
-  // Focus and selection now, and again when the window manager has
-  // really activated the window.
-  PendingActivate = true;
-  Activate();
-  if (isVisible() && St.Form.Visible) {
-    QEventLoop loop;
-    Loop = &loop;
-    loop.exec();
-    Loop = nullptr;
+  // However the display ends (a failure on the way too), the other windows
+  // take input again and the dialog is hidden, also where a hide failed
+  // part way before.
+  const auto end = [this] {
+    qApp->removeEventFilter(this);
+    platform::HideShown(*this);
+    St.Form.Visible = false;
+  };
+  try {
+    show();
+    raise();
+    activateWindow();
+    // Focus and selection now, and again when the window manager has
+    // really activated the window.
+    PendingActivate = true;
+    Activate();
+    if (isVisible() && St.Form.Visible) {
+      QEventLoop loop;
+      const Borrowed waiting(Loop, &loop);
+      loop.exec();
+    }
+  } catch (...) {
+    try {
+      end();
+    } catch (...) {
+      St.Form.Visible = false;
+    }
+    throw;
   }
-  qApp->removeEventFilter(this);
-  if (isVisible()) hide();
-  St.Form.Visible = false;
+  end();
 }
 
 int frm_input::RowOf(QObject* obj) const {

@@ -19,6 +19,7 @@
 #include "mainwindow/core/view_ops.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "services/borrowed.h"
 #include "services/calltrace.h"
 #include "services/helpers.h"
 #include "services/texts.h"
@@ -118,14 +119,37 @@ void RemoveEntries(Program& p, int plugin) {
   }
 }
 
+// Every entry first, then the menus shown: a menu that cannot be shown
+// changed leaves no entry behind.
 void SetEntriesEnabled(Program& p, bool enabled) {
-  for (int m = 0; m < kPluginMenuCount; ++m) {
-    std::vector<PluginMenuEntry>& menu = p.Plug.Menus[m];
-    if (menu.size() < 2) continue;
+  for (std::vector<PluginMenuEntry>& menu : p.Plug.Menus)
     for (std::size_t i = 1; i < menu.size(); ++i) menu[i].Enabled = enabled;
-    Port(p).PluginMenuChanged(m);
-  }
+  for (int m = 0; m < kPluginMenuCount; ++m)
+    if (p.Plug.Menus[m].size() >= 2) Port(p).PluginMenuChanged(m);
 }
+
+// The wait of a plug-in's pick: the command waits for the pick and the
+// plug-in entries are disabled; however the wait ends (a failure on the
+// way too), nothing waits any more, the command is idle and the entries
+// are enabled again (a menu that fails to show it shows it at its next
+// change).
+struct PickWait {
+  PickWait(Program& prog, int waiting) : p(prog) {
+    p.k.cmd.Action = waiting;
+    p.Plug.PickWaiting = true;
+  }
+  ~PickWait() {
+    p.Plug.PickWaiting = false;
+    p.k.cmd.Action = ActionIdle;
+    try {
+      SetEntriesEnabled(p, true);
+    } catch (...) {
+    }
+  }
+  PickWait(const PickWait&) = delete;
+  PickWait& operator=(const PickWait&) = delete;
+  Program& p;
+};
 
 // Ends a plug-in object; whatever its destructor throws stays here.
 void DeletePlugin(QuendalPlugin* object) noexcept {
@@ -204,7 +228,7 @@ void LookForPlugins(Program& p) {
   s.Plugins.clear();
   s.Plugins.reserve(std::max<std::size_t>(1, files.size()));
   if (files.empty()) s.Plugins.emplace_back();
-  s.Discovering = true;
+  const Borrowed discovering(s.Discovering, true);
   for (std::size_t i = 0; i < files.size(); ++i) {
     s.Plugins.emplace_back();
     const int number = int(i);
@@ -227,7 +251,6 @@ void LookForPlugins(Program& p) {
       failures += "\r\n" + GetFileName(files[i]) + ": " + why;
     }
   }
-  s.Discovering = false;
   if (!failures.empty() && p.Box)
     p.Box->Show(std::string(kPluginInitFailedText) + "\r\n" + failures, "Quendal32", platform::MsgButtons::OK,
                 platform::MsgIcon::Critical);
@@ -265,15 +288,11 @@ void PluginEntry_Click(Program& p, int menu, int element) {
   // What fails around the plug-in's own call (its message) is reported.
   TrapErrors(p.ct, [&] {
     std::string error;
-    ++s.EntryDepth;
     bool ok = false;
-    try {
+    {
+      const Borrowed running(s.EntryDepth, s.EntryDepth + 1);
       ok = Guarded([&] { object->startup(argument); }, error);
-    } catch (...) {
-      --s.EntryDepth;
-      throw;
     }
-    --s.EntryDepth;
     if (!ok && p.Box) p.Box->Show(error, "Quendal32", platform::MsgButtons::OK, platform::MsgIcon::None);
   });
 }
@@ -542,19 +561,18 @@ bool PluginHost::WaitForPick(int prompt, bool hideLogo, int kind, int waiting) {
   if (hideLogo) Port(p).ShowLogoFrame(false);
   c.PickedIndex = -1;
   ::LookFor(p.k, kind);
-  c.Action = waiting;
-  s.PickWaiting = true;
-  SetEntriesEnabled(p, false);
-  try {
-    while (c.Action == waiting && !p.Closing)
-      if (!Port(p).WaitForEvents()) break;
-  } catch (...) {
-    // A failing event ends the wait like a cancel.
+  bool done = false;
+  {
+    const PickWait wait(p, waiting);
+    try {
+      SetEntriesEnabled(p, false);
+      while (c.Action == waiting && !p.Closing)
+        if (!Port(p).WaitForEvents()) break;
+    } catch (...) {
+      // A failing event ends the wait like a cancel.
+    }
+    done = c.Action == ActionPickDone;
   }
-  s.PickWaiting = false;
-  SetEntriesEnabled(p, true);
-  const bool done = c.Action == ActionPickDone;
-  c.Action = ActionIdle;
   return done;
 }
 

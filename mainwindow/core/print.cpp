@@ -18,6 +18,49 @@ constexpr double TwoPi = 2 * Pi;
 
 platform::MsgBox* Box(Program& p) { return p.Box ? p.Box : KernelBox(p.k); }
 
+// A destructor cannot report a failure: a window call that fails in one
+// is left undone.
+template <class F>
+void Attempt(F&& call) noexcept {
+  try {
+    call();
+  } catch (...) {
+  }
+}
+
+// The hourglass over the main window while a print command runs; the
+// normal pointer however the command ends (a failure on the way too).
+struct BusyPointer {
+  explicit BusyPointer(MainWindowPort& w) : W(w) { W.SetMainPointer(PointerHourglass); }
+  ~BusyPointer() {
+    Attempt([this] { W.SetMainPointer(PointerDefault); });
+  }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+  MainWindowPort& W;
+};
+
+// The view the drawing print borrows for its page fit: put back however
+// the print ends (a failure on the way too), and the surface repainted in
+// it, so that it shows the view that clicks hit (a repaint that fails here
+// is left to the next one).
+struct BorrowedView {
+  explicit BorrowedView(Program& p)
+      : P(p), Skala(p.k.view.Skala), OffsetX(p.k.view.OffsetX), OffsetY(p.k.view.OffsetY) {}
+  ~BorrowedView() {
+    ViewState& v = P.k.view;
+    v.Skala = Skala;
+    v.OffsetX = OffsetX;
+    v.OffsetY = OffsetY;
+    v.RepaintNeeded = true;
+    Attempt([this] { Repaint(P.k); });
+  }
+  BorrowedView(const BorrowedView&) = delete;
+  BorrowedView& operator=(const BorrowedView&) = delete;
+  Program& P;
+  const double Skala, OffsetX, OffsetY;
+};
+
 // A cancel by the user is no failure and says nothing.
 void ReportPrintFailure(Program& p, const PrintFailure& failure) {
   if (failure.Cancelled) return;
@@ -136,51 +179,43 @@ void FitPrintToPage(Program& p, const PrintOptions& o) {
 void mnuPrint_Click(Program& p, PrintHost& host) {
   AddCallTrace(p.ct, "mnuPrint_Click()");
   MainWindowPort& w = Port(p);
-  w.SetMainPointer(PointerHourglass);
-  const PrintOptions* o = host.AskOptions(kPrintDrawing);
-  if (!o) {
-    w.SetMainPointer(PointerDefault);
-    return;
-  }
-  const PrintOptions chosen = *o;
-  w.SetMainPointer(PointerHourglass);
-  ViewState& v = p.k.view;
-  const double skala = v.Skala, offsetX = v.OffsetX, offsetY = v.OffsetY;
   PrintFailure failure;
   bool ok = false;
-  if (Canvas* page = host.BeginDrawingPage(failure)) {
-    FitPrintToPage(p, chosen);
-    PrintDrawingPage(p, *page, chosen);
-    ok = host.EndJob(failure);
+  {
+    const BusyPointer busy(w);
+    const PrintOptions* o = host.AskOptions(kPrintDrawing);
+    if (!o) return;
+    const PrintOptions chosen = *o;
+    w.SetMainPointer(PointerHourglass);
+    const BorrowedView view(p);
+    if (Canvas* page = host.BeginDrawingPage(failure)) {
+      FitPrintToPage(p, chosen);
+      PrintDrawingPage(p, *page, chosen);
+      ok = host.EndJob(failure);
+    }
   }
-  v.Skala = skala;
-  v.OffsetX = offsetX;
-  v.OffsetY = offsetY;
-  // The surface shows the view that clicks hit.
-  Repaint(p.k);
-  w.SetMainPointer(PointerDefault);
   if (!ok) ReportPrintFailure(p, failure);
 }
 
 void mnuSkirvNCkod_Click(Program& p, PrintHost& host) {
   AddCallTrace(p.ct, "mnuSkirvNCkod_Click()");
   MainWindowPort& w = Port(p);
-  w.SetMainPointer(PointerHourglass);
-  GenNCCode(p.nc, p.k);
-  host.ShowNCCode();
   const NCCodeState& nc = p.nc.Window;
-  if (!nc.Failure.empty() || nc.Text.empty()) {
-    w.SetMainPointer(PointerDefault);
-    if (platform::MsgBox* box = Box(p)) {
-      std::string text = kNoNCProgramToPrint;
-      if (!nc.Failure.empty()) text += "\r\n\r\n" + nc.Failure;
-      box->Show(text, "Skriv ut", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+  {
+    const BusyPointer busy(w);
+    GenNCCode(p.nc, p.k);
+    host.ShowNCCode();
+    if (!nc.Failure.empty() || nc.Text.empty()) {
+      w.SetMainPointer(PointerDefault);
+      if (platform::MsgBox* box = Box(p)) {
+        std::string text = kNoNCProgramToPrint;
+        if (!nc.Failure.empty()) text += "\r\n\r\n" + nc.Failure;
+        box->Show(text, "Skriv ut", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+      }
+      return;
     }
-    return;
+    if (!host.AskOptions(kPrintNC)) return;
   }
-  const PrintOptions* o = host.AskOptions(kPrintNC);
-  w.SetMainPointer(PointerDefault);
-  if (!o) return;
   PrintFailure failure;
   if (!host.PrintText(nc.Text, failure)) ReportPrintFailure(p, failure);
 }

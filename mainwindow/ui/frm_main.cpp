@@ -176,9 +176,12 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   BuildToolbars();
   BuildStatusBar();
 
+  // The dialogs are made here, once, and only hidden between uses: a
+  // command that shows one builds no window.
   Printing = std::make_unique<QtPrintHost>(p, this);
   ValueDialog = new geometry::frm_input(p.k.vi, this);
   ValueDialog->SetPlacementAnchor(InputFrame);
+  SettingsDialog = new frm_Settings(p.ct, p.Texts, p.AppPath, this);
 
   Clip = std::make_unique<platform::QtClipboard>();
   Shell = std::make_unique<platform::QtShellOpen>();
@@ -743,6 +746,8 @@ void frm_main::MachineMenuChanged() {
     a->setChecked(int(i) == w.MachineMenuChecked);
   }
   NCCode->ShowState();
+  // The settings dialog's list too, so that its display fills nothing.
+  SettingsDialog->ShowMachines(w.MachineNames);
 }
 
 void frm_main::MachineClick() { combo_Maskin_Click(p); }
@@ -790,10 +795,10 @@ int frm_main::ShowSettingsDialog() {
   services.Folders = p.FolderDialogs;
   services.Box = p.Box;
   services.RegisterPluginFile = p.RegisterPluginFile;
-  frm_Settings dialog(p.ct, p.Texts, p.Settings, p.nc.Window.MachineNames, p.PluginList, p.AppPath, services,
-                      this);
+  frm_Settings& dialog = *SettingsDialog;
+  dialog.Load(p.Settings, p.nc.Window.MachineNames, p.PluginList, std::move(services));
   dialog.Target = &p.Settings;
-  dialog.exec();
+  dialog.Run();
   return dialog.ModalResult();
 }
 

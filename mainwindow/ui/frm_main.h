@@ -24,6 +24,7 @@ class QtPrintHost;
 class QAction;
 class QActionGroup;
 class frm_nccode;
+class frm_Settings;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -77,6 +78,9 @@ class frm_main : public QMainWindow, public MainWindowPort {
   geometry::frm_input* ValueDialog = nullptr;
   // The NC code window, created hidden with the main window.
   frm_nccode* NCCode = nullptr;
+  // The settings dialog, created hidden with the main window and loaded at
+  // each display.
+  frm_Settings* SettingsDialog = nullptr;
 
   // The menu item or submenu named `name` (nullptr when there is none).
   QAction* MenuItem(const std::string& name) const;

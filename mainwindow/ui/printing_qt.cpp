@@ -8,7 +8,10 @@
 #include "platform/filedialog.h"
 
 QtPrintHost::QtPrintHost(Program& p, QWidget* owner)
-    : P(p), Owner(owner), printer_(QPrinter::HighResolution), device_(printer_) {}
+    : P(p),
+      printer_(QPrinter::HighResolution),
+      device_(printer_),
+      dialog_(std::make_unique<frm_print>(p.ct, p.Texts, device_, owner)) {}
 
 QtPrintHost::~QtPrintHost() = default;
 
@@ -19,8 +22,7 @@ void QtPrintHost::ShowNCCode() {
 
 const PrintOptions* QtPrintHost::AskOptions(int style) {
   if (AskHook) return AskHook(style);
-  const int result = ShowPrintOptions(dialog_, P.ct, P.Texts, device_, P.Box, style, Owner);
-  return result == 1 && dialog_ ? &dialog_->Options() : nullptr;
+  return ShowPrintOptions(*dialog_, P.Box, style) == 1 ? &dialog_->Options() : nullptr;
 }
 
 bool QtPrintHost::PageSize(double& w, double& h) const {
@@ -32,6 +34,10 @@ bool QtPrintHost::PageSize(double& w, double& h) const {
 }
 
 bool QtPrintHost::Start(PrintFailure& failure) {
+  // A job that a failure left open is ended first: while it runs, the
+  // printer takes no new file or device.
+  canvas_.reset();
+  painter_.reset();
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
     if (P.FileDialogs) {
       platform::FileDialogRequest req;

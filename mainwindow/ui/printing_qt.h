@@ -56,9 +56,9 @@ class QtPrintHost : public PrintHost {
   QFont TextFont() const;
 
   Program& P;
-  QWidget* Owner;
   QPrinter printer_;
   platform::QtPrinterDevice device_;
+  // The print options dialog, made with the host and owned by its window.
   std::unique_ptr<frm_print> dialog_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<QPainterCanvas> canvas_;

@@ -41,6 +41,14 @@ int WheelKeys(const QWheelEvent& e) {
          (m & Qt::ControlModifier ? 8 : 0) | (b & Qt::MiddleButton ? 16 : 0);
 }
 
+// Pick cursor `shape` (PointerPoints to PointerLines) from its picture,
+// its hot spot in the middle.
+QCursor PickCursor(int shape) {
+  const QPixmap pix(QString(":/cursors/%1.svg").arg(shape));
+  if (pix.isNull()) return QCursor(Qt::CrossCursor);
+  return QCursor(pix, pix.width() / 2, pix.height() / 2);
+}
+
 QRect ToQRect(const PixRect& r) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return QRect();
   return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
@@ -57,6 +65,7 @@ RitYta::RitYta(Program& p, QWidget* parent) : QWidget(parent), p_(p) {
   paintTimer_.setSingleShot(true);
   paintTimer_.setInterval(20);
   connect(&paintTimer_, &QTimer::timeout, this, [this] { Refresh(); });
+  for (int shape = PointerPoints; shape <= PointerLines; ++shape) pick_[shape - PointerPoints] = PickCursor(shape);
   ApplyBackColor();
   SetPointer(PointerCross);
 }
@@ -107,20 +116,13 @@ void RitYta::ApplyBackColor() {
 
 void RitYta::SetPointer(int shape) {
   switch (shape) {
-    case PointerCross: setCursor(Qt::CrossCursor); return;
-    case PointerHourglass: setCursor(Qt::WaitCursor); return;
-    case 15: setCursor(Qt::SizeAllCursor); return;
+    case PointerCross: setCursor(cross_); return;
+    case PointerHourglass: setCursor(wait_); return;
+    case PointerMove: setCursor(move_); return;
     case PointerPoints:
     case PointerAll:
     case PointerCircles:
-    case PointerLines: {
-      const QPixmap pix(QString(":/cursors/%1.svg").arg(shape));
-      if (pix.isNull())
-        setCursor(Qt::CrossCursor);
-      else
-        setCursor(QCursor(pix, pix.width() / 2, pix.height() / 2));
-      return;
-    }
+    case PointerLines: setCursor(pick_[shape - PointerPoints]); return;
     default: unsetCursor(); return;
   }
 }

@@ -11,6 +11,7 @@
 //
 // What a paint meets (a circle beyond the limits, a run-time error) is
 // reported once, after the paint, through a queued call.
+#include <QCursor>
 #include <QImage>
 #include <QRect>
 #include <QTimer>
@@ -49,7 +50,9 @@ class RitYta : public QWidget {
   // Takes the background colour from the settings and repaints.
   void ApplyBackColor();
   // Pointer shapes of the command engine (geometry/surface.h), and 15 for
-  // the four-way arrow of a pan.
+  // the four-way arrow of a pan. Only selects one of the pointers made with
+  // the surface: it reads no picture (an image read that fails for want of
+  // memory would leave the image reader's lock held).
   void SetPointer(int shape);
   void SetListener(RitYtaListener* listener) { listener_ = listener; }
 
@@ -80,4 +83,11 @@ class RitYta : public QWidget {
   QRect overlayShown_;
   RitYtaListener* listener_ = nullptr;
   int wheelRest_ = 0;
+  // The pointers of SetPointer, made once: the cross, the hourglass, the
+  // pan's arrows and the four pick cursors (101 to 104) from their
+  // pictures (the cross where a picture cannot be read).
+  QCursor cross_{Qt::CrossCursor};
+  QCursor wait_{Qt::WaitCursor};
+  QCursor move_{Qt::SizeAllCursor};
+  QCursor pick_[4];
 };

@@ -22,17 +22,15 @@ struct PrintDialog : ::testing::Test {
   TextState texts;
   platform::HeadlessPrinter printer;
   platform::HeadlessMsgBox box;
-  std::unique_ptr<frm_print> slot;
+  frm_print dialog{ct, texts, printer};
 
   // Shows the dialog and lets `during` act on it before it is closed by `answer`.
   int Show(int style, const std::function<void(frm_print&)>& during, bool ok) {
     QTimer::singleShot(0, [&] {
-      frm_print* d = slot.get();
-      ASSERT_NE(d, nullptr);
-      if (during) during(*d);
-      QTest::mouseClick(ok ? d->OKButton : d->CancelButton, Qt::LeftButton);
+      if (during) during(dialog);
+      QTest::mouseClick(ok ? dialog.OKButton : dialog.CancelButton, Qt::LeftButton);
     });
-    return ShowPrintOptions(slot, ct, texts, printer, &box, style, nullptr);
+    return ShowPrintOptions(dialog, &box, style);
   }
 };
 
@@ -45,10 +43,10 @@ TEST_F(PrintDialog, OkKeepsTheChoicesAndCancelStartsAfresh) {
                 },
                 true),
             1);
-  ASSERT_TRUE(slot);
-  EXPECT_TRUE(slot->Options().Endpoints);
-  EXPECT_FALSE(slot->Options().Points);
-  EXPECT_FALSE(slot->isVisible());
+  EXPECT_TRUE(dialog.Loaded());
+  EXPECT_TRUE(dialog.Options().Endpoints);
+  EXPECT_FALSE(dialog.Options().Points);
+  EXPECT_FALSE(dialog.isVisible());
 
   EXPECT_EQ(Show(
                 kPrintDrawing,
@@ -58,7 +56,7 @@ TEST_F(PrintDialog, OkKeepsTheChoicesAndCancelStartsAfresh) {
                 },
                 false),
             2);
-  EXPECT_FALSE(slot);
+  EXPECT_FALSE(dialog.Loaded());
   EXPECT_EQ(Show(
                 kPrintDrawing,
                 [](frm_print& d) {

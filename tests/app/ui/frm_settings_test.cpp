@@ -44,7 +44,8 @@ struct SettingsDialog : ::testing::Test {
   }
 
   std::unique_ptr<frm_Settings> Open(const std::vector<std::string>& machines = {"Fräs A", "Fräs B"}) {
-    auto d = std::make_unique<frm_Settings>(ct, texts, current, machines, nullptr, appPath, Services());
+    auto d = std::make_unique<frm_Settings>(ct, texts, appPath);
+    d->Load(current, machines, nullptr, Services());
     d->Target = &current;
     return d;
   }

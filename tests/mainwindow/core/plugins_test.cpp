@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <new>
 
 #include "geometry/command.h"
 #include "geometry/commands.h"
@@ -43,7 +44,12 @@ struct ScriptedWindow : FakeMainWindow {
     next();
     return true;
   }
-  void PluginMenuChanged(int menu) override { MenuChanges.push_back(menu); }
+  // While set, a changed menu cannot be shown (no memory for it).
+  bool MenuChangesFail = false;
+  void PluginMenuChanged(int menu) override {
+    if (MenuChangesFail) throw std::bad_alloc();
+    MenuChanges.push_back(menu);
+  }
 };
 
 struct PluginHostTest : ProgramFixture {
@@ -368,6 +374,25 @@ TEST_F(SamplePick, EndsOfTheWaitWithoutAPick) {
     EXPECT_TRUE(Menu(3)[1].Enabled);
     EXPECT_FALSE(p.Plug.PickWaiting);
   }
+}
+
+// However a pick's wait ends, the entries are enabled again and nothing
+// waits any more: here the menus cannot be shown changed when the wait
+// begins. The pick ends as cancelled, and the entry runs again afterwards.
+TEST_F(SamplePick, AWaitThatCannotBeginLeavesTheEntriesEnabled) {
+  Program& p = Ready();
+  Win().MenuChangesFail = true;
+  Win().Events = {ClickAt(10, 20), ClickAt(30, 40)};
+  mnuLinePlugins_Click(p, 1);
+  Win().MenuChangesFail = false;
+  EXPECT_EQ(p.k.RitObjCount, 2);
+  EXPECT_FALSE(p.Plug.PickWaiting);
+  EXPECT_EQ(p.k.cmd.Action, ActionIdle);
+  EXPECT_TRUE(Menu(3)[1].Enabled);
+
+  Win().Events = {ClickAt(10, 20), ClickAt(30, 40)};
+  mnuLinePlugins_Click(p, 1);
+  EXPECT_EQ(p.k.RitObjCount, 3);
 }
 
 TEST_F(PluginHostTest, LineAndCirclePicksWriteTheObjectBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 
 #include "geometry/geom.h"
 #include "geometry/store.h"
@@ -22,18 +23,27 @@ struct PageWindow : FakeMainWindow {
   }
 };
 
+// Where the host runs out of memory.
+enum class HostThrows { Never, InTheDialog, AtTheStart, AtTheEnd, InTheText };
+
 struct FakePrintHost : PrintHost {
   std::optional<PrintOptions> Answer = PrintOptions();
   std::vector<int> Asked;
   RecordingCanvas Page;
   bool StartFails = false, EndFails = false, StartCancelled = false;
+  HostThrows Throws = HostThrows::Never;
   int Jobs = 0, NCShown = 0;
   std::vector<std::string> Texts;
+  void ThrowAt(HostThrows where) const {
+    if (Throws == where) throw std::bad_alloc();
+  }
   const PrintOptions* AskOptions(int style) override {
     Asked.push_back(style);
+    ThrowAt(HostThrows::InTheDialog);
     return Answer ? &*Answer : nullptr;
   }
   Canvas* BeginDrawingPage(PrintFailure& failure) override {
+    ThrowAt(HostThrows::AtTheStart);
     if (StartCancelled) {
       failure.Cancelled = true;
       return nullptr;
@@ -46,11 +56,13 @@ struct FakePrintHost : PrintHost {
     return &Page;
   }
   bool EndJob(PrintFailure& failure) override {
+    ThrowAt(HostThrows::AtTheEnd);
     ++Jobs;
     if (EndFails) failure.Why = "papper slut";
     return !EndFails;
   }
   bool PrintText(const std::string& text, PrintFailure& failure) override {
+    ThrowAt(HostThrows::InTheText);
     if (StartCancelled) {
       failure.Cancelled = true;
       return false;
@@ -338,6 +350,39 @@ TEST_F(Printing, WithoutAnNCProgramNothingIsAskedOrPrinted) {
     ASSERT_EQ(box.Calls.size(), 1u);
     EXPECT_EQ(box.Calls[0].Text, c.text);
     EXPECT_EQ(box.Calls[0].Title, "Skriv ut");
+  }
+}
+
+// A failure that leaves a print half way (memory running out in the
+// dialog, at the start or at the end of the job) goes on to the command's
+// report, and the view and the normal pointer are back as they were, the
+// surface repainted in the view.
+TEST_F(Printing, AFailureOnTheWayPutsTheViewAndThePointerBack) {
+  Program& p = MakePrinting();
+  AddLine(p.k, 0, 0, 100, 0);
+  OneMachine(p, dir, "#!/bin/sh\nprintf 'G1 X10\\r\\n' > pp.nc\n");
+  struct Case {
+    const char* name;
+    HostThrows where;
+    void (*command)(Program&, PrintHost&);
+  } cases[] = {
+      {"the drawing's dialog", HostThrows::InTheDialog, mnuPrint_Click},
+      {"the drawing's start", HostThrows::AtTheStart, mnuPrint_Click},
+      {"the drawing's end", HostThrows::AtTheEnd, mnuPrint_Click},
+      {"the program's dialog", HostThrows::InTheDialog, mnuSkirvNCkod_Click},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Throws = c.where;
+    const int refreshes = page->Refreshes;
+    EXPECT_THROW(c.command(p, host), std::bad_alloc);
+    EXPECT_EQ(p.k.view.Skala, 0.5);
+    EXPECT_EQ(p.k.view.OffsetX, 12);
+    EXPECT_EQ(p.k.view.OffsetY, -7);
+    EXPECT_EQ(page->MainPointer, PointerDefault);
+    if (c.where == HostThrows::AtTheEnd) {
+      EXPECT_GE(page->Refreshes, refreshes + 2);  // the page fit, then the view put back
+    }
   }
 }
 

@@ -1,15 +1,20 @@
-// Menu commands and the NC code window's controls on the real main window
-// with their first allocations failing, once and from then on, each run in
-// a child process with a time limit: nothing ends the program, the unsaved
-// drawing is still there, and once memory is back it can be saved.
+// Menu commands, the NC code window's controls and the commands that show
+// a dialog on the real main window with their first allocations failing,
+// once and from then on, each run in a child process with a time limit:
+// nothing ends the program or hangs, the unsaved drawing is still there,
+// and once memory is back it can be saved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -21,11 +26,17 @@
 
 #include "app/files/rit.h"
 #include "app/ui/frm_nccode.h"
+#include "app/ui/frm_print.h"
+#include "app/ui/frm_settings.h"
+#include "geometry/command.h"
 #include "geometry/store.h"
+#include "geometry/ui/frm_input.h"
 #include "mainwindow/core/dispatch.h"
 #include "mainwindow/core/program.h"
 #include "mainwindow/ui/application.h"
 #include "mainwindow/ui/frm_main.h"
+#include "mainwindow/ui/printing_qt.h"
+#include "platform/qt/printer_qt.h"
 #include "support/alloc_failure.h"
 #include "support/alloc_sweep.h"
 #include "support/qt_child.h"
@@ -43,10 +54,12 @@ using testutil::FailMode;
 
 // What the child saw after the command, with memory back.
 struct Outcome {
-  int objects = -1;    // the drawing's objects and toolpath elements
-  int elements = -1;   // after the command
-  bool saved = false;  // "Spara som" then wrote the drawing and cleared Modified
-  int reports = 0;     // error reports shown
+  int objects = -1;                            // the drawing's objects and toolpath elements
+  int elements = -1;                           // after the command
+  bool saved = false;                          // "Spara som" then wrote the drawing and cleared Modified
+  int reports = 0;                             // error reports shown
+  double skala = 0, offsetX = 0, offsetY = 0;  // the view after the command
+  int answers = 0;                             // clicks the user gave a dialog
 };
 
 struct CommandMemoryTest : WindowFixture {
@@ -95,6 +108,55 @@ struct CommandMemoryTest : WindowFixture {
     p->k.Modified = true;
     m.MenuItem("mnuNCVisaNC")->trigger();
     return m;
+  }
+
+  // Runs `work` in a child process under `plan`, with the message boxes
+  // answering `answers` and the file dialog choosing `file`, and then, with
+  // memory back, saves the drawing through "Spara som". The child starts
+  // with the plan disarmed: the work arms it where the user's act begins.
+  // What the child saw goes to `seen`.
+  ChildRun RunThenSave(const AllocPlan& plan, const std::vector<MsgResult>& answers,
+                       const std::optional<FileChoice>& file, const std::function<void(Outcome&)>& work,
+                       Outcome& seen) {
+    box.Calls.clear();
+    box.Script.assign(answers.begin(), answers.end());
+    files.Script.clear();
+    if (file) files.Script.push_back(*file);
+    fs::remove(dir.Path("after.wge"));
+    const ChildRun run = testutil::RunFailingAllocations(plan, 20s, [&](int out) {
+      testutil::DisarmAllocations();
+      const testutil::NoPaintInChild noPaint;
+      QCoreApplication::sendPostedEvents();
+      Outcome o;
+      work(o);
+      testutil::DisarmAllocations();
+      o.objects = p->k.RitObjCount;
+      o.elements = p->k.VVCount;
+      o.skala = p->k.view.Skala;
+      o.offsetX = p->k.view.OffsetX;
+      o.offsetY = p->k.view.OffsetY;
+      for (const auto& call : box.Calls) o.reports += call.Title == "Fel";
+      files.Script = {FileChoice{dir.Path("after.wge"), 1}};
+      MenuCommand(*p, "mnuSparasom");
+      o.saved = !p->k.Modified && fs::exists(dir.Path("after.wge"));
+      return ::write(out, &o, sizeof o) == sizeof o ? 0 : 1;
+    });
+    testutil::ExpectEndedInTime(run, "the command");
+    seen = Outcome();
+    if (run.Output.size() == sizeof seen)
+      std::copy(run.Output.begin(), run.Output.end(), reinterpret_cast<char*>(&seen));
+    EXPECT_TRUE(seen.saved) << "the drawing could not be saved afterwards";
+    return run;
+  }
+
+  // The counting run, then the first two dozen allocations one by one,
+  // every eighth to the eightieth and a sample of the rest, each failing
+  // once and from then on.
+  static void SampleAllocations(const std::function<ChildRun(const AllocPlan&)>& attempt) {
+    const std::uint64_t counted = attempt({0, FailMode::Once}).Counts.Made;
+    EXPECT_GT(counted, 0u);
+    for (std::uint64_t n = 1; n <= counted; n += n < 24 ? 1 : n < 80 ? 8 : 211)
+      for (FailMode mode : {FailMode::Once, FailMode::FromThenOn}) attempt({n, mode});
   }
 };
 
@@ -167,53 +229,176 @@ TEST_F(CommandMemoryTest, NoCommandEndsTheProgramOrLosesTheDrawing) {
     frm_main& m = WithUnsavedDrawing();
     app->Trace = &p->ct;
     const int objects = p->k.RitObjCount, elements = p->k.VVCount;
-    // The first two dozen allocations one by one, every eighth to the
-    // eightieth, then a sample of the rest.
-    std::uint64_t counted = 0;
-    auto attempt = [&](const AllocPlan& plan) {
+    SampleAllocations([&](const AllocPlan& plan) {
       SCOPED_TRACE(testutil::Describe(plan));
-      box.Calls.clear();
-      box.Script.assign(c.answers.begin(), c.answers.end());
-      files.Script.clear();
-      if (c.file) files.Script.push_back(*c.file);
-      fs::remove(dir.Path("after.wge"));
       const std::function<void()> act = c.act(m);
-      const ChildRun run = testutil::RunFailingAllocations(plan, 20s, [&](int out) {
-        // The act arrives as an event, as a click or a key does, through
-        // the application's event delivery.
-        testutil::DisarmAllocations();
-        const testutil::NoPaintInChild noPaint;
-        QCoreApplication::sendPostedEvents();
-        QMetaObject::invokeMethod(
-            &m, [&] { act(); }, Qt::QueuedConnection);
-        testutil::ArmAllocations(plan);  // the count starts at the user's act
-        QCoreApplication::sendPostedEvents();
-        testutil::DisarmAllocations();
-        Outcome o;
-        o.objects = p->k.RitObjCount;
-        o.elements = p->k.VVCount;
-        for (const auto& call : box.Calls) o.reports += call.Title == "Fel";
-        files.Script = {FileChoice{dir.Path("after.wge"), 1}};
-        MenuCommand(*p, "mnuSparasom");
-        o.saved = !p->k.Modified && fs::exists(dir.Path("after.wge"));
-        return ::write(out, &o, sizeof o) == sizeof o ? 0 : 1;
-      });
-      testutil::ExpectEndedInTime(run, c.name);
-      if (plan.N == 0) counted = run.Counts.Made;
       Outcome o;
-      if (run.Output.size() == sizeof o)
-        std::copy(run.Output.begin(), run.Output.end(), reinterpret_cast<char*>(&o));
-      EXPECT_TRUE(o.saved) << "the drawing could not be saved afterwards";
+      const ChildRun run = RunThenSave(
+          plan, c.answers, c.file,
+          [&](Outcome&) {
+            // The act arrives as an event, as a click or a key does, through
+            // the application's event delivery.
+            QMetaObject::invokeMethod(
+                &m, [&] { act(); }, Qt::QueuedConnection);
+            testutil::ArmAllocations(plan);  // the count starts at the user's act
+            QCoreApplication::sendPostedEvents();
+          },
+          o);
       if (c.keepsDrawing) {
         EXPECT_EQ(o.objects, objects);
         EXPECT_EQ(o.elements, elements);
       }
       return run;
+    });
+    app->Trace = nullptr;
+  }
+}
+
+// A dialog that is up, and its buttons.
+struct DialogAnswer {
+  QDialog* Dialog = nullptr;
+  QAbstractButton* Ok = nullptr;
+  QAbstractButton* Cancel = nullptr;
+};
+using FindDialog = std::function<DialogAnswer(frm_main&)>;
+
+// The modal dialog of type D that is up (none: no Dialog). Asks for no
+// memory, so it finds the dialog while allocations fail.
+template <class D>
+DialogAnswer ModalDialog(frm_main&) {
+  auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+  if (!d) return {};
+  return {d, d->OKButton, d->CancelButton};
+}
+
+// A dialog as the user answers it: OK once it is up, and when it is still
+// up after that (the OK failed), Cancel, with memory back. The answers are
+// given on a timer made before the count, which the dialog's own wait runs.
+class Answering {
+ public:
+  // `beforeOk` runs once the dialog is up, just before the OK.
+  Answering(frm_main& m, FindDialog find, std::function<void()> beforeOk, int& answers) {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [&m, find, beforeOk, &answers] {
+      const DialogAnswer a = find(m);
+      if (!a.Dialog || !a.Dialog->isVisible()) return;
+      if (answers++ == 0) {
+        if (beforeOk) beforeOk();
+        a.Ok->click();
+        return;
+      }
+      testutil::DisarmAllocations();
+      a.Cancel->click();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
+
+// A command that shows a dialog, from its menu item to what it does after
+// the dialog's OK.
+struct DialogCase {
+  const char* name;
+  // The command's start before the count: its menu item and first picks.
+  std::function<void(frm_main&)> start;
+  // The act that shows the dialog, as an event.
+  std::function<void(frm_main&)> show;
+  FindDialog dialog;
+  // The value dialog's texts at its OK; with them the count starts at the
+  // OK (else at the act that shows the dialog).
+  std::vector<QString> values;
+  std::optional<FileChoice> file;  // its file dialog's choice
+  bool keepsView = false;          // the view is the same afterwards
+};
+
+TEST_F(CommandMemoryTest, NoDialogOrPickCursorIsBuiltUnderAFailure) {
+  if (!testutil::AllocFailuresWork()) GTEST_SKIP() << "the counting operator new is not in effect";
+  auto menu = [](const char* name) { return [name](frm_main& m) { m.MenuItem(name)->trigger(); }; };
+  auto pick = [this](double x, double y) {
+    return [this, x, y](frm_main&) { CheckInput(p->k, x, y, 0, 0, 0, ""); };
+  };
+  auto then = [](std::function<void(frm_main&)> a, std::function<void(frm_main&)> b) {
+    return [a, b](frm_main& m) {
+      a(m);
+      b(m);
     };
-    attempt({0, FailMode::Once});
-    EXPECT_GT(counted, 0u);
-    for (std::uint64_t n = 1; n <= counted; n += n < 24 ? 1 : n < 80 ? 8 : 211)
-      for (FailMode mode : {FailMode::Once, FailMode::FromThenOn}) attempt({n, mode});
+  };
+  const FindDialog settings = ModalDialog<frm_Settings>, printOptions = ModalDialog<frm_print>;
+  const FindDialog values = [](frm_main& m) {
+    return DialogAnswer{m.ValueDialog, m.ValueDialog->OKButton, m.ValueDialog->CancelButton};
+  };
+  const std::optional<FileChoice> pdf = FileChoice{dir.Path("out.pdf"), 1};
+  const std::vector<DialogCase> cases = {
+      {"Inställningar", nullptr, menu("mnuSettings"), settings, {}, std::nullopt, true},
+      {"Skriv ut ritning", nullptr, menu("mnuPrint"), printOptions, {}, pdf, true},
+      {"Skriv ut NC program", nullptr, menu("mnuSkirvNCkod"), printOptions, {}, pdf, true},
+      {"Cirkel > Tangent 2 Linjer",
+       then(menu("mnuCirkelt2l"), pick(50, 0)),
+       pick(100, 25),
+       values,
+       {"10"},
+       std::nullopt},
+      {"Parallell med avstånd och antal",
+       then(menu("mnuLinjepmaoa"), pick(50, 0)),
+       pick(50, 30),
+       values,
+       {"5", "2"},
+       std::nullopt},
+      {"startv, inkrement, antal på Cirkel",
+       menu("mnuPunktsia"),
+       pick(70, 100),
+       values,
+       {"0", "90", "4"},
+       std::nullopt},
+  };
+  auto* app = dynamic_cast<QdApplication*>(qApp);
+  ASSERT_TRUE(app) << "the test program runs the program's own application object";
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frm_main& m = WithUnsavedDrawing();
+    AddArc(p->k, 50, 100, 0, 0, 20.0);
+    auto* host = dynamic_cast<QtPrintHost*>(p->Printing);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->Device().Select(platform::kPdfPrinterName));
+    app->Trace = &p->ct;
+    const int objects = p->k.RitObjCount, elements = p->k.VVCount;
+    const double skala = p->k.view.Skala, offsetX = p->k.view.OffsetX, offsetY = p->k.view.OffsetY;
+    const bool fromOk = !c.values.empty();
+    SampleAllocations([&](const AllocPlan& plan) {
+      SCOPED_TRACE(testutil::Describe(plan));
+      Outcome o;
+      const ChildRun run = RunThenSave(
+          plan, {}, c.file,
+          [&](Outcome& seen) {
+            if (c.start) c.start(m);
+            const Answering answering(
+                m, c.dialog,
+                [&] {
+                  for (int r = 0; r < int(c.values.size()); ++r) m.ValueDialog->Text[r + 1]->setText(c.values[r]);
+                  if (fromOk) testutil::ArmAllocations(plan);
+                },
+                seen.answers);
+            QMetaObject::invokeMethod(
+                &m, [&] { c.show(m); }, Qt::QueuedConnection);
+            if (!fromOk) testutil::ArmAllocations(plan);
+            QCoreApplication::sendPostedEvents();
+          },
+          o);
+      if (plan.N == 0) {
+        EXPECT_EQ(o.answers, 1) << "the dialog was not shown";
+      }
+      // The objects the command adds come after those of the drawing.
+      EXPECT_GE(o.objects, objects);
+      EXPECT_EQ(o.elements, elements);
+      if (c.keepsView) {
+        EXPECT_EQ(o.skala, skala);
+        EXPECT_EQ(o.offsetX, offsetX);
+        EXPECT_EQ(o.offsetY, offsetY);
+      }
+      return run;
+    });
     app->Trace = nullptr;
   }
 }

@@ -31,6 +31,7 @@
 #include "app/files/drawingfile.h"
 #include "app/ui/frm_choosemachine.h"
 #include "app/ui/frm_nccode.h"
+#include "app/ui/frm_print.h"
 #include "app/ui/frm_settings.h"
 #include "app/ui/nctextbox.h"
 #include "geometry/cmd_report.h"
@@ -1090,6 +1091,52 @@ TEST_F(MainWindow, AboutBoxOverTheWindow) {
   });
   m.MenuItem("mnuHelpAbout")->trigger();
   EXPECT_TRUE(seen);
+}
+
+// The settings and print options dialogs are made with the window, before
+// any command, and only hidden between displays; each display of the
+// settings loads them afresh: the first tab, no result of the last display.
+TEST_F(MainWindow, SettingsAndPrintOptionsAreMadeOnceWithTheWindow) {
+  platform::HeadlessColorDialog colors;
+  frm_main& m = Shown();
+  p->ColorDialogs = &colors;
+  auto* settings = m.findChild<frm_Settings*>();
+  auto* print = m.findChild<frm_print*>();
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(print);
+  const platform::ColorRef first = platform::MakeColorRef(10, 20, 30), second = platform::MakeColorRef(40, 50, 60);
+  const auto chooseBack = [&colors](frm_Settings& d, platform::ColorRef c) {
+    colors.Script = {c};
+    d.SSTabSettings->setCurrentIndex(1);
+    d.ColorButton[static_cast<int>(SettingsColor::Back)]->click();
+  };
+  int tabShown = -1;
+  WhenShown<frm_Settings>([&](frm_Settings& d) {
+    EXPECT_EQ(&d, settings);
+    chooseBack(d, first);
+    d.OKButton->click();
+  });
+  m.MenuItem("mnuSettings")->trigger();
+  EXPECT_EQ(p->Settings.BackColor, first);
+  WhenShown<frm_Settings>([&](frm_Settings& d) {
+    EXPECT_EQ(&d, settings);
+    tabShown = d.SSTabSettings->currentIndex();
+    chooseBack(d, second);
+    d.close();  // the close box: not the OK of the last display
+  });
+  m.MenuItem("mnuSettings")->trigger();
+  EXPECT_EQ(tabShown, 0);
+  EXPECT_EQ(p->Settings.BackColor, first);
+  EXPECT_FALSE(settings->isVisible());
+
+  bool same = false;
+  WhenShown<frm_print>([&](frm_print& d) {
+    same = &d == print;
+    d.CancelButton->click();
+  });
+  m.MenuItem("mnuPrint")->trigger();
+  EXPECT_TRUE(same);
+  EXPECT_EQ(m.findChild<frm_print*>(), print);
 }
 
 TEST_F(MainWindow, SettingsOkCancelAndCloseThenTheFileAtExit) {

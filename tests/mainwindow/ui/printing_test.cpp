@@ -150,6 +150,20 @@ TEST_F(PdfPrinting, EveryPdfJobAsksForItsFileOfferingTheLastOne) {
   EXPECT_TRUE(box.Calls.empty());
 }
 
+// A job that a failure left open (its page begun, never ended) does not
+// take the next job: that one goes to the file chosen for it.
+TEST_F(PdfPrinting, AJobAFailureLeftOpenIsEndedBeforeTheNext) {
+  Program& p = MakeHost();
+  platform::HeadlessFileDialog files;
+  const std::string second = dir.Path("second.pdf");
+  files.Script = {platform::FileChoice{pdf, 1}, platform::FileChoice{second, 1}};
+  p.FileDialogs = &files;
+  PrintFailure failure;
+  ASSERT_TRUE(host->BeginDrawingPage(failure));
+  ASSERT_TRUE(host->PrintText("G1 X10\r\n", failure)) << failure.Why;
+  EXPECT_TRUE(std::ifstream(second).good());
+}
+
 // The NC program is text in black, also after a drawing whose toolpath
 // printed in its colour.
 TEST_F(PdfPrinting, TheNCProgramPrintsInBlackAfterAColourDrawing) {
