@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
+#include "engine/nc_words.h"
 #include "engine/records.h"
 
 namespace engine {
@@ -30,42 +31,15 @@ inline constexpr int kMaxBlockDepth = 32;
 inline constexpr int kMaxInclusions = 4096;
 inline constexpr std::size_t kMaxExpansionBytes = std::size_t(1) << 20;  // NC text built
 
-// What a token does; fixed by its text when the line is compiled.
-enum class TokKind : unsigned char {
-  None,         // matches nothing (still sets the force flag when a word token)
-  Include,      // @NAME: expand block NAME before this line
-  Assign,       // NAME=expression
-  Literal,      // <text>
-  CharCode,     // #65
-  SeqNo,        // n
-  ProgNo,       // PROGNO
-  GCode,        // G letter + fixed code (INCH, MM, FPM, ... STEPDRILL)
-  AuxCode,      // AUX letter + fixed code (SPDLFWD, COOLON, ...)
-  MaxSpeed,     // SPEED letter + MAXSPEED
-  RefMove,      // RefMove text
-  ValueWord,    // letter + value with a word format (TOOL, DDEPTH, M1, ...)
-  Comment,      // CSTART COMMENT CSLUT
-  Txt,          // the element's text
-  LetterOnly,   // CA, CB, ...: the letter alone
-  Inc,          // separator only
-  Abs,          // separator only when forced
-  Motion,       // LP, LR, LF, CFCW, CFCCW and their I forms
-  SignOf,       // ±X: POSITIVECHAR or NEGATIVECHAR
-  Modal,        // F, S: written when changed
-  Incremental,  // iX, iY, iZ
-  Axis,         // X, Y, Z, I, J, K, aI, aJ, aK: modal, with the depth rule
-  Rad,          // RAD
-};
-
 struct TemplateToken {
   TokKind Kind = TokKind::None;
-  bool WordToken = false;  // handled as a word: sets the force flag
-  bool Force = false;      // '!'
-  bool Glue = false;       // no separator after it
-  SignFlags Sign;          // leading '+' / '-'
-  int Code = 0;            // character code, or which word/code (see expand.cpp)
-  std::string Text;        // block name, assigned name, literal text
-  std::string Expr;        // the expression of an assignment
+  bool WordToken = false;           // handled as a word: sets the force flag
+  bool Force = false;               // '!'
+  bool Glue = false;                // no separator after it
+  SignFlags Sign;                   // leading '+' / '-'
+  const NcWordDef* Word = nullptr;  // the word of a word token, when its name is one
+  std::string Text;                 // block name, assigned name, literal text
+  std::string Expr;                 // the expression of an assignment
   // A motion word as written, once the run has written it: its letter,
   // code, format and separator are the run's own and never change.
   mutable std::string Written;
@@ -106,12 +80,16 @@ struct ConvertedNumber {
   std::size_t Next = 0;  // the slot the next conversion replaces
 };
 
-// Those of every number the loader converts.
+// Those of every number the loader converts: one per word, by the way the
+// word is loaded, in the order of kLoadRows.
 struct LoadedNumbers {
-  std::array<ConvertedNumber<Extended>, 9> Coords;  // X Y Z I J K aI aJ aK
-  ConvertedNumber<Extended> Radius, PockW, PockH;
-  ConvertedNumber<std::int32_t> Type, Tool, ToolDia, ToolLen;
-  ConvertedNumber<float> DStep, DDepth, DInitDepth, DRefH, DDwell, DTop, F, S;
+  std::array<ConvertedNumber<Extended>, CountLoads(WordLoad::EndPoint)> EndPoint;
+  std::array<ConvertedNumber<Extended>, CountLoads(WordLoad::Centre)> Centre;
+  std::array<ConvertedNumber<Extended>, CountLoads(WordLoad::Offset)> Offset;
+  std::array<ConvertedNumber<std::int32_t>, CountLoads(WordLoad::Int)> Int;
+  std::array<ConvertedNumber<float>, CountLoads(WordLoad::Float)> Float;
+  std::array<ConvertedNumber<Extended>, CountLoads(WordLoad::Real)> Real;
+  std::array<ConvertedNumber<Extended>, CountLoads(WordLoad::Radius)> Radius;
 };
 
 // One engine run: the records, the evaluator and the expander's caches.

@@ -12,165 +12,12 @@
 namespace engine {
 namespace {
 
-using Letter = std::string TPst::*;
-using Value = std::string TCurr::*;
-using Format = TNumFmt TWordFormats::*;
-using Last = std::string TLastWritten::*;
-
-// G letter followed by a fixed code of section MACHINE.
-struct CodeEntry {
-  std::string_view Name;
-  Letter Code;
-};
-constexpr CodeEntry kGCodes[] = {
-    {"INCH", &TPst::INCH},
-    {"MM", &TPst::MM},
-    {"FPM", &TPst::FPM},
-    {"FPR", &TPst::FPR},
-    {"MAXRPM", &TPst::MAXRPM},
-    {"STEPDRILL", &TPst::STEPDRILL},
-    {"CUTCOMPOFF", &TPst::CUTCOMPOFF},
-    {"CUTCOMPLEFT", &TPst::CUTCOMPLEFT},
-    {"CUTCOMPRIGHT", &TPst::CUTCOMPRIGHT},
-    {"NOCONSTCUTSPEED", &TPst::NOCONSTCUTSPEED},
-    {"CONSTCUTSPEED", &TPst::CONSTCUTSPEED},
-};
-// AUX letter followed by a fixed code.
-constexpr CodeEntry kAuxCodes[] = {
-    {"SPDLFWD", &TPst::SPDLFWD},
-    {"SPDLBWD", &TPst::SPDLBWD},
-    {"SPDLOFF", &TPst::SPDLOFF},
-    {"COOLON", &TPst::COOLON},
-    {"COOLOFF", &TPst::COOLOFF},
-    {"PROGRAMEND", &TPst::PROGRAMEND},
-    {"COOLANDSPDLON", &TPst::COLLANDSPDLON},
-};
-// The letter alone.
-constexpr CodeEntry kLetters[] = {
-    {"CA", &TPst::A}, {"CB", &TPst::B},     {"CC", &TPst::C},    {"CD", &TPst::D},          {"CF", &TPst::FEED},
-    {"CH", &TPst::H}, {"CI", &TPst::I},     {"CK", &TPst::K},    {"CO", &TPst::PROGPREFIX}, {"CP", &TPst::P},
-    {"CQ", &TPst::Q}, {"CS", &TPst::SPEED}, {"CT", &TPst::TOOL}, {"CU", &TPst::U},          {"CW", &TPst::W},
-    {"CX", &TPst::X}, {"CZ", &TPst::Z},     {"CRAD", &TPst::R},
-};
-
-// Letter, value with its word format, separator. DTOP and SAFEH have no
-// letter key and keep the all-zero format.
-struct ValueWordEntry {
-  std::string_view Name;
-  Letter Let;  // nullptr: no letter
-  Value Val;
-  Format Fmt;
-};
-constexpr ValueWordEntry kValueWords[] = {
-    {"TOOL", &TPst::TOOL, &TCurr::TOOL, &TWordFormats::T},
-    {"TOOLDIA", &TPst::D, &TCurr::TOOLDIA, &TWordFormats::D},
-    {"TOOLLEN", &TPst::H, &TCurr::TOOLLEN, &TWordFormats::H},
-    {"DINITDEPTH", &TPst::DINITDEPTH, &TCurr::DINITDEPTH, &TWordFormats::DINITDEPTH},
-    {"DDEPTH", &TPst::DDEPTH, &TCurr::DDEPTH, &TWordFormats::DDEPTH},
-    {"DSTEP", &TPst::DSTEP, &TCurr::DSTEP, &TWordFormats::DSTEP},
-    {"DLEAD", &TPst::DLEAD, &TCurr::DLEAD, &TWordFormats::DLEAD},
-    {"DDWELL", &TPst::DDWELL, &TCurr::DDWELL, &TWordFormats::DDWELL},
-    {"DREFH", &TPst::DREFH, &TCurr::DREFH, &TWordFormats::DREFH},
-    {"DSAFEH", &TPst::DSAFEH, &TCurr::DSAFEH, &TWordFormats::DSAFEH},
-    {"REFH", &TPst::REFH, &TCurr::DREFH, &TWordFormats::REFH},
-    {"POCKW", &TPst::POCKW, &TCurr::POCKW, &TWordFormats::POCKW},
-    {"POCKH", &TPst::POCKH, &TCurr::POCKH, &TWordFormats::POCKH},
-    {"DTOP", nullptr, &TCurr::DTOP, &TWordFormats::DTOP},
-    {"SAFEH", nullptr, &TCurr::SAFEH, &TWordFormats::SAFEH},
-};
-// Token codes of M1..M9 among the value words.
-constexpr int kMWordBase = 100;
-
-// Motion words: G letter and the motion code in format G, when the motion
-// the token writes differs from the last motion written (or forced). A
-// motion is named by the type text (G) of the elements whose section it
-// belongs to, so a section's own token compares with its element's G; the
-// incremental twins are motions of their own.
-struct MotionEntry {
-  std::string_view Name;
-  Letter Code;
-  std::string_view Motion;
-};
-constexpr MotionEntry kMotions[] = {
-    {"LP", &TPst::LP, "-1"},       {"ILP", &TPst::LP, "5"},     {"LR", &TPst::LR, "0"},
-    {"ILR", &TPst::LR, "6"},       {"LF", &TPst::LF, "1"},      {"ILF", &TPst::LF, "7"},
-    {"CFCW", &TPst::CFCW, "2"},    {"ICFCW", &TPst::CFCW, "8"}, {"CFCCW", &TPst::CFCCW, "3"},
-    {"ICFCCW", &TPst::CFCCW, "9"},
-};
-
-// The words a '±' token can name, and the value each reads. For the
-// incremental words iX, iY, iZ the sign is that of the move their word
-// writes: the value less its last written value (`From`).
-struct SignEntry {
-  std::string_view Name;
-  Value Val;
-  Last From = nullptr;
-};
-constexpr SignEntry kSignWords[] = {
-    {"X", &TCurr::X},
-    {"Y", &TCurr::Y},
-    {"Z", &TCurr::Z},
-    {"I", &TCurr::I},
-    {"J", &TCurr::J},
-    {"K", &TCurr::K},
-    {"iX", &TCurr::X, &TLastWritten::X},
-    {"iY", &TCurr::Y, &TLastWritten::Y},
-    {"iZ", &TCurr::Z, &TLastWritten::Z},
-    {"iI", &TCurr::I},
-    {"iJ", &TCurr::J},
-    {"iK", &TCurr::K},
-    {"aI", &TCurr::aI},
-    {"aJ", &TCurr::aJ},
-    {"aK", &TCurr::aK},
-    {"RAD", &TCurr::R},
-    {"F", &TCurr::F},
-    {"S", &TCurr::S},
-};
-
-// Modal and address words. Depth: which coordinate word's suppression also
-// suppresses this one (0 X, 1 Y, 2 Z, -1 none).
-struct WordEntry {
-  std::string_view Name;
-  TokKind Kind;
-  Letter Let;
-  Value Val;
-  Last LastW;
-  Format Fmt;
-  int Depth;
-};
-constexpr WordEntry kWords[] = {
-    {"F", TokKind::Modal, &TPst::FEED, &TCurr::F, &TLastWritten::F, &TWordFormats::F, -1},
-    {"S", TokKind::Modal, &TPst::SPEED, &TCurr::S, &TLastWritten::S, &TWordFormats::S, -1},
-    {"iX", TokKind::Incremental, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, -1},
-    {"iY", TokKind::Incremental, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, -1},
-    {"iZ", TokKind::Incremental, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, -1},
-    {"X", TokKind::Axis, &TPst::X, &TCurr::X, &TLastWritten::X, &TWordFormats::X, 0},
-    {"Y", TokKind::Axis, &TPst::Y, &TCurr::Y, &TLastWritten::Y, &TWordFormats::Y, 1},
-    {"Z", TokKind::Axis, &TPst::Z, &TCurr::Z, &TLastWritten::Z, &TWordFormats::Z, 2},
-    {"I", TokKind::Axis, &TPst::I, &TCurr::I, &TLastWritten::I, &TWordFormats::I, 0},
-    {"J", TokKind::Axis, &TPst::J, &TCurr::J, &TLastWritten::J, &TWordFormats::J, -1},
-    {"K", TokKind::Axis, &TPst::K, &TCurr::K, &TLastWritten::K, &TWordFormats::K, -1},
-    {"aI", TokKind::Axis, &TPst::I, &TCurr::aI, &TLastWritten::I, &TWordFormats::I, -1},
-    {"aJ", TokKind::Axis, &TPst::J, &TCurr::aJ, &TLastWritten::J, &TWordFormats::J, -1},
-    {"aK", TokKind::Axis, &TPst::K, &TCurr::aK, &TLastWritten::K, &TWordFormats::K, -1},
-};
-
 bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string_view TrimControl(std::string_view s) {
   while (!s.empty() && IsControlOrBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsControlOrBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-template <typename Table>
-int FindIndex(const Table& table, std::string_view name) {
-  int i = 0;
-  for (const auto& entry : table) {
-    if (entry.Name == name) return i;
-    ++i;
-  }
-  return -1;
 }
 
 // The character of a '#' code: 0..127 as is, 128..255 the Windows-1252
@@ -191,52 +38,14 @@ void ClassifyWord(TemplateToken& t, std::string_view s) {
     t.Text = std::string(s.substr(1));
     return;
   }
-  int i;
-  if (s == "n") {
-    t.Kind = TokKind::SeqNo;
-  } else if (s == "PROGNO") {
-    t.Kind = TokKind::ProgNo;
-  } else if ((i = FindIndex(kGCodes, s)) >= 0) {
-    t.Kind = TokKind::GCode;
-    t.Code = i;
-  } else if (s == "MAXSPEED") {
-    t.Kind = TokKind::MaxSpeed;
-  } else if (s == "REFMOVE") {
-    t.Kind = TokKind::RefMove;
-  } else if ((i = FindIndex(kAuxCodes, s)) >= 0) {
-    t.Kind = TokKind::AuxCode;
-    t.Code = i;
-  } else if ((i = FindIndex(kValueWords, s)) >= 0) {
-    t.Kind = TokKind::ValueWord;
-    t.Code = i;
-  } else if (s == "COMMENT") {
-    t.Kind = TokKind::Comment;
-  } else if (s == "TXT") {
-    t.Kind = TokKind::Txt;
-  } else if ((i = FindIndex(kLetters, s)) >= 0) {
-    t.Kind = TokKind::LetterOnly;
-    t.Code = i;
-  } else if (s == "INC") {
-    t.Kind = TokKind::Inc;
-  } else if (s == "ABS") {
-    t.Kind = TokKind::Abs;
-  } else if ((i = FindIndex(kMotions, s)) >= 0) {
-    t.Kind = TokKind::Motion;
-    t.Code = i;
-  } else if (s.size() == 2 && s[0] == 'M' && s[1] >= '1' && s[1] <= '9') {
-    t.Kind = TokKind::ValueWord;
-    t.Code = kMWordBase + (s[1] - '0');
-  } else if (s.substr(0, kPlusMinus.size()) == kPlusMinus) {
+  if (s.substr(0, kPlusMinus.size()) == kPlusMinus) {
     // Another name after the sign appends nothing.
-    i = FindIndex(kSignWords, s.substr(kPlusMinus.size()));
-    t.Kind = i >= 0 ? TokKind::SignOf : TokKind::None;
-    t.Code = i;
-  } else if ((i = FindIndex(kWords, s)) >= 0) {
-    t.Kind = kWords[i].Kind;
-    t.Code = i;
-  } else if (s == "RAD") {
-    t.Kind = TokKind::Rad;
+    t.Word = FindSignWord(s.substr(kPlusMinus.size()));
+    t.Kind = t.Word ? TokKind::SignOf : TokKind::None;
+    return;
   }
+  t.Word = FindTokenWord(s);
+  if (t.Word) t.Kind = t.Word->Kind;
 }
 
 TemplateToken CompileToken(std::string_view raw) {
@@ -292,7 +101,8 @@ void AppendSeqNoWord(EngineRun& r, std::string& out, std::size_t blanks) {
   const std::int64_t n = e.EngineCfg.SeqNo;
   if (n > std::numeric_limits<std::int32_t>::max() || n < std::numeric_limits<std::int32_t>::min())
     throw EngineError("sekvensnumret " + std::to_string(n) + " ligger utanför det tillåtna området");
-  AppendIntegerWord(out, e.MachineCodes.N, n, e.Formats.N, e.EngineCfg, blanks);
+  constexpr const NcWordDef& w = NcWord("n");
+  AppendIntegerWord(out, e.MachineCodes.*w.Letter, n, e.Formats.*w.Format, e.EngineCfg, blanks);
   e.EngineCfg.SeqNo = n + e.EngineCfg.SEQINC;
 }
 
@@ -310,15 +120,16 @@ int DepthWord(const Engine& e) {
 }
 
 std::string SignFlagText(const Engine& e, const TemplateToken& t) {
-  const SignEntry& w = kSignWords[t.Code];
-  const std::string& v = e.CurVals.*w.Val;
+  const NcWordDef& w = *t.Word;
+  const std::string& v = e.CurVals.*w.Value;
   std::optional<Extended> num = TryStrToNum(v);
   if (!num)
     throw EngineError("värdet för " + std::string(kPlusMinus) + std::string(w.Name) + " är inget tal",
                       "\"" + v + "\"");
-  if (w.From) {
-    // As the word computes it: no last value yet is no move.
-    const std::string& from = e.LastWritten.*w.From;
+  if (w.Kind == TokKind::Incremental) {
+    // The sign of the move, as the word computes it: no last value yet is
+    // no move.
+    const std::string& from = e.LastWritten.*w.Last;
     if (!from.empty())
       *num -= StrToNum(from);
     else
@@ -396,48 +207,47 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
       case TokKind::SeqNo:
         if (e.Job.SeqNoOn) AppendSeqNoWord(r, out, blanks);
         break;
-      case TokKind::ProgNo:
-        AppendWord(out, r, mc.PROGPREFIX, e.EngineCfg.ProgNo, e.Formats.PROGNO, t.Sign, blanks);
+      case TokKind::ProgNo: {
+        const NcWordDef& w = *t.Word;
+        AppendWord(out, r, mc.*w.Letter, e.EngineCfg.ProgNo, e.Formats.*w.Format, t.Sign, blanks);
         break;
+      }
       case TokKind::GCode:
         out += mc.G;
-        out += mc.*kGCodes[t.Code].Code;
+        out += mc.*t.Word->Letter;
         sep();
         break;
       case TokKind::AuxCode:
         out += mc.AUX;
-        out += mc.*kAuxCodes[t.Code].Code;
+        out += mc.*t.Word->Letter;
         sep();
         break;
       case TokKind::MaxSpeed:
-        out += mc.SPEED;
+        out += mc.*t.Word->Letter;
         out += std::to_string(e.EngineCfg.MAXSPEED);
         sep();
         break;
       case TokKind::RefMove:
-        out += mc.RefMove;
+        out += mc.*t.Word->Letter;
         sep();
         break;
-      case TokKind::ValueWord:
-        if (t.Code >= kMWordBase) {
-          int m = t.Code - kMWordBase;
-          AppendWord(out, r, mc.MISC[m], cv.MISC[m], e.Formats.M[m], t.Sign, blanks);
-        } else {
-          const ValueWordEntry& w = kValueWords[t.Code];
-          AppendWord(out, r, w.Let ? std::string_view(mc.*w.Let) : std::string_view(), cv.*w.Val, e.Formats.*w.Fmt,
-                     t.Sign, blanks);
-        }
+      case TokKind::ValueWord: {
+        const NcWordDef& w = *t.Word;
+        const std::string* letter = LetterOf(mc, w);
+        AppendWord(out, r, letter ? std::string_view(*letter) : std::string_view(), *ValueOf(cv, w),
+                   *FormatOf(e.Formats, w), t.Sign, blanks);
         break;
+      }
       case TokKind::Comment:
         if (e.Job.CommentsOn) {
           out += mc.CSTART;
-          out += cv.COMMENT;
+          out += cv.*t.Word->Value;
           out += mc.CSLUT;
         }
         break;
-      case TokKind::Txt: out += cv.TXT; break;
+      case TokKind::Txt: out += cv.*t.Word->Value; break;
       case TokKind::LetterOnly:
-        out += mc.*kLetters[t.Code].Code;
+        out += mc.*t.Word->Letter;
         sep();
         break;
       case TokKind::Inc: sep(); break;
@@ -445,49 +255,54 @@ void AppendTemplateLine(EngineRun& r, const CompiledLine& line, std::string& out
         if (force) sep();
         break;
       case TokKind::Motion: {
-        const MotionEntry& m = kMotions[t.Code];
-        if (!SameText(m.Motion, e.LastMotion) || force) {
+        const NcWordDef& w = *t.Word;
+        if (!SameText(w.Motion, e.LastMotion) || force) {
           if (!t.WrittenMade) {
             t.Written.clear();
-            AppendWord(t.Written, r, mc.G, mc.*m.Code, e.Formats.G, t.Sign, blanks);
+            AppendWord(t.Written, r, mc.G, mc.*w.Letter, e.Formats.*w.Format, t.Sign, blanks);
             t.WrittenMade = true;
           }
           out += t.Written;
         }
-        AssignText(e.LastMotion, m.Motion);
+        AssignText(e.LastMotion, w.Motion);
         break;
       }
       case TokKind::SignOf: out += SignFlagText(e, t); break;
       case TokKind::Modal: {
-        const WordEntry& w = kWords[t.Code];
-        const std::string& v = cv.*w.Val;
-        std::string& last = e.LastWritten.*w.LastW;
+        const NcWordDef& w = *t.Word;
+        const std::string& v = cv.*w.Value;
+        std::string& last = e.LastWritten.*w.Last;
         const bool changed = !SameText(v, last);
-        if (changed || force) AppendWord(out, r, mc.*w.Let, v, e.Formats.*w.Fmt, t.Sign, blanks);
+        if (changed || force) AppendWord(out, r, mc.*w.Letter, v, e.Formats.*w.Format, t.Sign, blanks);
         if (changed) last = v;
         break;
       }
       case TokKind::Incremental: {
-        const WordEntry& w = kWords[t.Code];
-        const std::string& v = cv.*w.Val;
-        std::string& last = e.LastWritten.*w.LastW;
+        const NcWordDef& w = *t.Word;
+        const std::string& v = cv.*w.Value;
+        std::string& last = e.LastWritten.*w.Last;
         if (last.empty()) last = v;
         std::string diff = NumToStr(StrToNum(v) - StrToNum(last));
-        AppendWord(out, r, mc.*w.Let, diff, e.Formats.*w.Fmt, t.Sign, blanks);
+        AppendWord(out, r, mc.*w.Letter, diff, e.Formats.*w.Format, t.Sign, blanks);
         last = v;
         break;
       }
       case TokKind::Axis: {
-        const WordEntry& w = kWords[t.Code];
-        const std::string& v = cv.*w.Val;
-        std::string& last = e.LastWritten.*w.LastW;
+        const NcWordDef& w = *t.Word;
+        const std::string& v = cv.*w.Value;
+        std::string& last = e.LastWritten.*w.Last;
         bool depthAllows = w.Depth < 0 || e.Job.DepthAxisOn || DepthWord(e) != w.Depth;
         const bool changed = !SameText(v, last);
-        if ((changed || force) && depthAllows) AppendWord(out, r, mc.*w.Let, v, e.Formats.*w.Fmt, t.Sign, blanks);
+        if ((changed || force) && depthAllows)
+          AppendWord(out, r, mc.*w.Letter, v, e.Formats.*w.Format, t.Sign, blanks);
         if (changed) last = v;
         break;
       }
-      case TokKind::Rad: AppendWord(out, r, mc.R, cv.R, e.Formats.RAD, t.Sign, blanks); break;
+      case TokKind::Rad: {
+        const NcWordDef& w = *t.Word;
+        AppendWord(out, r, mc.*w.Letter, cv.*w.Value, e.Formats.*w.Format, t.Sign, blanks);
+        break;
+      }
     }
     if (out.size() - start > kMaxExpansionBytes - r.Budget.Bytes) ThrowExpansionTextTooLarge(r);
   }
@@ -523,46 +338,16 @@ void AppendSeqNo(EngineRun& r, std::string& out) { AppendSeqNoWord(r, out, 0); }
 
 void DefineParserVariables(EngineRun& r) {
   const TCurr& c = r.E.CurVals;
-  struct Var {
-    const char* Name;
-    const std::string* Text;
-  };
-  const Var vars[] = {{"G", &c.G},   {"F", &c.F},         {"S", &c.S},         {"X", &c.X},
-                      {"Y", &c.Y},   {"Z", &c.Z},         {"I", &c.I},         {"J", &c.J},
-                      {"K", &c.K},   {"aI", &c.aI},       {"aJ", &c.aJ},       {"aK", &c.aK},
-                      {"RAD", &c.R}, {"POCKW", &c.POCKW}, {"POCKH", &c.POCKH}, {"DLEAD", &c.DLEAD}};
-  for (const Var& v : vars) SetEvalVariable(r.Eval, v.Name, static_cast<double>(StrToNum(*v.Text)));
-  for (int m = 1; m <= 9; ++m)
-    SetEvalVariable(r.Eval, "M" + std::to_string(m), static_cast<double>(StrToNum(r.E.MachineCodes.MISC[m])));
+  const TPst& m = r.E.MachineCodes;
+  for (const NcWordDef& w : kNcWords) {
+    if (w.Var == WordVar::None) continue;
+    const std::string& text = w.Var == WordVar::Letter ? *LetterOf(m, w) : *ValueOf(c, w);
+    SetEvalVariable(r.Eval, w.Name, static_cast<double>(StrToNum(text)));
+  }
 }
 
 void AssignVariable(Engine& e, std::string_view name, const std::string& value) {
-  TCurr& c = e.CurVals;
-  struct Target {
-    std::string_view Name;
-    Value Val;
-  };
-  static constexpr Target kTargets[] = {
-      {"X", &TCurr::X},           {"Y", &TCurr::Y},
-      {"Z", &TCurr::Z},           {"I", &TCurr::I},
-      {"J", &TCurr::J},           {"K", &TCurr::K},
-      {"aI", &TCurr::aI},         {"aJ", &TCurr::aJ},
-      {"aK", &TCurr::aK},         {"F", &TCurr::F},
-      {"S", &TCurr::S},           {"TOOL", &TCurr::TOOL},
-      {"R", &TCurr::R},           {"DINITDEPTH", &TCurr::DINITDEPTH},
-      {"DDEPTH", &TCurr::DDEPTH}, {"DSTEP", &TCurr::DSTEP},
-      {"DDWELL", &TCurr::DDWELL}, {"DSAFEH", &TCurr::DSAFEH},
-      {"SAFEH", &TCurr::SAFEH},   {"DLEAD", &TCurr::DLEAD},
-      {"POCKW", &TCurr::POCKW},   {"POCKH", &TCurr::POCKH},
-      {"DREFH", &TCurr::DREFH},   {"REFH", &TCurr::DREFH},
-  };
-  for (const Target& t : kTargets) {
-    if (t.Name == name) {
-      c.*t.Val = value;
-      return;
-    }
-  }
-  if (name.size() == 2 && name[0] == 'M' && name[1] >= '1' && name[1] <= '9') c.MISC[name[1] - '0'] = value;
+  if (const NcWordDef* w = FindAssignedWord(name)) *ValueOf(e.CurVals, *w) = value;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/nc_words.h"
 #include "services/texts.h"
 
 namespace engine {
@@ -59,7 +60,6 @@ void ReadMachineSettings(Engine& e) {
 
   constexpr std::string_view M = "MACHINE";
   auto text = [&](std::string_view key, std::string_view def) { return ReadMachineString(e, M, key, def); };
-  auto letter = [&](std::string_view key, std::string_view def) { return CutChars(text(key, def), kLetterLen); };
 
   TCfg& cfg = e.EngineCfg;
   cfg.REQVERSION = ReadMachineInt(e, M, "REQVERSION", 0);
@@ -77,75 +77,16 @@ void ReadMachineSettings(Engine& e) {
 
   TPst& m = e.MachineCodes;
   m = TPst{};
-  struct Letter {
-    const char* Key;
-    std::string TPst::*Field;
-    const char* Def;
-  };
-  static constexpr Letter kLetters[] = {
-      {"N", &TPst::N, ""},
-      {"G", &TPst::G, ""},
-      {"AUX", &TPst::AUX, ""},
-      {"X", &TPst::X, ""},
-      {"Y", &TPst::Y, ""},
-      {"Z", &TPst::Z, ""},
-      {"I", &TPst::I, ""},
-      {"J", &TPst::J, ""},
-      {"K", &TPst::K, ""},
-      {"A", &TPst::A, ""},
-      {"B", &TPst::B, ""},
-      {"C", &TPst::C, ""},
-      {"D", &TPst::D, ""},
-      {"H", &TPst::H, ""},
-      {"P", &TPst::P, ""},
-      {"Q", &TPst::Q, ""},
-      {"R", &TPst::R, ""},
-      {"U", &TPst::U, ""},
-      {"W", &TPst::W, ""},
-      {"FEED", &TPst::FEED, ""},
-      {"SPEED", &TPst::SPEED, ""},
-      {"TOOL", &TPst::TOOL, ""},
-      {"PROGPREFIX", &TPst::PROGPREFIX, ""},
-      {"LP", &TPst::LP, ""},
-      {"LR", &TPst::LR, ""},
-      {"LF", &TPst::LF, ""},
-      {"CFCW", &TPst::CFCW, ""},
-      {"CFCCW", &TPst::CFCCW, ""},
-      {"INCH", &TPst::INCH, ""},
-      {"MM", &TPst::MM, ""},
-      {"CUTCOMPOFF", &TPst::CUTCOMPOFF, "*"},
-      {"CUTCOMPLEFT", &TPst::CUTCOMPLEFT, "*"},
-      {"CUTCOMPRIGHT", &TPst::CUTCOMPRIGHT, "*"},
-      {"MAXRPM", &TPst::MAXRPM, "*"},
-      {"STEPDRILL", &TPst::STEPDRILL, "*"},
-      {"CONSTCUTSPEED", &TPst::CONSTCUTSPEED, "*"},
-      {"NOCONSTCUTSPEED", &TPst::NOCONSTCUTSPEED, "*"},
-      {"FPM", &TPst::FPM, "*"},
-      {"FPR", &TPst::FPR, "*"},
-      {"SPDLFWD", &TPst::SPDLFWD, "*"},
-      {"SPDLBWD", &TPst::SPDLBWD, "*"},
-      {"SPDLOFF", &TPst::SPDLOFF, "*"},
-      {"COOLON", &TPst::COOLON, "*"},
-      {"COOLOFF", &TPst::COOLOFF, "*"},
-      {"COLLANDSPDLON", &TPst::COLLANDSPDLON, "*"},
-      {"PROGRAMEND", &TPst::PROGRAMEND, "*"},
-      {"DDEPTH", &TPst::DDEPTH, ""},
-      {"DDWELL", &TPst::DDWELL, ""},
-      {"DINITDEPTH", &TPst::DINITDEPTH, ""},
-      {"DSTEP", &TPst::DSTEP, ""},
-      {"DLEAD", &TPst::DLEAD, ""},
-      {"POCKW", &TPst::POCKW, ""},
-      {"POCKH", &TPst::POCKH, ""},
-      {"DSAFEH", &TPst::DSAFEH, ""},
-      {"DREFH", &TPst::DREFH, ""},
-      {"REFH", &TPst::REFH, ""},
-  };
-  for (const Letter& l : kLetters) m.*l.Field = letter(l.Key, l.Def);
-  m.CSTART = text("CSTART", "");
-  m.CSLUT = text("CSLUT", "");
-  m.RefMove = StripBrackets(text("RefMove", "*"));
-
-  for (int i = 1; i <= 9; ++i) m.MISC[static_cast<std::size_t>(i)] = text("M" + std::to_string(i), "");
+  for (const NcWordDef& w : kNcWords) {
+    if (w.LetterKey.empty()) continue;
+    std::string v = text(w.LetterKey, w.LetterDefault);
+    switch (w.Read) {
+      case LetterRead::Cut: v = CutChars(v, kLetterLen); break;
+      case LetterRead::Whole: break;
+      case LetterRead::Bracketed: v = StripBrackets(v); break;
+    }
+    *LetterOf(m, w) = std::move(v);
+  }
 
   // The output state of a new run.
   e.CurVals.F.clear();
@@ -189,35 +130,9 @@ void ReadFormats(Engine& e) {
 
   TWordFormats& w = e.Formats;
   w = TWordFormats{};
-  static constexpr std::pair<const char*, TNumFmt TWordFormats::*> kWords[] = {
-      {"X", &TWordFormats::X},
-      {"Y", &TWordFormats::Y},
-      {"Z", &TWordFormats::Z},
-      {"I", &TWordFormats::I},
-      {"J", &TWordFormats::J},
-      {"K", &TWordFormats::K},
-      {"F", &TWordFormats::F},
-      {"S", &TWordFormats::S},
-      {"N", &TWordFormats::N},
-      {"G", &TWordFormats::G},
-      {"T", &TWordFormats::T},
-      {"D", &TWordFormats::D},
-      {"H", &TWordFormats::H},
-      {"RAD", &TWordFormats::RAD},
-      {"PROGNO", &TWordFormats::PROGNO},
-      {"DDEPTH", &TWordFormats::DDEPTH},
-      {"DINITDEPTH", &TWordFormats::DINITDEPTH},
-      {"DSTEP", &TWordFormats::DSTEP},
-      {"DLEAD", &TWordFormats::DLEAD},
-      {"DDWELL", &TWordFormats::DDWELL},
-      {"DSAFEH", &TWordFormats::DSAFEH},
-      {"DREFH", &TWordFormats::DREFH},
-      {"REFH", &TWordFormats::REFH},
-      {"POCKW", &TWordFormats::POCKW},
-      {"POCKH", &TWordFormats::POCKH},
-  };
-  for (const auto& [key, field] : kWords) w.*field = pick(key);
-  for (int i = 1; i <= 9; ++i) w.M[static_cast<std::size_t>(i)] = pick("M" + std::to_string(i));
+  // In catalogue order: the first bad key is the one an error names.
+  for (const NcWordDef& word : kNcWords)
+    if (!word.FormatKey.empty()) *FormatOf(w, word) = pick(word.FormatKey);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "engine/machine.h"
 #include "engine/numfmt.h"
@@ -159,48 +160,50 @@ void LoadNumber(std::string& dst, ConvertedNumber<T>& c, const T& v) {
   LoadNumber(dst, c, v, [](std::string& text, const T& x) { AssignNumToStr(text, x); });
 }
 
+// Calls f(k, row) for the k-th catalogue row the loader fills in the way
+// `Load` (row: its index in kNcWords), both as constants, so that the row's
+// fields are fixed offsets.
+template <std::size_t N>
+using Index = std::integral_constant<std::size_t, N>;
+template <WordLoad Load, typename F, std::size_t... K>
+void ForEachLoad(F&& f, std::index_sequence<K...>) {
+  constexpr const auto& rows = kLoadRows<Load>;
+  (f(Index<K>{}, Index<rows[K]>{}), ...);
+}
+template <WordLoad Load, typename F>
+void ForEachLoad(F&& f) {
+  ForEachLoad<Load>(f, std::make_index_sequence<CountLoads(Load)>{});
+}
+
 // For each of X, Y, Z: which element coordinate it carries (0 c1, 1 c2, 2
 // c3), by plane.
 constexpr int kAxisOf[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}, {1, 0, 2}, {2, 0, 1}};
 
 bool KnownPlane(int plane) { return plane >= 0 && plane <= 5; }
 
-// The words the element sets from its own numbers into the current values,
-// through the last conversions in `last`.
-void ConvertOwnWords(LoadedNumbers& last, int plane, bool arc, const TPathElem& el, TCurr& cv) {
-  if (KnownPlane(plane)) {
-    // Word k of `words` carries coordinate kAxisOf[plane][k] of `values`.
-    auto place = [&](std::string* const(&words)[3], const Extended(&values)[3], std::size_t firstCache) {
-      for (int k = 0; k < 3; ++k)
-        LoadNumber(*words[k], last.Coords[firstCache + std::size_t(k)], values[kAxisOf[plane][k]]);
-    };
-    place({&cv.X, &cv.Y, &cv.Z}, {el.C1, el.C2, el.C3}, 0);
-    if (arc) place({&cv.aI, &cv.aJ, &cv.aK}, {el.CenterC1, el.CenterC2, el.C3}, 6);
-  }
-  LoadNumber(cv.G, last.Type, el.Type);
-  LoadNumber(cv.DSTEP, last.DStep, el.DStep);
-  LoadNumber(cv.DDEPTH, last.DDepth, el.DDepth);
-  LoadNumber(cv.DINITDEPTH, last.DInitDepth, el.DInitDepth);
-  LoadNumber(cv.DREFH, last.DRefH, el.DRefH);
-  LoadNumber(cv.DDWELL, last.DDwell, el.DDwell);
-  LoadNumber(cv.DTOP, last.DTop, el.DTop);
-  LoadNumber(cv.POCKW, last.PockW, el.PockW);
-  LoadNumber(cv.POCKH, last.PockH, el.PockH);
-  LoadNumber(cv.F, last.F, el.F);
-  LoadNumber(cv.S, last.S, el.S);
-  LoadNumber(cv.TOOL, last.Tool, el.Tool);
-  LoadNumber(cv.TOOLDIA, last.ToolDia, el.ToolDia);
-  LoadNumber(cv.TOOLLEN, last.ToolLen, el.ToolLen);
+// The words loaded from a point: word k of X, Y, Z (the row's Axis)
+// carries coordinate axisOf[k] of `point`.
+template <WordLoad Load>
+void LoadPoint(TCurr& cv, std::array<ConvertedNumber<Extended>, CountLoads(Load)>& last, const int (&axisOf)[3],
+               const Extended (&point)[3]) {
+  ForEachLoad<Load>([&](auto k, auto row) {
+    constexpr const NcWordDef& w = kNcWords[decltype(row)::value];
+    LoadNumber(cv.*w.Value, last[k], point[axisOf[w.Axis]]);
+  });
 }
 
-// The arc's offsets from `from` (the previous end point) in `plane`, with
-// the last conversions in `last`, and its radius measured from there.
-Extended ConvertOffsets(LoadedNumbers& last, int plane, const TPathElem& el, Extended from1, Extended from2,
-                        TCurr& cv) {
-  const Extended offset[3] = {Round8(el.CenterC1 - from1), Round8(el.CenterC2 - from2), 0};
-  std::string* rel[3] = {&cv.I, &cv.J, &cv.K};
-  for (int k = 0; k < 3; ++k) LoadNumber(*rel[k], last.Coords[std::size_t(3 + k)], offset[kAxisOf[plane][k]]);
-  return PointDistance(el.CenterC1, el.CenterC2, from1, from2);
+// The words loaded from a number of the element as it is.
+template <WordLoad Load, class Last>
+void LoadNumbers(TCurr& cv, Last& last, const TPathElem& el) {
+  ForEachLoad<Load>([&](auto k, auto row) {
+    constexpr const NcWordDef& w = kNcWords[decltype(row)::value];
+    if constexpr (Load == WordLoad::Int)
+      LoadNumber(cv.*w.Value, last[k], el.*w.IntField);
+    else if constexpr (Load == WordLoad::Float)
+      LoadNumber(cv.*w.Value, last[k], el.*w.FloatField);
+    else
+      LoadNumber(cv.*w.Value, last[k], el.*w.RealField);
+  });
 }
 
 }  // namespace
@@ -210,9 +213,18 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
   TCurr& cv = e.CurVals;
   LoadedNumbers& last = r.Loaded;
   const int plane = e.Job.Plane;
-  ConvertOwnWords(last, plane, IsArcType(type), el, cv);
   if (KnownPlane(plane)) {
-    if (IsArcType(type)) el.Radius = ConvertOffsets(last, plane, el, e.LastPointC1, e.LastPointC2, cv);
+    const int(&axisOf)[3] = kAxisOf[plane];
+    LoadPoint<WordLoad::EndPoint>(cv, last.EndPoint, axisOf, {el.C1, el.C2, el.C3});
+    if (IsArcType(type)) {
+      // The centre, and the offsets and radius measured from the previous
+      // end point.
+      const Extended from1 = e.LastPointC1, from2 = e.LastPointC2;
+      LoadPoint<WordLoad::Centre>(cv, last.Centre, axisOf, {el.CenterC1, el.CenterC2, el.C3});
+      LoadPoint<WordLoad::Offset>(cv, last.Offset, axisOf,
+                                  {Round8(el.CenterC1 - from1), Round8(el.CenterC2 - from2), 0});
+      el.Radius = PointDistance(el.CenterC1, el.CenterC2, from1, from2);
+    }
     // A free-text record carries no coordinates of its own; loaded as
     // another type (the preload of the first record) it gives its point.
     if (type != 255) {
@@ -220,12 +232,22 @@ void LoadElement(EngineRun& r, int type, TPathElem& el) {
       e.LastPointC2 = el.C2;
     }
   }
-  LoadNumber(cv.R, last.Radius, el.Radius, [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
-  AssignText(cv.DLEAD, cv.DSTEP);
-  AssignText(cv.DSAFEH, cv.DINITDEPTH);
-  AssignText(cv.SAFEH, cv.DINITDEPTH);
-  AssignText(cv.TXT, el.Txt);
-  AssignText(cv.COMMENT, el.Comment);
+  LoadNumbers<WordLoad::Int>(cv, last.Int, el);
+  LoadNumbers<WordLoad::Float>(cv, last.Float, el);
+  LoadNumbers<WordLoad::Real>(cv, last.Real, el);
+  ForEachLoad<WordLoad::Radius>([&](auto k, auto row) {
+    constexpr const NcWordDef& w = kNcWords[decltype(row)::value];
+    LoadNumber(cv.*w.Value, last.Radius[k], el.*w.RealField,
+               [](std::string& text, Extended v) { text = FixedToStr(v, 3); });
+  });
+  ForEachLoad<WordLoad::Copy>([&](auto, auto row) {
+    constexpr const NcWordDef& w = kNcWords[decltype(row)::value];
+    AssignText(cv.*w.Value, cv.*w.CopyOf);
+  });
+  ForEachLoad<WordLoad::Text>([&](auto, auto row) {
+    constexpr const NcWordDef& w = kNcWords[decltype(row)::value];
+    AssignText(cv.*w.Value, el.*w.TextField);
+  });
 }
 
 void OutputElement(EngineRun& r, int type, TPathElem& el) {

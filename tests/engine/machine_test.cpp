@@ -1,42 +1,13 @@
 #include "engine/machine.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "support/files.h"
+#include "support/tempdir.h"
 
 namespace engine {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kData = std::string(QD_TEST_DATA) + "/engine/machine/";
-
-// The machine files' folder of this test program's run, in the system's
-// temporary folder, removed when the run ends.
-fs::path MachineFolder() { return fs::temp_directory_path() / ("qd_machine_" + std::to_string(::getpid())); }
-
-struct MachineFolderRemoval : testing::Environment {
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(MachineFolder(), ec);
-  }
-};
-[[maybe_unused]] testing::Environment* const kMachineFolderRemoval =
-    testing::AddGlobalTestEnvironment(new MachineFolderRemoval);
-
-// A machine file with the given bytes, in a folder of its own per test.
-std::string WriteMachine(const std::string& bytes) {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = MachineFolder() / (std::string(info->test_suite_name()) + "." + info->name());
-  fs::create_directories(dir);
-  fs::path file = dir / "m.qdp";
-  testutil::WriteFile(file.string(), bytes);
-  return file.string();
-}
 
 // A run that has read the header and the machine file.
 Engine ReadMachine(const std::string& path) {
@@ -47,9 +18,18 @@ Engine ReadMachine(const std::string& path) {
   return e;
 }
 
-Engine ReadMachineText(const std::string& text) { return ReadMachine(WriteMachine(text)); }
+// Each test's machine files, in a folder of its own.
+class EngineMachine : public testing::Test {
+ protected:
+  // A machine file with the given bytes.
+  std::string WriteMachine(const std::string& bytes) const { return dir_.Write("m.qdp", bytes); }
+  Engine ReadMachineText(const std::string& text) const { return ReadMachine(WriteMachine(text)); }
 
-TEST(EngineMachine, MissingFileGivesEveryDefault) {
+ private:
+  testutil::TempDir dir_;
+};
+
+TEST_F(EngineMachine, MissingFileGivesEveryDefault) {
   Engine e = ReadMachine(kData + "no_such_file.qdp");
   EXPECT_FALSE(e.Machine.Exists);
   const TCfg& c = e.EngineCfg;
@@ -81,7 +61,7 @@ TEST(EngineMachine, MissingFileGivesEveryDefault) {
   EXPECT_FALSE(MachineSectionExists(e, "LF"));
 }
 
-TEST(EngineMachine, EmptyValueIsNotAMissingKey) {
+TEST_F(EngineMachine, EmptyValueIsNotAMissingKey) {
   Engine e = ReadMachineText("[MACHINE]\nSPDLFWD=\nDIGIT=\n[FORMATDEFS]\n0=\n");
   EXPECT_EQ(e.MachineCodes.SPDLFWD, "");
   EXPECT_EQ(e.MachineCodes.SPDLBWD, "*");
@@ -89,7 +69,7 @@ TEST(EngineMachine, EmptyValueIsNotAMissingKey) {
   EXPECT_EQ(e.FormatDefs[0], TNumFmt{});
 }
 
-TEST(EngineMachine, TextsAreCutToTheirFields) {
+TEST_F(EngineMachine, TextsAreCutToTheirFields) {
   Engine e = ReadMachineText(
       "[MACHINE]\nX=ABCDEFGHIJKL\nSPDLFWD=M03M03M03M03\nDIGIT=1234567\n"
       "POSITIVECHAR=\xC2\xB1\xC2\xB1\xC2\xB1\xC2\xB1\xC2\xB1\xC2\xB1\n"
@@ -102,7 +82,7 @@ TEST(EngineMachine, TextsAreCutToTheirFields) {
   EXPECT_EQ(e.MachineCodes.MISC[1], "a long M1 letter text");
 }
 
-TEST(EngineMachine, IntegerKeysTakeWholeIntegersOrTheirDefault) {
+TEST_F(EngineMachine, IntegerKeysTakeWholeIntegersOrTheirDefault) {
   // Unlike the Windows profile reader, "12abc" is no 12: the default holds.
   Engine e = ReadMachineText("[MACHINE]\nSEQNO=12abc\nSEQINC=abc\nSPACES=1.5\nREQVERSION=3000000000\n");
   EXPECT_EQ(e.EngineCfg.SEQNO, 10);
@@ -118,7 +98,7 @@ TEST(EngineMachine, IntegerKeysTakeWholeIntegersOrTheirDefault) {
   EXPECT_EQ(f.EngineCfg.REQVERSION, 1000002116);
 }
 
-TEST(EngineMachine, IniRules) {
+TEST_F(EngineMachine, IniRules) {
   Engine e = ReadMachineText(
       "X=before any section\n"
       "[machine]\n"
@@ -144,7 +124,7 @@ TEST(EngineMachine, IniRules) {
   EXPECT_EQ(ReadMachineInt(e, "lf", "R2", 7), 7);
 }
 
-TEST(EngineMachine, SettingsResetTheOutputState) {
+TEST_F(EngineMachine, SettingsResetTheOutputState) {
   Engine e;
   e.CurVals.X = "5";
   e.CurVals.F = "100";
@@ -174,7 +154,7 @@ TEST(EngineMachine, SettingsResetTheOutputState) {
   EXPECT_EQ(e.MachineCodes.COLLANDSPDLON, "M13");
 }
 
-TEST(EngineMachine, WordFormatsAreCopiesOfTheirDefinitions) {
+TEST_F(EngineMachine, WordFormatsAreCopiesOfTheirDefinitions) {
   Engine e = ReadMachineText(
       "[FORMATDEFS]\n0=2,1,0,0,0,0,0,0\n1=3,2,0,0,0,1,0,0\n"
       "[FORMATS]\nX=1\nY=2\nz=1\nM3=1\nPROGNO=\n");
@@ -189,7 +169,7 @@ TEST(EngineMachine, WordFormatsAreCopiesOfTheirDefinitions) {
   EXPECT_EQ(FormatValue("12.5", e.Formats.I, {}, e.EngineCfg), "12.50");
 }
 
-TEST(EngineMachine, FormatNumbersOutsideTheTableAreErrors) {
+TEST_F(EngineMachine, FormatNumbersOutsideTheTableAreErrors) {
   for (const char* bad : {"100", "-1", "abc", "1.5"}) {
     Engine e;
     e.Job.MachinePath = WriteMachine(std::string("[FORMATS]\nY=") + bad + "\n");
@@ -205,7 +185,7 @@ TEST(EngineMachine, FormatNumbersOutsideTheTableAreErrors) {
   }
 }
 
-TEST(EngineMachine, FormatWithAFactorThatIsNoNumberIsAnError) {
+TEST_F(EngineMachine, FormatWithAFactorThatIsNoNumberIsAnError) {
   Engine e;
   e.Job.MachinePath = WriteMachine("[FORMATDEFS]\n7=3,2x,0,0,0,1,0,0\n");
   ReadMachineSettings(e);
@@ -221,7 +201,7 @@ TEST(EngineMachine, FormatWithAFactorThatIsNoNumberIsAnError) {
 
 // A width that would write gigabytes per word is refused on reading, with
 // its key and value; the largest width allowed still reads.
-TEST(EngineMachine, WidthsBeyondTheLimitAreRefused) {
+TEST_F(EngineMachine, WidthsBeyondTheLimitAreRefused) {
   struct Case {
     const char* text;
     const char* key;
@@ -256,7 +236,7 @@ TEST(EngineMachine, WidthsBeyondTheLimitAreRefused) {
   EXPECT_EQ(widest.FormatDefs[1].TrailBlanks, 255);
 }
 
-TEST(EngineMachine, WindowsAndLinuxFilesReadAlike) {
+TEST_F(EngineMachine, WindowsAndLinuxFilesReadAlike) {
   Engine lin = ReadMachine(kData + "linux_utf8.qdp");
   Engine win = ReadMachine(kData + "windows_1252.qdp");
   ASSERT_TRUE(lin.Machine.Exists);
@@ -281,7 +261,7 @@ TEST(EngineMachine, WindowsAndLinuxFilesReadAlike) {
   EXPECT_EQ(FormatValue("7", win.Formats.N, {}, win.EngineCfg), "0007");
 }
 
-TEST(EngineMachine, ByteOrderMarkAndWindows1252Specials) {
+TEST_F(EngineMachine, ByteOrderMarkAndWindows1252Specials) {
   Engine bom = ReadMachineText("\xEF\xBB\xBF[MACHINE]\nX=A\n");
   EXPECT_EQ(bom.MachineCodes.X, "A");
   // 0x80 is the euro sign in Windows-1252; 0xB1 alone is no UTF-8.
@@ -290,7 +270,7 @@ TEST(EngineMachine, ByteOrderMarkAndWindows1252Specials) {
   EXPECT_EQ(cp.EngineCfg.POSITIVECHAR, kPlusMinus);
 }
 
-TEST(EngineMachine, PathWithBackslashesFindsTheFile) {
+TEST_F(EngineMachine, PathWithBackslashesFindsTheFile) {
   std::string path = kData;
   path.back() = '\\';
   Engine e = ReadMachine(path + "linux_utf8.qdp");
@@ -298,7 +278,7 @@ TEST(EngineMachine, PathWithBackslashesFindsTheFile) {
   EXPECT_EQ(e.MachineCodes.FEED, "F");
 }
 
-TEST(EngineMachine, UnreadableFileIsAnError) {
+TEST_F(EngineMachine, UnreadableFileIsAnError) {
   Engine e;
   e.Job.MachinePath = kData;  // a folder
   EXPECT_THROW(ReadMachineSettings(e), EngineError);
