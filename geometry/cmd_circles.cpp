@@ -73,12 +73,9 @@ struct Candidates {
 
   void Finish() {
     if (refused) {
-      std::string text = k.GetText ? k.GetText(1060) : std::string();
-      std::string title = k.GetText ? k.GetText(1066) : std::string();
-      if (text.empty()) text = "Ogiltlig storlek/koordinater på cirkeln";
-      if (title.empty()) title = "Fel";
       if (platform::MsgBox* box = KernelBox(k))
-        box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        box->Show(KernelText(k, 1060), KernelText(k, 1066), platform::MsgButtons::OK,
+                  platform::MsgIcon::Exclamation);
     }
     EnterKeep(k);
   }

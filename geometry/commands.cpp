@@ -5,7 +5,6 @@
 #include "geometry/command.h"
 #include "geometry/kernel.h"
 #include "geometry/valueinput.h"
-#include "services/texts.h"
 
 namespace {
 
@@ -63,11 +62,6 @@ constexpr CommandDef kCommands[] = {
 };
 // clang-format on
 
-std::string Text(Kernel& k, int id) {
-  if (k.GetText) return k.GetText(id);
-  return BuiltInText(std::to_string(id)).value_or(std::string());
-}
-
 }  // namespace
 
 std::span<const CommandDef> CommandTable() { return kCommands; }
@@ -91,9 +85,9 @@ bool StartCommand(Kernel& k, int id) {
   c.LastAction = id;
   if (row->Layout != kKeepInputMode) c.InputMode = row->Layout;
   s.ShowLogoFrame(false);
-  c.FunctionTitle = Text(k, row->Title);
+  c.FunctionTitle = KernelText(k, row->Title);
   for (int i = 0; i < 4; ++i)
-    if (row->Prompts[i] != 0) c.StepPrompt[i + 1] = Text(k, row->Prompts[i]);
+    if (row->Prompts[i] != 0) c.StepPrompt[i + 1] = KernelText(k, row->Prompts[i]);
   s.SetInfoText(c.StepPrompt[1]);
   s.SetFunctionText(c.FunctionTitle);
   switch (row->Frame) {

@@ -10,14 +10,6 @@ namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-std::string Text(Kernel& k, int id, const char* builtin) {
-  if (k.GetText) {
-    std::string s = k.GetText(id);
-    if (!s.empty()) return s;
-  }
-  return builtin;
-}
-
 // Append steps 1 and 2: a fresh record at the end of the drawing.
 RitObjekt& NewObject(Kernel& k, bool tmp, bool Deleted) {
   if (k.RitObjCount >= MaxStoreCount) throw RunError(ErrOverflow);
@@ -97,8 +89,8 @@ void AddArc(Kernel& k, double cx, double cy, double v1, double v2, double& r, bo
               r <= k.MaxValue && std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
     if (!ok) {
       if (platform::MsgBox* box = KernelBox(k))
-        box->Show(Text(k, 1060, "Ogiltlig storlek/koordinater på cirkeln"), Text(k, 1066, "Fel"),
-                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        box->Show(KernelText(k, 1060), KernelText(k, 1066), platform::MsgButtons::OK,
+                  platform::MsgIcon::Exclamation);
       ResetAction(k);
       return;
     }
