@@ -183,7 +183,7 @@ std::string VVLengthText(Kernel& k) {
         double sweep = ccw ? aE - aS : aS - aE;
         if (sweep < 0) sweep += 360;
         if (IsEqual(sweep, 0)) sweep = 360;
-        arcs += e.R * sweep * Pi / 180;
+        arcs += Rad(e.R * sweep);
         break;
       }
       default: break;
