@@ -31,9 +31,10 @@ std::size_t Utf8BomLength(std::string_view bytes);
 std::string DecodeText(std::string_view bytes);
 
 // UTF-8 to Windows-1252 for formats that need 8-bit text. A character the
-// code page cannot hold becomes `replacement`; *lossless (when given) is set
-// False then. Invalid UTF-8 input is taken byte by byte as Windows-1252.
-std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
+// code page cannot hold becomes `replacement`; *replaced (when given) is set
+// to the number of characters so written (0: nothing was lost). Invalid
+// UTF-8 input is taken byte by byte as Windows-1252.
+std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?', std::size_t* replaced = nullptr);
 
 // Number of characters (code points) in a UTF-8 text. Bytes that do not
 // start a valid sequence count as one character each.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/words.h"
@@ -60,6 +61,22 @@ std::span<const BuiltInTextEntry> BuiltInTexts();
 // for them): every caller of the editor hands them to the platform layer,
 // so a failure message is Swedish from end to end.
 const platform::FailureWords& PlatformWords();
+
+// ---- Characters the NC program's code page lacks -------------------------
+// The engine writes the NC program in Windows-1252, and a character that
+// code page lacks as '?'. A run that so wrote any says how many in a line of
+// its own on standard error, kEngineLinePrefix, the count and
+// kReplacedCharsText, and the editor tells the count in the NC code window's
+// status line (ReplacedCharsNote).
+inline constexpr std::string_view kEngineLinePrefix = "qdengine: ";
+inline constexpr std::string_view kReplacedCharsText =
+    " tecken som maskinens teckentabell saknar skrevs som \"?\".";
+// The note for `count` characters: "3 tecken som maskinens teckentabell
+// saknar skrevs som "?"."
+std::string ReplacedCharsNote(std::size_t count);
+// The count of the engine's line `line` (without its line end, a CR before
+// it allowed) when it is that line, else nullopt.
+std::optional<std::size_t> ReplacedCharsLine(std::string_view line);
 
 // The language-file key of a menu control: its id from the menu table,
 // "307" for every name starting with "mnuBreak", else the name itself.
