@@ -33,32 +33,31 @@ std::string DistanceReport(Kernel& k, const GeoPoint& p1, const GeoPoint& p2) {
   const double f1 = ax.Factor1, f2 = ax.Factor2;
   auto rd = [&](double v, int n) { return DisplayNumber(k, v, n); };
   const double len = LineLen(k, p1.X, p1.Y, p2.X, p2.Y).Length;
-  std::string t = KernelText(k, 1076, "Avstånd  : ") + rd(len, 3) + CR;
-  t += KernelText(k, 1072, "Vinkel   : ") + rd(DirectionDeg(k, p1.X, p1.Y, p2.X, p2.Y), 3) + Deg + "(" +
+  std::string t = KernelText(k, 1076) + rd(len, 3) + CR;
+  t += KernelText(k, 1072) + rd(DirectionDeg(k, p1.X, p1.Y, p2.X, p2.Y), 3) + Deg + "(" +
        rd(DirectionDeg(k, p2.X, p2.Y, p1.X, p1.Y), 3) + Deg + ")" + CR;
-  t += KernelText(k, 1073, "Inkrement: ") + ax.Name1 + rd(p2.X * f1 - p1.X * f1, 3) + " " + ax.Name2 +
+  t += KernelText(k, 1073) + ax.Name1 + rd(p2.X * f1 - p1.X * f1, 3) + " " + ax.Name2 +
        rd(p2.Y * f2 - p1.Y * f2, 3) + CR;
-  t += KernelText(k, 1074, "Start pkt: ") + ax.Name1 + rd(p1.X * f1, 5) + " " + ax.Name2 + rd(p1.Y * f2, 3) + CR;
-  t += KernelText(k, 1075, "Slut pkt : ") + ax.Name1 + rd(p2.X * f1, 5) + " " + ax.Name2 + rd(p2.Y * f2, 3);
+  t += KernelText(k, 1074) + ax.Name1 + rd(p1.X * f1, 5) + " " + ax.Name2 + rd(p1.Y * f2, 3) + CR;
+  t += KernelText(k, 1075) + ax.Name1 + rd(p2.X * f1, 5) + " " + ax.Name2 + rd(p2.Y * f2, 3);
   return t;
 }
 
 std::string PointReport(Kernel& k, const GeoPoint& p) {
   const geometry::ValueInputAxes ax = KernelAxes(k);
-  return KernelText(k, 1092, " - PUNKTINFO -") + CR + CR + "  " + ax.Name1 + ":" +
-         DisplayNumber(k, p.X * ax.Factor1, 5) + CR + " " + ax.Mark2 + ax.Name2 + ":" +
-         DisplayNumber(k, p.Y * ax.Factor2, 5);
+  return KernelText(k, 1092) + CR + CR + "  " + ax.Name1 + ":" + DisplayNumber(k, p.X * ax.Factor1, 5) + CR + " " +
+         ax.Mark2 + ax.Name2 + ":" + DisplayNumber(k, p.Y * ax.Factor2, 5);
 }
 
 std::string LineReport(Kernel& k, const RitObjekt& o) {
   const geometry::ValueInputAxes ax = KernelAxes(k);
   auto rd = [&](double v) { return DisplayNumber(k, v, 5); };
-  std::string t = KernelText(k, 1090, " - LINJE -") + CR + CR;
-  t += KernelText(k, 1094, "Start  : ") + ax.Name1 + ": " + rd(ax.Factor1 * o.X1) + "\t" + " " + ax.Mark2 +
-       ax.Name2 + ": " + rd(ax.Factor2 * o.Y1) + CR;
-  t += KernelText(k, 1095, "Slut   : ") + ax.Name1 + ": " + rd(ax.Factor1 * o.X2) + "\t" + " " + ax.Mark2 +
-       ax.Name2 + ": " + rd(ax.Factor2 * o.Y2) + CR;
-  t += KernelText(k, 1096, "Vinkel : ") + rd(DirectionDeg(k, o.X1, o.Y1, o.X2, o.Y2)) + Deg + "\t" + "(" +
+  std::string t = KernelText(k, 1090) + CR + CR;
+  t += KernelText(k, 1094) + ax.Name1 + ": " + rd(ax.Factor1 * o.X1) + "\t" + " " + ax.Mark2 + ax.Name2 + ": " +
+       rd(ax.Factor2 * o.Y1) + CR;
+  t += KernelText(k, 1095) + ax.Name1 + ": " + rd(ax.Factor1 * o.X2) + "\t" + " " + ax.Mark2 + ax.Name2 + ": " +
+       rd(ax.Factor2 * o.Y2) + CR;
+  t += KernelText(k, 1096) + rd(DirectionDeg(k, o.X1, o.Y1, o.X2, o.Y2)) + Deg + "\t" + "(" +
        rd(DirectionDeg(k, o.X2, o.Y2, o.X1, o.Y1)) + Deg + ")";
   return t;
 }
@@ -66,10 +65,10 @@ std::string LineReport(Kernel& k, const RitObjekt& o) {
 std::string CircleReport(Kernel& k, const RitObjekt& o) {
   const geometry::ValueInputAxes ax = KernelAxes(k);
   auto rd = [&](double v) { return DisplayNumber(k, v, 5); };
-  std::string t = KernelText(k, 1091, " - CIRKEL -") + CR + CR;
-  t += KernelText(k, 1093, "Origo  : ") + ax.Name1 + ":" + rd(ax.Factor1 * o.CX) + "\t" + " " + ax.Mark2 +
-       ax.Name2 + ":" + rd(ax.Factor2 * o.CY) + CR;
-  t += KernelText(k, 1098, "Radie  : ") + rd(o.R);
+  std::string t = KernelText(k, 1091) + CR + CR;
+  t += KernelText(k, 1093) + ax.Name1 + ":" + rd(ax.Factor1 * o.CX) + "\t" + " " + ax.Mark2 + ax.Name2 + ":" +
+       rd(ax.Factor2 * o.CY) + CR;
+  t += KernelText(k, 1098) + rd(o.R);
   return t;
 }
 

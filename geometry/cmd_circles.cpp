@@ -73,12 +73,9 @@ struct Candidates {
 
   void Finish() {
     if (refused) {
-      std::string text = k.GetText ? k.GetText(1060) : std::string();
-      std::string title = k.GetText ? k.GetText(1066) : std::string();
-      if (text.empty()) text = "Ogiltlig storlek/koordinater på cirkeln";
-      if (title.empty()) title = "Fel";
       if (platform::MsgBox* box = KernelBox(k))
-        box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        box->Show(KernelText(k, 1060), KernelText(k, 1066), platform::MsgButtons::OK,
+                  platform::MsgIcon::Exclamation);
     }
     EnterKeep(k);
   }
@@ -97,19 +94,6 @@ bool AddSingle(Kernel& k, double cx, double cy, double r) {
 
 // Keep mode: a click on a candidate keeps it.
 void KeepCircle(Kernel& k, double X, double Y) { KeepCandidate(k, X, Y, CheckArcHit); }
-
-// A plug-in's circle pick.
-void PickCircle(Kernel& k, double X, double Y) {
-  int i = CheckArcHit(k, X, Y);
-  if (i < 1) return;
-  k.cmd.PickedIndex = i;
-  RitObjekt& o = k.RitObj[i];
-  o.Temp = false;
-  o.Deleted = false;
-  o.Selected = true;
-  Repaint(k);
-  k.cmd.Action = ActionPickDone;
-}
 
 // Two picks then the radius dialog, then the candidates make(R, n) for n
 // over `range`. firstPick / secondPick take the two picks; lookAfterFirst is
@@ -131,10 +115,13 @@ void TwoPicksRadius(Kernel& k, double X, double Y, double V1, FirstPickFn firstP
 
 bool PickPoint(Kernel& k, double X, double Y, int step) { return GetPoint(k, X, Y, step, false); }
 
+// The family's one list of actions: every command the command table gives
+// to CmdFamily::Arcs, the keep mode and the plug-in pick. Any other action
+// passes untouched.
 void Run(Kernel& k, double X, double Y, double V1) {
   CommandState& c = k.cmd;
   switch (c.Action) {
-    case ActionPickArc: PickCircle(k, X, Y); return;
+    case ActionPickArc: PickForPlugIn(k, X, Y, CheckArcHit); return;
     case ActionKeepCircles: KeepCircle(k, X, Y); return;
     case CircleTwoLines:
       TwoPicksRadius(k, X, Y, V1, GetLine, GetLine, LookUnchanged, TanArc2LinCandidates, [&](double R, int n) {
@@ -213,23 +200,6 @@ void Run(Kernel& k, double X, double Y, double V1) {
 }  // namespace
 
 void CheckArcs(Kernel& k, double X, double Y, double V1, double, double) {
-  switch (k.cmd.Action) {
-    case ActionPickArc:
-    case ActionKeepCircles:
-    case CircleCentrePoint:
-    case CircleTwoPointsRadius:
-    case CircleDiameter:
-    case CircleThreePoints:
-    case CircleCentreRadius:
-    case CircleTwoLines:
-    case CircleLineCircle:
-    case CircleTwoCircles:
-    case CirclePointLine:
-    case CirclePointCircle: break;
-    default: return;
-  }
-  // Only events of its own commands enter the call trace, so the entries of
-  // other families stay readable.
   AddCallTrace(k.ct, "CheckArcs()");
   TrapErrors(k.ct, [&] { Run(k, X, Y, V1); });
 }

@@ -188,18 +188,7 @@ void CheckLines(Kernel& k, double X, double Y, double V1, double V2, double V3) 
   AddCallTrace(k.ct, "CheckLines()");
   TrapErrors(k.ct, [&] {
     CommandState& c = k.cmd;
-    if (c.Action == ActionPickLine) {
-      int i = CheckLineHit(k, X, Y);
-      if (i >= 1 && i <= k.RitObjCount) {
-        c.PickedIndex = i;
-        RitObjekt& o = k.RitObj[i];
-        o.Temp = false;
-        o.Deleted = false;
-        o.Selected = true;
-        Repaint(k);
-        c.Action = ActionPickDone;
-      }
-    }
+    if (c.Action == ActionPickLine) PickForPlugIn(k, X, Y, CheckLineHit);
     if (c.Action == ActionKeepLines) KeepCandidate(k, X, Y, CheckLineHit);
     if (c.Action == LineTwoPoints) TwoPointsCmd(k, X, Y);
     if (c.Action == LineTangentTwoCircles) TangentTwoCirclesCmd(k, X, Y);

@@ -89,8 +89,8 @@ void CircularMove(Kernel& k, double X, double Y) {
   if (!IsEqual(Hypot(E.X - circle.CX, E.Y - circle.CY), circle.R) ||
       !IsEqual(Hypot(S.X - circle.CX, S.Y - circle.CY), circle.R)) {
     if (platform::MsgBox* box = KernelBox(k))
-      box->Show(KernelText(k, 1063, "Felaktig cirkelrörelse."), KernelText(k, 1066, "Fel"),
-                platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+      box->Show(KernelText(k, 1063), KernelText(k, 1066), platform::MsgButtons::OK,
+                platform::MsgIcon::Exclamation);
     ResetAction(k);
     return;
   }
@@ -183,7 +183,7 @@ std::string VVLengthText(Kernel& k) {
         double sweep = ccw ? aE - aS : aS - aE;
         if (sweep < 0) sweep += 360;
         if (IsEqual(sweep, 0)) sweep = 360;
-        arcs += e.R * sweep * Pi / 180;
+        arcs += Rad(e.R * sweep);
         break;
       }
       default: break;
@@ -191,7 +191,7 @@ std::string VVLengthText(Kernel& k) {
   }
   auto rd = [&](double v) { return DisplayNumber(k, v, 3); };
   return "G0    : " + rd(g0) + "\r\n" + "G1    : " + rd(g1) + "\r\n" + "G2/3  : " + rd(arcs) + "\r\n" +
-         "-------------------\r\n" + KernelText(k, 1071, "Totalt: ") + rd(g0 + g1 + arcs);
+         "-------------------\r\n" + KernelText(k, 1071) + rd(g0 + g1 + arcs);
 }
 
 void VVLength(Kernel& k) {

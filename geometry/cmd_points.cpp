@@ -26,14 +26,6 @@ constexpr int KeepPointsStep = 4;
 
 constexpr int TextKeepPoints = 2112;
 
-std::string KeepPointsPrompt(Kernel& k) {
-  if (k.GetText) {
-    std::string s = k.GetText(TextKeepPoints);
-    if (!s.empty()) return s;
-  }
-  return " - Markera PUNKT(ER)som skall sparas";
-}
-
 // 48 and 49: one point, snapped (or typed) or taken where clicked.
 void OnePoint(Kernel& k, double X, double Y, bool free) {
   enum { Where = 1 };
@@ -78,7 +70,7 @@ void PointsAlongLineCmd(Kernel& k, double X, double Y, double D) {
     Repaint(k);
     c.InputMode = InputLayout::None;
     c.Action = ActionKeepPoints;
-    c.StepPrompt[1] = KeepPointsPrompt(k);
+    c.StepPrompt[1] = KernelText(k, TextKeepPoints);
     Surface(k).SetInfoText(c.StepPrompt[KeepPointsStep]);
     LookFor(k, LookPoints);
   }

@@ -5,14 +5,6 @@
 #include "platform/numtext.h"
 #include "services/helpers.h"
 
-std::string KernelText(Kernel& k, int id, const char* builtin) {
-  if (k.GetText) {
-    std::string s = k.GetText(id);
-    if (!s.empty()) return s;
-  }
-  return builtin;
-}
-
 std::string DisplayNumber(const Kernel& k, double v, int decimals) {
   // Fixed digits with the trailing zeros dropped: never an exponent.
   std::string s = platform::FormatFixed(RoundDisplay(v, decimals), decimals, k.vi.DecimalMark);

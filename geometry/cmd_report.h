@@ -1,14 +1,11 @@
 #pragma once
-// Helpers shared by the edit, information and NC command families: UI texts,
-// shown numbers, the chosen machine's axes and the NC regeneration hook.
+// Helpers shared by the edit, information and NC command families: shown
+// numbers, the chosen machine's axes and the NC regeneration hook.
 #include <string>
 
 #include "geometry/valueinput.h"
 
 struct Kernel;
-
-// UI text `id` (the texts module), or `builtin` when it gives none.
-std::string KernelText(Kernel& k, int id, const char* builtin);
 
 // v rounded to `decimals` places (halves to even) as the shortest decimal
 // text with the user's decimal mark; a value that rounds to zero is "0".

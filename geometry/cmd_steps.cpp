@@ -40,15 +40,33 @@ void EnterKeepMode(Kernel& k, int action, int step, int look) {
   LookFor(k, look);
 }
 
-void KeepCandidate(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double)) {
-  int i = hit(k, X, Y);
-  if (i < 1 || i > k.RitObjCount) return;
+namespace {
+
+// Object i stays in the drawing as chosen: no longer a candidate, no longer
+// to be removed, marked; then the repaint.
+void Choose(Kernel& k, int i) {
   RitObjekt& o = k.RitObj[i];
-  if (!o.Temp) return;
   o.Temp = false;
   o.Deleted = false;
   o.Selected = true;
   Repaint(k);
+}
+
+}  // namespace
+
+void KeepCandidate(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double)) {
+  int i = hit(k, X, Y);
+  if (i < 1 || i > k.RitObjCount) return;
+  if (!k.RitObj[i].Temp) return;
+  Choose(k, i);
+}
+
+void PickForPlugIn(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double)) {
+  int i = hit(k, X, Y);
+  if (i < 1 || i > k.RitObjCount) return;
+  k.cmd.PickedIndex = i;
+  Choose(k, i);
+  k.cmd.Action = ActionPickDone;
 }
 
 void RebuildAfterSeries(Kernel& k) { UpdatePoints(k); }

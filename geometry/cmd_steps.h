@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the steps of the point, line and circle commands: the value
 // step, the two endings (restart at step 1, or the keep mode of the
-// candidates), the keep click, the 16-bit count of a typed value, and a
-// series of objects added in one go.
+// candidates), the keep click, the plug-in's object pick, the 16-bit count
+// of a typed value, and a series of objects added in one go.
 #include "geometry/kernel.h"
 
 // A typed count as a 16-bit integer, halves to the even neighbour. A value
@@ -26,6 +26,11 @@ void EnterKeepMode(Kernel& k, int action, int step, int look);
 // no longer a candidate, no longer to be removed, marked as chosen.
 // Anything else under the click is left alone.
 void KeepCandidate(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double));
+
+// A plug-in's line or circle pick: the object under the click (hit test
+// `hit`) becomes PickedIndex, chosen as a kept candidate is, and the pick is
+// done. A click on nothing leaves the pick waiting.
+void PickForPlugIn(Kernel& k, double X, double Y, int (*hit)(Kernel&, double, double));
 
 // Adds count objects, object i (0-based) by add(i, NoUpdate). Only the last
 // add rebuilds the snap points. add returns false when object i cannot be

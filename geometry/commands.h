@@ -78,6 +78,19 @@ enum class CmdBand {
   ClearLine,  // LineDrawMode cleared
 };
 
+// The family of CheckInput (geometry/cmd_families.h) that takes a command's
+// clicks and typed values after its starter.
+enum class CmdFamily {
+  None,  // no family: the drawing surface's own (pan, zoom window)
+  Delete,
+  NC,
+  Points,
+  Lines,
+  Arcs,
+  Analyse,
+  GeoOps,
+};
+
 // The pick kind of a starter that does not call LookFor.
 inline constexpr int kNoLookFor = -1;
 
@@ -86,7 +99,7 @@ inline constexpr int kKeepInputMode = -1;
 
 // A command's row. Rows name only what differs from these defaults: no
 // value dialog, the value-input frame hidden, no pick, no rubber band,
-// restarted by the repeat key.
+// restarted by the repeat key, taken by no family.
 struct CommandDef {
   int Id = 0;
   int Title = 0;                             // text id of the title
@@ -96,6 +109,7 @@ struct CommandDef {
   int Pick = kNoLookFor;  // LookFor kind (LookLines, ...), or kNoLookFor
   CmdBand Band = CmdBand::None;
   bool Repeat = true;  // the repeat key restarts it
+  CmdFamily Family = CmdFamily::None;
 };
 
 // Every command, in id order.

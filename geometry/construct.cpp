@@ -117,8 +117,8 @@ RitObjekt TanArcAngle(Kernel& k, double cx, double cy, double r, double V, doubl
   k.NoSolution = false;
   double rr = (n == 2 || n == 4) ? -r : r;
   double LL = (n == 3 || n == 4) ? -L : L;
-  double beta = (V + 90) * Pi / 180;
-  double v = V * Pi / 180;
+  double beta = Rad(V + 90);
+  double v = Rad(V);
   double tx = cx + rr * std::cos(beta), ty = cy + rr * std::sin(beta);
   return LineResult(k, tx, ty, tx + LL * std::cos(v), ty + LL * std::sin(v));
 }

@@ -100,7 +100,7 @@ SegmentInfo LineLen(Kernel& k, double x1, double y1, double x2, double y2) {
     else
       a = AtnDeg(dx, dy) + 270;
     s.AngleDeg = a;
-    s.AngleRad = -a * Pi / 180;
+    s.AngleRad = Rad(-a);
   });
   return s;
 }

@@ -65,7 +65,8 @@ struct Kernel {
 
   // Message boxes of the kernel's own messages; unset: the error report's box.
   platform::MsgBox* Box = nullptr;
-  // A UI text by number (the texts module); unset: the built-in Swedish text.
+  // A UI text by number (the texts module); unset: the built-in Swedish
+  // text. The kernel reads its texts through KernelText.
   std::function<std::string(int)> GetText;
 
   // The NC code window is shown; toolpath changes then regenerate the NC
@@ -89,3 +90,8 @@ struct Kernel {
 
 // The message box the kernel's messages go to (nullptr: none).
 inline platform::MsgBox* KernelBox(const Kernel& k) { return k.Box ? k.Box : k.ct.Box; }
+
+// The text of id for the kernel's prompts, titles and messages: the
+// GetText hook's answer, or the built-in text when the hook is unset or
+// answers "" ("" when the built-in table has none either).
+std::string KernelText(const Kernel& k, int id);

@@ -7,6 +7,7 @@
 #include "geometry/command.h"
 #include "geometry/geom.h"
 #include "geometry/kernel.h"
+#include "geometry/snap_scratch.h"
 
 namespace {
 
@@ -142,8 +143,7 @@ void AddPair(SnapScratch& w, int a, int b) {
 // `pairLines`, the objects of those kinds whose boxes meet its box,
 // ascending. Also the boxes, kinds and coordinates of all lines and circles
 // that the walks read.
-void BuildCandidates(Kernel& k, bool pairLines) {
-  SnapScratch& w = k.snap.Work;
+void BuildCandidates(Kernel& k, SnapScratch& w, bool pairLines) {
   const int n = k.RitObjCount;
   w.Boxes.resize(n + 1);
   w.Kind.assign(n + 1, 0);
@@ -546,8 +546,8 @@ void WalkBlock(SnapScratch& w, int from, int count, bool lines, bool arcs) {
 
 struct Rebuild {
   Kernel& k;
-  bool LL, CC, LC, EP, MP, CP, QP;
-  bool More;  // MoreIntersectionPoints
+  SnapScratch& Work;
+  const SnapSettings S;  // a copy: the loops read the switches and colours from here
   bool Full = false;
   bool Walked = false;  // every line walked, its circles noted (More)
   // The last intersection or measure called, to leave NoSolution as the
@@ -561,22 +561,22 @@ struct Rebuild {
 
   void LinePoints(int i) {
     const RitObjekt& o = Obj(i);
-    if (EP) {
-      Add(o.X1, o.Y1, k.snap.Settings->EndpointColor, i, i);
-      Add(o.X2, o.Y2, k.snap.Settings->EndpointColor, i, i);
+    if (S.EP) {
+      Add(o.X1, o.Y1, S.EndpointColor, i, i);
+      Add(o.X2, o.Y2, S.EndpointColor, i, i);
     }
-    if (MP) {
+    if (S.MP) {
       SegmentInfo s = LineLen(k, o.X1, o.Y1, o.X2, o.Y2);
       Note(1, i, i);
-      Add(s.MidX, s.MidY, k.snap.Settings->MidpointColor, i, i);
+      Add(s.MidX, s.MidY, S.MidpointColor, i, i);
     }
   }
 
   void ArcPoints(int i) {
     const RitObjekt& o = Obj(i);
-    if (CP) Add(o.CX, o.CY, k.snap.Settings->CenterColor, i, i);
-    if (QP) {
-      const int32_t c = k.snap.Settings->QuadrantColor;
+    if (S.CP) Add(o.CX, o.CY, S.CenterColor, i, i);
+    if (S.QP) {
+      const int32_t c = S.QuadrantColor;
       Add(o.CX + o.R, o.CY, c, i, i);
       Add(o.CX - o.R, o.CY, c, i, i);
       Add(o.CX, o.CY + o.R, c, i, i);
@@ -601,7 +601,7 @@ struct Rebuild {
 
   // The pair functions read the compact copies of the coordinates
   // (SnapScratch::Geo: line X1, Y1, X2, Y2; circle CX, CY, R).
-  const SnapScratch::Shape& Geo(int i) const { return k.snap.Work.Geo[i]; }
+  const SnapScratch::Shape& Geo(int i) const { return Work.Geo[i]; }
 
   void LineLine(int i, int j) {
     const SnapScratch::Shape& a = Geo(i);
@@ -611,8 +611,8 @@ struct Rebuild {
     if (k.NoSolution) return;
     bool in1 = PointInRect(p.X, p.Y, a.A, a.B, a.C, a.D, BoxMargin);
     bool in2 = PointInRect(p.X, p.Y, b.A, b.B, b.C, b.D, BoxMargin);
-    if (More) in1 = true;
-    if (in1 && in2) Add(p.X, p.Y, k.snap.Settings->IntersecColor, i, j);
+    if (S.MoreIntersectionPoints) in1 = true;
+    if (in1 && in2) Add(p.X, p.Y, S.IntersecColor, i, j);
   }
 
   void ArcArc(int i, int j) {
@@ -620,7 +620,7 @@ struct Rebuild {
     const SnapScratch::Shape& b = Geo(j);
     IntersectResult r = Arc2ArcIntersect(k, a.A, a.B, a.C, b.A, b.B, b.C);
     Note(3, i, j);
-    for (int n = 1; n <= r.Count; ++n) Add(r.Pt[n].X, r.Pt[n].Y, k.snap.Settings->IntersecColor, i, j);
+    for (int n = 1; n <= r.Count; ++n) Add(r.Pt[n].X, r.Pt[n].Y, S.IntersecColor, i, j);
   }
 
   void LineArc(int i, int j) {  // i the circle, j the line
@@ -632,8 +632,8 @@ struct Rebuild {
       const GeoPoint& p = r.Pt[n];
       bool in1 = PointInRect(p.X, p.Y, c.A - c.C, c.B - c.C, c.A + c.C, c.B + c.C, BoxMargin);
       bool in2 = PointInRect(p.X, p.Y, l.A, l.B, l.C, l.D, BoxMargin);
-      if (More) in2 = true;
-      if (in1 && in2) Add(p.X, p.Y, k.snap.Settings->IntersecColor, i, j);
+      if (S.MoreIntersectionPoints) in2 = true;
+      if (in1 && in2) Add(p.X, p.Y, S.IntersecColor, i, j);
     }
   }
 
@@ -641,7 +641,7 @@ struct Rebuild {
   // among the candidates of i, ascending, i != j.
   template <class Pair>
   void Pairs(int outer, int inner, Pair pair) {
-    const SnapScratch& w = k.snap.Work;
+    const SnapScratch& w = Work;
     for (int i = 1; i <= k.RitObjCount && !Full; ++i) {
       if (w.Kind[i] != outer) continue;
       for (int p = w.AdjStart[i]; p < w.AdjStart[i + 1] && !Full; ++p) {
@@ -658,7 +658,7 @@ struct Rebuild {
   // (circle, i) for the line-circle points.
   template <class Each>
   void WalkLines(bool lines, bool arcs, Each each) {
-    SnapScratch& w = k.snap.Work;
+    SnapScratch& w = Work;
     const int n = static_cast<int>(w.Lines.size());
     for (int from = 0; from < n && !Full; from += WalkBlockLines) {
       const int count = std::min(WalkBlockLines, n - from);
@@ -682,7 +682,7 @@ struct Rebuild {
   }
 
   void LineLinePoints() {
-    if (!More) {
+    if (!S.MoreIntersectionPoints) {
       Pairs(1, 1, [&](int i, int j) { LineLine(i, j); });
       return;
     }
@@ -690,10 +690,10 @@ struct Rebuild {
     // in blocks as the loop gets to them, so a full table stops the walking
     // too. The walks gather the circles for the line-circle points on the
     // way.
-    SnapScratch& w = k.snap.Work;
+    SnapScratch& w = Work;
     w.PairA.clear();
     w.PairB.clear();
-    WalkLines(true, LC, [&](int i, int first, int last) {
+    WalkLines(true, S.LC, [&](int i, int first, int last) {
       if (first < 0) {
         for (int j = 1; j <= k.RitObjCount && !Full; ++j)
           if (j != i && w.Kind[j] == 1) LineLine(i, j);
@@ -708,13 +708,13 @@ struct Rebuild {
     Pairs(2, 2, [&](int i, int j) { ArcArc(i, j); });
   }
   void LineArcPoints() {
-    if (!More) {
+    if (!S.MoreIntersectionPoints) {
       Pairs(2, 1, [&](int i, int j) { LineArc(i, j); });
       return;
     }
     // For every circle, the lines whose walk met it, ascending: the pairs
     // come line by line, so a stable sort by circle keeps the lines in order.
-    SnapScratch& w = k.snap.Work;
+    SnapScratch& w = Work;
     if (!Walked) {
       w.PairA.clear();
       w.PairB.clear();
@@ -749,13 +749,13 @@ struct Rebuild {
       }
     }
     kind = 0;
-    if (LC && lastArc && lastLine)
+    if (S.LC && lastArc && lastLine)
       kind = 4, i = lastArc, j = lastLine;
-    else if (CC && prevArc)
+    else if (S.CC && prevArc)
       kind = 3, i = lastArc, j = prevArc;
-    else if (LL && prevLine)
+    else if (S.LL && prevLine)
       kind = 2, i = lastLine, j = prevLine;
-    else if (MP && lastLine)
+    else if (S.MP && lastLine)
       kind = 1, i = j = lastLine;
   }
 
@@ -777,25 +777,28 @@ struct Rebuild {
   void Run() {
     ObjectPoints();
     if (!Full && k.snap.PointCount >= k.snap.MaxPoints) Full = true;
-    if (!Full && (LL || CC || LC)) {
+    if (!Full && (S.LL || S.CC || S.LC)) {
       // With MoreIntersectionPoints the lines' candidates come from walks.
-      BuildCandidates(k, !More);
-      if (More && (LL || LC)) {
-        SnapScratch& w = k.snap.Work;
+      BuildCandidates(k, Work, !S.MoreIntersectionPoints);
+      if (S.MoreIntersectionPoints && (S.LL || S.LC)) {
+        SnapScratch& w = Work;
         for (int ix = 0; ix < StripIndexes; ++ix) BuildStripIndex(w, ix);
         w.Lines.clear();
         for (int i = 1; i <= k.RitObjCount; ++i)
           if (w.Kind[i] == 1) w.Lines.push_back(i);
       }
-      if (LL) LineLinePoints();
-      if (CC && !Full) ArcArcPoints();
-      if (LC && !Full) LineArcPoints();
+      if (S.LL) LineLinePoints();
+      if (S.CC && !Full) ArcArcPoints();
+      if (S.LC && !Full) LineArcPoints();
     }
     SettleNoSolution();
   }
 };
 
 }  // namespace
+
+SnapState::SnapState() = default;
+SnapState::~SnapState() = default;
 
 void SizePoints(Kernel& k, int64_t maxPoints) {
   int m = static_cast<int>(std::clamp<int64_t>(maxPoints, 0, MaxSnapPoints));
@@ -825,7 +828,8 @@ void UpdatePoints(Kernel& k) {
   CommandSurface& s = Surface(k);
   s.SetMainPointer(PointerHourglass);
   bool ok = TrapErrors(k.ct, [&] {
-    Rebuild r{k, sn.LL, sn.CC, sn.LC, sn.EP, sn.MP, sn.CP, sn.QP, sn.MoreIntersectionPoints};
+    if (!k.snap.Work) k.snap.Work = std::make_unique<SnapScratch>();
+    Rebuild r{k, *k.snap.Work, sn};
     r.Run();
   });
   // After a failure the points made so far stay and the hourglass stays.

@@ -10,24 +10,12 @@ namespace {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-std::string Text(Kernel& k, int id, const char* builtin) {
-  if (k.GetText) {
-    std::string s = k.GetText(id);
-    if (!s.empty()) return s;
-  }
-  return builtin;
-}
-
-// Append steps 1 and 2: a fresh record at the end of the drawing.
-RitObjekt& NewObject(Kernel& k, bool tmp, bool Deleted) {
+// Append steps 1 and 2: record o at the end of the drawing.
+void NewObject(Kernel& k, const RitObjekt& o) {
   if (k.RitObjCount >= MaxStoreCount) throw RunError(ErrOverflow);
   k.RitObj.resize(k.RitObjCount + 1);  // drops any stale slot beyond the count
-  k.RitObj.emplace_back();
+  k.RitObj.push_back(o);
   ++k.RitObjCount;
-  RitObjekt& o = k.RitObj[k.RitObjCount];
-  o.Temp = tmp;
-  o.Deleted = Deleted;
-  return o;
 }
 
 void CheckFinite(std::initializer_list<double> vs) {
@@ -66,10 +54,7 @@ void AddRitPoint(Kernel& k, double X, double Y, bool tmp, bool NoUpdate, bool De
   AddCallTrace(k.ct, "AddRitPoint()");
   TrapErrors(k.ct, [&] {
     CheckFinite({X, Y});
-    RitObjekt& o = NewObject(k, tmp, Deleted);
-    o.Typ = 3;
-    o.X1 = X;
-    o.Y1 = Y;
+    NewObject(k, {.Typ = 3, .X1 = X, .Y1 = Y, .Temp = tmp, .Deleted = Deleted});
     Finish(k, NoUpdate);
   });
 }
@@ -78,12 +63,7 @@ void AddLine(Kernel& k, double x1, double y1, double x2, double y2, bool tmp, bo
   AddCallTrace(k.ct, "AddLine()");
   TrapErrors(k.ct, [&] {
     CheckFinite({x1, y1, x2, y2});
-    RitObjekt& o = NewObject(k, tmp, Deleted);
-    o.Typ = 1;
-    o.X1 = x1;
-    o.Y1 = y1;
-    o.X2 = x2;
-    o.Y2 = y2;
+    NewObject(k, {.Typ = 1, .X1 = x1, .Y1 = y1, .X2 = x2, .Y2 = y2, .Temp = tmp, .Deleted = Deleted});
     Finish(k, NoUpdate);
   });
 }
@@ -97,18 +77,12 @@ void AddArc(Kernel& k, double cx, double cy, double v1, double v2, double& r, bo
               r <= k.MaxValue && std::fabs(cx) <= k.MaxValue && std::fabs(cy) <= k.MaxValue;
     if (!ok) {
       if (platform::MsgBox* box = KernelBox(k))
-        box->Show(Text(k, 1060, "Ogiltlig storlek/koordinater på cirkeln"), Text(k, 1066, "Fel"),
-                  platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        box->Show(KernelText(k, 1060), KernelText(k, 1066), platform::MsgButtons::OK,
+                  platform::MsgIcon::Exclamation);
       ResetAction(k);
       return;
     }
-    RitObjekt& o = NewObject(k, tmp, Deleted);
-    o.Typ = 2;
-    o.CX = cx;
-    o.CY = cy;
-    o.R = r;
-    o.V1 = v1;
-    o.V2 = v2;
+    NewObject(k, {.Typ = 2, .CX = cx, .CY = cy, .R = r, .V1 = v1, .V2 = v2, .Temp = tmp, .Deleted = Deleted});
     Finish(k, NoUpdate);
   });
 }
@@ -126,7 +100,7 @@ void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, double& r
     rot = -rot - 90;
     const double rotp = rot;
     auto P = [&](int i, double& x, double& y) {
-      double a = 10.0 * i * Pi / 180;
+      double a = Rad(10.0 * i);
       x = cx + r1 * std::sin(a);
       y = cy + r2 * std::cos(a);
     };
@@ -141,16 +115,11 @@ void AddEllipse(Kernel& k, double cx, double cy, double r1, double r2, double& r
       double xa, ya, xb, yb;
       P(i - 1, xa, ya);
       P(i, xb, yb);
-      RitObjekt& o = NewObject(k, tmp, Deleted);
-      o.Typ = 1;
-      o.X1 = xa;
-      o.Y1 = ya;
-      o.X2 = xb;
-      o.Y2 = yb;
+      NewObject(k, {.Typ = 1, .X1 = xa, .Y1 = ya, .X2 = xb, .Y2 = yb, .Temp = tmp, .Deleted = Deleted});
       if (rotp != 0) {
         auto turn = [&](double& ex, double& ey) {
           SegmentInfo s = LineLen(k, cx, cy, ex, ey);
-          double b = (s.AngleDeg - rotp) * Pi / 180;
+          double b = Rad(s.AngleDeg - rotp);
           ex = cx + s.Length * std::cos(b);
           ey = cy - s.Length * std::sin(b);
         };

@@ -6,6 +6,7 @@
 #include "geometry/kernel.h"
 #include "platform/numtext.h"
 #include "services/calltrace.h"
+#include "services/texts.h"
 
 namespace geometry {
 
@@ -23,21 +24,6 @@ struct ModeLayout {
   int textId[4];   // label text id; 0 = literal below
   const char* literal[4];
 };
-
-// Built-in texts of the label ids, for a text source that has none.
-const char* BuiltinLabel(int id) {
-  switch (id) {
-    case 1080: return "Vinkel = ";
-    case 1081: return "Längd = ";
-    case 1082: return "Avstånd = ";
-    case 1083: return "Antal = ";
-    case 1084: return "Startv. = ";
-    case 1085: return "Inkr. = ";
-    case 1086: return "Bredd = ";
-    case 1087: return "Höjd = ";
-    default: return "";
-  }
-}
 
 // Every layout but Direction and PlugIn (laid out apart). The coordinate
 // rows of Point, PointRadius and WidthHeightAngle carry the axis mark; their
@@ -171,8 +157,7 @@ bool SetupValueInput(ValueInputState& st, ValueInputHost& host, int mode, const 
     else if (fld == Field::Y)
       label = axes.Mark2 + axes.Name2 + " = ";
     else if (l->textId[r] != 0) {
-      label = host.GetText(l->textId[r]);
-      if (label.empty()) label = BuiltinLabel(l->textId[r]);
+      label = TextOrBuiltIn(host.GetText(l->textId[r]), l->textId[r]);
     } else
       label = l->literal[r];
     if (fld == Field::W) label = axes.Mark1 + label;
@@ -360,7 +345,7 @@ struct KernelHost final : ValueInputHost {
   int InputMode() override { return k.cmd.InputMode; }
   ::InputValues& InputValues() override { return k.vi.InputValues; }
   ValueInputAxes Axes() override { return k.vi.GetAxes ? k.vi.GetAxes() : ValueInputAxes{}; }
-  std::string GetText(int id) override { return k.GetText ? k.GetText(id) : std::string(); }
+  std::string GetText(int id) override { return KernelText(k, id); }
   void SetTypedInput(bool typed) override { k.cmd.TypedInput = typed; }
   void CheckInput(double X, double Y, double V1, double V2, double V3, const std::string& Txt) override {
     ::CheckInput(k, X, Y, V1, V2, V3, Txt);

@@ -14,13 +14,8 @@ namespace {
 // The language file's buffer: 255 characters, so 254 come back.
 constexpr std::size_t kLangBufferChars = 255;
 
-struct TextEntry {
-  const char* Id;
-  const char* Text;
-};
-
 // The built-in Swedish texts, used when there is no language file.
-constexpr TextEntry kBuiltInTexts[] = {
+constexpr BuiltInTextEntry kBuiltInTexts[] = {
     {"1040", ""},
     {"1050", "Avsluta"},
     {"1051", "Avsluta Quendal32 ?"},
@@ -330,6 +325,13 @@ std::optional<std::string> BuiltInText(const std::string& Id) {
   }
   return std::nullopt;
 }
+
+std::string TextOrBuiltIn(std::string text, int Id) {
+  if (!text.empty()) return text;
+  return BuiltInText(std::to_string(Id)).value_or(std::string());
+}
+
+std::span<const BuiltInTextEntry> BuiltInTexts() { return kBuiltInTexts; }
 
 const platform::FailureWords& PlatformWords() { return kSwedishPlatformWords; }
 

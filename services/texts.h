@@ -44,6 +44,18 @@ std::string GetLangString(const TextState& ts, const std::string& Id, const std:
 // The built-in Swedish text of Id, nullopt when the table has none.
 std::optional<std::string> BuiltInText(const std::string& Id);
 
+// text, or the built-in text of Id when text is empty ("" when the table
+// has none): a language file may hold a key with no text.
+std::string TextOrBuiltIn(std::string text, int Id);
+
+// A built-in text and its id.
+struct BuiltInTextEntry {
+  const char* Id;
+  const char* Text;
+};
+// The table behind BuiltInText, in id order.
+std::span<const BuiltInTextEntry> BuiltInTexts();
+
 // The platform layer's words for its failure messages, in Swedish like the
 // program's other texts of its own (built in; the language file has no keys
 // for them): every caller of the editor hands them to the platform layer,

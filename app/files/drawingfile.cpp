@@ -16,15 +16,7 @@
 
 namespace {
 
-std::string KText(Kernel& k, int id, const char* builtin) {
-  if (k.GetText) {
-    std::string s = k.GetText(id);
-    if (!s.empty()) return s;
-  }
-  return builtin;
-}
-
-std::string OpenErrorTitle(Kernel& k) { return KText(k, 1065, "Fel vid öppning"); }
+std::string OpenErrorTitle(Kernel& k) { return KernelText(k, 1065); }
 
 }  // namespace
 
@@ -66,9 +58,8 @@ std::string DecodeDrawingBytes(std::string bytes) {
 
 void ShowMissingFile(Kernel& k, platform::MsgBox* box, const std::string& FileName) {
   if (!box) return;
-  box->Show(KText(k, 1061, "Filen") + " \"" + FileName + "\" " +
-                KText(k, 1062, "finns inte. Var god kontrollera filnamnet och försök igen"),
-            OpenErrorTitle(k), platform::MsgButtons::OK, platform::MsgIcon::Critical);
+  box->Show(KernelText(k, 1061) + " \"" + FileName + "\" " + KernelText(k, 1062), OpenErrorTitle(k),
+            platform::MsgButtons::OK, platform::MsgIcon::Critical);
 }
 
 void ShowFileRefused(Kernel& k, platform::MsgBox* box, const std::string& FileName, const std::string& why) {

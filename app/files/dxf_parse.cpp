@@ -613,8 +613,6 @@ struct Parser {
     entitiesAt = sc.Position();
     sc.Next(line);  // the group code in front of the first entity
 
-    // Degrees to radians as a * pi / 180, in that order.
-    auto rad = [](double a) { return a * Pi / 180.0; };
     std::string_view name;
     bool haveName = false;
     for (;;) {
@@ -668,7 +666,7 @@ struct Parser {
               a2 = b2 + shift;
             }
           }
-          if (!Add({ImportItem::Kind::Arc, cx, cy, rad(a1), rad(a2), r})) return;
+          if (!Add({ImportItem::Kind::Arc, cx, cy, Rad(a1), Rad(a2), r})) return;
           ++res.batch.entities;
         } else {
           LeaveOut(named, at);

@@ -96,13 +96,12 @@ void ReportRefusedArcs(Kernel& k, int n, int others) {
   if (!box) return;
   std::string text;
   if (n > 0) {
-    text = k.GetText ? k.GetText(1060) : std::string("Ogiltlig storlek/koordinater på cirkeln");
+    text = KernelText(k, 1060);
     text += "\r\n\r\n" + std::to_string(n) + (n == 1 ? " cirkel" : " cirklar") + " importerades inte.";
   }
   if (others > 0) {
     if (!text.empty()) text += "\r\n";
     text += std::to_string(others) + " ritobjekt med ogiltiga talvärden importerades inte.";
   }
-  std::string title = k.GetText ? k.GetText(1066) : std::string("Fel");
-  box->Show(text, title, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+  box->Show(text, KernelText(k, 1066), platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
 }

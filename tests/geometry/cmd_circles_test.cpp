@@ -282,4 +282,51 @@ TEST_F(CircleCommands, PlugInCirclePick) {
   EXPECT_TRUE(k.RitObj[2].Selected);
 }
 
+// The command table's word on which commands CheckArcs takes: each of them,
+// started and clicked on what its first step looks for, takes the click.
+TEST_F(CircleCommands, EveryCommandTheTableGivesTheFamilyTakesItsFirstClick) {
+  int commands = 0;
+  for (const CommandDef& row : CommandTable()) {
+    if (row.Family != CmdFamily::Arcs) continue;
+    SCOPED_TRACE(row.Id);
+    ++commands;
+    ResetAction(k);
+    EmptyStore(k);
+    AddLine(k, -20, 0, 20, 0);      // 1: its end points are snap points
+    AddArc(k, 30, 40, 0, 0, 10.0);  // 2
+    dlg.User = [](geometry::ValueInputState& s) { geometry::InputCancel(s); };
+    StartCommand(k, row.Id);
+    ASSERT_EQ(k.cmd.ActionStep, 1);
+    k.cmd.InputPoints[1] = GeoPoint{};  // an earlier command's picks stay there
+    k.cmd.PickIndex[1] = 0;
+    switch (row.Pick) {
+      case LookPoints:
+        Click(20, 0);
+        EXPECT_EQ(k.cmd.InputPoints[1].X, 20);
+        EXPECT_EQ(k.cmd.InputPoints[1].Y, 0);
+        break;
+      case LookLines:
+        Click(10, 0);
+        EXPECT_EQ(k.cmd.PickIndex[1], 1);
+        break;
+      case LookCircles:
+        Click(30, 50);
+        EXPECT_EQ(k.cmd.PickIndex[1], 2);
+        break;
+      default: ADD_FAILURE() << "a first step that picks nothing";
+    }
+  }
+  EXPECT_EQ(commands, 10);
+}
+
+// The family records itself on every event, also for another family's
+// command.
+TEST_F(CircleCommands, RecordsItselfInTheCallTraceOnEveryEvent) {
+  StartCommand(k, Cmd::LineTwoPoints);
+  Click(200, 200);
+  bool arcs = false;
+  for (int i = 1; i <= 8; ++i) arcs |= ct.CallTrace[i].Name == "CheckArcs()";
+  EXPECT_TRUE(arcs);
+}
+
 }  // namespace
