@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "services/texts.h"
+#include "platform/words.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ void LoadMachineFile(Engine& e, const std::string& path) {
     if (std::filesystem::exists(slashed, ec)) actual = slashed;
   }
   std::string error;
-  switch (platform::IniLoadFile(actual, e.Machine.Doc, &error, PlatformWords())) {
+  switch (platform::IniLoadFile(actual, e.Machine.Doc, &error, platform::kSwedishFailureWords)) {
     case platform::IniLoadStatus::Ok: e.Machine.Exists = true; return;
     case platform::IniLoadStatus::Missing: return;
     case platform::IniLoadStatus::Failed: throw EngineError("maskinfilen kan inte läsas: " + error);

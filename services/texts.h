@@ -44,10 +44,9 @@ std::string GetLangString(const TextState& ts, const std::string& Id, const std:
 std::optional<std::string> BuiltInText(const std::string& Id);
 
 // The platform layer's words for its failure messages, in Swedish like the
-// program's other texts of its own (built in; the language file has no keys
-// for them): every caller of the editor hands them to the platform layer,
-// so a failure message is Swedish from end to end.
-const platform::FailureWords& PlatformWords();
+// program's other texts of its own: every caller of the editor hands them
+// to the platform layer, so a failure message is Swedish from end to end.
+inline const platform::FailureWords& PlatformWords() { return platform::kSwedishFailureWords; }
 
 // The language-file key of a menu control: its id from the menu table,
 // "307" for every name starting with "mnuBreak", else the name itself.
