@@ -84,7 +84,11 @@ void MoveProgramText(EngineRun& r, ProgramFile& out, bool all) {
   // the job and the machine, '#' codes above 127) goes to the file in
   // Windows-1252, a character that code page lacks as '?'. The text moves
   // between elements, so no character is ever split.
-  if (platform::FindNonAscii(*text) != text->size()) *text = platform::Utf8ToCp1252(*text);
+  if (platform::FindNonAscii(*text) != text->size()) {
+    std::size_t replaced = 0;
+    *text = platform::Utf8ToCp1252(*text, '?', &replaced);
+    r.ReplacedChars += replaced;
+  }
   std::string error;
   if (!out.Writer.IsOpen() && !out.Writer.Open(out.Path, &error)) throw EngineError(error);
   if (!out.Writer.Append(*text, &error)) throw EngineError(error.empty() ? "programmet kan inte skrivas" : error);

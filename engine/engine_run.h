@@ -127,6 +127,9 @@ struct EngineRun {
   // When set, finished NC lines are appended here, each followed by CR LF,
   // instead of to E.NcLines (the program text is then built as it grows).
   std::string* ProgramSink = nullptr;
+  // The characters of the program that went to the file as '?', its code
+  // page lacking them.
+  std::size_t ReplacedChars = 0;
   // The element loader's last conversions.
   LoadedNumbers Loaded;
   // A test's seams in the helper threads of the run's feeds.

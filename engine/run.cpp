@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 #include <ostream>
 
 #include "engine/machine.h"
+#include "engine/messages.h"
 #include "engine/output.h"
 #include "platform/task_group.h"
 #include "platform/textcodec.h"
@@ -95,9 +97,10 @@ void SetLine(ErrorLine& line, std::initializer_list<std::string_view> parts, std
 // What a run tells on standard error, kept without allocating until the
 // outcome it belongs to is known.
 struct RunReport {
-  bool NewerEngine = false;  // the machine asks for a newer engine
-  int FolderSyncError = 0;   // pp.nc is written, its folder not flushed
-  ErrorLine Failure;         // Size 0: none
+  bool NewerEngine = false;       // the machine asks for a newer engine
+  int FolderSyncError = 0;        // pp.nc is written, its folder not flushed
+  std::size_t ReplacedChars = 0;  // characters pp.nc holds as '?'
+  ErrorLine Failure;              // Size 0: none
 };
 
 constexpr std::string_view kNewerEngineNotice =
@@ -120,12 +123,20 @@ void Tell(std::ostream& err, const RunReport& report) {
                    ::strerror_r(report.FolderSyncError, reason, sizeof reason)});
     err.write(line.Text, std::streamsize(line.Size));
   }
+  if (report.ReplacedChars != 0) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, report.ReplacedChars);
+    ErrorLine line;
+    SetLine(line, {kEngineLinePrefix, std::string_view(digits, std::size_t(end - digits)), kReplacedCharsText});
+    err.write(line.Text, std::streamsize(line.Size));
+  }
 }
 
 // CommitProgram, with what `report` tells of it.
 void FinishProgram(EngineRun& r, ProgramFile& out, RunReport& report) {
   CommitProgram(r, out);
   report.FolderSyncError = out.Writer.FolderSyncError();
+  report.ReplacedChars = r.ReplacedChars;
 }
 
 // The run's settings from the header and the machine file, and the

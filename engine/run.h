@@ -41,7 +41,9 @@ struct StreamSizes {
 // when the run succeeds; a failed run leaves an old pp.nc untouched and no
 // temporary file. A run that wrote pp.nc never fails after that: a folder
 // that could not be flushed to the disk afterwards is told in a line of
-// its own, with exit code 0.
+// its own, with exit code 0, and so is a program that holds characters
+// Windows-1252 lacks, written as '?': the line names their count (the
+// editor reads it, ReplacedCharsLine in services/texts.h).
 int EngineMain(const std::string& folder, std::ostream& err, const StreamSizes& sizes = {});
 
 // Output to a file descriptor that keeps nothing and allocates nothing:

@@ -136,8 +136,8 @@ char32_t Utf8Next(std::string_view utf8, std::size_t& pos) {
   return cp;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8, char replacement, bool* lossless) {
-  if (lossless) *lossless = true;
+std::string Utf8ToCp1252(std::string_view utf8, char replacement, std::size_t* replaced) {
+  if (replaced) *replaced = 0;
   if (!IsValidUtf8(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
@@ -164,7 +164,7 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement, bool* lossless
       out.push_back(static_cast<char>(0x80 + found));
     } else {
       out.push_back(replacement);
-      if (lossless) *lossless = false;
+      if (replaced) ++*replaced;
     }
   }
   return out;

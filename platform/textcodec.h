@@ -31,9 +31,10 @@ std::size_t Utf8BomLength(std::string_view bytes);
 std::string DecodeText(std::string_view bytes);
 
 // UTF-8 to Windows-1252 for formats that need 8-bit text. A character the
-// code page cannot hold becomes `replacement`; *lossless (when given) is set
-// False then. Invalid UTF-8 input is taken byte by byte as Windows-1252.
-std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
+// code page cannot hold becomes `replacement`; *replaced (when given) is set
+// to the number of characters so written (0: nothing was lost). Invalid
+// UTF-8 input is taken byte by byte as Windows-1252.
+std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?', std::size_t* replaced = nullptr);
 
 // How a text file's bytes stand for its characters. Utf8: written as
 // UTF-8, read as DecodeText reads (the program's own files). Cp1252: 8-bit

@@ -47,8 +47,11 @@ FormPlacement LoadFormPlacement(CallTraceState& ct, const std::string& iniFile, 
     p.Maximized = false;
   }
   p.Normal = current;
-  if (auto v = ReadLong(ct, doc, section, "X")) p.Normal.X = *v;
-  if (auto v = ReadLong(ct, doc, section, "Y")) p.Normal.Y = *v;
+  const std::optional<int32_t> x = ReadLong(ct, doc, section, "X");
+  const std::optional<int32_t> y = ReadLong(ct, doc, section, "Y");
+  if (x) p.Normal.X = *x;
+  if (y) p.Normal.Y = *y;
+  p.Saved = x && y;
   if (auto v = ReadLong(ct, doc, section, "W"); v && *v >= kTwipsPerPixel) p.Normal.W = *v;
   if (auto v = ReadLong(ct, doc, section, "H"); v && *v >= kTwipsPerPixel) p.Normal.H = *v;
 
@@ -75,4 +78,33 @@ bool SaveFormPlacement(CallTraceState& ct, const std::string& iniFile, const std
     ok = INIWriteLong(ct, doc, section, "H", normal.H) && ok;
   }
   return platform::IniSaveFile(iniFile, doc) && ok;
+}
+
+PixelRect PlaceBesideOwner(const PixelRect& owner, const PixelRect& free, const FrameSize& size,
+                           const PixelRect& screen) {
+  const int screenRight = screen.X + screen.W, screenBottom = screen.Y + screen.H;
+  PixelRect r{0, 0, std::min(std::max(size.W, size.MinW), screen.W),
+              std::min(std::max(size.H, size.MinH), screen.H)};
+  // Top and left kept on the screen, the top first.
+  auto onScreen = [&](PixelRect& p) {
+    p.X = std::max(screen.X, std::min(p.X, screenRight - p.W));
+    p.Y = std::max(screen.Y, std::min(p.Y, screenBottom - p.H));
+    return p;
+  };
+  r.Y = owner.Y;
+  if (screenRight - (owner.X + owner.W) >= r.W) {
+    r.X = owner.X + owner.W;
+    return onScreen(r);
+  }
+  if (owner.X - screen.X >= r.W) {
+    r.X = owner.X - r.W;
+    return onScreen(r);
+  }
+  r.W = std::max(std::min(r.W, free.W), std::min(size.MinW, screen.W));
+  r.H = std::max(std::min(r.H, free.H), std::min(size.MinH, screen.H));
+  r.X = free.X + free.W - r.W;
+  r.Y = free.Y;
+  // Below the screen's end: shorter where it can be, else higher.
+  if (r.Y + r.H > screenBottom) r.H = std::max(screenBottom - r.Y, std::min(size.MinH, screen.H));
+  return onScreen(r);
 }

@@ -17,7 +17,8 @@ struct TwipRect {
 
 struct FormPlacement {
   bool Maximized = false;
-  TwipRect Normal;  // the position and size when not maximized
+  TwipRect Normal;     // the position and size when not maximized
+  bool Saved = false;  // the file held the window's position (X and Y)
 };
 
 // The saved placement of window `section`. Each of X, Y, W, H defaults to
@@ -35,3 +36,26 @@ FormPlacement LoadFormPlacement(CallTraceState& ct, const std::string& iniFile, 
 // file could not be written.
 bool SaveFormPlacement(CallTraceState& ct, const std::string& iniFile, const std::string& section, bool maximized,
                        bool minimized, const TwipRect& normal);
+
+// A rectangle in pixels of the screen.
+struct PixelRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+// A window's frame size and the smallest frame it can have, in pixels.
+struct FrameSize {
+  int W = 0, H = 0, MinW = 0, MinH = 0;
+};
+
+// Where a window with no saved placement first shows over or beside its
+// owner, keeping clear of the owner's menus and toolbars: the frame
+// rectangle. `owner` is the owner's frame, `free` the part of it the
+// window may cover (below its menus and toolbars, between its side bars),
+// `screen` the available area of the owner's screen. Beside the owner,
+// right of it and else left of it, where the screen has the room for the
+// whole width, its top level with the owner's; else in `free`, at its top
+// right corner, cut to its size but not below the smallest frame, and
+// shortened where it would reach below the screen. Always kept on the
+// screen, which can lift a window taller than the room below `free`.
+PixelRect PlaceBesideOwner(const PixelRect& owner, const PixelRect& free, const FrameSize& size,
+                           const PixelRect& screen);

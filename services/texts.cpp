@@ -1,5 +1,6 @@
 #include "services/texts.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "platform/files.h"
@@ -284,6 +285,21 @@ std::optional<std::string> BuiltInText(const std::string& Id) {
     if (Id == e.Id) return std::string(e.Text);
   }
   return std::nullopt;
+}
+
+std::string ReplacedCharsNote(std::size_t count) {
+  return std::to_string(count) + std::string(kReplacedCharsText);
+}
+
+std::optional<std::size_t> ReplacedCharsLine(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (!line.starts_with(kEngineLinePrefix) || !line.ends_with(kReplacedCharsText)) return std::nullopt;
+  line.remove_prefix(kEngineLinePrefix.size());
+  line.remove_suffix(kReplacedCharsText.size());
+  std::size_t count = 0;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), count);
+  if (ec != std::errc() || end != line.data() + line.size() || line.empty()) return std::nullopt;
+  return count;
 }
 
 std::string GetLangString(const TextState& ts, const std::string& Id, const std::string& LangFile) {

@@ -11,8 +11,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/messages.h"
 #include "platform/words.h"
 #include "services/calltrace.h"
 
@@ -47,6 +49,18 @@ std::optional<std::string> BuiltInText(const std::string& Id);
 // program's other texts of its own: every caller of the editor hands them
 // to the platform layer, so a failure message is Swedish from end to end.
 inline const platform::FailureWords& PlatformWords() { return platform::kSwedishFailureWords; }
+
+// ---- Characters the NC program's code page lacks -------------------------
+// The engine's line that counts them (engine/messages.h); the editor tells
+// the count in the NC code window's status line (ReplacedCharsNote).
+using engine::kEngineLinePrefix;
+using engine::kReplacedCharsText;
+// The note for `count` characters: "3 tecken som maskinens teckentabell
+// saknar skrevs som "?"."
+std::string ReplacedCharsNote(std::size_t count);
+// The count of the engine's line `line` (without its line end, a CR before
+// it allowed) when it is that line, else nullopt.
+std::optional<std::size_t> ReplacedCharsLine(std::string_view line);
 
 // The language-file key of a menu control: its id from the menu table,
 // "307" for every name starting with "mnuBreak", else the name itself.

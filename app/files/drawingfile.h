@@ -115,16 +115,18 @@ struct GeoReadResult {
   int ObjectsInFile = 0;   // the counts the file gave
   int ElementsInFile = 0;
   bool ToolpathCut = false;  // Truncated within the toolpath (objects whole)
-  int SkippedObjects = 0;    // records outside the accepted values, left out
+  int SkippedObjects = 0;    // records the store does not take, left out
   int SkippedElements = 0;
   std::string Problem;  // what was wrong, when Status is not Loaded/Empty
 };
 
 // Reads the format from UTF-8 text. Records are read into fresh records
 // (flags False, Color 0, V1 = V2 = 0); a record is kept only when all its
-// fields were read and its values pass the store's checks: Typ 1 to 3 for
-// objects and a toolpath type for elements; |coordinates| <= MaxValue;
-// MinRadius <= |R| <= MaxValue for arcs (R stored as |R|).
+// fields were read and the store takes it: every number finite, Typ 1 to 3
+// for objects and a toolpath type for elements, and for an arc
+// MinRadius <= |R| <= MaxValue and |CX|, |CY| <= MaxValue (R stored as
+// |R|). The last field may run into the end of the text: a file need not
+// end with a line end.
 // The reader takes its input in blocks of this size (a field longer than a
 // block makes the block grow).
 inline constexpr size_t kGeoBlockBytes = 1u << 20;

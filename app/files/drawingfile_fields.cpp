@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -332,26 +333,22 @@ class FieldReader {
         break;
       }
       while (!Past(p_) && At(p_) != ',' && !IsLineEnd(At(p_))) ++p_;
-      // Cut by the end of the input, the closing quote may be the first
-      // half of a doubled one.
-      if (p_ >= len_) return std::nullopt;
+      // Cut by the end of the bytes held, the closing quote may be the
+      // first half of a doubled one; at the real end of the input it
+      // closes the text.
+      if (more_) return std::nullopt;
       EndField();
       return out;
     }
-    std::string_view bare = Bare();
-    if (cutByEnd_) return std::nullopt;
-    return std::string(bare);
+    return std::string(Bare());
   }
 
-  // A number field's text; nullopt when a text stands there or when the
-  // input stops right after it: every record the writer makes ends with a
-  // line end, so a field cut by the end of the file may be missing
-  // characters.
+  // A number field's text; nullopt when a text stands there. A field that
+  // runs into the real end of the input is whole: a file need not end
+  // with a line end.
   std::optional<std::string_view> Raw() {
     if (At(p_) == '"') return std::nullopt;
-    std::string_view f = Bare();
-    if (cutByEnd_) return std::nullopt;
-    return f;
+    return Bare();
   }
 
   bool NumberHere(double& value) {
@@ -367,8 +364,23 @@ class FieldReader {
     if (f.size() <= lead || !((f[lead] >= '0' && f[lead] <= '9') || f[lead] == '.')) return false;
     double v = 0;
     auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v)) return false;
+    if (r.ptr != f.data() + f.size()) return false;
+    if (r.ec == std::errc::result_out_of_range) return LargestWritten(f, value);
+    if (r.ec != std::errc() || !std::isfinite(v)) return false;
     value = v;
+    return true;
+  }
+
+  // The writer's 15 digits of the largest doubles, 1.79769313486232E+308,
+  // lie past the largest double: such a text is that double, so what the
+  // drawing holds reads back. Anything larger is no number of a drawing.
+  static bool LargestWritten(std::string_view f, double& value) {
+    long double v = 0;
+    auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (r.ec != std::errc() || r.ptr != f.data() + f.size()) return false;
+    const long double m = std::fabs(v);
+    if (m < std::numeric_limits<double>::max() || m > 1.79769313486232e308L) return false;
+    value = v < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     return true;
   }
 
@@ -474,7 +486,6 @@ class FieldReader {
     const size_t start = p_;
     while (!Past(p_) && At(p_) != ',' && !IsLineEnd(At(p_))) ++p_;
     std::string_view f = Trim(std::string_view(buf_.data() + start, p_ - start));
-    cutByEnd_ = p_ >= len_;
     EndField();
     return f;
   }
@@ -497,36 +508,29 @@ class FieldReader {
   size_t len_ = 0;  // bytes held
   size_t p_ = 0;    // next byte
   bool eof_ = false, failed_ = false;
-  bool more_ = false;      // the field ran past the bytes held
-  bool cutByEnd_ = false;  // the last bare field ran into the end of the input
+  bool more_ = false;  // the field ran past the bytes held
 };
 
 bool InLimit(double v, double maxValue) { return std::fabs(v) <= maxValue; }
 
+// Every number read is finite, and the store takes every finite line and
+// point: only an arc has bounds.
 bool ValidObject(RitObjekt& o, const GeoLimits& lim) {
   switch (o.Typ) {
     case 1:
-      return InLimit(o.X1, lim.MaxValue) && InLimit(o.Y1, lim.MaxValue) && InLimit(o.X2, lim.MaxValue) &&
-             InLimit(o.Y2, lim.MaxValue);
+    case 3: return true;
     case 2:
       o.R = std::fabs(o.R);
       return o.R >= lim.MinRadius && o.R <= lim.MaxValue && InLimit(o.CX, lim.MaxValue) &&
              InLimit(o.CY, lim.MaxValue);
-    case 3: return InLimit(o.X1, lim.MaxValue) && InLimit(o.Y1, lim.MaxValue);
     default: return false;
   }
 }
 
+// The store takes a toolpath element of any finite values.
 bool ValidElementType(long long t) {
   return (t >= VVPoint && t <= VVArcCCW) || (t >= VVPoint + VVIncrement && t <= VVArcCCW + VVIncrement) ||
          t == VVText;
-}
-
-bool ValidElement(const VVElement& e, const GeoLimits& lim) {
-  if (!ValidElementType(e.Typ)) return false;
-  for (double v : {e.X1, e.Y1, e.X2, e.Y2, e.CX, e.CY, e.R})
-    if (!InLimit(v, lim.MaxValue)) return false;
-  return true;
 }
 
 // Reads one object record; false when a field is missing or not a number.
@@ -585,7 +589,7 @@ void ReadToolpath(FieldReader& in, size_t bytes, const GeoLimits& limits, GeoRea
                     " är ofullständigt eller felaktigt";
       return;
     }
-    if (!ValidElement(e, limits)) {
+    if (!ValidElementType(e.Typ)) {
       res.VVList.pop_back();
       ++res.SkippedElements;
     }

@@ -13,8 +13,10 @@
 #include "services/helpers.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,29 @@ std::string FaultText(const DxfParseResult& r) {
     case DxfStatus::Ok: break;
   }
   return {};
+}
+
+// The kinds the end message names; the rest are told together.
+constexpr std::size_t KindsShown = 8;
+
+// The line that tells what the import left out, most first, for example
+// "Ritobjekt som inte lästes in: 12 LWPOLYLINE och 1 INSERT"; empty when
+// nothing was left out.
+std::string NotReadText(const DxfParseResult& r) {
+  std::vector<DxfKindCount> kinds = r.notRead;
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const DxfKindCount& a, const DxfKindCount& b) { return a.count > b.count; });
+  int other = r.notReadOther;
+  for (std::size_t i = KindsShown; i < kinds.size(); ++i) other += kinds[i].count;
+  if (kinds.size() > KindsShown) kinds.resize(KindsShown);
+  std::vector<std::string> parts;
+  for (const DxfKindCount& n : kinds)
+    parts.push_back(std::to_string(n.count) + " " + (n.name.empty() ? "\"\"" : platform::DecodeText(n.name)));
+  if (other > 0) parts.push_back(std::to_string(other) + " av andra slag");
+  if (parts.empty()) return {};
+  std::string text = "Ritobjekt som inte lästes in: " + parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) text += (i + 1 == parts.size() ? " och " : ", ") + parts[i];
+  return text;
 }
 
 // Writes the skip list, never through a symbolic link someone else may
@@ -106,12 +131,17 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
         platform::MsgIcon::Exclamation);
 
   const std::string count = std::to_string(out.entities);
+  const std::string notRead = NotReadText(r);
   if (cut) {
-    ShowFileWarning(k, KernelBox(k), FileName,
-                    {FaultText(r), "De " + count + " ritobjekt som lästes hela före slutet har importerats."});
+    std::vector<std::string> notes = {FaultText(r),
+                                      "De " + count + " ritobjekt som lästes hela före slutet har importerats."};
+    if (!notRead.empty()) notes.push_back(notRead);
+    ShowFileWarning(k, KernelBox(k), FileName, notes);
   } else {
-    Say(k, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + count, "Quendal32",
-        platform::MsgIcon::Information);
+    Say(k,
+        "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: " + count +
+            (notRead.empty() ? "" : "\r\n" + notRead),
+        "Quendal32", platform::MsgIcon::Information);
   }
   return true;
 }

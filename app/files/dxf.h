@@ -11,11 +11,13 @@ struct DocumentState;
 // the temporary folder.
 std::string DxfSkipListPath();
 
-// Reads the points, lines, arcs, circles, ellipses (as 36 lines) and
-// polylines (as lines) of the file's entities into the drawing, then
+// Reads the points, lines, arcs, circles, ellipses (as 36 lines, an
+// ellipse arc as the lines of its part) and polylines (as lines and arcs)
+// of the file's entities into the drawing, each where it was drawn, then
 // rebuilds the snap points, repaints and says how many objects came in
-// ("Importering av DXF fil klar." and the count). The names of entities
-// that were not recognised go to the skip list only. The file is read
+// ("Importering av DXF fil klar." and the count) and, when any entities
+// were left out (not recognised, not in the drawing's plane, incomplete),
+// how many of each kind. Those go to the skip list, one line each. The file is read
 // block by block, never held whole.
 //
 // A file cut short inside an entity gives every entity read whole before

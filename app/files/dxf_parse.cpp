@@ -1,5 +1,6 @@
 #include "app/files/dxf_parse.h"
 
+#include "geometry/geom.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "services/texts.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -236,6 +238,23 @@ class LineScanner {
   bool eof_ = false, stopped_ = false, nul_ = false, failed_ = false;
 };
 
+// The extrusion direction of an entity that lies in a plane.
+struct Extrusion {
+  double x = 0, y = 0, z = 1;
+};
+
+// Up: the plane is the drawing's; Down: the drawing's seen from below, so
+// mirrored in X; Tilted: any other plane (or no direction at all).
+enum class Facing { Up, Down, Tilted };
+
+// The direction's X and Y, as parts of its length, within the tolerance
+// of 0 make it face up or down.
+Facing FacingOf(const Extrusion& e) {
+  const double len = std::hypot(e.x, e.y, e.z);
+  if (!(len > 0) || !std::isfinite(len) || !IsEqual(e.x / len, 0) || !IsEqual(e.y / len, 0)) return Facing::Tilted;
+  return e.z > 0 ? Facing::Up : Facing::Down;
+}
+
 bool NameIs(std::string_view name, std::string_view upper) {
   if (name.size() != upper.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -251,6 +270,7 @@ struct Parser {
   DxfParseResult& res;
   int maxRecords;
   std::size_t entitiesAt = 0;  // position just behind the line ENTITIES
+  bool inEntities = true;      // inside an ENTITIES section
 
   void Fail(DxfStatus st, std::string_view line) {
     res.status = st;
@@ -318,13 +338,47 @@ struct Parser {
     return true;
   }
 
+  // An entity left out of the drawing: its line in the skip list (at, the
+  // position behind its name line) and, inside an ENTITIES section, its
+  // count by kind.
+  void LeaveOut(std::string_view name, std::size_t at) {
+    SkipListAdd(name, at);
+    if (!inEntities) return;
+    std::string kind(TrimBlanks(name).substr(0, 40));
+    for (char& c : kind)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (DxfKindCount& n : res.notRead)
+      if (n.name == kind) {
+        ++n.count;
+        return;
+      }
+    if (res.notRead.size() < static_cast<std::size_t>(DxfKindsMax))
+      res.notRead.push_back({std::move(kind), 1});
+    else
+      ++res.notReadOther;
+  }
+
+  // The value of an extrusion group (210, 220, 230) into e; nothing for
+  // any other code.
+  std::optional<Got> ExtrusionGroup(int code, Extrusion& e) {
+    switch (code) {
+      case 210: return sc.NextNumber(e.x);
+      case 220: return sc.NextNumber(e.y);
+      case 230: return sc.NextNumber(e.z);
+      default: return std::nullopt;
+    }
+  }
+
   // GetVertex: POINT and VERTEX. Complete when both 10 and 20 were read.
-  bool GetVertex(double& x, double& y) {
+  // A polyline's vertex also gives its bulge (42, 0 when absent).
+  bool GetVertex(double& x, double& y, double* bulge) {
     x = DxfMissing;
     y = DxfMissing;
+    if (bulge) *bulge = 0;
     return ReadGroups([&](int code) {
       if (code == 10) return sc.NextNumber(x);
       if (code == 20) return sc.NextNumber(y);
+      if (code == 42 && bulge) return sc.NextNumber(*bulge);
       return sc.SkipLine();
     });
   }
@@ -342,10 +396,12 @@ struct Parser {
     });
   }
 
-  // GetCirle: ARC and CIRCLE; angles in degrees, 0 when absent.
-  bool GetCirle(double& cx, double& cy, double& r, double& a1, double& a2) {
+  // GetCirle: ARC and CIRCLE; angles in degrees, 0 when absent. The centre
+  // is in the plane of the extrusion direction.
+  bool GetCirle(double& cx, double& cy, double& r, double& a1, double& a2, Extrusion& ex) {
     cx = cy = r = DxfMissing;
     a1 = a2 = 0;
+    ex = Extrusion{};
     return ReadGroups([&](int code) {
       switch (code) {
         case 10: return sc.NextNumber(cx);
@@ -353,34 +409,43 @@ struct Parser {
         case 40: return sc.NextNumber(r);
         case 50: return sc.NextNumber(a1);
         case 51: return sc.NextNumber(a2);
-        default: return sc.SkipLine();
+        default:
+          if (std::optional<Got> g = ExtrusionGroup(code, ex)) return *g;
+          return sc.SkipLine();
       }
     });
   }
 
-  // GetEllipse: centre, major-axis end relative to it, axis ratio. The
-  // start and end parameters (41, 42) are not used: ellipses come in whole.
-  bool GetEllipse(double (&p)[5]) {
+  // GetEllipse: centre, major-axis end relative to it, axis ratio (in p),
+  // the start and end parameters (0 and a whole turn when absent) and the
+  // extrusion direction, about which the parameter turns.
+  bool GetEllipse(double (&p)[5], double& t1, double& t2, Extrusion& ex) {
     for (double& c : p) c = DxfMissing;
+    t1 = 0;
+    t2 = 2 * Pi;
+    ex = Extrusion{};
     return ReadGroups([&](int code) {
-      double unused = 0;
       switch (code) {
         case 10: return sc.NextNumber(p[0]);
         case 20: return sc.NextNumber(p[1]);
         case 11: return sc.NextNumber(p[2]);
         case 21: return sc.NextNumber(p[3]);
         case 40: return sc.NextNumber(p[4]);
-        case 41:
-        case 42: return sc.NextNumber(unused);
-        default: return sc.SkipLine();
+        case 41: return sc.NextNumber(t1);
+        case 42: return sc.NextNumber(t2);
+        default:
+          if (std::optional<Got> g = ExtrusionGroup(code, ex)) return *g;
+          return sc.SkipLine();
       }
     });
   }
 
-  bool GetPolyLine(int& flags) {
+  bool GetPolyLine(int& flags, Extrusion& ex) {
     flags = 0;
+    ex = Extrusion{};
     return ReadGroups([&](int code) {
       if (code == 70) return sc.NextInteger(flags);
+      if (std::optional<Got> g = ExtrusionGroup(code, ex)) return *g;
       return sc.SkipLine();
     });
   }
@@ -389,41 +454,107 @@ struct Parser {
     return ReadGroups([&](int) { return sc.SkipLine(); });
   }
 
+  // A SECTION record: the section it opens is its group 2.
+  bool GetSection(bool& entities) {
+    entities = false;
+    return ReadGroups([&](int code) {
+      if (code != 2) return sc.SkipLine();
+      std::string_view value;
+      if (!sc.Next(value)) return Got::End;
+      entities = value == "ENTITIES";
+      return Got::Ok;
+    });
+  }
+
   // A skipped record that may close the file without a following group
   // code (ENDSEC, SEQEND): true when the file simply ends there.
   bool EndsHere() { return sc.RestIsBlank(); }
 
-  void SkipListAdd(std::string_view name) {
+  void SkipListAdd(std::string_view name, std::size_t at) {
     ++res.skipped;
     if (res.skipped > DxfSkipListMax) return;
     res.skipList.append(name);
     res.skipList += '(';
     char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, sc.Position());
+    auto r = std::to_chars(buf, buf + sizeof buf, at);
     res.skipList.append(buf, r.ptr);
     res.skipList += ")\r\n";
   }
 
+  // The chords of the ellipse arc from parameter t1 to t2 (radians,
+  // counter-clockwise about the extrusion direction, side +1 for +Z and
+  // -1 for -Z): centre (cx, cy), major axis (mx, my) from it, ratio of
+  // the minor axis to the major. The ends lie at t1, at every multiple of
+  // 10 degrees between (where the whole ellipse has its corners) and at
+  // t2. False when the batch cannot take them (TooMany is set).
+  bool EllipseArc(double cx, double cy, double mx, double my, double ratio, double side, double t1, double t2) {
+    const double turn = 2 * Pi;
+    double span = std::fmod(t2 - t1, turn);
+    if (span < 0) span += turn;
+    t1 = std::fmod(t1, turn);
+    if (t1 < 0) t1 += turn;
+    t2 = t1 + span;
+    const double nx = -my * ratio * side, ny = mx * ratio * side;
+    auto at = [&](double t, double& x, double& y) {
+      x = cx + mx * std::cos(t) + nx * std::sin(t);
+      y = cy + my * std::cos(t) + ny * std::sin(t);
+    };
+    // A corner this close to an end would give a chord of no length.
+    constexpr double Near = 1e-9;
+    double px, py;
+    at(t1, px, py);
+    for (int i = static_cast<int>(std::floor(t1 / Rad(10))) + 1;; ++i) {
+      const double t = Rad(10.0 * i);
+      if (t >= t2 - Near) break;
+      if (t <= t1 + Near) continue;
+      double x, y;
+      at(t, x, y);
+      if (!Add({ImportItem::Kind::Line, px, py, x, y, 0})) return false;
+      px = x;
+      py = y;
+    }
+    double x, y;
+    at(t2, x, y);
+    return Add({ImportItem::Kind::Line, px, py, x, y, 0});
+  }
+
+  // One segment of a polyline, from (x1, y1) with that vertex's bulge to
+  // (x2, y2): a PolylineArc when it bulges, else a line.
+  bool Segment(double x1, double y1, double bulge, double x2, double y2) {
+    if (bulge != 0) return Add({ImportItem::Kind::PolylineArc, x1, y1, x2, y2, bulge});
+    return Add({ImportItem::Kind::Line, x1, y1, x2, y2, 0});
+  }
+
   // The vertex run of a POLYLINE: the name of the first record after the
-  // POLYLINE header is in name. Leaves in name the record that follows
-  // the polyline (empty with atEnd set when the file ends cleanly).
-  bool PolylineRun(int flags, std::string_view& name, bool& haveName, bool& atEnd) {
+  // POLYLINE header is in name. A 2-D polyline's vertices and bulges are
+  // in the plane of its extrusion direction: mirrored in X for -Z, and
+  // the whole polyline left out when tilted; a 3-D polyline or mesh
+  // (flags 8, 16, 64) has its vertices in the drawing's axes. Leaves in
+  // name the record that follows the polyline (empty with atEnd set when
+  // the file ends cleanly).
+  bool PolylineRun(int flags, const Extrusion& ex, const std::string& named, std::size_t at,
+                   std::string_view& name, bool& haveName, bool& atEnd) {
+    const bool flat = (flags & (8 | 16 | 64)) == 0;
+    const Facing facing = flat ? FacingOf(ex) : Facing::Up;
+    const double side = facing == Facing::Down ? -1 : 1;
     bool havePrev = false, haveFirst = false;
-    double fx = 0, fy = 0, px = 0, py = 0;
-    int lines = 0;
+    double fx = 0, fy = 0, px = 0, py = 0, pb = 0;
+    int segments = 0;
     std::string_view line;
     if (!sc.Next(line)) {
       Fail(DxfStatus::Truncated, {});
       return false;
     }
     while (line == "VERTEX") {
-      double x, y;
-      if (!GetVertex(x, y)) return false;
+      double x, y, b;
+      if (!GetVertex(x, y, &b)) return false;
       // A vertex without coordinates takes no part in the chain.
       if (x != DxfMissing && y != DxfMissing) {
+        x *= side;
+        b = flat ? b * side : 0;
         if (havePrev) {
-          if (!Add({ImportItem::Kind::Line, px, py, x, y, 0})) return false;
-          ++lines;
+          if (facing != Facing::Tilted && !Segment(px, py, pb, x, y)) return false;
+          ++segments;
         }
         if (!haveFirst) {
           fx = x;
@@ -432,6 +563,7 @@ struct Parser {
         }
         px = x;
         py = y;
+        pb = b;
         havePrev = true;
       }
       if (!sc.Next(line)) {
@@ -439,11 +571,17 @@ struct Parser {
         return false;
       }
     }
-    if ((flags & 1) && lines > 0) {
-      if (!Add({ImportItem::Kind::Line, fx, fy, px, py, 0})) return false;
-      ++lines;
+    if ((flags & 1) && segments > 0) {
+      // The closing segment bulges by the last vertex's bulge.
+      const bool added = facing == Facing::Tilted || (pb != 0 ? Segment(px, py, pb, fx, fy)
+                                                              : Add({ImportItem::Kind::Line, fx, fy, px, py, 0}));
+      if (!added) return false;
+      ++segments;
     }
-    if (lines > 0) ++res.batch.entities;
+    if (segments > 0 && facing != Facing::Tilted)
+      ++res.batch.entities;
+    else
+      LeaveOut(named, at);
     if (NameIs(line, "SEQEND")) {
       if (EndsHere()) {
         atEnd = true;
@@ -476,7 +614,7 @@ struct Parser {
     sc.Next(line);  // the group code in front of the first entity
 
     // Degrees to radians as a * pi / 180, in that order.
-    auto rad = [](double a) { return a * 3.14159265358979 / 180.0; };
+    auto rad = [](double a) { return a * Pi / 180.0; };
     std::string_view name;
     bool haveName = false;
     for (;;) {
@@ -489,46 +627,83 @@ struct Parser {
         if (EndsHere()) return;
         name = blankName;
       }
+      const std::size_t at = sc.Position();
 
       if (NameIs(name, "POINT") || NameIs(name, "VERTEX")) {
+        const std::string named(name);
         double x, y;
-        if (!GetVertex(x, y)) return;
+        if (!GetVertex(x, y, nullptr)) return;
         if (x != DxfMissing && y != DxfMissing) {
           if (!Add({ImportItem::Kind::Point, x, y, 0, 0, 0})) return;
           ++res.batch.entities;
+        } else {
+          LeaveOut(named, at);
         }
       } else if (NameIs(name, "LINE")) {
+        const std::string named(name);
         double p[4];
         if (!GetLine(p)) return;
         if (p[0] != DxfMissing && p[1] != DxfMissing && p[2] != DxfMissing && p[3] != DxfMissing) {
           if (!Add({ImportItem::Kind::Line, p[0], p[1], p[2], p[3], 0})) return;
           ++res.batch.entities;
+        } else {
+          LeaveOut(named, at);
         }
       } else if (NameIs(name, "ARC") || NameIs(name, "CIRCLE")) {
+        const std::string named(name);
         double cx, cy, r, a1, a2;
-        if (!GetCirle(cx, cy, r, a1, a2)) return;
-        if (cx != DxfMissing && cy != DxfMissing && r != DxfMissing) {
+        Extrusion ex;
+        if (!GetCirle(cx, cy, r, a1, a2, ex)) return;
+        const Facing facing = FacingOf(ex);
+        if (cx != DxfMissing && cy != DxfMissing && r != DxfMissing && facing != Facing::Tilted) {
+          if (facing == Facing::Down) {
+            // Seen from +Z the circle's plane is mirrored in X and its arc
+            // runs the other way round. Both angles 0 is a full circle.
+            cx = -cx;
+            if (a1 != 0 || a2 != 0) {
+              // Kept at or above 0 and apart from 0 and 0.
+              const double b1 = 180 - a2, b2 = 180 - a1;
+              const double shift = b1 < 0 || (b1 == 0 && b2 == 0) ? 360 : 0;
+              a1 = b1 + shift;
+              a2 = b2 + shift;
+            }
+          }
           if (!Add({ImportItem::Kind::Arc, cx, cy, rad(a1), rad(a2), r})) return;
           ++res.batch.entities;
+        } else {
+          LeaveOut(named, at);
         }
       } else if (NameIs(name, "ELLIPSE")) {
-        double p[5];
-        if (!GetEllipse(p)) return;
-        bool complete = true;
+        const std::string named(name);
+        double p[5], t1, t2;
+        Extrusion ex;
+        if (!GetEllipse(p, t1, t2, ex)) return;
+        const Facing facing = FacingOf(ex);
+        bool complete = facing != Facing::Tilted;
         for (double c : p) complete = complete && c != DxfMissing;
-        if (complete) {
-          if (!Add({ImportItem::Kind::Ellipse, p[0], p[1], p[0] + p[2], p[1] + p[3], p[4]})) return;
-          ++res.batch.entities;
+        if (!complete) {
+          LeaveOut(named, at);
+          continue;
         }
+        double span = std::fmod(t2 - t1, 2 * Pi);
+        if (span < 0) span += 2 * Pi;
+        if (IsEqual(span, 0) || IsEqual(span, 2 * Pi)) {
+          if (!Add({ImportItem::Kind::Ellipse, p[0], p[1], p[0] + p[2], p[1] + p[3], p[4]})) return;
+        } else if (!EllipseArc(p[0], p[1], p[2], p[3], p[4], facing == Facing::Down ? -1 : 1, t1, t2)) {
+          return;
+        }
+        ++res.batch.entities;
       } else if (NameIs(name, "POLYLINE")) {
         // A polyline cut short is one object cut short: its lines go.
+        const std::string named(name);
         const std::size_t itemsBefore = res.batch.items.size();
         const int recordsBefore = res.batch.records;
         const int entitiesBefore = res.batch.entities;
         int flags;
-        if (!GetPolyLine(flags)) return;
+        Extrusion ex;
+        if (!GetPolyLine(flags, ex)) return;
         bool atEnd = false;
-        if (!PolylineRun(flags, name, haveName, atEnd)) {
+        if (!PolylineRun(flags, ex, named, at, name, haveName, atEnd)) {
           res.batch.items.resize(itemsBefore);
           res.batch.records = recordsBefore;
           res.batch.entities = entitiesBefore;
@@ -539,10 +714,16 @@ struct Parser {
         return;
       } else if (NameIs(name, "ENDSEC")) {
         // The end of a section is not an entity: not listed.
+        inEntities = false;
         if (EndsHere()) return;
         if (!GetEntity()) return;
+      } else if (NameIs(name, "SECTION")) {
+        // Listed, as any record that is no entity the import reads, but
+        // not counted: what the entities of its section are decides.
+        SkipListAdd(name, at);
+        if (!GetSection(inEntities)) return;
       } else {
-        SkipListAdd(name);
+        LeaveOut(name, at);
         if (!GetEntity()) return;
       }
     }
@@ -563,10 +744,14 @@ bool DxfReadInteger(std::string_view text, int& value) {
 
 bool DxfReadNumber(std::string_view text, double& value) {
   std::string_view t = TrimBlanks(text);
-  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (!t.empty() && t[0] == '+') {
+    t.remove_prefix(1);
+    if (!t.empty() && t[0] == '-') return false;
+  }
   double v = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr == t.data() || !std::isfinite(v)) return false;
+  // The number is the whole text: "2,5" is no number, not 2.
+  if (r.ec != std::errc() || r.ptr == t.data() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return false;
   value = v;
   return true;
 }

@@ -49,6 +49,9 @@ struct NCCodeState {
   int ListIndex = -1;                     // selected entry, -1 none
   std::string Text;                       // the NC program, CR LF after each line
   std::string Status = "0 rader";         // status bar text
+  // The characters of Text that the engine wrote as '?', the program's
+  // code page (Windows-1252) lacking them; the status text tells them.
+  std::size_t Replaced = 0;
   // Why the last generation made no NC program; empty when Text is the
   // program of the toolpath at the last generation.
   std::string Failure;

@@ -1,6 +1,7 @@
 #include "app/files/nccode.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr const char* kDefaultFormatDef = "0,1,1,0,0,0,0,0";
+// The status text's sentence after a copy without a program.
+constexpr std::string_view kNothingToCopy = "Det finns inget NC-program att kopiera. Urklippet har tömts.";
 
 // The factor of the FORMATDEFS entry that FORMATS `word` names; 1.0 when it
 // names none or when the factor cannot scale coordinates (reported).
@@ -104,6 +107,13 @@ std::vector<NCOperationRow> NCOperations(const Kernel& k, char decimalMark) {
         {std::to_string(i), label, ShownNumber(e.X1, decimalMark) + ", " + ShownNumber(e.Y1, decimalMark)});
   }
   return rows;
+}
+
+void CopyNCCode(NCCodeState& w, platform::Clipboard& clipboard) {
+  clipboard.SetText(w.Text);
+  if (!w.Text.empty() || w.Status.ends_with(kNothingToCopy)) return;
+  if (!w.Status.empty()) w.Status += w.Status.ends_with('.') ? " " : ". ";
+  w.Status += kNothingToCopy;
 }
 
 bool SaveNCText(const std::string& Text, const std::string& FileName, std::string* error) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/files/ncjob.h"
+#include "platform/clipboard.h"
 
 // The axis letters and factors of the selected machine (X, Y, Z and 1.0
 // until a machine definition names others). The editor labels its
@@ -64,6 +65,13 @@ std::vector<NCOperationRow> NCOperations(const Kernel& k, char decimalMark);
 // pp.nc it was read from (replaced through a temporary file; one more CR LF
 // after the text). False, with the reason in *error, when it cannot.
 bool SaveNCText(const std::string& Text, const std::string& FileName, std::string* error);
+
+// The copy button (cmdClipboard): empties the clipboard and puts the NC
+// program on it. Without a program (a failed run, an empty toolpath) the
+// clipboard is emptied all the same, so that no older program can be
+// pasted at the control, and the status text says so after what it says
+// already: "Det finns inget NC-program att kopiera. Urklippet har tömts."
+void CopyNCCode(NCCodeState& w, platform::Clipboard& clipboard);
 
 // What the main window's NC commands need of the NC code window, which
 // implements it (without one, Program::NCWindow is unset).

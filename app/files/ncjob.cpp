@@ -104,16 +104,24 @@ std::string FirstLine(const std::string& s) {
   return {};
 }
 
-// The message's lines joined with CR LF.
+// The message's lines joined with CR LF; the count of characters written
+// as '?' is the status line's.
 std::string AsMessage(const std::string& s) {
   std::string out;
   for (const std::string& line : SplitLines(s)) {
     std::string t = TrimAll(line);
-    if (t.empty()) continue;
+    if (t.empty() || ReplacedCharsLine(t)) continue;
     if (!out.empty()) out += kCrLf;
     out += t;
   }
   return out;
+}
+
+// The characters the engine wrote as '?', by its line among its messages.
+std::size_t ReplacedChars(const std::string& s) {
+  for (const std::string& line : SplitLines(s))
+    if (const std::optional<std::size_t> n = ReplacedCharsLine(TrimAll(line))) return *n;
+  return 0;
 }
 
 constexpr std::string_view kNoProgram = "Inget NC-program kunde skapas: ";
@@ -135,6 +143,7 @@ void WriteInRoom(std::string& s, std::string_view text) noexcept {
 // go into the room NCCodeState keeps for them).
 void MarkNoProgram(NCCodeState& w, std::string_view reason) noexcept {
   w.Text.clear();
+  w.Replaced = 0;
   WriteInRoom(w.Failure, reason);
   if (w.Status.capacity() >= kNoProgram.size() + w.Failure.size()) {
     w.Status.assign(kNoProgram.data(), kNoProgram.size());
@@ -145,12 +154,16 @@ void MarkNoProgram(NCCodeState& w, std::string_view reason) noexcept {
 }
 
 // Each step leaves the state whole: the program, or no program and why.
-void SetProgram(NCCodeState& w, std::string text) {
+// The status line counts the lines and, where the engine wrote characters
+// as '?', those.
+void SetProgram(NCCodeState& w, std::string text, std::size_t replaced = 0) {
   int lines = 0;
   for (std::size_t p = text.find(kCrLf); p != std::string::npos; p = text.find(kCrLf, p + 2)) ++lines;
-  const std::string status = std::to_string(lines) + " rader";
+  std::string status = std::to_string(lines) + " rader";
+  if (replaced != 0) status += ". " + ReplacedCharsNote(replaced);
   w.Status.assign(status);
   w.Text = std::move(text);
+  w.Replaced = replaced;
   w.Failure.clear();
 }
 
@@ -372,7 +385,7 @@ void Generate(NCJob& nc, const Kernel& k) {
     if (platform::MsgBox* box = nc.Box ? nc.Box : nc.ct.Box)
       box->Show(AsMessage(r.stderrText), "Fel", platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
-  SetProgram(w, std::move(program));
+  SetProgram(w, std::move(program), ReplacedChars(r.stderrText));
 }
 
 }  // namespace

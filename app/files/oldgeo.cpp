@@ -50,7 +50,6 @@ std::string LineList(const std::vector<int>& lines) {
 OldGeoReadResult ReadOldGeoText(std::string_view text, double lineLength, const GeoLimits& limits) {
   OldGeoReadResult res;
   const double M = limits.MaxValue;
-  auto in = [M](double v) { return std::fabs(v) <= M; };
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -79,12 +78,14 @@ OldGeoReadResult ReadOldGeoText(std::string_view text, double lineLength, const 
       res.BadLines.push_back(lineNo);
       continue;
     }
+    // The store takes every finite point and line (the numbers read are
+    // finite, a line's ends are computed from them); only a circle has
+    // bounds.
     RitObjekt o;
     if (kind == "P") {
       o.Typ = 3;
       o.X1 = v[0];
       o.Y1 = v[1];
-      ok = in(o.X1) && in(o.Y1);
     } else if (kind == "L") {
       const double L = lineLength, s = std::sin(v[2]), c = std::cos(v[2]);
       o.Typ = 1;
@@ -92,13 +93,13 @@ OldGeoReadResult ReadOldGeoText(std::string_view text, double lineLength, const 
       o.Y2 = c * L + v[1];
       o.X1 = o.X2 + 2 * (-L * s);
       o.Y1 = o.Y2 + 2 * (-L * c);
-      ok = in(o.X1) && in(o.Y1) && in(o.X2) && in(o.Y2);
+      ok = std::isfinite(o.X1) && std::isfinite(o.Y1) && std::isfinite(o.X2) && std::isfinite(o.Y2);
     } else {
       o.Typ = 2;
       o.CX = v[0];
       o.CY = v[1];
       o.R = std::fabs(v[2]);
-      ok = in(o.CX) && in(o.CY) && o.R >= limits.MinRadius && o.R <= M;
+      ok = std::fabs(o.CX) <= M && std::fabs(o.CY) <= M && o.R >= limits.MinRadius && o.R <= M;
     }
     if (ok)
       res.Records.push_back(o);

@@ -18,7 +18,8 @@ struct OldGeoReadResult {
   // 1-based line numbers of P, L and C lines left out: too few fields or
   // a number that does not convert.
   std::vector<int> BadLines;
-  // P, L and C lines whose values lie outside the store's limits.
+  // P, L and C lines the store does not take: a circle beyond its bounds,
+  // a line whose ends are no finite numbers.
   std::vector<int> OutOfRangeLines;
 };
 

@@ -35,7 +35,6 @@ std::string FaultText(const RitParseResult& r) {
     case RitStatus::NoMagic: return "Filen är ingen RIT-fil från Brimsoll.";
     case RitStatus::Truncated: return "Filen tar slut vid byte " + at + ". Filen är troligen avkortad.";
     case RitStatus::BadLength: return "Posten vid byte " + at + " har en ogiltig längd.";
-    case RitStatus::BadValue: return "Posten vid byte " + at + " har ett ogiltigt talvärde.";
     case RitStatus::TooDeep: return "Grupperna är för djupt nästlade (byte " + at + ").";
     case RitStatus::TooMany:
       return "Filen har fler ritobjekt än ritningen rymmer (högst " + std::to_string(MaxStoreCount) + ").";
@@ -128,7 +127,7 @@ bool Import(Kernel& k, DocumentState* replace, const std::string& FileName) {
     return false;
   }
   UpdatePoints(k);
-  ReportRefusedArcs(k, out.refusedArcs);
+  ReportRefusedArcs(k, out.refusedArcs, r.leftOut);
   if (cut)
     ShowFileWarning(k, KernelBox(k), FileName,
                     {FaultText(r), "De " + std::to_string(out.entities) +

@@ -16,7 +16,10 @@ std::string RitFileBytes(Kernel& k);
 bool WriteRit(Kernel& k, const std::string& FileName);
 
 // Appends the file's points, lines and circles to the drawing (no snap
-// update per object), then rebuilds the snap points. A file cut short
+// update per object), then rebuilds the snap points. An object the store
+// cannot take (a circle beyond its bounds, a point or line whose
+// coordinates are no finite numbers) is left out alone, and one message
+// after the import says how many. A file cut short
 // gives every object whose group ended before the cut and one warning. A
 // file that is not a sound .rit file, or has no whole object before a cut,
 // is refused with a message and adds nothing. True when the file was

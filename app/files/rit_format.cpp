@@ -44,7 +44,7 @@ std::int32_t ValueSize(std::int16_t tag) {
   }
 }
 
-bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= RitMaxValue; }
+bool Finite(const double* p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
 }  // namespace
 
@@ -57,7 +57,10 @@ RitParseResult ParseRit(std::string_view bytes, int maxRecords) {
   auto fail = [&](RitStatus st, std::size_t at) {
     res.status = st;
     res.errorOffset = at;
-    if (st != RitStatus::Truncated) res.batch = ImportBatch{};
+    if (st != RitStatus::Truncated) {
+      res.batch = ImportBatch{};
+      res.leftOut = 0;
+    }
     return res;
   };
 
@@ -103,12 +106,19 @@ RitParseResult ParseRit(std::string_view bytes, int maxRecords) {
       bool skip = (g.has11 && g.v11 == 8) || (g.has9 && (g.v9 & 0x200));
       if (!skip) {
         bool ok = true;
-        if (g.tag == 5 && g.has13)
-          ok = add({ImportItem::Kind::Point, g.p13[0], g.p13[1], 0, 0, 0});
-        else if (g.tag == 6 && g.has13 && g.has14)
-          ok = add({ImportItem::Kind::Line, g.p13[0], g.p13[1], g.p14[0], g.p14[1], 0});
-        else if (g.tag == 7 && g.has15 && g.has18)
+        if (g.tag == 5 && g.has13) {
+          if (Finite(g.p13))
+            ok = add({ImportItem::Kind::Point, g.p13[0], g.p13[1], 0, 0, 0});
+          else
+            ++res.leftOut;
+        } else if (g.tag == 6 && g.has13 && g.has14) {
+          if (Finite(g.p13) && Finite(g.p14))
+            ok = add({ImportItem::Kind::Line, g.p13[0], g.p13[1], g.p14[0], g.p14[1], 0});
+          else
+            ++res.leftOut;
+        } else if (g.tag == 7 && g.has15 && g.has18) {
           ok = add({ImportItem::Kind::Arc, g.p15[0], g.p15[1], 0, 0, g.v18});
+        }
         if (!ok) return fail(RitStatus::TooMany, at);
       }
       frames.pop_back();
@@ -135,24 +145,20 @@ RitParseResult ParseRit(std::string_view bytes, int maxRecords) {
         g.v11 = static_cast<std::int16_t>(GetU16(v));
         g.has11 = true;
         break;
+      // Values are checked only where an object uses them, at its end.
       case 13:
       case 14:
       case 15: {
-        double x = GetF64(v), y = GetF64(v + 8);
-        if (!InRange(x) || !InRange(y)) return fail(RitStatus::BadValue, at);
         double* p = tag == 13 ? g.p13 : tag == 14 ? g.p14 : g.p15;
-        p[0] = x;
-        p[1] = y;
+        p[0] = GetF64(v);
+        p[1] = GetF64(v + 8);
         (tag == 13 ? g.has13 : tag == 14 ? g.has14 : g.has15) = true;
         break;
       }
-      case 18: {
-        double r = GetF64(v);
-        if (!InRange(r)) return fail(RitStatus::BadValue, at);
-        g.v18 = r;
+      case 18:
+        g.v18 = GetF64(v);
         g.has18 = true;
         break;
-      }
       default: break;  // 10, 12 and every other tag: not used
     }
   }

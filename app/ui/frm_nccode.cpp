@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -204,12 +205,31 @@ frm_nccode::frm_nccode(NCJob& nc, Kernel& k, const TextState& texts, NCCodeComma
   connect(cmdSaveNC, &QPushButton::clicked, this, [this] { TrapErrors(Nc.ct, [&] { Commands.SaveNCCode(); }); });
   connect(cmdPrintNC, &QPushButton::clicked, this, [this] { TrapErrors(Nc.ct, [&] { Commands.PrintNCCode(); }); });
 
-  LoadFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath));
+  Placed = LoadFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath));
   SetLanguage(texts, Nc.ct, this);
   ShowState();
 }
 
-void frm_nccode::SavePlacement() { SaveFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath)); }
+void frm_nccode::SavePlacement() {
+  if (Placed) SaveFormPlacement(Nc.ct, this, SettingsFilePath(Nc.AppPath));
+}
+
+void frm_nccode::PlaceFirstShowing() {
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* screen = owner ? owner->screen() : nullptr;
+  if (!owner || !Anchor || !screen) return;
+  auto pixels = [](const QRect& r) { return PixelRect{r.x(), r.y(), r.width(), r.height()}; };
+  // Until it is first shown the window's frame is not known: the owner's,
+  // of the same window system, stands for it.
+  const QSize frame = owner->frameGeometry().size() - owner->size();
+  const QSize least = minimumSizeHint().expandedTo(minimumSize()) + frame;
+  const PixelRect r = PlaceBesideOwner(
+      pixels(owner->frameGeometry()), pixels(QRect(Anchor->mapToGlobal(QPoint(0, 0)), Anchor->size())),
+      {width() + frame.width(), height() + frame.height(), least.width(), least.height()},
+      pixels(screen->availableGeometry()));
+  move(r.X, r.Y);
+  resize(r.W - frame.width(), r.H - frame.height());
+}
 
 void frm_nccode::ShowState() {
   const NCCodeState& w = Nc.Window;
@@ -259,6 +279,7 @@ void frm_nccode::FillOperations() {
 }
 
 void frm_nccode::ShowWindow() {
+  if (!Placed) PlaceFirstShowing();
   show();
   raise();
   activateWindow();
@@ -274,6 +295,7 @@ bool frm_nccode::event(QEvent* ev) {
 }
 
 void frm_nccode::showEvent(QShowEvent* ev) {
+  Placed = true;
   K.NCCodeShown = true;
   ShowState();
   FillOperations();
@@ -285,4 +307,7 @@ void frm_nccode::hideEvent(QHideEvent* ev) {
   QDialog::hideEvent(ev);
 }
 
-void frm_nccode::CopyToClipboard() { Clip.SetText(Nc.Window.Text); }
+void frm_nccode::CopyToClipboard() {
+  CopyNCCode(Nc.Window, Clip);
+  ShowState();
+}

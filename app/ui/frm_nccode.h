@@ -40,8 +40,16 @@ class frm_nccode : public QDialog, public NCCodeView {
   void FillOperations();
 
   // Stores the window's placement in the settings file (section
-  // frm_nccode); the window is unloaded at the program's end.
+  // frm_nccode); the window is unloaded at the program's end. A window
+  // that has neither a saved position nor was ever shown stores nothing, so
+  // its first showing is placed next time.
   void SavePlacement();
+
+  // The part of the owner the window may cover at its first showing (the
+  // main window's drawing surface, below its menus and toolbars). Without
+  // a saved position the first showing places the window beside the
+  // owner, or over that part (PlaceBesideOwner).
+  void SetPlacementAnchor(QWidget* area) { Anchor = area; }
 
   void ShowWindow() override;
   void HideWindow() override;
@@ -68,6 +76,8 @@ class frm_nccode : public QDialog, public NCCodeView {
 
  private:
   void CopyToClipboard();
+  // The first showing's place, clear of the owner's menus and toolbars.
+  void PlaceFirstShowing();
 
   NCJob& Nc;
   Kernel& K;
@@ -75,4 +85,7 @@ class frm_nccode : public QDialog, public NCCodeView {
   platform::Clipboard& Clip;
   std::string ShownText;
   bool HaveShownText = false;
+  QWidget* Anchor = nullptr;
+  // The window has its place: a saved one, or the first showing's.
+  bool Placed = false;
 };

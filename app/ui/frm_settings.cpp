@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,6 +26,22 @@
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A colour button: the frame the style draws for a button, its face the
+// colour of its "colorRef" property exactly. (The style shades a button's
+// own background, a style sheet's too, so a face left to it shows a
+// lighter colour than the one it stands for.)
+class ColorSwatch : public QPushButton {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.fillRect(face, platform::ToQColor(static_cast<platform::ColorRef>(property("colorRef").toInt())));
+  }
+};
 
 }  // namespace
 
@@ -106,7 +124,7 @@ frm_Settings::frm_Settings(CallTraceState& ct, const TextState& texts, const Pro
     auto* label = ColorLabel[i] = new QLabel(Utf8(info.Label));
     label->setObjectName(Q(labelName));
     label->setProperty(kTagProperty, QString::number(info.Tag));
-    ColorButton[i] = Named(new QPushButton, info.Button);
+    ColorButton[i] = Named(new ColorSwatch, info.Button);
     ColorButton[i]->setFixedSize(48, 22);
     ColorButton[i]->setAutoDefault(false);
     const int row = i / 2;
@@ -243,8 +261,8 @@ platform::ColorRef frm_Settings::PickColor(platform::ColorRef Colour) {
 
 void frm_Settings::ShowColor(int i) {
   const platform::ColorRef c = ColorField(E.Copy, static_cast<SettingsColor>(i));
-  ColorButton[i]->setStyleSheet(QString("background-color: %1;").arg(platform::ToQColor(c).name()));
   ColorButton[i]->setProperty("colorRef", static_cast<int>(c));
+  ColorButton[i]->update();
 }
 
 void frm_Settings::ShowSettings() {

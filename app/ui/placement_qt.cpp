@@ -25,13 +25,14 @@ TwipRect WindowTwips(const QWidget* Frm) {
   return ToTwips(QRect(Frm->pos(), Frm->size()));
 }
 
-void LoadFormPlacement(CallTraceState& ct, QWidget* Frm, const std::string& IniFile) {
+bool LoadFormPlacement(CallTraceState& ct, QWidget* Frm, const std::string& IniFile) {
   AddCallTrace(ct, "LoadFormPlacement()");
   const FormPlacement pl =
       LoadFormPlacement(ct, IniFile, Frm->objectName().toStdString(), WindowTwips(Frm), ScreenTwips());
   Frm->move(pl.Normal.X / kTwipsPerPixel, pl.Normal.Y / kTwipsPerPixel);
   Frm->resize(pl.Normal.W / kTwipsPerPixel, pl.Normal.H / kTwipsPerPixel);
   if (pl.Maximized) Frm->setWindowState(Frm->windowState() | Qt::WindowMaximized);
+  return pl.Saved;
 }
 
 bool SaveFormPlacement(CallTraceState& ct, const QWidget* Frm, const std::string& IniFile) {

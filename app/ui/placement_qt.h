@@ -18,7 +18,8 @@ TwipRect WindowTwips(const QWidget* Frm);
 // Applies the saved placement: the normal position and size, and the
 // maximised state when it was saved so. A placement that would leave the
 // window out of reach of every screen is centred on the first screen.
-void LoadFormPlacement(CallTraceState& ct, QWidget* Frm, const std::string& IniFile);
+// True when the file held the window's position.
+bool LoadFormPlacement(CallTraceState& ct, QWidget* Frm, const std::string& IniFile);
 
 // Stores the window's placement (Maximized always; the position and size
 // only when the window is neither maximised nor minimised). False when the

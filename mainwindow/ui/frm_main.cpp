@@ -52,6 +52,12 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// What the user does in a window: a click, a key or the wheel.
+bool IsUserInput(QEvent::Type t) {
+  return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::KeyPress ||
+         t == QEvent::Wheel;
+}
+
 // A status panel: its natural width when there is room, but it gives way
 // to any window width (the bar never holds the window wider).
 class PanelLabel : public QLabel {
@@ -178,6 +184,7 @@ frm_main::frm_main(Program& prog, QWidget* parent) : QMainWindow(parent), p(prog
   Shell = std::make_unique<platform::QtShellOpen>();
   NCCommands = std::make_unique<NCWindowCommands>(p);
   NCCode = new frm_nccode(p.nc, p.k, p.Texts, *NCCommands, *Clip, this);
+  NCCode->SetPlacementAnchor(RitYta);
 
   Central->installEventFilter(this);
   qApp->installEventFilter(this);
@@ -388,6 +395,11 @@ void frm_main::Load(const std::string& commandLine) {
   StartSizePending = geometry() == start && !isMaximized();
   StartInner = size();
   FitToSize();
+  // A maximised window gets its size from the window system once it is
+  // shown, in one step or a few: the drawing is fitted again to each size
+  // it gets until the user first acts in the window or it leaves the
+  // maximised state. Later resizes keep the user's view.
+  MaximisedFitPending = isMaximized();
 }
 
 void frm_main::FitToSize() {
@@ -438,6 +450,7 @@ void frm_main::Form_Resize() {
 
 bool frm_main::event(QEvent* ev) {
   if (ev->type() == QEvent::WindowActivate) Form_Activate(p);
+  if (ev->type() == QEvent::WindowStateChange && !isMaximized()) MaximisedFitPending = false;
   // The frame becomes known on the first show or, where a window manager
   // frames the window after it appears, on the move that follows.
   // A size given the window since then stays.
@@ -456,8 +469,12 @@ bool frm_main::eventFilter(QObject* obj, QEvent* ev) {
   if (ToolbarDragEvent(obj, ev)) return true;
   if (obj == Central && ev->type() == QEvent::Resize) {
     Form_Resize();
+    if (MaximisedFitPending && isMaximized()) ZoomScreen(p, false);
     return false;
   }
+  if (MaximisedFitPending && IsUserInput(ev->type()))
+    if (auto* target = qobject_cast<QWidget*>(obj); target && target->window() == this)
+      MaximisedFitPending = false;
   if (ev->type() == QEvent::MouseButtonPress) {
     for (int i = 1; i <= 16; ++i)
       if (obj == Panel[i]) {

@@ -215,4 +215,7 @@ class frm_main : public QMainWindow, public MainWindowPort {
   // The start size is in force and waits for the frame to be known.
   bool StartSizePending = false;
   QSize StartInner;
+  // The window was maximised at its load and has not yet been used: each
+  // size the window system gives it fits the drawing into the view.
+  bool MaximisedFitPending = false;
 };

@@ -47,34 +47,94 @@ TEST(LoadGEO, EndRightAfterTheObjectsGivesNoToolpath) {
 }
 
 // Every cut of a good file loads without a crash, never adds a record that
-// was cut, and keeps every record that was complete.
+// was cut short, and keeps every record that was complete. A file need not
+// end with a line end: a record whose last field runs into the end is
+// whole when that field is one the format takes (a number, a closed text).
 TEST(LoadGEO, EveryTruncationKeepsTheCompleteRecords) {
   const std::string whole = Fixture("small.wge");
   std::vector<size_t> cr;  // where each line's CR stands
   for (size_t i = 0; i < whole.size(); ++i)
     if (whole[i] == '\r') cr.push_back(i);
   ASSERT_EQ(cr.size(), 14u);
+  // Whether the record whose CR stands at cr[line] is whole in the first
+  // len bytes: all of its last field is there, or a part that reads as a
+  // field of its own. The last fields are -2.25, 0, 0, "", "M30 ""slut"""
+  // and "": "-" is no number, a text is whole only when its quote closes.
+  auto wholeIn = [&](int line, size_t len) {
+    if (len >= cr[line]) return true;
+    const size_t field = whole.rfind(',', cr[line]) + 1;
+    if (len <= field) return false;
+    const std::string part = whole.substr(field, len - field);
+    if (part == "-") return false;
+    if (part[0] != '"') return true;
+    return part == "\"M30 \"" || part == "\"M30 \"\"slut\"";
+  };
   for (size_t len = 0; len < whole.size(); ++len) {
     SCOPED_TRACE(len);
     GeoReadResult r = ReadGeoText(std::string_view(whole).substr(0, len), kGeoHeader, kGeoHeaderOld, GeoLimits{});
-    if (len <= cr[6]) {  // within the header or the object count
+    if (len < cr[6]) {  // within the header or the object count
       EXPECT_TRUE(r.Status == GeoReadStatus::Foreign || r.Status == GeoReadStatus::Unreadable ||
                   r.Status == GeoReadStatus::Empty);
       EXPECT_EQ(r.RitObj.size(), 1u);
       continue;
     }
-    // A record is whole only with its line end.
     int objects = 0, elements = 0;
-    for (int i = 1; i <= 3; ++i) objects += len > cr[6 + i];
-    for (int j = 1; j <= 3; ++j) elements += len > cr[10 + j];
+    for (int i = 1; i <= 3; ++i) objects += wholeIn(6 + i, len);
+    for (int j = 1; j <= 3; ++j) elements += wholeIn(10 + j, len);
     EXPECT_EQ(static_cast<int>(r.RitObj.size()) - 1, objects);
     EXPECT_EQ(static_cast<int>(r.VVList.size()) - 1, elements);
+    // Up to the toolpath's count the file ends right after its objects.
     const bool endsAfterObjects = objects == 3 && len <= cr[9] + 2;
     EXPECT_EQ(r.Status == GeoReadStatus::Loaded, endsAfterObjects || elements == 3);
     if (r.Status != GeoReadStatus::Loaded) {
       EXPECT_EQ(r.Status, GeoReadStatus::Truncated);
     }
   }
+}
+
+// Any drawing the store holds saves, loads whole and saves again byte for
+// byte: the varied drawing with what the store cannot hold taken out
+// (non-finite values, kinds and types it has not, arcs beyond its bounds),
+// so coordinates of any finite size stay, the largest double included.
+TEST(LoadGEO, EveryDrawingTheStoreHoldsSavesLoadsAndSavesAgainByteForByte) {
+  VariedDrawing d = MakeVariedDrawing();
+  auto held = [](double& v) {
+    if (!std::isfinite(v)) v = 0;
+  };
+  std::vector<RitObjekt> objs(1);
+  for (size_t i = 1; i < d.RitObj.size(); ++i) {
+    RitObjekt o = d.RitObj[i];
+    if (o.Typ < 1 || o.Typ > 3) o.Typ = static_cast<int>(1 + i % 3);
+    for (double* f : {&o.CX, &o.CY, &o.R, &o.V, &o.X1, &o.Y1, &o.X2, &o.Y2}) held(*f);
+    if (o.Typ == 2) {
+      o.CX = std::fmod(o.CX, 1e8);
+      o.CY = std::fmod(o.CY, 1e8);
+      o.R = std::fabs(std::fmod(o.R, 1e8));
+    }
+    objs.push_back(o);
+  }
+  std::vector<VVElement> vv(1);
+  for (size_t i = 1; i < d.VVList.size(); ++i) {
+    VVElement e = d.VVList[i];
+    if ((e.Typ < VVPoint || e.Typ > VVArcCCW) && e.Typ != VVText) e.Typ = VVFeed;
+    for (double* f : {&e.CX, &e.CY, &e.R, &e.Reserved1, &e.Reserved2, &e.X1, &e.Y1, &e.X2, &e.Y2}) held(*f);
+    vv.push_back(e);
+  }
+  objs.push_back(RitObjekt{});
+  objs.back().Typ = 1;
+  objs.back().X2 = std::numeric_limits<double>::max();
+  objs.back().Y2 = -std::numeric_limits<double>::max();
+  const int objCount = static_cast<int>(objs.size()) - 1, vvCount = static_cast<int>(vv.size()) - 1;
+  ASSERT_EQ(objCount, 121);
+  ASSERT_EQ(vvCount, 120);
+  const std::string first = WriteGeoText(objs, objCount, vv, vvCount, kGeoHeader);
+  const GeoReadResult r = ReadGeoText(first, kGeoHeader, kGeoHeaderOld, GeoLimits{});
+  ASSERT_EQ(r.Status, GeoReadStatus::Loaded) << r.Problem;
+  EXPECT_EQ(r.SkippedObjects + r.SkippedElements, 0);
+  ASSERT_EQ(static_cast<int>(r.RitObj.size()) - 1, objCount);
+  ASSERT_EQ(static_cast<int>(r.VVList.size()) - 1, vvCount);
+  EXPECT_EQ(r.RitObj[objCount].X2, std::numeric_limits<double>::max());
+  EXPECT_EQ(WriteGeoText(r.RitObj, objCount, r.VVList, vvCount, kGeoHeader), first);
 }
 
 TEST(LoadGEO, GarbageNeverCrashesOrHangs) {

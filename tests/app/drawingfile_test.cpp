@@ -306,33 +306,114 @@ TEST(LoadGEO, BrokenObjectKeepsTheObjectsBeforeIt) {
   EXPECT_NE(e.box.Calls[0].Text.find("objekt 2 av 3"), std::string::npos) << e.box.Calls[0].Text;
 }
 
-// Values read from a file pass the store's checks; the rest of the file
-// is still read.
-TEST(LoadGEO, RecordsOutsideTheLimitsAreLeftOut) {
+// Only what the store refuses is left out, and told: an arc beyond its
+// bounds, a kind or type it does not hold. Points, lines and toolpath
+// elements are taken wherever they lie; the rest of the file is read.
+TEST(LoadGEO, OnlyWhatTheStoreRefusesIsLeftOut) {
   Env e;
   std::string path = e.dir.Write("lim.wge",
-                                 "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n7\r\n"
+                                 "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n8\r\n"
                                  "2,0,0,-5,0,0,0,0,0\r\n"          // R -5 is stored as 5
                                  "2,100000001,0,1,0,0,0,0,0\r\n"   // centre beyond MaxValue
                                  "2,0,0,100000000,0,0,0,0,0\r\n"   // R = MaxValue passes
-                                 "1,0,0,0,0,0,0,1E+09,0\r\n"       // line end beyond MaxValue
+                                 "2,0,0,100000001,0,0,0,0,0\r\n"   // R beyond MaxValue
+                                 "1,0,0,0,0,-1E+09,0,1E+09,0\r\n"  // a line far out
                                  "4,0,0,0,0,0,0,0,0\r\n"           // no such kind
-                                 "3,0,0,0,0,-100000000,5,0,0\r\n"  // |x| = MaxValue passes
+                                 "3,0,0,0,0,200000000,5,0,0\r\n"   // a point far out
                                  "3,1E+300,0,0,0,1,1,0,0\r\n"      // unused field: no check
                                  "3\r\n"
                                  "4,0,0,0,0,0,1,1,0,0,\"P1\",\"\"\r\n"  // no such type
                                  "9,0,0,0,0,0,1,1,0,0,\"P2\",\"\"\r\n"  // incremental G3
                                  "1,0,0,0,0,0,1,-2E+08,0,0,\"P3\",\"\"\r\n");
   EXPECT_EQ(LoadGEO(e.k, e.doc, path), GeoLoad::Truncated);
-  ASSERT_EQ(e.k.RitObjCount, 4);
+  ASSERT_EQ(e.k.RitObjCount, 5);
   EXPECT_EQ(e.k.RitObj[1].R, 5);
   EXPECT_EQ(e.k.RitObj[2].R, 1e8);
-  EXPECT_EQ(e.k.RitObj[3].X1, -1e8);
-  EXPECT_EQ(e.k.RitObj[4].CX, 1e300);
-  ASSERT_EQ(e.k.VVCount, 1);
+  EXPECT_EQ(e.k.RitObj[3].X1, -1e9);
+  EXPECT_EQ(e.k.RitObj[3].X2, 1e9);
+  EXPECT_EQ(e.k.RitObj[4].X1, 2e8);
+  EXPECT_EQ(e.k.RitObj[5].CX, 1e300);
+  ASSERT_EQ(e.k.VVCount, 2);
   EXPECT_EQ(e.k.VVList[1].Name, "P2");
+  EXPECT_EQ(e.k.VVList[2].Y1, -2e8);
   ASSERT_EQ(e.box.Calls.size(), 1u);
-  EXPECT_NE(e.box.Calls[0].Text.find("5 poster"), std::string::npos) << e.box.Calls[0].Text;
+  EXPECT_NE(e.box.Calls[0].Text.find("4 poster med otillåtna värden lästes inte in."), std::string::npos)
+      << e.box.Calls[0].Text;
+}
+
+// A drawing far from the origin (a point at 2e8, a line from -1e9 to 1e9,
+// toolpath elements out there) saves, loads whole and quietly, and saves
+// again byte for byte.
+TEST(SaveGEO, FarCoordinatesSaveLoadAndSaveAgainByteForByte) {
+  Env e;
+  AddRitPoint(e.k, 2e8, 0);
+  AddLine(e.k, -1e9, 0, 1e9, 0);
+  AddRitPoint(e.k, -1e9, 1e9);
+  AddArc(e.k, -1e8, 1e8, 0, 0, 1e8);  // at the store's bounds
+  AddLine(e.k, 123456789.123456, -987654321.5, 1e15, -2.5e20);
+  AddVV(e.k, VVRapid, 2e8, 0);
+  AddVV(e.k, VVFeed, 1e9, -1e9);
+  AddVV(e.k, VVArcCW, -1e9, 0, 0, 0, 0, -1e9 + 5e8, 5e8);
+  const std::string first = e.dir.Path("far.wge"), second = e.dir.Path("again.wge");
+  ASSERT_TRUE(SaveGEO(e.k, e.doc, first));
+
+  Env f;
+  std::string path = first;
+  ASSERT_EQ(LoadGEO(f.k, f.doc, path), GeoLoad::Loaded);
+  EXPECT_TRUE(f.box.Calls.empty()) << f.box.Calls[0].Text;
+  ASSERT_EQ(f.k.RitObjCount, 5);
+  ASSERT_EQ(f.k.VVCount, 3);
+  EXPECT_EQ(f.k.RitObj[1].X1, 2e8);
+  EXPECT_EQ(f.k.RitObj[2].X1, -1e9);
+  EXPECT_EQ(f.k.VVList[2].Y1, -1e9);
+  ASSERT_TRUE(SaveGEO(f.k, f.doc, second));
+  EXPECT_EQ(TempDir::Read(second), TempDir::Read(first));
+}
+
+// A file need not end with a line end: a field that runs into the end of
+// the file is whole, so the file loads whole and quietly, as it does with
+// its last CR LF. A record cut short by the end is still cut.
+TEST(LoadGEO, AFileWithoutAFinalLineEndLoadsWhole) {
+  const std::string head = "\"wGEO Quendal 1.1.36\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
+  const std::string objects = head + "1\r\n3,0,0,0,0,1,2,0,5";
+  const std::string toolpath =
+      objects + "\r\n2\r\n0,0,0,0,0,0,10,20,0,0,\"P1\",\"\"\r\n255,0,0,0,0,0,0,0,0,0,\"P2\"";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    GeoLoad load;
+    int objects, elements;
+    const char* lastText;  // of the last element read
+  };
+  const Case cases[] = {
+      {"a quoted text last", toolpath + ",\"M3, S1000\"", GeoLoad::Loaded, 1, 2, "M3, S1000"},
+      {"a bare text last", toolpath + ",M3 S1000", GeoLoad::Loaded, 1, 2, "M3 S1000"},
+      {"right after its one object", objects, GeoLoad::Loaded, 1, 0, ""},
+      {"the toolpath's count 0 last", objects + "\r\n0", GeoLoad::Loaded, 1, 0, ""},
+      {"objects of the old header",
+       "\"wGEO Quendal\",1\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n1\r\n3,0,0,0,0,1,2,0,5", GeoLoad::Loaded, 1,
+       0, ""},
+      {"a CR without its LF", toolpath + ",\"M3\"\r", GeoLoad::Loaded, 1, 2, "M3"},
+      // Cut short: a field missing, a text whose quote does not close.
+      {"an element without its text", toolpath, GeoLoad::Truncated, 1, 1, ""},
+      {"an element's text cut", toolpath + ",\"M3, S1", GeoLoad::Truncated, 1, 1, ""},
+      {"an object without its last field", head + "1\r\n3,0,0,0,0,1,2,0,", GeoLoad::Truncated, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env e;
+    std::string path = e.dir.Write("d.wge", c.bytes);
+    EXPECT_EQ(LoadGEO(e.k, e.doc, path), c.load);
+    ASSERT_EQ(e.k.RitObjCount, c.objects);
+    ASSERT_EQ(e.k.VVCount, c.elements);
+    if (c.objects > 0) {
+      EXPECT_EQ(e.k.RitObj[1].Y2, 5);
+    }
+    if (c.elements > 0) {
+      EXPECT_EQ(e.k.VVList[c.elements].Text, c.lastText);
+    }
+    EXPECT_EQ(e.box.Calls.size(), c.load == GeoLoad::Loaded ? 0u : 1u);
+  }
 }
 
 TEST(SaveGEO, QuoteInsideATextSurvives) {

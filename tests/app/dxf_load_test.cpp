@@ -116,9 +116,11 @@ TEST_F(DxfLoad, SkipListGoesToTheTemporaryFolderAndIsNamed) {
   std::string list = (tmp / "dbg.txt").string();
   EXPECT_EQ(DxfSkipListPath(), list);
   EXPECT_EQ(Slurp(list), "SPLINE(" + std::to_string(behind + 1) + ")\r\n\r\n");
-  // The end message is the count alone; the kinds skipped are in the list.
+  // The end message counts what came in and names what did not.
   ASSERT_EQ(box.Calls.size(), 1u);
-  EXPECT_EQ(box.Calls[0].Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1");
+  EXPECT_EQ(
+      box.Calls[0].Text,
+      "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1\r\nRitobjekt som inte lästes in: 1 SPLINE");
 }
 
 TEST_F(DxfLoad, SkipListIsNotWrittenThroughASymlink) {
@@ -129,7 +131,9 @@ TEST_F(DxfLoad, SkipListIsNotWrittenThroughASymlink) {
   EXPECT_EQ(Slurp(victim), "keep");
   ASSERT_EQ(box.Calls.size(), 2u);
   EXPECT_NE(box.Calls[0].Text.find("kunde inte skrivas"), std::string::npos);
-  EXPECT_EQ(box.Calls[1].Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1");
+  EXPECT_EQ(
+      box.Calls[1].Text,
+      "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1\r\nRitobjekt som inte lästes in: 1 SPLINE");
 }
 
 TEST_F(DxfLoad, MissingFile) {
@@ -163,6 +167,13 @@ TEST_F(DxfLoad, BadFilesLeaveTheDrawingAsItWas) {
       {"garbage", Write("junk.dxf", "\x89PNG\r\n\x1a\n garbage"), "ENTITIES"},
       // 32767 points do not fit beside the line already drawn.
       {"more than the drawing holds", Write("many.dxf", many), "32767"},
+      // A square from (0.1, 0.1) to (2.5, 2.5) would come in 20 % small.
+      {"decimal comma",
+       Write("comma.dxf", "ENTITIES\n  0\nLINE\n 10\n0.1\n 20\n0.1\n 11\n2,5\n 21\n2.5\n  0\nEOF\n"),
+       "Rad 9 ska vara ett tal men är \"2,5\"."},
+      {"letters after the number",
+       Write("abc.dxf", "ENTITIES\n  0\nCIRCLE\n 10\n1\n 20\n1\n 40\n12.5abc\n  0\nEOF\n"),
+       "Rad 9 ska vara ett tal men är \"12.5abc\"."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +223,99 @@ TEST_F(DxfLoad, ReplacingLoadEmptiesTheDrawingOnlyForAFileItTakes) {
   EXPECT_EQ(k.RitObj[1].X2, 100);
   EXPECT_FALSE(doc.HasFileName);
   EXPECT_EQ(doc.GeoFileName, "");
+}
+
+TEST_F(DxfLoad, LeftOutEntitiesAreNamedInTheCountMessage) {
+  ASSERT_TRUE(LoadDXF(k, DataFile("not_read.dxf")));
+  EXPECT_EQ(k.RitObjCount, 1);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Text,
+            "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 1\r\n"
+            "Ritobjekt som inte lästes in: 12 LWPOLYLINE och 1 INSERT");
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Information);
+
+  // Most first, eight kinds by name and the rest together, on one line.
+  std::string text = "ENTITIES\n";
+  for (int i = 1; i <= 8; ++i) text += "  0\nK" + std::to_string(i) + "\n";
+  text += "  0\nTEXT\n  0\nTEXT\n  0\nSPLINE\n  0\nSPLINE\n  0\nSPLINE\n  0\nEOF\n";
+  box.Calls.clear();
+  ASSERT_TRUE(LoadDXF(k, Write("kinds.dxf", text)));
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(
+      box.Calls[0].Text,
+      "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 0\r\n"
+      "Ritobjekt som inte lästes in: 3 SPLINE, 2 TEXT, 1 K1, 1 K2, 1 K3, 1 K4, 1 K5, 1 K6 och 2 av andra slag");
+}
+
+// A mirrored circle and arc come in where they were drawn; the circle on a
+// tilted plane is left out and named.
+TEST_F(DxfLoad, MirroredCircleAndArcLandWhereDrawn) {
+  ASSERT_TRUE(LoadDXF(k, DataFile("mirrored.dxf")));
+  ASSERT_EQ(k.RitObjCount, 3);
+  EXPECT_EQ(k.RitObj[1].CX, -10);
+  EXPECT_EQ(k.RitObj[1].CY, 5);
+  EXPECT_EQ(k.RitObj[1].V1, 0);
+  EXPECT_EQ(k.RitObj[1].V2, 0);
+  EXPECT_EQ(k.RitObj[2].CX, -10);
+  EXPECT_DOUBLE_EQ(k.RitObj[2].V1, 1.570796326794895);
+  EXPECT_DOUBLE_EQ(k.RitObj[2].V2, 3.14159265358979);
+  EXPECT_NE(Slurp((tmp / "dbg.txt").string()).find("CIRCLE("), std::string::npos);
+  EXPECT_EQ(
+      box.Calls.back().Text,
+      "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 3\r\nRitobjekt som inte lästes in: 1 CIRCLE");
+}
+
+// A polyline's bulges become arcs of the store; one whose radius the store
+// cannot hold comes in as its chord.
+TEST_F(DxfLoad, PolylineBulgesBecomeArcs) {
+  ASSERT_TRUE(LoadDXF(k, DataFile("bulge.dxf")));
+  struct Want {
+    int typ;
+    double cx, cy, r;
+  } want[] = {{2, 5, 0, 5}, {2, 20, 0, 10}, {1, 0, 0, 0}, {1, 0, 0, 0},
+              {1, 0, 0, 0}, {1, 0, 0, 0},   {2, 0, 5, 5}, {2, -5, 0, 5}};
+  ASSERT_EQ(k.RitObjCount, 8);
+  for (int i = 1; i <= 8; ++i) {
+    SCOPED_TRACE(i);
+    const RitObjekt& o = k.RitObj[i];
+    EXPECT_EQ(o.Typ, want[i - 1].typ);
+    if (o.Typ != 2) continue;
+    EXPECT_NEAR(o.CX, want[i - 1].cx, 1e-9);
+    EXPECT_NEAR(o.CY, want[i - 1].cy, 1e-9);
+    EXPECT_NEAR(o.R, want[i - 1].r, 1e-9);
+  }
+  // The closing arc of the square bulges out of it, to the left.
+  const RitObjekt& closing = k.RitObj[7];
+  EXPECT_NEAR(closing.V1, 1.5707963267948966, 1e-9);
+  EXPECT_NEAR(closing.V2, 4.71238898038469, 1e-9);
+  EXPECT_EQ(box.Calls.back().Text, "Importering av DXF fil klar.\r\n\r\nImporterade ritbojekt: 3");
+
+  CallTraceState ct2;
+  Kernel k2(ct2);
+  ASSERT_TRUE(LoadDXF(k2, Write("flat.dxf",
+                                "ENTITIES\n  0\nPOLYLINE\n 70\n0\n  0\nVERTEX\n 10\n0\n 20\n0\n 42\n1e-12\n"
+                                "  0\nVERTEX\n 10\n10\n 20\n0\n  0\nSEQEND\n  0\nEOF\n")));
+  ASSERT_EQ(k2.RitObjCount, 1);
+  EXPECT_EQ(k2.RitObj[1].Typ, 1);
+  EXPECT_EQ(k2.RitObj[1].X2, 10);
+}
+
+// A file need not end with a line end.
+TEST_F(DxfLoad, LastLineWithoutLineEndReadsWhole) {
+  for (const char* name : {"line.dxf", "all_crlf.dxf"}) {
+    SCOPED_TRACE(name);
+    std::string text = Slurp(DataFile(name));
+    while (text.back() == '\n' || text.back() == '\r') text.pop_back();
+    ASSERT_EQ(text.substr(text.size() - 4), "\nEOF");
+    CallTraceState ct2;
+    Kernel k2(ct2);
+    platform::HeadlessMsgBox box2;
+    k2.Box = &box2;
+    ASSERT_TRUE(LoadDXF(k2, Write("cut.dxf", text)));
+    ASSERT_EQ(box2.Calls.size(), 1u);
+    EXPECT_EQ(box2.Calls[0].Icon, platform::MsgIcon::Information);
+    EXPECT_EQ(k2.RitObjCount, std::string(name) == "line.dxf" ? 1 : 44);
+  }
 }
 
 TEST_F(DxfLoad, RefusedCirclesGiveOneMessage) {

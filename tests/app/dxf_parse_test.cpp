@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -184,6 +185,14 @@ TEST(DxfParse, BadInputKeepsNothing) {
        5},
       {"NaN coordinate", "ENTITIES\n  0\nPOINT\n 10\nnan\n 20\n1\n  0\nEOF\n", DxfStatus::BadValue, 5},
       {"infinite coordinate", "ENTITIES\n  0\nPOINT\n 10\n1e999\n 20\n1\n  0\nEOF\n", DxfStatus::BadValue, 5},
+      {"decimal comma", "ENTITIES\n  0\nLINE\n 10\n0.1\n 20\n0.1\n 11\n2,5\n 21\n2.5\n  0\nEOF\n",
+       DxfStatus::BadValue, 9},
+      {"letters after the number", "ENTITIES\n  0\nPOINT\n 10\n12.5abc\n 20\n1\n  0\nEOF\n", DxfStatus::BadValue,
+       5},
+      {"extrusion no number", "ENTITIES\n  0\nCIRCLE\n 10\n1\n 20\n1\n 40\n1\n230\n-1,0\n  0\nEOF\n",
+       DxfStatus::BadValue, 11},
+      {"bulge no number", "ENTITIES\n  0\nPOLYLINE\n 70\n0\n  0\nVERTEX\n 10\n0\n 20\n0\n 42\n0,5\n  0\nSEQEND\n",
+       DxfStatus::BadValue, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,9 +303,28 @@ TEST(DxfParse, NumberText) {
     double value;
   };
   const Case cases[] = {
-      {"  1.5  ", true, 1.5}, {"+2", true, 2},     {"-0.5", true, -0.5}, {".5", true, 0.5},  {"1e3", true, 1000},
-      {"2.5E-1", true, 0.25}, {"12abc", true, 12}, {"1,5", true, 1},     {"\t7\t", true, 7}, {"abc", false, 0},
-      {"", false, 0},         {"   ", false, 0},   {"nan", false, 0},    {"inf", false, 0},  {"-1e999", false, 0},
+      {"  1.5  ", true, 1.5},
+      {"+2", true, 2},
+      {"-0.5", true, -0.5},
+      {".5", true, 0.5},
+      {"1e3", true, 1000},
+      {"2.5E-1", true, 0.25},
+      {"\t7\t", true, 7},
+      {"abc", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"nan", false, 0},
+      {"inf", false, 0},
+      {"-1e999", false, 0},
+      // Anything but blanks after the number makes it no number.
+      {"12abc", false, 0},
+      {"1,5", false, 0},
+      {"2,5", false, 0},
+      {"12.5abc", false, 0},
+      {"1.5.2", false, 0},
+      {"1e", false, 0},
+      {"1 2", false, 0},
+      {"+-1", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -314,6 +342,264 @@ TEST(DxfParse, NumberText) {
   EXPECT_FALSE(DxfReadInteger("1.0", i));
   EXPECT_FALSE(DxfReadInteger("", i));
   EXPECT_FALSE(DxfReadInteger("99999999999", i));
+}
+
+const double Pi = 3.14159265358979;
+double Rad(double deg) { return deg * Pi / 180; }
+
+// A circle or arc drawn mirrored (extrusion -Z) has its centre and angles
+// in the mirrored plane: it comes in where it was drawn. One on another
+// plane is left out, listed and counted.
+TEST(DxfParse, MirroredCircleAndArcComeInWhereTheyWereDrawn) {
+  const std::string text = Fixture("mirrored.dxf");
+  auto r = ParseDXF(text, 32767);
+  EXPECT_EQ(r.status, DxfStatus::Ok);
+  ExpectItems(r, {
+                     {K::Arc, -10, 5, 0, 0, 2},                // still a full circle
+                     {K::Arc, -10, 0, Rad(90), Rad(180), 10},  // 0..90 drawn mirrored
+                     {K::Arc, -1, 2, Rad(270), Rad(540), 3},   // 0..270: 180 - 270 is -90, so 270
+                 });
+  EXPECT_EQ(r.batch.entities, 3);
+  std::size_t tilted = text.rfind("CIRCLE\n") + 7;
+  EXPECT_EQ(r.skipList, "CIRCLE(" + std::to_string(tilted + 1) + ")\r\n");
+  ASSERT_EQ(r.notRead.size(), 1u);
+  EXPECT_EQ(r.notRead[0].name, "CIRCLE");
+  EXPECT_EQ(r.notRead[0].count, 1);
+}
+
+// Extrusion directions: along +Z (or none) as drawn, along -Z mirrored,
+// within the tolerance of 1e-5 of the direction's length; anything else
+// is left out.
+TEST(DxfParse, ExtrusionDirections) {
+  struct Case {
+    const char* groups;
+    bool read;
+    double cx;
+  } cases[] = {
+      {"", true, 3},
+      {"210\n0\n220\n0\n230\n1\n", true, 3},
+      {"230\n-1\n", true, -3},
+      {"230\n-2.5\n", true, -3},
+      {"210\n0.000009\n220\n-0.000009\n230\n-1\n", true, -3},
+      {"210\n0.00002\n220\n0\n230\n-1\n", false, 0},
+      {"210\n1\n220\n0\n230\n0\n", false, 0},
+      {"210\n0\n220\n0\n230\n0\n", false, 0},
+      {"210\n0.6\n220\n0\n230\n0.8\n", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    auto r =
+        ParseDXF(std::string("ENTITIES\n  0\nCIRCLE\n 10\n3\n 20\n4\n 40\n1\n") + c.groups + "  0\nEOF\n", 32767);
+    EXPECT_EQ(r.status, DxfStatus::Ok);
+    if (c.read) {
+      ExpectItems(r, {{K::Arc, c.cx, 4, 0, 0, 1}});
+    } else {
+      EXPECT_TRUE(r.batch.items.empty());
+      EXPECT_EQ(r.skipped, 1);
+    }
+  }
+}
+
+// A vertex's bulge makes the segment to the next vertex an arc, the
+// closing segment of a closed polyline too; a mirrored polyline mirrors
+// its vertices and turns its bulges the other way.
+TEST(DxfParse, PolylineBulgesGiveArcs) {
+  auto r = ParseDXF(Fixture("bulge.dxf"), 32767);
+  EXPECT_EQ(r.status, DxfStatus::Ok);
+  ExpectItems(r, {
+                     {K::PolylineArc, 0, 0, 10, 0, 1},
+                     {K::PolylineArc, 10, 0, 20, 10, -0.414213562373095},
+                     {K::Line, 20, 10, 30, 10, 0},
+                     {K::Line, 0, 0, 10, 0, 0},
+                     {K::Line, 10, 0, 10, 10, 0},
+                     {K::Line, 10, 10, 0, 10, 0},
+                     {K::PolylineArc, 0, 10, 0, 0, 1},  // closing: from the last vertex
+                     {K::PolylineArc, 0, 0, -10, 0, -1},
+                 });
+  EXPECT_EQ(r.batch.entities, 3);
+  EXPECT_EQ(r.batch.records, 8);
+
+  // A 3-D polyline's vertices are in the drawing's axes and have no bulge.
+  auto poly3d = ParseDXF(
+      "ENTITIES\n  0\nPOLYLINE\n 70\n8\n230\n-1\n  0\nVERTEX\n 10\n1\n 20\n0\n 42\n1\n"
+      "  0\nVERTEX\n 10\n2\n 20\n0\n  0\nSEQEND\n  0\nEOF\n",
+      32767);
+  ExpectItems(poly3d, {{K::Line, 1, 0, 2, 0, 0}});
+
+  // A 2-D polyline on a tilted plane is left out whole.
+  auto tilted = ParseDXF(
+      "ENTITIES\n  0\npolyline\n 70\n1\n210\n1\n230\n0\n  0\nVERTEX\n 10\n1\n 20\n0\n 42\n1\n"
+      "  0\nVERTEX\n 10\n2\n 20\n0\n  0\nVERTEX\n 10\n2\n 20\n2\n  0\nSEQEND\n  0\nPOINT\n 10\n7\n 20\n8\n  "
+      "0\nEOF\n",
+      32767);
+  EXPECT_EQ(tilted.status, DxfStatus::Ok);
+  ExpectItems(tilted, {{K::Point, 7, 8, 0, 0, 0}});
+  EXPECT_EQ(tilted.skipList, "polyline(23)\r\n");  // the byte behind its name line
+  ASSERT_EQ(tilted.notRead.size(), 1u);
+  EXPECT_EQ(tilted.notRead[0].name, "POLYLINE");
+}
+
+// The arc of a bulge runs from the start to the end vertex on the side
+// the bulge says: its middle is the chord's middle moved by bulge * chord
+// / 2 to the right of the way from start to end.
+TEST(PolylineArc, BulgeGivesTheArcThroughBothEnds) {
+  struct Case {
+    const char* name;
+    double x1, y1, x2, y2, bulge;
+    double cx, cy, r;  // by hand
+  } cases[] = {
+      {"half circle, counter-clockwise: below", 0, 0, 10, 0, 1, 5, 0, 5},
+      {"half circle, clockwise: above", 0, 0, 10, 0, -1, 5, 0, 5},
+      {"quarter, counter-clockwise", 10, 0, 0, 10, 0.414213562373095, 0, 0, 10},
+      {"quarter, clockwise", 10, 0, 20, 10, -0.414213562373095, 20, 0, 10},
+      {"three quarters", 10, 0, 0, -10, 2.414213562373095, 0, 0, 10},
+      {"upwards, counter-clockwise: right", 0, 10, 0, 0, 1, 0, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportItem arc;
+    ASSERT_TRUE(BulgeArc({K::PolylineArc, c.x1, c.y1, c.x2, c.y2, c.bulge}, arc));
+    EXPECT_EQ(arc.kind, K::Arc);
+    EXPECT_NEAR(arc.a, c.cx, 1e-9);
+    EXPECT_NEAR(arc.b, c.cy, 1e-9);
+    EXPECT_NEAR(arc.e, c.r, 1e-9);
+    // Counter-clockwise from c to d: from the start for a positive bulge.
+    const bool ccw = c.bulge > 0;
+    const double sx = ccw ? c.x1 : c.x2, sy = ccw ? c.y1 : c.y2, ex = ccw ? c.x2 : c.x1, ey = ccw ? c.y2 : c.y1;
+    EXPECT_NEAR(arc.a + arc.e * std::cos(arc.c), sx, 1e-9);
+    EXPECT_NEAR(arc.b + arc.e * std::sin(arc.c), sy, 1e-9);
+    EXPECT_NEAR(arc.a + arc.e * std::cos(arc.d), ex, 1e-9);
+    EXPECT_NEAR(arc.b + arc.e * std::sin(arc.d), ey, 1e-9);
+    double sweep = arc.d - arc.c;
+    if (sweep < 0) sweep += 2 * Pi;
+    const double mid = arc.c + sweep / 2;
+    const double mx = (c.x1 + c.x2) / 2 + c.bulge / 2 * (c.y2 - c.y1),
+                 my = (c.y1 + c.y2) / 2 - c.bulge / 2 * (c.x2 - c.x1);
+    EXPECT_NEAR(arc.a + arc.e * std::cos(mid), mx, 1e-9);
+    EXPECT_NEAR(arc.b + arc.e * std::sin(mid), my, 1e-9);
+    EXPECT_GE(arc.c, 0);
+    EXPECT_LT(arc.c, 2 * Pi);
+    EXPECT_GE(arc.d, 0);
+    EXPECT_LT(arc.d, 2 * Pi);
+  }
+  ImportItem untouched{K::Point, 1, 2, 3, 4, 5};
+  EXPECT_FALSE(BulgeArc({K::PolylineArc, 0, 0, 10, 0, 0}, untouched));  // no bulge
+  EXPECT_FALSE(BulgeArc({K::PolylineArc, 3, 4, 3, 4, 1}, untouched));   // no chord
+  EXPECT_FALSE(BulgeArc({K::PolylineArc, 0, 0, 10, 0, 1e300}, untouched));
+  EXPECT_EQ(untouched.kind, K::Point);
+  EXPECT_EQ(untouched.e, 5);
+}
+
+// The corners of an ellipse arc's chords: each on the ellipse, the first
+// at its start, the last at its end, the chords one chain.
+void ExpectEllipseChords(const DxfParseResult& r, double cx, double cy, double a, double b, double sx, double sy,
+                         double ex, double ey) {
+  ASSERT_FALSE(r.batch.items.empty());
+  const auto& items = r.batch.items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ImportItem& it = items[i];
+    EXPECT_EQ(it.kind, K::Line);
+    for (auto [x, y] : {std::pair{it.a, it.b}, std::pair{it.c, it.d}}) {
+      const double u = (x - cx) / a, v = (y - cy) / b;
+      EXPECT_NEAR(u * u + v * v, 1, 1e-12);
+    }
+    if (i > 0) {
+      EXPECT_EQ(it.a, items[i - 1].c);
+      EXPECT_EQ(it.b, items[i - 1].d);
+    }
+  }
+  EXPECT_NEAR(items.front().a, sx, 1e-12);
+  EXPECT_NEAR(items.front().b, sy, 1e-12);
+  EXPECT_NEAR(items.back().c, ex, 1e-12);
+  EXPECT_NEAR(items.back().d, ey, 1e-12);
+  EXPECT_EQ(r.batch.records, static_cast<int>(items.size()));
+  EXPECT_EQ(r.batch.entities, 1);
+}
+
+TEST(DxfParse, HalfEllipseGivesTheChordsOfItsArcAlone) {
+  auto r = ParseDXF(Fixture("half_ellipse.dxf"), 32767);
+  EXPECT_EQ(r.status, DxfStatus::Ok);
+  // 0 to 180 degrees of parameter in steps of 10, the upper half.
+  ASSERT_EQ(r.batch.items.size(), 18u);
+  ExpectEllipseChords(r, 0, 0, 10, 5, 10, 0, -10, 0);
+  for (const ImportItem& it : r.batch.items) {
+    EXPECT_GE(it.b, -1e-12);
+    EXPECT_GE(it.d, -1e-12);
+  }
+  EXPECT_NEAR(r.batch.items[9].a, 0, 1e-12);  // the top, where the whole ellipse has a corner
+  EXPECT_NEAR(r.batch.items[9].b, 5, 1e-12);
+}
+
+TEST(DxfParse, EllipseArcs) {
+  auto ellipse = [](const std::string& params) {
+    return ParseDXF("ENTITIES\n  0\nELLIPSE\n 10\n1\n 20\n2\n 11\n10\n 21\n0\n 40\n0.5\n" + params + "  0\nEOF\n",
+                    32767);
+  };
+  {
+    SCOPED_TRACE("off the corners: the ends and the corners between");
+    auto r = ellipse(" 41\n0.1\n 42\n1.0\n");
+    ASSERT_EQ(r.batch.items.size(), 6u);  // corners at 10, 20, 30, 40 and 50 degrees
+    ExpectEllipseChords(r, 1, 2, 10, 5, 1 + 10 * std::cos(0.1), 2 + 5 * std::sin(0.1), 1 + 10 * std::cos(1.0),
+                        2 + 5 * std::sin(1.0));
+  }
+  {
+    SCOPED_TRACE("through parameter 0: the right half");
+    auto r = ellipse(" 41\n4.71238898038469\n 42\n1.570796326794897\n");
+    ASSERT_EQ(r.batch.items.size(), 18u);
+    ExpectEllipseChords(r, 1, 2, 10, 5, 1, -3, 1, 7);
+    for (const ImportItem& it : r.batch.items) EXPECT_GE(it.a, 1 - 1e-12);
+  }
+  {
+    SCOPED_TRACE("drawn mirrored: the parameter turns clockwise");
+    auto r = ellipse(" 41\n0\n 42\n1.570796326794897\n230\n-1\n");
+    ASSERT_EQ(r.batch.items.size(), 9u);
+    ExpectEllipseChords(r, 1, 2, 10, 5, 11, 2, 1, -3);
+  }
+  for (const char* whole :
+       {"", " 41\n0\n 42\n6.283185307179586\n", " 41\n1\n 42\n7.283185307179586\n", " 41\n2\n 42\n2\n"}) {
+    SCOPED_TRACE(whole);
+    auto r = ellipse(whole);
+    ExpectItems(r, {{K::Ellipse, 1, 2, 11, 2, 0.5}});
+  }
+  auto tilted = ellipse(" 41\n0\n 42\n1\n210\n1\n230\n0\n");
+  EXPECT_TRUE(tilted.batch.items.empty());
+  ASSERT_EQ(tilted.notRead.size(), 1u);
+  EXPECT_EQ(tilted.notRead[0].name, "ELLIPSE");
+}
+
+// What an ENTITIES section holds and the import leaves out is counted by
+// kind, each in the skip list; records of other sections are listed only.
+TEST(DxfParse, EntitiesLeftOutAreCountedByKind) {
+  auto r = ParseDXF(Fixture("not_read.dxf"), 32767);
+  EXPECT_EQ(r.status, DxfStatus::Ok);
+  ExpectItems(r, {{K::Line, 0, 0, 10, 0, 0}});
+  ASSERT_EQ(r.notRead.size(), 2u);
+  EXPECT_EQ(r.notRead[0].name, "LWPOLYLINE");
+  EXPECT_EQ(r.notRead[0].count, 12);
+  EXPECT_EQ(r.notRead[1].name, "INSERT");
+  EXPECT_EQ(r.notRead[1].count, 1);
+  EXPECT_EQ(r.notReadOther, 0);
+  EXPECT_EQ(r.skipped, 12 + 1 + 1 + 2);  // and SECTION and its two DICTIONARY records
+
+  // Names in any case count as one kind; an incomplete entity counts too.
+  auto mixed = ParseDXF(
+      "ENTITIES\n  0\nlwpolyline\n 90\n0\n  0\nLwPolyline \n  0\nLINE\n 10\n1\n  0\nSPLINE\n  0\nEOF\n", 32767);
+  ASSERT_EQ(mixed.notRead.size(), 3u);
+  EXPECT_EQ(mixed.notRead[0].name, "LWPOLYLINE");
+  EXPECT_EQ(mixed.notRead[0].count, 2);
+  EXPECT_EQ(mixed.notRead[1].name, "LINE");
+  EXPECT_EQ(mixed.notRead[2].name, "SPLINE");
+  EXPECT_EQ(mixed.skipped, 4);
+
+  // Beyond DxfKindsMax kinds the rest are counted together.
+  std::string many = "ENTITIES\n";
+  for (int i = 0; i < DxfKindsMax + 6; ++i) many += "  0\nKIND" + std::to_string(i) + "\n";
+  many += "  0\nKIND0\n  0\nEOF\n";
+  auto kinds = ParseDXF(many, 32767);
+  ASSERT_EQ(kinds.notRead.size(), static_cast<std::size_t>(DxfKindsMax));
+  EXPECT_EQ(kinds.notRead[0].count, 2);
+  EXPECT_EQ(kinds.notReadOther, 6);
 }
 
 }  // namespace
@@ -356,9 +642,12 @@ std::vector<std::pair<std::string, std::string>> BlockCases() {
                      "  0\nVERTEX\n 10\n1\n 20\n1\n  0\nSEQEND\n\n\n");
   cases.emplace_back("no line end at the end", "ENTITIES\n  0\nPOINT\n 10\n1.5\n 20\n-2\n  0\nEOF");
   cases.emplace_back("numbers of every form",
-                     "ENTITIES\n  0\nLINE\n 10\n +1.5e2 \n 20\n\t-.25\t\n 11\n12abc\n 21\n1,5\n  0\n"
+                     "ENTITIES\n  0\nLINE\n 10\n +1.5e2 \n 20\n\t-.25\t\n 11\n12\t\n 21\n1.5e0 \n  0\n"
                      "ARC\n 10\n0000000000000000000000001.5\n 20\n9007199254740993\n 40\n"
                      "0.1000000000000000000000001\n 50\n90.\n 51\n-0\n  0\nEOF\n");
+  cases.emplace_back("a decimal comma", "ENTITIES\n  0\nPOINT\n 10\n1.5\n 20\n2,5\n  0\nEOF\n");
+  cases.emplace_back("mirrored, bulging and left out",
+                     Fixture("mirrored.dxf") + Fixture("bulge.dxf") + Fixture("not_read.dxf"));
   return cases;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/drawing_env.h"
 #include "geometry/store.h"
 
@@ -93,6 +95,51 @@ TEST(LoadOldGEO, RefusedFilesLeaveTheDrawingUntouched) {
     EXPECT_FALSE(e.k.Modified) << c.name;
     EXPECT_EQ(e.box.Calls.size(), 1u) << c.name;
   }
+}
+
+// Points and lines are taken wherever they lie, and a file need not end
+// with a line end; only a circle beyond the store's bounds is left out,
+// and told.
+TEST(LoadOldGEO, TakesEveryPointAndLineTheStoreHolds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    GeoLoad load;
+    int objects, lastTyp;
+    const char* says;
+  };
+  const std::string far = "P,200000000,0\r\nL,0,-1000000000,0\r\nC,-100000000,100000000,100000000\r\n";
+  const Case cases[] = {
+      {"far out, no final line end", far + "P,-1000000000,1000000000", GeoLoad::Loaded, 4, 3, ""},
+      {"a line last, no final line end", "L,0,-1000000000,0", GeoLoad::Loaded, 1, 1, ""},
+      {"a circle beyond the bounds", far + "C,100000001,0,1\r\nP,1,2", GeoLoad::Truncated, 4, 3,
+       "otillåtna värden lästes inte: 4."},
+      {"a point cut short by the end", far + "P,1", GeoLoad::Truncated, 3, 2, "felaktiga värden lästes inte: 4."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env e;
+    const std::string path = e.dir.Write("far.geo", c.bytes);
+    EXPECT_EQ(LoadOldGEO(e.k, e.doc, path, 1000), c.load);
+    ASSERT_EQ(e.k.RitObjCount, c.objects);
+    EXPECT_EQ(e.k.RitObj[c.objects].Typ, c.lastTyp);
+    if (c.load == GeoLoad::Loaded) {
+      EXPECT_TRUE(e.box.Calls.empty());
+    } else {
+      ASSERT_EQ(e.box.Calls.size(), 1u);
+      EXPECT_NE(e.box.Calls[0].Text.find(c.says), std::string::npos) << e.box.Calls[0].Text;
+    }
+  }
+  Env e;
+  ASSERT_EQ(LoadOldGEO(e.k, e.doc, e.dir.Write("far.geo", far + "P,-1000000000,1000000000"), 1000),
+            GeoLoad::Loaded);
+  const RitObjekt* o = e.k.RitObj.data();
+  EXPECT_EQ(o[1].X1, 2e8);
+  EXPECT_EQ(o[2].Y1, -1e9 - 1000);
+  EXPECT_EQ(o[2].Y2, -1e9 + 1000);
+  EXPECT_EQ(o[3].R, 1e8);
+  EXPECT_EQ(o[4].X1, -1e9);
+  EXPECT_EQ(o[4].Y1, 1e9);
 }
 
 TEST(LoadOldGEO, CleanFileLoadsQuietly) {

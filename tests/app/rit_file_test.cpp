@@ -173,12 +173,76 @@ TEST_F(RitFile, EveryTruncationKeepsTheWholeObjectsAndWarnsOnce) {
   }
 }
 
+// Every drawing the store holds reads back from its export: points and
+// lines anywhere, circles up to the store's bounds, the values the reader
+// does not use (a line's length, a circle's start point) beyond them.
+TEST_F(RitFile, AnExportNearTheStoresBoundsReadsBack) {
+  AddLine(k, -6e7, 0, 6e7, 0);   // length 1.2e8
+  AddArc(k, 9e7, 0, 0, 0, 2e7);  // starts at 1.1e8
+  AddRitPoint(k, 2e8, 0);
+  AddLine(k, -1e9, 1e9, 1e9, -1e9);
+  AddRitPoint(k, -1e9, 1e9);
+  AddArc(k, -1e8, 1e8, 0, 0, 1e8);
+  ASSERT_TRUE(WriteRit(k, Path("far.rit")));
+
+  CallTraceState ct2;
+  Kernel k2(ct2);
+  k2.Box = &box;
+  ASSERT_TRUE(ReadRit(k2, Path("far.rit")));
+  EXPECT_TRUE(box.Calls.empty()) << box.Calls[0].Text;
+  ASSERT_EQ(k2.RitObjCount, k.RitObjCount);
+  for (int i = 1; i <= k.RitObjCount; ++i) {
+    SCOPED_TRACE(i);
+    const RitObjekt &a = k.RitObj[i], &b = k2.RitObj[i];
+    EXPECT_EQ(b.Typ, a.Typ);
+    EXPECT_TRUE(b.X1 == a.X1 && b.Y1 == a.Y1 && b.X2 == a.X2 && b.Y2 == a.Y2 && b.CX == a.CX && b.CY == a.CY &&
+                b.R == a.R);
+  }
+}
+
+// An object whose values the store cannot take is left out alone, and one
+// message after the import says how many: the store's circle message with
+// the circles' count, and the count of points and lines whose coordinates
+// are no finite numbers.
+TEST_F(RitFile, ObjectsTheStoreCannotTakeAreLeftOutAndCountedOnce) {
+  AddLine(k, 9, 9, 9, 9);
+  const std::string nanPoint =
+      Hex("05 00 00 c0 0d 00 00 80 10 00 00 00 | 00 00 00 00 00 00 f8 7f | 00 00 00 00 00 00 00 00") + End;
+  const std::string infLine =
+      Hex("06 00 00 c0 0d 00 00 80 10 00 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00"
+          "0e 00 00 80 10 00 00 00 | 00 00 00 00 00 00 f0 7f | 00 00 00 00 00 00 00 00") +
+      End;
+  // A circle at (2e8, 0) of radius 1.
+  const std::string farCircle =
+      Hex("07 00 00 c0 0f 00 00 80 10 00 00 00 | 00 00 00 00 84 d7 a7 41 | 00 00 00 00 00 00 00 00"
+          "12 00 00 80 08 00 00 00 | 00 00 00 00 00 00 f0 3f") +
+      End;
+  CallTraceState src;
+  Kernel w(src);
+  AddRitPoint(w, 1, 2);
+  const std::string good = RitFileBytes(w).substr(Start.size() + Begin4.size());  // the point and group 4's end
+  const std::string path = Write("mixed.rit", Start + Begin4 + nanPoint + farCircle + infLine + good);
+  ASSERT_TRUE(ReadRit(k, path));
+  ASSERT_EQ(k.RitObjCount, 2);
+  EXPECT_EQ(k.RitObj[2].Typ, 3);
+  EXPECT_EQ(k.RitObj[2].Y1, 2);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Text,
+            "Ogiltlig storlek/koordinater på cirkeln\r\n\r\n1 cirkel importerades inte.\r\n"
+            "2 ritobjekt med ogiltiga talvärden importerades inte.");
+  EXPECT_EQ(box.Calls[0].Icon, platform::MsgIcon::Exclamation);
+
+  // Points and lines alone: only their count.
+  box.Calls.clear();
+  ASSERT_TRUE(ReadRit(k, Write("nan.rit", Start + Begin4 + nanPoint + good)));
+  EXPECT_EQ(k.RitObjCount, 3);
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].Text, "1 ritobjekt med ogiltiga talvärden importerades inte.");
+}
+
 TEST_F(RitFile, BadFilesSaySo) {
   AddLine(k, 9, 9, 9, 9);
   k.Modified = false;
-  std::string nan =
-      Start + Begin4 +
-      Hex("05 00 00 c0 0d 00 00 80 10 00 00 00 | 00 00 00 00 00 00 f8 7f | 00 00 00 00 00 00 00 00") + End + End;
   struct Case {
     const char* name;
     std::string path;
@@ -187,7 +251,10 @@ TEST_F(RitFile, BadFilesSaySo) {
   const Case cases[] = {
       {"no magic", Write("a.rit", "JOR.Brimsoll.RIX" + std::string(5, '\0')), "ingen RIT-fil"},
       {"missing", Path("saknas.rit"), "finns inte"},
-      {"NaN", Write("b.rit", nan), "ogiltigt talvärde"},
+      {"bad length",
+       Write("b.rit",
+             Start + Begin4 + Hex("05 00 00 c0 0d 00 00 80 08 00 00 00 | 00 00 00 00 00 00 00 00") + End + End),
+       "ogiltig längd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,8 +161,6 @@ TEST(RitParse, EveryLengthIsHonoured) {
 }
 
 TEST(RitParse, BadItemsRefuseTheFile) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
   RitWriter base = Started();
   base.Begin(4);
   PointGroup(base, 1, 1);  // a good object before the bad item
@@ -177,11 +177,6 @@ TEST(RitParse, BadItemsRefuseTheFile) {
       {"integer too short", 9, 1, std::string(1, '\x09'), RitStatus::BadLength},
       {"negative length", 77, -1, "", RitStatus::BadLength},
       {"length past the end", 77, 1000, "abc", RitStatus::Truncated},
-      {"NaN x", 13, 16, Le(nan) + Le(0), RitStatus::BadValue},
-      {"infinite y", 13, 16, Le(0) + Le(inf), RitStatus::BadValue},
-      {"centre out of range", 15, 16, Le(1e8 + 1) + Le(0), RitStatus::BadValue},
-      {"NaN radius", 18, 8, Le(nan), RitStatus::BadValue},
-      {"radius out of range", 18, 8, Le(-2e8), RitStatus::BadValue},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,11 +190,68 @@ TEST(RitParse, BadItemsRefuseTheFile) {
     // A cut keeps the object that ended before it; other faults nothing.
     EXPECT_EQ(r.batch.items.size(), c.status == RitStatus::Truncated ? 1u : 0u);
   }
-  // Exactly at the range bound is accepted.
-  std::string s = base.Bytes();
-  RawItem(s, 13, 16, Le(1e8) + Le(-1e8));
-  s += std::string("\x00\x00\x00\xa0\x00\x00\x00\xa0", 8);
-  EXPECT_EQ(ParseRit(s, 32767).batch.items.size(), 2u);
+}
+
+// Only the values an object uses are checked, and only that object is
+// left out: a point needs a finite tag 13, a line finite tags 13 and 14.
+// A circle (tags 15 and 18) goes on as it is, for the store's bounds to
+// take or leave. Values beyond the circles' bounds in any other tag count
+// for nothing.
+TEST(RitParse, OnlyTheValuesAnObjectUsesAreChecked) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::int16_t group;
+    std::vector<std::pair<std::int16_t, std::string>> items;  // tag, value
+    bool taken;                                               // false: left out and counted
+  };
+  const Case cases[] = {
+      {"point far out", 5, {{13, Le(2e8) + Le(-1e9)}}, true},
+      {"point with bad values it does not use",
+       5,
+       {{14, Le(nan) + Le(inf)}, {15, Le(inf) + Le(0)}, {18, Le(nan)}, {13, Le(1) + Le(2)}},
+       true},
+      {"point NaN", 5, {{13, Le(nan) + Le(0)}}, false},
+      {"point infinite", 5, {{13, Le(0) + Le(-inf)}}, false},
+      {"line of length 1.2e8", 6, {{13, Le(-6e7) + Le(0)}, {14, Le(6e7) + Le(0)}, {18, Le(1.2e8)}}, true},
+      {"line with bad values it does not use",
+       6,
+       {{13, Le(-1e9) + Le(0)}, {14, Le(1e9) + Le(0)}, {15, Le(nan) + Le(nan)}, {18, Le(inf)}},
+       true},
+      {"line start NaN", 6, {{13, Le(nan) + Le(0)}, {14, Le(1) + Le(0)}}, false},
+      {"line end infinite", 6, {{13, Le(0) + Le(0)}, {14, Le(1) + Le(inf)}}, false},
+      {"circle with its start beyond the bounds",
+       7,
+       {{13, Le(1.1e8) + Le(0)}, {14, Le(1.1e8) + Le(0)}, {18, Le(2e7)}, {15, Le(9e7) + Le(0)}},
+       true},
+      {"circle beyond the bounds", 7, {{15, Le(2e8) + Le(0)}, {18, Le(1)}}, true},
+      {"circle NaN radius", 7, {{15, Le(0) + Le(0)}, {18, Le(nan)}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RitWriter w = Started();
+    w.Begin(4);
+    PointGroup(w, 1, 1);  // a good object before and after
+    w.Begin(c.group);
+    std::string s = w.Bytes();
+    for (const auto& [tag, value] : c.items) RawItem(s, tag, static_cast<std::int32_t>(value.size()), value);
+    RitWriter after;
+    after.End();
+    PointGroup(after, 3, 3);
+    after.End();
+    s += after.Bytes();
+    auto r = ParseRit(s, 32767);
+    ASSERT_EQ(r.status, RitStatus::Ok);
+    EXPECT_EQ(r.leftOut, c.taken ? 0 : 1);
+    ASSERT_EQ(r.batch.items.size(), c.taken ? 3u : 2u);
+    EXPECT_EQ(r.batch.records, c.taken ? 3 : 2);
+    EXPECT_EQ(r.batch.items.back().a, 3);
+    if (c.taken) {
+      const ImportItem& it = r.batch.items[1];
+      EXPECT_EQ(it.kind, c.group == 5 ? K::Point : c.group == 6 ? K::Line : K::Arc);
+    }
+  }
 }
 
 TEST(RitParse, EveryTruncationKeepsTheObjectsThatEndedBeforeIt) {

@@ -431,6 +431,44 @@ TEST(EngineMain, ProgramIsWindows1252Text) {
   }
 }
 
+// A program that holds characters Windows-1252 lacks says how many went to
+// pp.nc as '?', in a line of its own after the run, whichever chunk they
+// fall in and whether the run went in one pass or in two; the exit code
+// stays that of a run that wrote its program. A '?' of the text itself is
+// no such character.
+TEST(EngineMain, CharactersTheCodePageLacksAreCounted) {
+  const std::string texts = Job("m.qdp", {Record(255, "0", "0", "\"(\u03A9 \u2192 \u00C5?)\""),
+                                          Record(1, "1", "2"), Record(255, "0", "0", "\"(\U0001F600)\"")});
+  struct Case {
+    const char* name;
+    std::string job;
+    const char* linear;  // the machine's linear move block
+    std::string program;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"job texts", texts, "X,Y", "(? ? \xC5?)\r\nX1 Y2 \r\n(?)\r\n",
+       "qdengine: 3 tecken som maskinens teckentabell saknar skrevs som \"?\".\n"},
+      {"the machine's block, a Windows-1252 job read in two passes",
+       platform::Utf8ToCp1252(Job("m.qdp", {Record(1, "1", "2"), Record(1, "3", "4")})), "<\u2126>,X,Y",
+       "? X1 Y2 \r\n? X3 Y4 \r\n", "qdengine: 2 tecken som maskinens teckentabell saknar skrevs som \"?\".\n"},
+      {"none lacking", Job("m.qdp", {Record(255, "0", "0", "\"(\u00C5?)\"")}), "X,Y", "(\xC5?)\r\n", ""},
+  };
+  for (const Case& c : cases)
+    for (std::size_t chunk : {std::size_t(1), kProgramChunkBytes}) {
+      const std::string where = std::string(c.name) + ", chunk " + std::to_string(chunk);
+      DriverFixture f;
+      f.Dir.Write("m.qdp",
+                  std::string("[MACHINE]\nX=X\nY=Y\nSPACES=1\n[LF]\nR1=") + c.linear + "\n[FREEBLOCK]\nR1=TXT\n");
+      f.Dir.Write("temp.pp", c.job);
+      StreamSizes sizes;
+      sizes.ProgramChunk = chunk;
+      EXPECT_EQ(f.Run(sizes), kExitOk) << where;
+      EXPECT_EQ(f.Dir.Read("pp.nc"), c.program) << where;
+      EXPECT_EQ(f.Err.str(), c.err) << where;
+    }
+}
+
 TEST(EngineMain, FailedStreamingRunLeavesOldProgramAndNoTemporaryFile) {
   // Every element's text moves to the temporary file at once (chunk 1)
   // before the failure; lines are capped at 300 bytes.

@@ -77,11 +77,13 @@ TEST(TextCodec, FindsWhereAsciiEnds) {
 }
 
 TEST(TextCodec, EncodesBackToWindows1252) {
-  bool lossless = false;
-  EXPECT_EQ(Utf8ToCp1252("Ø \u20AC \u2122", '?', &lossless), "\xD8 \x80 \x99");
-  EXPECT_TRUE(lossless);
-  EXPECT_EQ(Utf8ToCp1252("a\u4E2Db", '?', &lossless), "a?b");
-  EXPECT_FALSE(lossless);
+  std::size_t replaced = 9;
+  EXPECT_EQ(Utf8ToCp1252("Ø \u20AC \u2122", '?', &replaced), "\xD8 \x80 \x99");
+  EXPECT_EQ(replaced, 0u);
+  // Each character the code page lacks is one replacement, however many
+  // bytes it takes in UTF-8; a '?' of the text itself is no replacement.
+  EXPECT_EQ(Utf8ToCp1252("a\u4E2Db? \u03A9\u2192\U0001F600", '?', &replaced), "a?b? ???");
+  EXPECT_EQ(replaced, 4u);
   // Every byte survives the round trip through UTF-8.
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));

@@ -19,6 +19,7 @@ TEST_F(FormPlacementTest, NothingSavedKeepsTheCurrentGeometry) {
   TempDir dir;
   FormPlacement p = LoadFormPlacement(ct, dir.Path("q.ini"), "frm_main", kCurrent, kScreen);
   EXPECT_FALSE(p.Maximized);
+  EXPECT_FALSE(p.Saved);
   EXPECT_EQ(p.Normal.X, kCurrent.X);
   EXPECT_EQ(p.Normal.W, kCurrent.W);
 }
@@ -30,6 +31,7 @@ TEST_F(FormPlacementTest, SaveThenLoad) {
   EXPECT_EQ(TempDir::Read(ini), "[frm_nccode]\r\nMaximized=False\r\nX=300\r\nY=450\r\nW=6000\r\nH=4500\r\n");
   FormPlacement p = LoadFormPlacement(ct, ini, "frm_nccode", kCurrent, kScreen);
   EXPECT_FALSE(p.Maximized);
+  EXPECT_TRUE(p.Saved);
   EXPECT_EQ(p.Normal.X, 300);
   EXPECT_EQ(p.Normal.Y, 450);
   EXPECT_EQ(p.Normal.W, 6000);
@@ -101,6 +103,40 @@ TEST_F(FormPlacementTest, BadValuesKeepTheCurrentOnes) {
   EXPECT_EQ(p.Normal.X, 0);
   EXPECT_EQ(p.Normal.W, 28800);
   EXPECT_EQ(p.Normal.H, 16200);
+}
+
+// The first showing beside the owner, else over its free part; on a
+// 1280 x 1024 screen, a window of 480 x 440 (at least 350 x 300).
+TEST(PlaceBesideOwner, BesideWhereTheScreenHasRoomElseOverTheFreePart) {
+  const PixelRect screen{0, 0, 1280, 1024};
+  const FrameSize size{480, 440, 350, 300};
+  struct Case {
+    const char* name;
+    PixelRect owner, free;
+    PixelRect want;
+  } cases[] = {
+      {"right of the owner, level with its top", {0, 100, 780, 560}, {0, 200, 780, 360}, {780, 100, 480, 440}},
+      {"left of the owner", {500, 0, 780, 560}, {500, 100, 780, 360}, {20, 0, 480, 440}},
+      {"lifted onto the screen beside it", {0, 800, 780, 200}, {0, 900, 780, 60}, {780, 584, 480, 440}},
+      {"no room beside: the free part's top right, cut to it",
+       {250, 232, 780, 560},
+       {254, 344, 772, 330},
+       {546, 344, 480, 330}},
+      {"maximised: below the toolbars, whole", {0, 0, 1280, 1024}, {0, 110, 1280, 800}, {800, 110, 480, 440}},
+      {"a free part smaller than the window's least",
+       {250, 232, 780, 560},
+       {254, 344, 300, 200},
+       {204, 344, 350, 300}},
+      {"shortened above the screen's end", {0, 0, 1280, 1024}, {0, 700, 1280, 500}, {800, 700, 480, 324}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelRect r = PlaceBesideOwner(c.owner, c.free, size, screen);
+    EXPECT_EQ(r.X, c.want.X);
+    EXPECT_EQ(r.Y, c.want.Y);
+    EXPECT_EQ(r.W, c.want.W);
+    EXPECT_EQ(r.H, c.want.H);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -136,6 +137,86 @@ TEST_F(NcWindowEnv, ShowsTheLettersOfTheEightBitProgram) {
   EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 \n(BORRA Ø±0.05)");
   f.cmdClipboard->click();
   EXPECT_EQ(clip.Sets, std::vector<std::string>{"G90 G0 X10. Y0. \r\nG1 Y10. F200 \r\n(BORRA Ø±0.05)\r\n"});
+}
+
+// A manual text with characters the program's code page lacks: the program
+// holds them as '?', and the status line says how many; the next program
+// without them says nothing of it.
+TEST_F(NcWindowEnv, TheStatusLineCountsTheCharactersWrittenAsQuestionMarks) {
+  AddVV(k, 255, 0, 0);
+  k.VVList[3].Text = "(\u03A9 \u2192 OK?)";
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
+  EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 \n(? ? OK?)");
+  EXPECT_EQ(nc.Window.Replaced, 2u);
+  EXPECT_EQ(f.StatusBar->text().toStdString(),
+            "3 rader. 2 tecken som maskinens teckentabell saknar skrevs som \"?\".");
+  k.VVList[3].Text = "(\u00C5T OK?)";
+  GenNCCode(nc, k);
+  EXPECT_EQ(Shown(f), "G90 G0 X10. Y0. \nG1 Y10. F200 \n(\u00C5T OK?)");
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "3 rader");
+
+  // A machine that asks for a newer engine: its notice is the box's, the
+  // count the status line's.
+  box.Calls.clear();
+  dir.Write("POST/annan.qdp", "[MACHINE]\r\nNamn=Annan\r\nREQVERSION=1000002116\r\n[LF]\r\nR1=<\u2126>\r\n");
+  f.combo_Maskin->activated(0);
+  EXPECT_EQ(nc.Window.Replaced, 1u);
+  EXPECT_EQ(f.StatusBar->text().toStdString(),
+            "2 rader. 1 tecken som maskinens teckentabell saknar skrevs som \"?\".");
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(
+      box.Calls[0].Text,
+      "Postprocessorn kräver en högre version av motorn.\r\nKontakta din leverantör för att få en uppdatering.");
+}
+
+// Copying without a program empties the clipboard, so that no older
+// program can be pasted at the control, and says so after the status
+// line's own text, once however often it is clicked; the next program
+// takes the note away.
+TEST_F(NcWindowEnv, CopyWithoutAProgramEmptiesTheClipboardAndSaysSo) {
+  const std::unique_ptr<frm_nccode> window = OnTheShippedMachine();
+  frm_nccode& f = *window;
+  const std::string note = "Det finns inget NC-program att kopiera. Urklippet har tömts.";
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // leaves the state without a program
+    std::string status;          // the status line before the copy
+  };
+  const Case cases[] = {
+      {"a failed run",
+       [&] {
+         dir.WriteProgram("qdengine", "#!/bin/sh\necho 'qdengine: fel i blocket' >&2\nexit 1\n");
+         GenNCCode(nc, k);
+       },
+       "Inget NC-program kunde skapas: qdengine: fel i blocket"},
+      {"an empty toolpath",
+       [&] {
+         std::filesystem::remove(dir.Path("qdengine"));
+         InstallEngine();
+         k.VVCount = 0;
+         k.VVList.resize(1);
+         GenNCCode(nc, k);
+       },
+       "0 rader"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    ASSERT_EQ(f.StatusBar->text().toStdString(), c.status);
+    clip.Text = "G0 X99 (ett äldre program)";
+    f.cmdClipboard->click();
+    EXPECT_EQ(clip.Text, "");
+    EXPECT_EQ(f.StatusBar->text().toStdString(), c.status + ". " + note);
+    f.cmdClipboard->click();
+    EXPECT_EQ(f.StatusBar->text().toStdString(), c.status + ". " + note);
+  }
+  AddVV(k, 0, 10, 0);
+  GenNCCode(nc, k);
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "1 rader");
+  f.cmdClipboard->click();
+  EXPECT_EQ(clip.Text, nc.Window.Text);
+  EXPECT_EQ(f.StatusBar->text().toStdString(), "1 rader");
 }
 
 TEST_F(NcWindowEnv, FailedRunShowsTheReasonAndNoOldProgram) {

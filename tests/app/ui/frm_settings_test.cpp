@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,43 @@ TEST_F(SettingsDialog, ShowsTheSettingsInEveryTab) {
   EXPECT_EQ(d->ColorButton[static_cast<int>(SettingsColor::Back)]->property("colorRef").toInt(),
             current.BackColor);
   EXPECT_EQ(d->lvPluginList->topLevelItemCount(), 0);
+}
+
+// Each swatch shows its colour exactly, over all of its face inside the
+// button's frame, as it is drawn on the screen: never the style's shading
+// of it, also while the pointer is over it, with the focus on it and after
+// a colour is chosen.
+TEST_F(SettingsDialog, EverySwatchShowsItsExactColour) {
+  current.BackColor = platform::FromQColor(QColor(0, 0, 173));
+  current.DrawColor = platform::FromQColor(QColor(57, 57, 231));
+  current.HighLightColor = platform::FromQColor(QColor(0, 255, 255));
+  current.OrigoColor = platform::FromQColor(QColor(128, 64, 0));
+  auto d = Open();
+  d->SSTabSettings->setCurrentIndex(1);
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  auto expectExact = [&](int i, const char* when) {
+    QPushButton* b = d->ColorButton[i];
+    const QColor want = platform::ToQColor(ColorField(current, static_cast<SettingsColor>(i)));
+    const QImage face = b->grab().toImage();
+    // The middle of the face, a margin of 5 pixels for the frame.
+    int wrong = 0;
+    for (int y = 5; y < face.height() - 5; ++y)
+      for (int x = 5; x < face.width() - 5; ++x)
+        if (face.pixelColor(x, y).rgb() != want.rgb()) ++wrong;
+    EXPECT_EQ(wrong, 0) << when << ", button " << i << ": "
+                        << face.pixelColor(face.rect().center()).name().toStdString() << " for "
+                        << want.name().toStdString();
+  };
+  for (int i = 0; i < kSettingsColorCount; ++i) expectExact(i, "shown");
+  const int back = static_cast<int>(SettingsColor::Back);
+  d->ColorButton[back]->setFocus();
+  QTest::mouseMove(d->ColorButton[back]);
+  expectExact(back, "hovered with the focus");
+  colors.Script = {platform::FromQColor(QColor(200, 10, 90))};
+  QTest::mouseClick(d->ColorButton[back], Qt::LeftButton);
+  current = d->Edit().Copy;
+  expectExact(back, "chosen");
 }
 
 // A colour button shows only its colour; a screen reader names each by

@@ -586,6 +586,46 @@ TEST_F(MainWindow, StartDrawingIsShownFittedAtTheOuterStartSize) {
   EXPECT_EQ(m.size(), QSize(640, 480));
 }
 
+// A restart with the window maximised fits the last drawing to the view
+// the maximised window has: the window system gives it that size only
+// after it is shown. Once the user acts in the window, a new size of the
+// view keeps the user's view.
+TEST_F(MainWindow, ARestartMaximisedFitsTheLastDrawingToTheMaximisedView) {
+  std::vector<RitObjekt> objs(2);
+  objs[1].Typ = 1;
+  objs[1].X2 = 200;
+  objs[1].Y2 = 100;
+  dir.Write("last.dat", WriteGeoText(objs, 1, std::vector<VVElement>(1), 0, kGeoHeader));
+  dir.Write("quendal32.ini", "[frm_main]\nMaximized=True\nX=1500\nY=3000\nW=6000\nH=5250\n");
+  frm_main& m = Loaded();
+  ASSERT_EQ(p->k.RitObjCount, 1);
+  const QSize normal = m.size();
+  m.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+  ASSERT_TRUE(m.isMaximized());
+  QTRY_COMPARE(m.frameGeometry(), m.screen()->availableGeometry());
+  QApplication::processEvents();
+  EXPECT_EQ(p->k.view.Width, m.RitYta->width());
+  EXPECT_EQ(p->k.view.Height, m.RitYta->height());
+  const double fitted = std::max(200.0 / p->k.view.Width, 100.0 / p->k.view.Height) * 1.1;
+  EXPECT_NEAR(p->k.view.Skala, fitted, 1e-12);
+
+  // The user zooms in, then docks a toolbar at the side: the view's new
+  // width keeps the zoom.
+  QTest::keyClick(&m, Qt::Key_PageDown);
+  const double zoomed = p->k.view.Skala;
+  ASSERT_NEAR(zoomed, fitted * 0.9, 1e-12);
+  const int width = p->k.view.Width;
+  ASSERT_TRUE(m.DockToolbar("tbr_Circle", Qt::LeftToolBarArea));
+  QApplication::processEvents();
+  ASSERT_LT(p->k.view.Width, width);
+  EXPECT_EQ(p->k.view.Skala, zoomed);
+  // Nor does the window restored to its normal size fit again.
+  m.showNormal();
+  QTRY_COMPARE(m.size(), normal);
+  EXPECT_EQ(p->k.view.Skala, zoomed);
+}
+
 TEST_F(MainWindow, SavedPlacementIsApplied) {
   dir.Write("quendal32.ini", "[frm_main]\nMaximized=False\nX=1500\nY=3000\nW=9000\nH=7500\n");
   frm_main& m = Loaded();

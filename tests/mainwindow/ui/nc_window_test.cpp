@@ -17,9 +17,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
@@ -135,6 +138,83 @@ TEST_F(NCWindowInMain, ToolpathProgramCopySaveAndFollow) {
   platform::IniDoc ini;
   platform::IniLoadFile(dir.Path("quendal32.ini"), ini);
   EXPECT_TRUE(ini.HasSection("frm_nccode"));
+}
+
+// The NC code window's first showing keeps clear of the main window's
+// menus and toolbars: beside the main window where the screen has the
+// room, else over its drawing surface, below the toolbars. A position the
+// user saved wins, and a window never shown saves none, so that its first
+// showing is placed at the next start too.
+TEST_F(NCWindowInMain, TheFirstShowingCoversNeitherMenusNorToolbars) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::function<void(frm_main&)> arrange;  // the main window before the NC window shows
+    bool beside;
+  };
+  const Case cases[] = {
+      {"the start size", "", [](frm_main&) {}, false},
+      {"maximised", "[frm_main]\nMaximized=True\n",
+       [](frm_main& m) { QTRY_COMPARE(m.frameGeometry(), m.screen()->availableGeometry()); }, false},
+      {"a narrow window at the screen's left", "",
+       [](frm_main& m) {
+         m.move(m.screen()->availableGeometry().topLeft());
+         m.resize(420, 500);
+         m.NCCode->resize(240, 300);
+         QApplication::processEvents();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frm_main& m = Make("MaskinAsk=False\n" + c.ini);
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    c.arrange(m);
+    m.MenuItem("mnuNCVisaNC")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m.NCCode));
+    QApplication::processEvents();
+    const QRect nc = m.NCCode->frameGeometry();
+    auto text = [](const QRect& r) {
+      return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+             std::to_string(r.height());
+    };
+    EXPECT_TRUE(m.screen()->availableGeometry().contains(nc))
+        << text(nc) << " on " << text(m.screen()->availableGeometry()) << " beside " << text(m.frameGeometry());
+    auto onScreen = [](QWidget* part) { return QRect(part->mapToGlobal(QPoint(0, 0)), part->size()); };
+    EXPECT_FALSE(nc.intersects(onScreen(m.menuBar())));
+    for (QToolBar* tb : m.findChildren<QToolBar*>()) {
+      if (!tb->isVisible()) continue;
+      EXPECT_FALSE(nc.intersects(onScreen(tb))) << tb->objectName().toStdString();
+    }
+    if (c.beside) {
+      EXPECT_GE(nc.left(), m.frameGeometry().right());
+    } else {
+      EXPECT_EQ(nc.top(), onScreen(m.RitYta).top());
+    }
+    m.CloseNCWindow();
+  }
+
+  // Saved at the end of the last run, the window's place wins.
+  {
+    SCOPED_TRACE("saved");
+    frm_main& m = Make("MaskinAsk=False\n[frm_nccode]\nX=0\nY=0\nW=6000\nH=4500\n");
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.MenuItem("mnuNCVisaNC")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m.NCCode));
+    EXPECT_EQ(m.NCCode->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(m.NCCode->size(), QSize(400, 300));
+  }
+  {
+    SCOPED_TRACE("never shown");
+    frm_main& m = Make("MaskinAsk=False\n");
+    m.show();
+    m.CloseNCWindow();
+    platform::IniDoc ini;
+    platform::IniLoadFile(dir.Path("quendal32.ini"), ini);
+    EXPECT_FALSE(ini.HasSection("frm_nccode"));
+  }
 }
 
 // A machine that asks for a newer engine and has a block the engine
