@@ -10,7 +10,7 @@
 #include "engine/jobfile.h"
 #include "engine/workers.h"
 #include "platform/files.h"
-#include "services/texts.h"
+#include "platform/words.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ inline constexpr std::size_t kProgramChunkBytes = 1u << 20;
 struct ProgramFile {
   std::string Path;
   std::size_t ChunkBytes = kProgramChunkBytes;
-  platform::AtomicFileWriter Writer{PlatformWords()};  // opened by the first move
+  platform::AtomicFileWriter Writer{platform::kSwedishFailureWords};  // opened by the first move
   // While set, asked with the text gathered before any of it moves: true
   // keeps it in the sink. Dropped once it answers false.
   std::function<bool(const std::string& text)> Hold;

@@ -96,16 +96,17 @@ void ReadJobHeader(EngineRun& r) {
   if (int(L.size()) < kJobHeaderLines)
     throw EngineError("för kort jobbfil: huvudet kräver " + std::to_string(kJobHeaderLines) +
                       " rader, temp.pp har " + std::to_string(L.size()));
-  e.Job.ProgramNo = CutChars(L[0], kElemTextLen);
-  e.Job.MachinePath = CutChars(L[1], kElemTextLen);
-  e.Job.Plane = StrToIntChecked(L[2], JobWhere(2) + " (plankoden)");
-  e.Job.PrgStartOn = StrToBool(L[3]);
-  e.Job.PrgEndOn = StrToBool(L[4]);
-  e.Job.ToolChangeOn = StrToBool(L[5]);
-  e.Job.SeqNoOn = StrToBool(L[6]);
-  e.Job.DepthAxisOn = StrToBool(L[7]);
-  e.Job.CommentsOn = StrToBool(L[8]);
-  e.ElemCount = StrToIntChecked(L[32], JobWhere(32) + " (antalet poster)");
+  using Line = jobfile::Line;
+  e.Job.ProgramNo = CutChars(L[Line::ProgramNo], kElemTextLen);
+  e.Job.MachinePath = CutChars(L[Line::MachinePath], kElemTextLen);
+  e.Job.Plane = StrToIntChecked(L[Line::Plane], JobWhere(Line::Plane) + " (plankoden)");
+  e.Job.PrgStartOn = StrToBool(L[Line::PrgStartOn]);
+  e.Job.PrgEndOn = StrToBool(L[Line::PrgEndOn]);
+  e.Job.ToolChangeOn = StrToBool(L[Line::ToolChangeOn]);
+  e.Job.SeqNoOn = StrToBool(L[Line::SeqNoOn]);
+  e.Job.DepthAxisOn = StrToBool(L[Line::DepthAxisOn]);
+  e.Job.CommentsOn = StrToBool(L[Line::CommentsOn]);
+  e.ElemCount = StrToIntChecked(L[Line::RecordCount], JobWhere(Line::RecordCount) + " (antalet poster)");
 }
 
 namespace {
@@ -144,41 +145,42 @@ struct ItemReader {
 };
 
 void FillElement(ItemReader& in, TPathElem& el) {
-  el.Id = in.I(0);
-  el.ParentId = in.I(1);
-  el.Item2 = in.I(2);
-  el.Type = in.I(3);
-  el.C1 = in.N(4);
-  el.C2 = in.N(5);
-  el.C3 = in.N(6);
-  el.PockW = in.N(7);
-  el.PockH = in.N(8);
-  el.Item9 = in.N(9);
-  el.CenterC1 = in.N(10);
-  el.CenterC2 = in.N(11);
-  el.Item12 = in.N(12);
-  el.Radius = in.N(13);
-  el.Item14 = in.N(14);
-  el.Item15 = in.N(15);
-  el.DRefH = in.F(16);
-  el.DInitDepth = in.F(17);
-  el.DDepth = in.F(18);
-  el.DStep = in.F(19);
-  el.Item20 = in.F(20);
-  el.DDwell = in.F(21);
-  el.DTop = in.F(22);
-  el.Item23 = in.F(23);
-  el.Item24 = in.F(24);
-  el.Item25 = in.I(25);
-  el.F = in.F(26);
-  el.S = in.F(27);
-  el.Item28 = static_cast<float>(in.I(28));
-  el.Tool = in.I(29);
-  el.ToolDia = in.I(30);
-  el.ToolLen = in.I(31);
-  el.Item32 = in.I(32);
-  el.Txt = CutChars(in.It[33], kElemTextLen);
-  el.Comment = CutChars(in.It[34], kElemTextLen);
+  using Item = jobfile::Item;
+  el.Id = in.I(Item::Id);
+  el.ParentId = in.I(Item::ParentId);
+  el.Item2 = in.I(Item::Item2);
+  el.Type = in.I(Item::Type);
+  el.C1 = in.N(Item::C1);
+  el.C2 = in.N(Item::C2);
+  el.C3 = in.N(Item::C3);
+  el.PockW = in.N(Item::PockW);
+  el.PockH = in.N(Item::PockH);
+  el.Item9 = in.N(Item::Item9);
+  el.CenterC1 = in.N(Item::CenterC1);
+  el.CenterC2 = in.N(Item::CenterC2);
+  el.Item12 = in.N(Item::Item12);
+  el.Radius = in.N(Item::Radius);
+  el.Item14 = in.N(Item::SecondC1);
+  el.Item15 = in.N(Item::SecondC2);
+  el.DRefH = in.F(Item::DRefH);
+  el.DInitDepth = in.F(Item::DInitDepth);
+  el.DDepth = in.F(Item::DDepth);
+  el.DStep = in.F(Item::DStep);
+  el.Item20 = in.F(Item::Item20);
+  el.DDwell = in.F(Item::DDwell);
+  el.DTop = in.F(Item::DTop);
+  el.Item23 = in.F(Item::Item23);
+  el.Item24 = in.F(Item::Item24);
+  el.Item25 = in.I(Item::Item25);
+  el.F = in.F(Item::F);
+  el.S = in.F(Item::S);
+  el.Item28 = static_cast<float>(in.I(Item::Item28));
+  el.Tool = in.I(Item::Tool);
+  el.ToolDia = in.I(Item::ToolDia);
+  el.ToolLen = in.I(Item::ToolLen);
+  el.Item32 = in.I(Item::Item32);
+  el.Txt = CutChars(in.It[Item::Txt], kElemTextLen);
+  el.Comment = CutChars(in.It[Item::Comment], kElemTextLen);
 }
 
 // The usual record in one pass: items 0..32 numbers between single commas,
@@ -194,21 +196,21 @@ bool ParsePlainRecord(std::string_view s, TPathElem& el) {
   const char* const end = p + s.size();
   // Items are a few characters long: a plain loop finds their commas faster
   // than a call per item.
-  for (int k = 0; k < kRecordItems - 2; ++k) {
+  for (int k = 0; k < jobfile::Item::Txt; ++k) {
     const char* comma = p;
     while (comma != end && *comma != ',') ++comma;
     if (comma == end) return false;
     it[k] = std::string_view(p, std::size_t(comma - p));
     p = comma + 1;
   }
-  for (int k = kRecordItems - 2; k < kRecordItems; ++k) {
+  for (int k = jobfile::Item::Txt; k < kRecordItems; ++k) {
     if (p == end || *p != '"') return false;
     ++p;
     const char* quote = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p)));
     if (!quote || (quote + 1 < end && quote[1] == '"')) return false;
     it[k] = std::string_view(p, std::size_t(quote - p));
     p = quote + 1;
-    if (k == kRecordItems - 2) {
+    if (k == jobfile::Item::Txt) {
       if (p == end || *p != ',') return false;
       ++p;
     }
@@ -239,27 +241,29 @@ void CheckRecordCount(const Engine& e, std::size_t recordLines) {
 }
 
 bool NamesCycleHead(std::string_view record, CommaItems& items) {
-  // The usual record starts with four plain items between single commas:
-  // the type is the text after the third comma, read without splitting.
+  // The usual record starts with plain items between single commas up to
+  // the type, which is read without splitting.
+  constexpr int kType = jobfile::Item::Type;
   int commas = 0;
   std::size_t typeStart = 0, p = 0;
   for (; p < record.size(); ++p) {
     const char c = record[p];
     if (c == ',') {
-      if (++commas == 4) break;
-      if (commas == 3) typeStart = p + 1;
+      if (++commas == kType + 1) break;
+      if (commas == kType) typeStart = p + 1;
     } else if (c == '"' || IsControlOrBlank(c)) {
       commas = -1;
       break;
     }
   }
-  if (commas >= 3) {
+  if (commas >= kType) {
     std::optional<std::int32_t> type = TryStrToInt(record.substr(typeStart, p - typeStart));
     return !type || IsCycleHead(*type);
   }
-  SplitCommaItems(record, items, 4);
+  SplitCommaItems(record, items, kType + 1);
   // Anything unreadable goes the full path, which reports it.
-  std::optional<std::int32_t> type = items.Items.size() == 4 ? TryStrToInt(items.Items[3]) : std::nullopt;
+  std::optional<std::int32_t> type =
+      items.Items.size() == std::size_t(kType + 1) ? TryStrToInt(items.Items[kType]) : std::nullopt;
   return !type || IsCycleHead(*type);
 }
 

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "engine/engine_run.h"
+#include "engine/job_layout.h"
 #include "platform/files.h"
-#include "services/texts.h"
+#include "platform/words.h"
 
 namespace engine {
 
 // Lines of the job header (0..32) and the number of items of a record line.
-inline constexpr int kJobHeaderLines = 33;
-inline constexpr int kRecordItems = 35;
+inline constexpr int kJobHeaderLines = jobfile::kHeaderLines;
+inline constexpr int kRecordItems = jobfile::kRecordItems;
 
 // "TRUE" or "1" after upper-casing and trimming.
 bool StrToBool(std::string_view text);
@@ -42,7 +43,7 @@ void SplitCommaItems(std::string_view line, CommaItems& out, std::size_t maxItem
 struct JobFile {
   explicit JobFile(std::size_t bufferBytes = platform::kLineBufferBytes,
                    std::size_t maxLineBytes = platform::kMaxLineBytes)
-      : Reader(bufferBytes, maxLineBytes, PlatformWords()), MaxLineBytes(maxLineBytes) {}
+      : Reader(bufferBytes, maxLineBytes, platform::kSwedishFailureWords), MaxLineBytes(maxLineBytes) {}
   platform::LineReader Reader;
   std::size_t MaxLineBytes;
   bool Utf8 = true;                       // the whole file is valid UTF-8

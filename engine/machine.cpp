@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/nc_words.h"
-#include "services/texts.h"
+#include "platform/words.h"
 
 namespace engine {
 
@@ -33,7 +33,7 @@ void LoadMachineFile(Engine& e, const std::string& path) {
     if (std::filesystem::exists(slashed, ec)) actual = slashed;
   }
   std::string error;
-  switch (platform::IniLoadFile(actual, e.Machine.Doc, &error, PlatformWords())) {
+  switch (platform::IniLoadFile(actual, e.Machine.Doc, &error, platform::kSwedishFailureWords)) {
     case platform::IniLoadStatus::Ok: e.Machine.Exists = true; return;
     case platform::IniLoadStatus::Missing: return;
     case platform::IniLoadStatus::Failed: throw EngineError("maskinfilen kan inte läsas: " + error);

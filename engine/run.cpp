@@ -12,10 +12,10 @@
 #include <ostream>
 
 #include "engine/machine.h"
+#include "engine/messages.h"
 #include "engine/output.h"
 #include "platform/task_group.h"
 #include "platform/textcodec.h"
-#include "services/texts.h"
 
 namespace engine {
 namespace {

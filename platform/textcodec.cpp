@@ -116,6 +116,14 @@ std::string DecodeText(std::string_view bytes) {
   return Cp1252ToUtf8(bytes);
 }
 
+std::string EncodeText(std::string utf8, TextCoding coding) {
+  return coding == TextCoding::Cp1252 ? Utf8ToCp1252(utf8) : utf8;
+}
+
+std::string DecodeText(std::string_view bytes, TextCoding coding) {
+  return coding == TextCoding::Cp1252 ? Cp1252ToUtf8(bytes) : DecodeText(bytes);
+}
+
 char32_t Utf8Next(std::string_view utf8, std::size_t& pos) {
   char32_t cp = 0;
   const std::size_t n = ValidSequence(utf8, pos, &cp);

@@ -36,6 +36,17 @@ std::string DecodeText(std::string_view bytes);
 // UTF-8 input is taken byte by byte as Windows-1252.
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?', std::size_t* replaced = nullptr);
 
+// How a text file's bytes stand for its characters. Utf8: written as
+// UTF-8, read as DecodeText reads (the program's own files). Cp1252: 8-bit
+// Windows-1252 both ways, a character that code page lacks written as '?'
+// (formats a reader takes byte by byte, as a control reads an NC program).
+enum class TextCoding { Utf8, Cp1252 };
+
+// A UTF-8 text as the bytes of a file in `coding`.
+std::string EncodeText(std::string utf8, TextCoding coding);
+// A file's bytes in `coding` as UTF-8; DecodeText(bytes) for Utf8.
+std::string DecodeText(std::string_view bytes, TextCoding coding);
+
 // Number of characters (code points) in a UTF-8 text. Bytes that do not
 // start a valid sequence count as one character each.
 std::size_t Utf8Length(std::string_view utf8);

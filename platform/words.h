@@ -1,9 +1,9 @@
 #pragma once
 // The words of the platform layer's failure messages ("Cannot open <path>:
-// <the system's reason>"). The layer has no language of its own: a caller
-// hands it the words of its own texts, so a message is in one language
-// from end to end. The system's reason is the C library's text in the
-// locale the program set (strerror under setlocale).
+// <the system's reason>"). The layer takes its words from its caller, so a
+// message is in one language from end to end; the two sets in use are kept
+// here. The system's reason is the C library's text in the locale the
+// program set (strerror under setlocale).
 //
 // Without words from the caller a message is in English (the tests of
 // this layer).
@@ -68,6 +68,53 @@ struct FailureWords {
 
 // The English words, when a caller gives none.
 inline constexpr FailureWords kEnglishFailureWords{};
+
+// The Swedish words, in the language of the editor's and the engine's own
+// texts (built in; the language file has no keys for them): both programs
+// hand them to every call of this layer.
+inline constexpr FailureWords kSwedishFailureWords{
+    .CannotOpen = "Kan inte öppna",
+    .CannotRead = "Kan inte läsa",
+    .CannotCreate = "Kan inte skapa",
+    .CannotWrite = "Kan inte skriva",
+    .CannotReplace = "Kan inte ersätta",
+    .CannotStart = "Kan inte starta",
+    .CannotWaitFor = "Kan inte vänta på",
+    .CannotLock = "Kan inte låsa",
+    .CannotCreateTemporaryBeside = "Kan inte skapa en tillfällig fil bredvid",
+    .NotARegularFile = "Inte en vanlig fil",
+    .FileTooLarge = "Filen är för stor",
+    .IsAFolder = "Är en mapp",
+    .IsALink = "Är en länk",
+    .NotOpenForWriting = "Inte öppen för skrivning",
+    .ProgramNotFound = "Programmet finns inte",
+    .CannotCreatePipe = "Kan inte skapa en kanal till programmet",
+    .NoFileName = "Inget filnamn",
+    .EmptyProfileName = "Tomt namn på avsnitt eller nyckel",
+    .ProfileNameWithBlanks = "Namn på avsnitt eller nyckel med blanksteg i en ände",
+    .ProfileLineBreak = "Radbrytning eller NUL i en post",
+    .ProfileKeyUnreadable = "Nyckelnamn som inte kan läsas tillbaka",
+    .ProfileSectionBracket = "Avsnittsnamn med ']'",
+    .NoFileOpen = "Ingen fil är öppen",
+    .TemporaryFile = "(tillfällig fil)",
+    .CodeMissing = "finns inte",
+    .CodeNotReadable = "får inte läsas",
+    .CodeReplaced = "byttes ut medan den kontrollerades",
+    .CodeCannotOpen = "kan inte öppnas",
+    .ErrorCode = "felkod",
+    .CodeNotARegularFile = "är ingen vanlig fil",
+    .CodeOwnedByAnother = "ägs av en annan användare",
+    .CodeWritableByOthers = "är skrivbar för gruppen eller andra",
+    .CodeLinkToNothing = "är en länk till något som inte finns",
+    .Folder = "mappen",
+    .ProgramFolder = "programmappen",
+    .LinkLeadsTo = "länken leder till",
+    .CannotLoad = "kunde inte laddas",
+    .UnknownReason = "okänt fel",
+    .NoLibraryLoaded = "inget bibliotek är laddat",
+    .Symbol = "symbolen",
+    .IsMissing = "saknas",
+};
 
 // The system's reason for errno `err`, in the locale's language.
 std::string SystemReason(int err);

@@ -19,6 +19,9 @@
 // The state is one instance the program creates at start and passes down;
 // tests create a fresh one and set its hooks.
 #include <cstdint>
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
 #include <exception>
 #include <functional>
 #include <new>
@@ -152,8 +155,12 @@ void ReportFailure(CallTraceState& ct, int32_t number, const char* description) 
 std::string FormatTraceTime(const CallTraceState& ct, const LocalTime& t);
 
 // Runs body; any exception it throws becomes the pending error and is
-// reported with ShowError. Returns false when an error was reported (or
-// dropped for want of memory); the report itself never throws.
+// reported with ShowError: a RunError with its number and description,
+// running out of memory and a subscript out of range with theirs, any
+// other std::exception with its text and anything else without one as an
+// invalid call. Only a thread's cancellation passes on, as it must.
+// Returns false when an error was reported (or dropped for want of
+// memory); the report itself never throws.
 template <class F>
 bool TrapErrors(CallTraceState& ct, F&& body) {
   try {
@@ -167,6 +174,12 @@ bool TrapErrors(CallTraceState& ct, F&& body) {
     ReportFailure(ct, ErrSubscript, "");
   } catch (const std::exception& e) {
     ReportFailure(ct, ErrInvalidCall, e.what());
+#if defined(__GLIBCXX__)
+  } catch (abi::__forced_unwind&) {
+    throw;
+#endif
+  } catch (...) {
+    ReportFailure(ct, ErrInvalidCall, "");
   }
   return false;
 }

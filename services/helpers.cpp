@@ -191,8 +191,7 @@ bool FileExists(CallTraceState& ct, const std::string& Path) {
 }
 
 void SaveTextFile(const std::string& Text, const std::string& FileName, TextCoding coding) {
-  std::string bytes = Text + "\r\n";
-  if (coding == TextCoding::Cp1252) bytes = platform::Utf8ToCp1252(bytes);
+  const std::string bytes = platform::EncodeText(Text + "\r\n", coding);
   std::string why;
   if (!platform::WriteFileAtomic(NativePath(FileName), bytes, &why, PlatformWords()))
     throw RunError(ErrPathAccess, why);
@@ -207,7 +206,7 @@ std::string FileText(const std::string& Path, TextCoding coding) {
   if (!platform::IsRegularFile(p)) return {};
   const auto r = platform::ReadFileBytes(p);
   if (r.status != platform::ReadStatus::Ok) return {};
-  return coding == TextCoding::Cp1252 ? platform::Cp1252ToUtf8(r.bytes) : platform::DecodeText(r.bytes);
+  return platform::DecodeText(r.bytes, coding);
 }
 
 }  // namespace

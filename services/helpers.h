@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/textcodec.h"
 #include "services/calltrace.h"
 
 namespace platform {
@@ -77,11 +78,9 @@ std::string NativePath(const std::string& Path);
 // matched without regard to case) counts when some entry matches it.
 bool FileExists(CallTraceState& ct, const std::string& Path);
 
-// How a text file's bytes stand for its characters. Utf8: written as
-// UTF-8, read as UTF-8 when valid, else as Windows-1252 (the program's own
-// files). Cp1252: 8-bit Windows-1252 both ways, a character that code page
-// lacks written as '?' (NC programs, which a control reads byte by byte).
-enum class TextCoding { Utf8, Cp1252 };
+// How a text file's bytes stand for its characters: Utf8 for the
+// program's own files, Cp1252 for NC programs.
+using platform::TextCoding;
 
 // Replaces FileName (through a temporary file) with Text followed by CR LF.
 // Throws RunError(ErrPathAccess) with the reason when it cannot.
@@ -147,9 +146,6 @@ std::string AxisMark1(const AxisMarkState& s);
 std::string AxisMark2(const AxisMarkState& s);
 
 // ---- System ---------------------------------------------------------------
-
-inline bool IsWin9x() { return false; }
-inline bool IsCompiled() { return true; }
 
 // Runs Program with Args (no shell) and waits at most TimeoutMs; a child
 // still running then is ended. True when it ended within the time. A

@@ -148,50 +148,6 @@ constexpr BuiltInTextEntry kBuiltInTexts[] = {
     {"2300", "Okänd filtyp. Kontrollera att filen du försöker öppna är en fil som Quendal32 stödjer."},
 };
 
-constexpr platform::FailureWords kSwedishPlatformWords{
-    .CannotOpen = "Kan inte öppna",
-    .CannotRead = "Kan inte läsa",
-    .CannotCreate = "Kan inte skapa",
-    .CannotWrite = "Kan inte skriva",
-    .CannotReplace = "Kan inte ersätta",
-    .CannotStart = "Kan inte starta",
-    .CannotWaitFor = "Kan inte vänta på",
-    .CannotLock = "Kan inte låsa",
-    .CannotCreateTemporaryBeside = "Kan inte skapa en tillfällig fil bredvid",
-    .NotARegularFile = "Inte en vanlig fil",
-    .FileTooLarge = "Filen är för stor",
-    .IsAFolder = "Är en mapp",
-    .IsALink = "Är en länk",
-    .NotOpenForWriting = "Inte öppen för skrivning",
-    .ProgramNotFound = "Programmet finns inte",
-    .CannotCreatePipe = "Kan inte skapa en kanal till programmet",
-    .NoFileName = "Inget filnamn",
-    .EmptyProfileName = "Tomt namn på avsnitt eller nyckel",
-    .ProfileNameWithBlanks = "Namn på avsnitt eller nyckel med blanksteg i en ände",
-    .ProfileLineBreak = "Radbrytning eller NUL i en post",
-    .ProfileKeyUnreadable = "Nyckelnamn som inte kan läsas tillbaka",
-    .ProfileSectionBracket = "Avsnittsnamn med ']'",
-    .NoFileOpen = "Ingen fil är öppen",
-    .TemporaryFile = "(tillfällig fil)",
-    .CodeMissing = "finns inte",
-    .CodeNotReadable = "får inte läsas",
-    .CodeReplaced = "byttes ut medan den kontrollerades",
-    .CodeCannotOpen = "kan inte öppnas",
-    .ErrorCode = "felkod",
-    .CodeNotARegularFile = "är ingen vanlig fil",
-    .CodeOwnedByAnother = "ägs av en annan användare",
-    .CodeWritableByOthers = "är skrivbar för gruppen eller andra",
-    .CodeLinkToNothing = "är en länk till något som inte finns",
-    .Folder = "mappen",
-    .ProgramFolder = "programmappen",
-    .LinkLeadsTo = "länken leder till",
-    .CannotLoad = "kunde inte laddas",
-    .UnknownReason = "okänt fel",
-    .NoLibraryLoaded = "inget bibliotek är laddat",
-    .Symbol = "symbolen",
-    .IsMissing = "saknas",
-};
-
 constexpr MenuTextId kMenuIds[] = {
     {"mnuFile", "300"},
     {"mnuNy", "301"},
@@ -332,8 +288,6 @@ std::string TextOrBuiltIn(std::string text, int Id) {
 }
 
 std::span<const BuiltInTextEntry> BuiltInTexts() { return kBuiltInTexts; }
-
-const platform::FailureWords& PlatformWords() { return kSwedishPlatformWords; }
 
 std::string ReplacedCharsNote(std::size_t count) {
   return std::to_string(count) + std::string(kReplacedCharsText);

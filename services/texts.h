@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/messages.h"
 #include "platform/words.h"
 #include "services/calltrace.h"
 
@@ -57,20 +58,15 @@ struct BuiltInTextEntry {
 std::span<const BuiltInTextEntry> BuiltInTexts();
 
 // The platform layer's words for its failure messages, in Swedish like the
-// program's other texts of its own (built in; the language file has no keys
-// for them): every caller of the editor hands them to the platform layer,
-// so a failure message is Swedish from end to end.
-const platform::FailureWords& PlatformWords();
+// program's other texts of its own: every caller of the editor hands them
+// to the platform layer, so a failure message is Swedish from end to end.
+inline const platform::FailureWords& PlatformWords() { return platform::kSwedishFailureWords; }
 
 // ---- Characters the NC program's code page lacks -------------------------
-// The engine writes the NC program in Windows-1252, and a character that
-// code page lacks as '?'. A run that so wrote any says how many in a line of
-// its own on standard error, kEngineLinePrefix, the count and
-// kReplacedCharsText, and the editor tells the count in the NC code window's
-// status line (ReplacedCharsNote).
-inline constexpr std::string_view kEngineLinePrefix = "qdengine: ";
-inline constexpr std::string_view kReplacedCharsText =
-    " tecken som maskinens teckentabell saknar skrevs som \"?\".";
+// The engine's line that counts them (engine/messages.h); the editor tells
+// the count in the NC code window's status line (ReplacedCharsNote).
+using engine::kEngineLinePrefix;
+using engine::kReplacedCharsText;
 // The note for `count` characters: "3 tecken som maskinens teckentabell
 // saknar skrevs som "?"."
 std::string ReplacedCharsNote(std::size_t count);

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/job_layout.h"
+
 namespace {
 
 struct Options {
@@ -349,23 +351,28 @@ std::string Thousandths(long long v) {
   return (negative && s != "0" ? "-" : "") + s;
 }
 
+using Item = jobfile::Item;
+using Line = jobfile::Line;
+
+// The items from the end point on (Id, ParentId, Item2 and Type are
+// written from the fields).
 struct Record {
   int Id = -1, Parent = -1, Type = 1;
-  std::string Items[35];
+  std::string Items[jobfile::kRecordItems];
 };
 
 std::string Join(const Record& r) {
   std::string line = std::to_string(r.Id) + "," + std::to_string(r.Parent) + ",0," + std::to_string(r.Type);
-  for (int i = 4; i < 35; ++i) line += "," + r.Items[i];
+  for (int i = Item::C1; i < jobfile::kRecordItems; ++i) line += "," + r.Items[i];
   return line;
 }
 
 Record Blank(int type) {
   Record r;
   r.Type = type;
-  for (int i = 4; i < 33; ++i) r.Items[i] = "0";
-  r.Items[33] = "\"\"";
-  r.Items[34] = "\"\"";
+  for (int i = Item::C1; i < Item::Txt; ++i) r.Items[i] = "0";
+  r.Items[Item::Txt] = "\"\"";
+  r.Items[Item::Comment] = "\"\"";
   return r;
 }
 
@@ -380,30 +387,31 @@ Record Motion(Rng& g, int type, Point& at, int index) {
     // The centre halfway, pushed off the chord; the end on the circle
     // through the start is not needed by the engine.
     Point c{(at.X + end.X) / 2 + g.Range(-20000, 20000), (at.Y + end.Y) / 2 + g.Range(-20000, 20000)};
-    r.Items[10] = Thousandths(c.X);
-    r.Items[11] = Thousandths(c.Y);
-    r.Items[13] = Number(g, 50, 3);
+    r.Items[Item::CenterC1] = Thousandths(c.X);
+    r.Items[Item::CenterC2] = Thousandths(c.Y);
+    r.Items[Item::Radius] = Number(g, 50, 3);
   }
-  r.Items[4] = Thousandths(end.X);
-  r.Items[5] = Thousandths(end.Y);
-  if (g.Chance(30)) r.Items[6] = Number(g, 30, 2);
+  r.Items[Item::C1] = Thousandths(end.X);
+  r.Items[Item::C2] = Thousandths(end.Y);
+  if (g.Chance(30)) r.Items[Item::C3] = Number(g, 30, 2);
   at = end;
   static constexpr const char* kFeeds[] = {"0", "0", "100", "250.5", "100.1", "1500"};
   static constexpr const char* kSpeeds[] = {"0", "0", "1000", "3000", "12.75"};
-  r.Items[26] = g.Pick(kFeeds);
-  r.Items[27] = g.Pick(kSpeeds);
-  r.Items[34] = Quoted("P" + std::to_string(index));
+  r.Items[Item::F] = g.Pick(kFeeds);
+  r.Items[Item::S] = g.Pick(kSpeeds);
+  r.Items[Item::Comment] = Quoted("P" + std::to_string(index));
   return r;
 }
 
 void Tools(Rng& g, Record& r, int tool) {
-  r.Items[29] = std::to_string(tool);
-  if (g.Chance(50)) r.Items[30] = std::to_string(g.Range(0, 20));
-  if (g.Chance(50)) r.Items[31] = std::to_string(g.Range(0, 200));
+  r.Items[Item::Tool] = std::to_string(tool);
+  if (g.Chance(50)) r.Items[Item::ToolDia] = std::to_string(g.Range(0, 20));
+  if (g.Chance(50)) r.Items[Item::ToolLen] = std::to_string(g.Range(0, 200));
 }
 
 void Cycle(Rng& g, Record& r) {
-  static constexpr int kItems[] = {7, 8, 16, 17, 18, 19, 21, 22};
+  static constexpr int kItems[] = {Item::PockW,  Item::PockH, Item::DRefH,  Item::DInitDepth,
+                                   Item::DDepth, Item::DStep, Item::DDwell, Item::DTop};
   for (int i : kItems)
     if (g.Chance(60)) r.Items[i] = Number(g, 20, 2);
 }
@@ -420,10 +428,10 @@ std::string Job(Rng& g) {
     const int kind = g.Below(100);
     if (kind < 8) {
       Record r = Blank(255);
-      r.Items[33] = Quoted(g.Pick(kTexts));
+      r.Items[Item::Txt] = Quoted(g.Pick(kTexts));
       if (g.Chance(50)) {
-        r.Items[4] = Thousandths(at.X);
-        r.Items[5] = Thousandths(at.Y);
+        r.Items[Item::C1] = Thousandths(at.X);
+        r.Items[Item::C2] = Thousandths(at.Y);
       }
       records.push_back(r);
       continue;
@@ -436,8 +444,8 @@ std::string Job(Rng& g) {
       h.Id = nextId++;
       Cycle(g, h);
       Tools(g, h, tool);
-      h.Items[26] = "120";
-      h.Items[27] = "800";
+      h.Items[Item::F] = "120";
+      h.Items[Item::S] = "800";
       if (g.Chance(10)) h.Parent = 99;
       records.push_back(h);
       const int children = g.Range(0, 4);
@@ -458,13 +466,13 @@ std::string Job(Rng& g) {
     const bool isIncremental = type >= 5 && type <= 9;
     if (!records.empty() && wasIncremental != isIncremental && g.Chance(90)) {
       Record m = Blank(255);
-      m.Items[33] = Quoted(isIncremental ? "(INKREMENT)" : "(ABSOLUT)");
+      m.Items[Item::Txt] = Quoted(isIncremental ? "(INKREMENT)" : "(ABSOLUT)");
       records.push_back(m);
     }
     if (g.Chance(8)) tool = g.Range(0, 3);
     Record r = Motion(g, type, at, i);
     Tools(g, r, tool);
-    if (g.Chance(5)) r.Items[33] = Quoted(g.Pick(kTexts));
+    if (g.Chance(5)) r.Items[Item::Txt] = Quoted(g.Pick(kTexts));
     records.push_back(r);
   }
   static constexpr const char* kTrue[] = {"True", "1", " TRUE "};
@@ -481,7 +489,7 @@ std::string Job(Rng& g) {
   line(sw(60));  // sequence numbers
   line(sw(40));  // depth-axis words
   line(sw(50));  // comments
-  for (int i = 9; i < 32; ++i) line("");
+  for (int i = Line::CommentsOn + 1; i < Line::RecordCount; ++i) line("");
   line(std::to_string(records.size()));
   for (const Record& r : records) line(Join(r));
   return job;

@@ -533,7 +533,7 @@ TEST(EngineMain, ProgramThatCannotBeWrittenFailsTheRun) {
       StreamSizes sizes;
       sizes.ProgramChunk = chunk;
       EXPECT_EQ(f.Run(sizes), kExitFailed) << chunk << ", " << count;
-      EXPECT_NE(f.Err.str().find(PlatformWords().IsAFolder), std::string::npos) << f.Err.str();
+      EXPECT_NE(f.Err.str().find(platform::kSwedishFailureWords.IsAFolder), std::string::npos) << f.Err.str();
       EXPECT_EQ(f.Names(), (std::vector<std::string>{"m.qdp", "pp.nc", "temp.pp"}));
     }
 }

@@ -90,6 +90,27 @@ TEST(TextCodec, EncodesBackToWindows1252) {
   EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
 }
 
+// Each coding both ways: the program's own files as UTF-8 (read as
+// DecodeText reads any file), 8-bit files byte for byte as Windows-1252.
+TEST(TextCodec, EachCodingBothWays) {
+  struct Case {
+    TextCoding Coding;
+    std::string_view Text, Bytes;   // Text written gives Bytes
+    std::string_view Read, AsRead;  // Read read gives AsRead
+  };
+  const Case cases[] = {
+      {TextCoding::Utf8, "FRÄS Ω", "FR\xC3\x84S \xCE\xA9", "\xEF\xBB\xBF\xC3\x84", "Ä"},
+      {TextCoding::Utf8, "", "", "\xC4", "Ä"},  // no UTF-8: Windows-1252
+      {TextCoding::Cp1252, "FRÄS 5€ Ω", "FR\xC4S 5\x80 ?", "\xC4\x80", "Ä€"},
+      {TextCoding::Cp1252, "", "", "\xC3\x84", "Ã„"},       // valid UTF-8 is still read byte by byte
+      {TextCoding::Cp1252, "", "", "\xEF\xBB\xBF", "ï»¿"},  // and so is a byte-order mark
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeText(std::string(c.Text), c.Coding), c.Bytes) << c.Text;
+    EXPECT_EQ(DecodeText(c.Read, c.Coding), c.AsRead) << c.Read;
+  }
+}
+
 TEST(TextCodec, CharacterCountsAndCuts) {
   EXPECT_EQ(Utf8Length("Åäö"), 3u);
   EXPECT_EQ(Utf8Left("Åäöx", 2), "Åä");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/msgbox.h"
@@ -12,7 +12,7 @@
 namespace {
 
 struct CallTraceTest : ::testing::Test {
-  std::filesystem::path dir;
+  testutil::TempDir dir;
   platform::HeadlessMsgBox box;
   CallTraceState ct;
   int clock = 0;
@@ -20,18 +20,15 @@ struct CallTraceTest : ::testing::Test {
   int paintAborts = 0;
 
   CallTraceTest() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qd_trace_XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    ct.AppPath = dir.string() + "/";
+    ct.AppPath = dir.Folder() + "/";
     ct.Box = &box;
     ct.EndProgram = [this] { ++endRequests; };
     ct.SetPaintAbort = [this] { ++paintAborts; };
     // Each reading of the clock is one second later.
     ct.Now = [this] { return LocalTime{2026, 3, 7, 9, 5, clock++}; };
   }
-  ~CallTraceTest() override { std::filesystem::remove_all(dir); }
 
-  std::string Log() const { return testutil::TempDir::Read((dir / "error.log").string()); }
+  std::string Log() const { return testutil::TempDir::Read(dir.Path("error.log")); }
 };
 
 TEST_F(CallTraceTest, RepeatedNameKeepsOneEntryWithTheFirstTime) {
@@ -158,7 +155,7 @@ TEST_F(CallTraceTest, ReportDuringAReportIsLoggedNotStacked) {
 }
 
 TEST_F(CallTraceTest, UnwritableLogDoesNotHideTheReport) {
-  ct.AppPath = (dir / "missing" / "folder").string();
+  ct.AppPath = dir.Path("missing/folder");
   SetError(ct, 6);
   ShowError(ct);
   EXPECT_EQ(box.Calls.size(), 1u);
@@ -166,7 +163,7 @@ TEST_F(CallTraceTest, UnwritableLogDoesNotHideTheReport) {
   EXPECT_EQ(paintAborts, 1);
   EXPECT_EQ(endRequests, 0);
   // The next report, with the folder back, is logged again.
-  ct.AppPath = dir.string();
+  ct.AppPath = dir.Folder();
   SetError(ct, 6);
   ShowError(ct);
   EXPECT_FALSE(ct.LogFailed);
@@ -187,11 +184,27 @@ TEST_F(CallTraceTest, TrapErrorsTurnsExceptionsIntoReports) {
   EXPECT_NE(box.Calls[3].Text.find("Beskrivning: Out of memory\r\nFelnummer: 7"), std::string::npos);
 }
 
+// What is thrown need not be an exception of the library's: it is reported
+// all the same, as an invalid call with the standard description.
+TEST_F(CallTraceTest, TrapErrorsReportsAThrowOfAnyKind) {
+  struct NoException {};
+  const std::function<void()> throws[] = {
+      [] { throw 42; },
+      [] { throw "text"; },
+      [] { throw NoException{}; },
+  };
+  for (const auto& body : throws) EXPECT_FALSE(TrapErrors(ct, body));
+  ASSERT_EQ(box.Calls.size(), std::size(throws));
+  for (const auto& call : box.Calls)
+    EXPECT_NE(call.Text.find("Beskrivning: Invalid procedure call or argument\r\nFelnummer: 5\r\n"),
+              std::string::npos)
+        << call.Text;
+}
+
 TEST(CallTraceDefaults, SystemClockAndNoBox) {
   CallTraceState ct;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "qd_trace_XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(tmpl.data());
-  ct.AppPath = dir.string();
+  testutil::TempDir dir;
+  ct.AppPath = dir.Folder();
   AddCallTrace(ct, "Main()");
   EXPECT_GE(ct.CallTrace[1].Time.Year, 2020);
   EXPECT_EQ(FormatTraceTime(ct, LocalTime{}), "00:00:00");
@@ -199,8 +212,7 @@ TEST(CallTraceDefaults, SystemClockAndNoBox) {
   // Without a box the report is only logged.
   SetError(ct, 6);
   ShowError(ct);
-  EXPECT_TRUE(std::filesystem::exists(dir / "error.log"));
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("error.log")));
 }
 
 }  // namespace

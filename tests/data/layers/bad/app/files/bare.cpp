@@ -1,0 +1,2 @@
+#include "engine/job_layout.h"
+#include "ncjob.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include "engine/convert.h"
+#include "platform/words.h"
+#include "services/texts.h"

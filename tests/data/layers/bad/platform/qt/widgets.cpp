@@ -1,0 +1,4 @@
+#include <QWidget>
+
+#include "platform/files.h"
+#include "platform/qt/msgbox_qt.h"

@@ -1,0 +1,5 @@
+#include <qstring.h>
+#include <QWidget>
+#include <queue>
+
+#include "platform/files.h"

@@ -1,0 +1,3 @@
+#include <QWidget>
+
+#include "mainwindow/ui/frm_main.h"
