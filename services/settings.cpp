@@ -1,5 +1,7 @@
 #include "services/settings.h"
 
+#include <array>
+#include <iterator>
 #include <optional>
 
 #include "platform/ini.h"
@@ -18,65 +20,156 @@ std::string WithSlash(const std::string& folder) {
   return last == '/' || last == '\\' ? folder : folder + "/";
 }
 
-// Reads one section's values through the profile helpers (a missing or
-// empty value gives the default). A value that does not convert, or lies
-// outside its range, gives the default and is noted; the reading goes on.
-class SettingsReader {
- public:
-  SettingsReader(CallTraceState& ct, const platform::IniDoc& doc, std::string section,
-                 std::vector<std::string>& bad)
-      : ct_(ct), doc_(doc), section_(std::move(section)), bad_(bad) {}
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
 
-  void Text(const char* key, std::string& field) { field = INIReadString(ct_, doc_, section_, key, field); }
+constexpr bool kReadOnly = false;
+constexpr int32_t kMaxColor = 0xFFFFFF;
 
-  void Long(const char* key, int32_t& field, int32_t lo, int32_t hi) {
-    try {
-      const int32_t n = INIReadLong(ct_, doc_, section_, key, field);
-      if (n >= lo && n <= hi)
-        field = n;
-      else
+constexpr SettingKey Text(std::string_view key, std::string ProgramSettings::*field) {
+  return {kProgram, key, field};
+}
+constexpr SettingKey Long(std::string_view key, int32_t ProgramSettings::*field, int32_t lo, int32_t hi,
+                          bool written = true) {
+  return {kProgram, key, field, lo, hi, written};
+}
+constexpr SettingKey Short(std::string_view key, int16_t ProgramSettings::*field, int16_t lo, int16_t hi,
+                           bool written = true) {
+  return {kProgram, key, field, lo, hi, written};
+}
+constexpr SettingKey Colour(std::string_view key, platform::ColorRef ProgramSettings::*field,
+                            bool written = true) {
+  return Long(key, field, 0, kMaxColor, written);
+}
+constexpr SettingKey Flag(std::string_view key, bool ProgramSettings::*field) { return {kProgram, key, field}; }
+constexpr SettingKey History(std::string_view key, double InputValues::*field) {
+  return {kHistory, key, field, 0, 0, kReadOnly};
+}
+constexpr SettingKey History(std::string_view key, std::string InputValues::*field) {
+  return {kHistory, key, field, 0, 0, kReadOnly};
+}
+
+// The keys before the snap switches'.
+constexpr SettingKey kHead[] = {
+    Text("Postpath", &ProgramSettings::Postpath),
+    Text("GEOpath", &ProgramSettings::GEOpath),
+    Text("NCpath", &ProgramSettings::NCpath),
+    // The snap-point list is allocated with this capacity.
+    Long("MaxPoints", &ProgramSettings::MaxPoints, 1, 1000000, kReadOnly),
+    Long("OldGeoLineLength", &ProgramSettings::OldGeoLineLength, 1, 100000000),
+    Short("LoadLastDrawing", &ProgramSettings::LoadLastDrawing, 0, 2),
+    Text("DefaultMachine", &ProgramSettings::DefaultMachine),
+    Flag("BlockNumbers", &ProgramSettings::BlockNumbers),
+    Flag("Comments", &ProgramSettings::Comments),
+    Short("ArcMode", &ProgramSettings::ArcMode, 0, 4, kReadOnly),
+    Colour("DrawColor", &ProgramSettings::DrawColor),
+    Colour("SelectedColor", &ProgramSettings::SelectedColor),
+    Colour("TempColor", &ProgramSettings::TempColor),
+    Colour("EndpointColor", &ProgramSettings::EndpointColor),
+    Colour("MidpointColor", &ProgramSettings::MidpointColor),
+    Colour("QuadrantColor", &ProgramSettings::QuadrantColor),
+    Colour("CenterColor", &ProgramSettings::CenterColor),
+    Colour("IntersecColor", &ProgramSettings::IntersecColor),
+    Colour("AxisColor", &ProgramSettings::AxisColor),
+    Colour("OrigoColor", &ProgramSettings::OrigoColor),
+    Colour("BackColor", &ProgramSettings::BackColor),
+    Colour("NCColor", &ProgramSettings::NCColor),
+    Colour("NCIColor", &ProgramSettings::NCIColor),
+    Colour("NCTempColor", &ProgramSettings::NCTempColor, kReadOnly),
+    Colour("HighLightColor", &ProgramSettings::HighLightColor),
+};
+
+// The keys after the snap switches'.
+constexpr SettingKey kTail[] = {
+    Flag("PPUseMult", &ProgramSettings::PPUseMult),
+    Flag("MaskinAsk", &ProgramSettings::MaskinAsk),
+    Flag("MaskinLast", &ProgramSettings::MaskinLast),
+    Flag("MaskinUseDefined", &ProgramSettings::MaskinUseDefined),
+    Text("MaskinDefined", &ProgramSettings::MaskinDefined),
+    History("D", &InputValues::D),
+    History("IV", &InputValues::IV),
+    History("L", &InputValues::L),
+    History("NR", &InputValues::NR),
+    History("R", &InputValues::R),
+    History("S", &InputValues::S),
+    History("SV", &InputValues::SV),
+    History("V", &InputValues::V),
+    History("X", &InputValues::X),
+    History("Y", &InputValues::Y),
+};
+
+constexpr std::size_t SwitchKeyCount() {
+  std::size_t n = 0;
+  for (const SnapKindDef& kind : kSnapKinds) n += !kind.Key.empty();
+  return n;
+}
+
+constexpr auto kKeys = [] {
+  std::array<SettingKey, std::size(kHead) + SwitchKeyCount() + std::size(kTail)> keys{};
+  std::size_t n = 0;
+  for (const SettingKey& key : kHead) keys[n++] = key;
+  for (const SnapKindDef& kind : kSnapKinds)
+    if (!kind.Key.empty()) keys[n++] = Flag(kind.Key, kind.Switch);
+  for (const SettingKey& key : kTail) keys[n++] = key;
+  return keys;
+}();
+
+// Reads the keys' values through the profile helpers (a missing or empty
+// value gives the default). A value that does not convert, or lies outside
+// its range, gives the default and is noted; the reading goes on.
+struct SettingsReader {
+  CallTraceState& ct;
+  const platform::IniDoc& doc;
+  std::vector<std::string>& bad;
+
+  void Read(const SettingKey& key, ProgramSettings& s, InputValues& iv) {
+    const std::string section(key.Section), name(key.Key);
+    auto text = [&](std::string& field) { field = INIReadString(ct, doc, section, name, field); };
+    auto whole = [&](int32_t& field) {
+      try {
+        const int32_t n = INIReadLong(ct, doc, section, name, field);
+        if (n >= key.Lo && n <= key.Hi)
+          field = n;
+        else
+          Bad(key);
+      } catch (const RunError&) {
         Bad(key);
-    } catch (const RunError&) {
-      Bad(key);
-    }
-  }
-
-  void Short(const char* key, int16_t& field, int16_t lo, int16_t hi) {
-    int32_t v = field;
-    Long(key, v, lo, hi);
-    field = static_cast<int16_t>(v);
-  }
-
-  void Bool(const char* key, bool& field) {
-    try {
-      field = INIReadBool(ct_, doc_, section_, key, field);
-    } catch (const RunError&) {
-      Bad(key);
-    }
-  }
-
-  // A number written with '.' or ',' as the decimal mark.
-  void Number(const char* key, double& field) {
-    const std::string v = INIReadString(ct_, doc_, section_, key, "");
-    if (v.empty()) return;
-    platform::NumberSyntax syntax;
-    syntax.allowComma = true;
-    if (auto d = platform::ParseDouble(v, syntax))
-      field = *d;
-    else
-      Bad(key);
+      }
+    };
+    std::visit(Overloaded{[&](std::string ProgramSettings::*f) { text(s.*f); },
+                          [&](int32_t ProgramSettings::*f) { whole(s.*f); },
+                          [&](int16_t ProgramSettings::*f) {
+                            int32_t v = s.*f;
+                            whole(v);
+                            s.*f = static_cast<int16_t>(v);
+                          },
+                          [&](bool ProgramSettings::*f) {
+                            try {
+                              s.*f = INIReadBool(ct, doc, section, name, s.*f);
+                            } catch (const RunError&) {
+                              Bad(key);
+                            }
+                          },
+                          [&](double InputValues::*f) {
+                            // A number written with '.' or ',' as the decimal mark.
+                            const std::string v = INIReadString(ct, doc, section, name, "");
+                            if (v.empty()) return;
+                            platform::NumberSyntax syntax;
+                            syntax.allowComma = true;
+                            if (auto d = platform::ParseDouble(v, syntax))
+                              iv.*f = *d;
+                            else
+                              Bad(key);
+                          },
+                          [&](std::string InputValues::*f) { text(iv.*f); }},
+               key.Field);
   }
 
  private:
-  void Bad(const char* key) { bad_.push_back(section_ + "/" + key); }
-
-  CallTraceState& ct_;
-  const platform::IniDoc& doc_;
-  std::string section_;
-  std::vector<std::string>& bad_;
+  void Bad(const SettingKey& key) { bad.push_back(std::string(key.Section) + "/" + std::string(key.Key)); }
 };
-
-constexpr int32_t kMaxColor = 0xFFFFFF;
 
 void ResetFixedSettings(ProgramSettings& s) {
   s.MinRadius = 0;
@@ -85,6 +178,8 @@ void ResetFixedSettings(ProgramSettings& s) {
 }
 
 }  // namespace
+
+std::span<const SettingKey> SettingKeys() { return kKeys; }
 
 std::string SettingsFilePath(const std::string& appPath) { return WithSlash(appPath) + "quendal32.ini"; }
 
@@ -110,61 +205,9 @@ std::vector<std::string> LoadSettings(CallTraceState& ct, ProgramSettings& s, In
       platform::IniLoadStatus::Failed)
     bad.push_back("quendal32.ini: " + error);
 
-  SettingsReader p(ct, doc, kProgram, bad);
-  p.Text("Postpath", s.Postpath);
-  p.Text("GEOpath", s.GEOpath);
-  p.Text("NCpath", s.NCpath);
-  // The snap-point list is allocated with this capacity.
-  p.Long("MaxPoints", s.MaxPoints, 1, 1000000);
-  p.Long("OldGeoLineLength", s.OldGeoLineLength, 1, 100000000);
+  SettingsReader reader{ct, doc, bad};
+  for (const SettingKey& key : SettingKeys()) reader.Read(key, s, iv);
   ResetFixedSettings(s);
-  p.Short("LoadLastDrawing", s.LoadLastDrawing, 0, 2);
-  p.Text("DefaultMachine", s.DefaultMachine);
-  p.Bool("BlockNumbers", s.BlockNumbers);
-  p.Bool("Comments", s.Comments);
-  p.Short("ArcMode", s.ArcMode, 0, 4);
-  for (auto [key, field] : {std::pair{"DrawColor", &s.DrawColor},
-                            {"SelectedColor", &s.SelectedColor},
-                            {"TempColor", &s.TempColor},
-                            {"EndpointColor", &s.EndpointColor},
-                            {"MidpointColor", &s.MidpointColor},
-                            {"QuadrantColor", &s.QuadrantColor},
-                            {"CenterColor", &s.CenterColor},
-                            {"IntersecColor", &s.IntersecColor},
-                            {"AxisColor", &s.AxisColor},
-                            {"OrigoColor", &s.OrigoColor},
-                            {"BackColor", &s.BackColor},
-                            {"NCColor", &s.NCColor},
-                            {"NCIColor", &s.NCIColor},
-                            {"NCTempColor", &s.NCTempColor},
-                            {"HighLightColor", &s.HighLightColor}})
-    p.Long(key, *field, 0, kMaxColor);
-  for (auto [key, field] : {std::pair{"POD", &s.POD},
-                            {"LL", &s.LL},
-                            {"LC", &s.LC},
-                            {"CC", &s.CC},
-                            {"EP", &s.EP},
-                            {"CP", &s.CP},
-                            {"MP", &s.MP},
-                            {"QP", &s.QP},
-                            {"PPUseMult", &s.PPUseMult},
-                            {"MaskinAsk", &s.MaskinAsk},
-                            {"MaskinLast", &s.MaskinLast},
-                            {"MaskinUseDefined", &s.MaskinUseDefined}})
-    p.Bool(key, *field);
-  p.Text("MaskinDefined", s.MaskinDefined);
-
-  SettingsReader h(ct, doc, kHistory, bad);
-  h.Number("D", iv.D);
-  h.Number("IV", iv.IV);
-  h.Number("L", iv.L);
-  h.Number("NR", iv.NR);
-  h.Number("R", iv.R);
-  h.Text("S", iv.S);
-  h.Number("SV", iv.SV);
-  h.Number("V", iv.V);
-  h.Number("X", iv.X);
-  h.Number("Y", iv.Y);
   return bad;
 }
 
@@ -175,48 +218,20 @@ bool SaveSettings(CallTraceState& ct, ProgramSettings& s, const std::string& app
   // but cannot be read is not overwritten.
   if (platform::IniLoadFile(path, doc) == platform::IniLoadStatus::Failed) return false;
 
-  bool ok = true;
-  auto text = [&](const char* key, const std::string& v) { ok = INIWriteString(ct, doc, kProgram, key, v) && ok; };
-  auto num = [&](const char* key, int32_t v) { ok = INIWriteLong(ct, doc, kProgram, key, v) && ok; };
-  auto flag = [&](const char* key, bool v) { ok = INIWriteBool(ct, doc, kProgram, key, v) && ok; };
-
-  text("Postpath", s.Postpath);
-  text("GEOpath", s.GEOpath);
-  text("NCpath", s.NCpath);
-  num("OldGeoLineLength", s.OldGeoLineLength);
   ResetFixedSettings(s);
-  num("LoadLastDrawing", s.LoadLastDrawing);
-  text("DefaultMachine", s.DefaultMachine);
-  flag("BlockNumbers", s.BlockNumbers);
-  flag("Comments", s.Comments);
-  for (auto [key, v] : {std::pair{"DrawColor", s.DrawColor},
-                        {"SelectedColor", s.SelectedColor},
-                        {"TempColor", s.TempColor},
-                        {"EndpointColor", s.EndpointColor},
-                        {"MidpointColor", s.MidpointColor},
-                        {"QuadrantColor", s.QuadrantColor},
-                        {"CenterColor", s.CenterColor},
-                        {"IntersecColor", s.IntersecColor},
-                        {"AxisColor", s.AxisColor},
-                        {"OrigoColor", s.OrigoColor},
-                        {"BackColor", s.BackColor},
-                        {"NCColor", s.NCColor},
-                        {"NCIColor", s.NCIColor},
-                        {"HighLightColor", s.HighLightColor}})
-    num(key, v);
-  for (auto [key, v] : {std::pair{"POD", s.POD},
-                        {"LL", s.LL},
-                        {"LC", s.LC},
-                        {"CC", s.CC},
-                        {"EP", s.EP},
-                        {"CP", s.CP},
-                        {"MP", s.MP},
-                        {"QP", s.QP},
-                        {"PPUseMult", s.PPUseMult},
-                        {"MaskinAsk", s.MaskinAsk},
-                        {"MaskinLast", s.MaskinLast},
-                        {"MaskinUseDefined", s.MaskinUseDefined}})
-    flag(key, v);
-  text("MaskinDefined", s.MaskinDefined);
+  bool ok = true;
+  for (const SettingKey& key : SettingKeys()) {
+    if (!key.Written) continue;
+    const std::string section(key.Section), name(key.Key);
+    std::visit(
+        Overloaded{
+            [&](std::string ProgramSettings::*f) { ok = INIWriteString(ct, doc, section, name, s.*f) && ok; },
+            [&](int32_t ProgramSettings::*f) { ok = INIWriteLong(ct, doc, section, name, s.*f) && ok; },
+            [&](int16_t ProgramSettings::*f) { ok = INIWriteLong(ct, doc, section, name, s.*f) && ok; },
+            [&](bool ProgramSettings::*f) { ok = INIWriteBool(ct, doc, section, name, s.*f) && ok; },
+            // History is read only.
+            [](double InputValues::*) {}, [](std::string InputValues::*) {}},
+        key.Field);
+  }
   return platform::IniSaveFile(path, doc) && ok;
 }

@@ -6,7 +6,10 @@
 // Every reader of a setting takes it from the record the program holds;
 // the settings dialog edits a copy and copies it back on OK.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/color.h"
@@ -44,6 +47,30 @@ struct ProgramSettings : SnapSettings {
   std::string MaskinDefined;
   bool PPUseMult = true;
 };
+
+// One key of quendal32.ini and the field it fills. The field's type is
+// how the value is read and written: a text, a whole number (a colour
+// too), a small whole number, a Boolean, or in section History a number
+// ('.' or ',' as the decimal mark) or a text. A whole number outside
+// [Lo, Hi] is bad. Written: SaveSettings writes it; the others are read
+// only.
+using SettingField =
+    std::variant<std::string ProgramSettings::*, int32_t ProgramSettings::*, int16_t ProgramSettings::*,
+                 bool ProgramSettings::*, double InputValues::*, std::string InputValues::*>;
+struct SettingKey {
+  std::string_view Section;
+  std::string_view Key;
+  SettingField Field;
+  int32_t Lo = 0;
+  int32_t Hi = 0;
+  bool Written = true;
+};
+
+// Every key, in the order LoadSettings reads them, which is the order it
+// names bad keys in; SaveSettings writes the written ones in the same
+// order, so it is also the order of the lines of a new file. The snap
+// switches' keys come from kSnapKinds, in its order.
+std::span<const SettingKey> SettingKeys();
 
 // quendal32.ini in the program folder (appPath with or without a final '/').
 std::string SettingsFilePath(const std::string& appPath);

@@ -1,28 +1,45 @@
 #include "services/settings_edit.h"
 
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "services/helpers.h"
 
 namespace {
 
-constexpr SettingsColorInfo kColors[kSettingsColorCount] = {
-    {"cmdDrawcolor", "Ritfärg:", 496},
-    {"cmdOrigoColor", "Origofärg:", 488},
-    {"cmdAxisColor", "Axelfärg:", 489},
-    {"cmdEP", "Ändpunkter:", 490},
-    {"cmdBackColor", "Bakgrundssfärg:", 487},
-    {"cmdMP", "Mittpunkter:", 491},
-    {"cmdCP", "Centrumpunkter:", 492},
-    {"cmdIntersec", "Skärningspunkter:", 493},
-    {"cmdQP", "Kvadrantpunkter:", 494},
-    {"cmdVV", "V-väg Abs:", 495},
-    {"cmdSelected", "Vald:", 497},
-    {"cmdTemp", "Temporär:", 498},
-    {"cmdHighlight", "Märkt:", 499},
-    {"cmdVVi", "V-väg Inkr:", 495},
+constexpr SettingsColorInfo kColors[] = {
+    {SettingsColor::Draw, "cmdDrawcolor", "Ritfärg:", 496, &ProgramSettings::DrawColor},
+    {SettingsColor::Origo, "cmdOrigoColor", "Origofärg:", 488, &ProgramSettings::OrigoColor},
+    {SettingsColor::Axis, "cmdAxisColor", "Axelfärg:", 489, &ProgramSettings::AxisColor},
+    {SettingsColor::Endpoint, "cmdEP", "Ändpunkter:", 490, &ProgramSettings::EndpointColor},
+    {SettingsColor::Back, "cmdBackColor", "Bakgrundssfärg:", 487, &ProgramSettings::BackColor},
+    {SettingsColor::Midpoint, "cmdMP", "Mittpunkter:", 491, &ProgramSettings::MidpointColor},
+    {SettingsColor::Center, "cmdCP", "Centrumpunkter:", 492, &ProgramSettings::CenterColor},
+    {SettingsColor::Intersec, "cmdIntersec", "Skärningspunkter:", 493, &ProgramSettings::IntersecColor},
+    {SettingsColor::Quadrant, "cmdQP", "Kvadrantpunkter:", 494, &ProgramSettings::QuadrantColor},
+    {SettingsColor::NC, "cmdVV", "V-väg Abs:", 495, &ProgramSettings::NCColor},
+    {SettingsColor::Selected, "cmdSelected", "Vald:", 497, &ProgramSettings::SelectedColor},
+    {SettingsColor::Temp, "cmdTemp", "Temporär:", 498, &ProgramSettings::TempColor},
+    {SettingsColor::HighLight, "cmdHighlight", "Märkt:", 499, &ProgramSettings::HighLightColor},
+    {SettingsColor::NCI, "cmdVVi", "V-väg Inkr:", 495, &ProgramSettings::NCIColor},
 };
+static_assert(std::size(kColors) == kSettingsColorCount);
+
+constexpr SettingsFolderInfo kFolders[] = {
+    {SettingsFolder::NC, &ProgramSettings::NCpath, "Ange sökväg för NC Program"},
+    {SettingsFolder::GEO, &ProgramSettings::GEOpath, "Ange sökväg för ritningsfiler (GEO)"},
+    {SettingsFolder::Post, &ProgramSettings::Postpath, "Ange sökväg för postprocessorer"},
+};
+
+// Row i of each table is the row of value i of its enum.
+template <class Row, std::size_t N>
+constexpr bool ByIdOrder(const Row (&rows)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (static_cast<std::size_t>(rows[i].Id) != i) return false;
+  return true;
+}
+static_assert(ByIdOrder(kColors) && ByIdOrder(kFolders));
 
 std::string Trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(" \t");
@@ -33,45 +50,17 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
+std::span<const SettingsColorInfo> SettingsColors() { return kColors; }
+
 const SettingsColorInfo& ColorInfo(SettingsColor c) { return kColors[static_cast<int>(c)]; }
 
-platform::ColorRef& ColorField(ProgramSettings& s, SettingsColor c) {
-  switch (c) {
-    case SettingsColor::Draw: return s.DrawColor;
-    case SettingsColor::Origo: return s.OrigoColor;
-    case SettingsColor::Axis: return s.AxisColor;
-    case SettingsColor::Endpoint: return s.EndpointColor;
-    case SettingsColor::Back: return s.BackColor;
-    case SettingsColor::Midpoint: return s.MidpointColor;
-    case SettingsColor::Center: return s.CenterColor;
-    case SettingsColor::Intersec: return s.IntersecColor;
-    case SettingsColor::Quadrant: return s.QuadrantColor;
-    case SettingsColor::NC: return s.NCColor;
-    case SettingsColor::Selected: return s.SelectedColor;
-    case SettingsColor::Temp: return s.TempColor;
-    case SettingsColor::HighLight: return s.HighLightColor;
-    case SettingsColor::NCI: return s.NCIColor;
-  }
-  return s.DrawColor;
-}
+platform::ColorRef& ColorField(ProgramSettings& s, SettingsColor c) { return s.*ColorInfo(c).Field; }
 
-std::string& FolderField(ProgramSettings& s, SettingsFolder f) {
-  switch (f) {
-    case SettingsFolder::NC: return s.NCpath;
-    case SettingsFolder::GEO: return s.GEOpath;
-    case SettingsFolder::Post: return s.Postpath;
-  }
-  return s.NCpath;
-}
+std::span<const SettingsFolderInfo> SettingsFolders() { return kFolders; }
 
-const char* FolderBrowserTitle(SettingsFolder f) {
-  switch (f) {
-    case SettingsFolder::NC: return "Ange sökväg för NC Program";
-    case SettingsFolder::GEO: return "Ange sökväg för ritningsfiler (GEO)";
-    case SettingsFolder::Post: return "Ange sökväg för postprocessorer";
-  }
-  return "";
-}
+std::string& FolderField(ProgramSettings& s, SettingsFolder f) { return s.*kFolders[static_cast<int>(f)].Field; }
+
+const char* FolderBrowserTitle(SettingsFolder f) { return kFolders[static_cast<int>(f)].BrowserTitle; }
 
 std::string AddBackslash(std::string& Path) {
   if (!Path.empty() && Path.back() != '/' && Path.back() != '\\') Path += '/';

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ using RegisterPluginFileHook = std::function<bool(const std::string& path, std::
 // The hook's answer where there is no plug-in host: every file refused.
 bool NoPluginHost(const std::string& path, std::string& message);
 
-// The fourteen colour buttons, in the order of the colour tab.
+// The fourteen colour buttons, in the order of the colour tab (two to a
+// row of its grid).
 enum class SettingsColor {
   Draw,
   Origo,
@@ -58,10 +60,14 @@ enum class SettingsColor {
 inline constexpr int kSettingsColorCount = 14;
 
 struct SettingsColorInfo {
-  const char* Button;  // the button's control name
-  const char* Label;   // the built-in label
-  int Tag;             // the label's text id
+  SettingsColor Id;
+  const char* Button;                          // the button's control name
+  const char* Label;                           // the built-in label
+  int Tag;                                     // the label's text id
+  platform::ColorRef ProgramSettings::*Field;  // the field it edits
 };
+// The colour buttons, in their order.
+std::span<const SettingsColorInfo> SettingsColors();
 // Button name, label and Tag of each colour button.
 const SettingsColorInfo& ColorInfo(SettingsColor c);
 // The field of the copy a colour button edits.
@@ -69,6 +75,14 @@ platform::ColorRef& ColorField(ProgramSettings& s, SettingsColor c);
 
 // The three folder fields: NC programs, drawing files, machine definitions.
 enum class SettingsFolder { NC, GEO, Post };
+
+struct SettingsFolderInfo {
+  SettingsFolder Id;
+  std::string ProgramSettings::*Field;
+  const char* BrowserTitle;  // the folder browser's title
+};
+// The folder fields, in their order.
+std::span<const SettingsFolderInfo> SettingsFolders();
 std::string& FolderField(ProgramSettings& s, SettingsFolder f);
 // The folder browser's title for a field.
 const char* FolderBrowserTitle(SettingsFolder f);

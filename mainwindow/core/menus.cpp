@@ -1,5 +1,9 @@
 #include "mainwindow/core/menus.h"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "geometry/commands.h"
 #include "geometry/store.h"
 #include "mainwindow/core/file_menu.h"
@@ -34,13 +38,26 @@ constexpr MenuDef Check(std::string_view name, std::string_view parent, std::str
       .Name = name, .Parent = parent, .Kind = MenuKind::Check, .Caption = caption, .Checked = checked, .Run = run};
 }
 
-// A snap switch: flips settings field `field`, shown by its check mark
-// (checked as the settings start) and by status panel `panel` (0: none).
-constexpr MenuDef SnapSwitch(std::string_view name, std::string_view parent, std::string_view caption, Handler run,
-                             bool SnapSettings::*field, int panel = 0) {
-  MenuDef row = Check(name, parent, caption, run, SnapSettings{}.*field);
-  row.Switch = field;
-  row.Panel = panel;
+// Flips snap switch `Field`: the one command of every switch's menu row.
+template <bool SnapSettings::*Field>
+void FlipSwitch(Program& p) {
+  FlipSnapSwitch(p, Field);
+}
+
+template <std::size_t... I>
+constexpr std::array<Handler, sizeof...(I)> SwitchFlips(std::index_sequence<I...>) {
+  return {FlipSwitch<kSnapKinds[I].Switch>...};
+}
+constexpr auto kSwitchFlips = SwitchFlips(std::make_index_sequence<kSnapKindCount>());
+
+// The menu item of snap switch `kind`, as its catalogue row names it: it
+// flips the switch, and its check mark starts as the settings start.
+constexpr MenuDef SnapSwitch(SnapKind kind) {
+  const SnapKindDef& s = SnapKindRow(kind);
+  MenuDef row = Check(s.MenuItem, s.MenuParent, s.MenuCaption, kSwitchFlips[static_cast<std::size_t>(kind)],
+                      SnapSettings{}.*s.Switch);
+  row.Switch = s.Switch;
+  row.Panel = s.Panel;
   return row;
 }
 
@@ -140,24 +157,16 @@ constexpr MenuDef kMenus[] = {
     Separator("mnuPunkt"),
     Start("mnuRaderaPunkt", "mnuPunkt", "Radera Punkt", Cmd::DeletePoint),
     Separator("mnuPunkt"),
-    SnapSwitch("mnuShowPointsOnDemand", "mnuPunkt", "Visa endast punkter när de behövs",
-               mnuShowPointsOnDemand_Click, &SnapSettings::POD),
-    SnapSwitch("mnuShowEndpoints", "mnuPunkt", "Visa ändpunkter", mnuShowEndpoints_Click, &SnapSettings::EP, 11),
-    SnapSwitch("mnuShowCenterPoints", "mnuPunkt", "Visa centrumpunkter", mnuShowCenterPoints_Click,
-               &SnapSettings::CP, 12),
+    SnapSwitch(SnapKind::PointsOnDemand),
+    SnapSwitch(SnapKind::Endpoints),
+    SnapSwitch(SnapKind::Centres),
     Submenu("mnuShowIntersection", "mnuPunkt", "Visa skärningspunkter"),
-    SnapSwitch("mnuIntersectionLL", "mnuShowIntersection", "Linje - Linje", mnuIntersectionLL_Click,
-               &SnapSettings::LL, 7),
-    SnapSwitch("mnuIntersectionLC", "mnuShowIntersection", "Linje - Cirkel", mnuIntersectionLC_Click,
-               &SnapSettings::LC, 9),
-    SnapSwitch("mnuIntersectionCC", "mnuShowIntersection", "Cirkel - Cirkel", mnuIntersectionCC_Click,
-               &SnapSettings::CC, 8),
-    SnapSwitch("mnuIntersecMore", "mnuShowIntersection", "Fler punkter", mnuIntersecMore_Click,
-               &SnapSettings::MoreIntersectionPoints, 16),
-    SnapSwitch("mnuShowMiddlepoints", "mnuPunkt", "Visa mittpunkter", mnuShowMiddlepoints_Click, &SnapSettings::MP,
-               10),
-    SnapSwitch("mnuShowQuadrantPoints", "mnuPunkt", "Visa kvadrantpunkter", mnuShowQuadrantPoints_Click,
-               &SnapSettings::QP, 13),
+    SnapSwitch(SnapKind::LineLine),
+    SnapSwitch(SnapKind::LineCircle),
+    SnapSwitch(SnapKind::CircleCircle),
+    SnapSwitch(SnapKind::MoreIntersections),
+    SnapSwitch(SnapKind::Midpoints),
+    SnapSwitch(SnapKind::Quadrants),
 
     Submenu("mnuModifiera", "", "&Modifiera"),
     Start("mnuGeoMoveOrigo", "mnuModifiera", "Flytta nollpunkt", Cmd::MoveOrigin),
@@ -274,6 +283,50 @@ constexpr ToolbarButtonDef kButtons[] = {
     {"tbr_analys", 4, 537, "Cirkel info", "mnuCirkelInfo"},
 };
 
+// The panels that show no switch: 1 the mode (sketch, incremental), 2 to 6
+// the mouse's coordinates or the object under it, 14 (empty) and the info
+// mode's.
+constexpr StatusPanelDef kOtherPanels[] = {
+    {.Number = 1, .Width = 48, .Inset = true},
+    {.Number = 2, .Width = 96, .Stretch = true, .Inset = true},
+    {.Number = 3, .Width = 96, .Stretch = true, .Inset = true},
+    {.Number = 4, .Width = 96, .Stretch = true, .Inset = true},
+    {.Number = 5, .Width = 96, .Stretch = true, .Inset = true},
+    {.Number = 6, .Width = 96, .Stretch = true, .Inset = true},
+    {.Number = 14, .Width = 48, .Inset = true},
+    {.Number = kInfoPanel, .Text = "OT", .Tip = "Analys", .Width = 28},
+};
+
+constexpr StatusPanelDef SwitchPanel(const SnapKindDef& s) {
+  return {.Number = s.Panel, .Text = s.PanelText, .Tip = s.PanelTip, .Width = s.PanelWidth, .Snap = &s};
+}
+
+// Every number from 1 to kStatusPanelCount has one row, in one of the two
+// tables.
+constexpr bool EachPanelOnce() {
+  int rows[kStatusPanelCount + 1] = {};
+  auto count = [&](int n) {
+    if (n >= 1 && n <= kStatusPanelCount) ++rows[n];
+    return n >= 1 && n <= kStatusPanelCount;
+  };
+  for (const StatusPanelDef& p : kOtherPanels)
+    if (!count(p.Number)) return false;
+  for (const SnapKindDef& s : kSnapKinds)
+    if (s.Panel != 0 && !count(s.Panel)) return false;
+  for (int n = 1; n <= kStatusPanelCount; ++n)
+    if (rows[n] != 1) return false;
+  return true;
+}
+static_assert(EachPanelOnce(), "each status panel is defined once");
+
+constexpr auto kPanels = [] {
+  std::array<StatusPanelDef, kStatusPanelCount> panels{};
+  for (const StatusPanelDef& p : kOtherPanels) panels[static_cast<std::size_t>(p.Number - 1)] = p;
+  for (const SnapKindDef& s : kSnapKinds)
+    if (s.Panel != 0) panels[static_cast<std::size_t>(s.Panel - 1)] = SwitchPanel(s);
+  return panels;
+}();
+
 }  // namespace
 
 std::span<const MenuDef> MenuTable() { return kMenus; }
@@ -319,6 +372,13 @@ bool RunMenu(Program& p, const MenuDef& row, int entry) {
       row.Run(p);
   });
   return ran;
+}
+
+std::span<const StatusPanelDef> StatusPanels() { return kPanels; }
+
+const StatusPanelDef* FindStatusPanel(int number) {
+  if (number < 1 || number > kStatusPanelCount) return nullptr;
+  return &kPanels[static_cast<std::size_t>(number - 1)];
 }
 
 std::span<const std::string_view> ToolbarNames() { return kToolbars; }

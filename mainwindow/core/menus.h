@@ -1,8 +1,9 @@
 #pragma once
-// The main window's menu tree and toolbars as data: every menu, item and
-// separator in the order the window shows them, each with its object name,
-// the menu it sits in, its built-in caption, shortcut, kind and command;
-// and every toolbar button with the menu item it runs.
+// The main window's menu tree, toolbars and status panels as data: every
+// menu, item and separator in the order the window shows them, each with
+// its object name, the menu it sits in, its built-in caption, shortcut,
+// kind and command; every toolbar button with the menu item it runs; and
+// every panel of the status bar.
 //
 // The window builds its menus and toolbars from these tables and hands
 // every triggered item and clicked button to RunMenu: a menu item's object
@@ -88,3 +89,29 @@ std::span<const std::string_view> ToolbarNames();
 std::span<const ToolbarButtonDef> ToolbarButtons();
 // Button `index` of `toolbar`, nullptr when there is none.
 const ToolbarButtonDef* FindToolbarButton(std::string_view toolbar, int index);
+
+// ---- Status bar ------------------------------------------------------------
+
+// A panel of the status bar. Its number is its place from the left and its
+// object name ("Panel7").
+struct StatusPanelDef {
+  int Number = 0;
+  std::string_view Text = {};  // the design text
+  std::string_view Tip = {};   // the tooltip
+  int Width = 0;               // the width it asks for
+  bool Stretch = false;        // shares what room is left with the others that do
+  bool Inset = false;          // inset at start (a switch's panel: raised until its switch shows)
+  // The snap switch it shows, whose menu item a click on it runs; nullptr:
+  // none.
+  const SnapKindDef* Snap = nullptr;
+};
+
+inline constexpr int kStatusPanelCount = 16;
+// "OT": a click toggles the info mode, which the panel's bevel shows.
+inline constexpr int kInfoPanel = 15;
+
+// Panels 1 to kStatusPanelCount, in their order: the switches' panels from
+// kSnapKinds, the others from the menu table's own rows.
+std::span<const StatusPanelDef> StatusPanels();
+// Panel `number`, nullptr when there is none.
+const StatusPanelDef* FindStatusPanel(int number);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <variant>
 
 #include "support/tempdir.h"
 
@@ -63,6 +64,26 @@ TEST(SettingsEdit, EveryColourButtonEditsItsOwnField) {
   EXPECT_EQ(&ColorField(s, SettingsColor::Back), &s.BackColor);
   EXPECT_STREQ(ColorInfo(SettingsColor::NCI).Button, "cmdVVi");
   EXPECT_EQ(ColorInfo(SettingsColor::NCI).Tag, 495);
+}
+
+// Each snap kind's colour has its button (the three crossing kinds share
+// one), and the colour of every button is a key the settings file keeps.
+TEST(SettingsEdit, EverySnapColourHasItsButtonAndEveryButtonAWrittenKey) {
+  ProgramSettings s;
+  for (const SnapKindDef& kind : kSnapKinds) {
+    if (!kind.Color) continue;
+    int buttons = 0;
+    for (const SettingsColorInfo& c : SettingsColors()) buttons += &(s.*c.Field) == &(s.*kind.Color);
+    EXPECT_EQ(buttons, 1) << kind.MenuItem;
+  }
+  for (const SettingsColorInfo& c : SettingsColors()) {
+    int keys = 0;
+    for (const SettingKey& key : SettingKeys()) {
+      const auto* field = std::get_if<int32_t ProgramSettings::*>(&key.Field);
+      keys += field && key.Written && &(s.**field) == &(s.*c.Field);
+    }
+    EXPECT_EQ(keys, 1) << c.Button;
+  }
 }
 
 TEST(SettingsEdit, MachineOptionsAreExclusiveAndTheComboKeepsAnUnknownMachine) {

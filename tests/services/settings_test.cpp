@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "support/report_fixture.h"
 #include "support/tempdir.h"
 
@@ -135,6 +137,89 @@ TEST_F(SettingsTest, LoadBadKeyFallsBackToItsOwnDefault) {
   EXPECT_EQ(s.MaskinDefined, "Svarv");
   EXPECT_EQ(iv.D, 20);
   EXPECT_EQ(iv.IV, 30);
+}
+
+// With every value bad, every key that can be bad is named, in the order
+// the keys are read; each keeps its default.
+TEST_F(SettingsTest, LoadNamesBadKeysInTheOrderItReadsThem) {
+  std::string program = "[Program]\r\n", history = "[History]\r\n";
+  for (const SettingKey& key : SettingKeys()) {
+    std::string& section = key.Section == "History" ? history : program;
+    const char* bad = std::holds_alternative<bool ProgramSettings::*>(key.Field) ? "kanske"
+                      : std::holds_alternative<double InputValues::*>(key.Field) ? "tjugo"
+                                                                                 : "99999999999";
+    section += std::string(key.Key) + "=" + bad + "\r\n";
+  }
+  TempDir dir;
+  dir.Write("quendal32.ini", program + history);
+  ProgramSettings s;
+  InputValues iv;
+  EXPECT_EQ(LoadSettings(ct, s, iv, dir.Folder()), (std::vector<std::string>{
+                                                       "Program/MaxPoints",
+                                                       "Program/OldGeoLineLength",
+                                                       "Program/LoadLastDrawing",
+                                                       "Program/BlockNumbers",
+                                                       "Program/Comments",
+                                                       "Program/ArcMode",
+                                                       "Program/DrawColor",
+                                                       "Program/SelectedColor",
+                                                       "Program/TempColor",
+                                                       "Program/EndpointColor",
+                                                       "Program/MidpointColor",
+                                                       "Program/QuadrantColor",
+                                                       "Program/CenterColor",
+                                                       "Program/IntersecColor",
+                                                       "Program/AxisColor",
+                                                       "Program/OrigoColor",
+                                                       "Program/BackColor",
+                                                       "Program/NCColor",
+                                                       "Program/NCIColor",
+                                                       "Program/NCTempColor",
+                                                       "Program/HighLightColor",
+                                                       "Program/POD",
+                                                       "Program/LL",
+                                                       "Program/LC",
+                                                       "Program/CC",
+                                                       "Program/EP",
+                                                       "Program/CP",
+                                                       "Program/MP",
+                                                       "Program/QP",
+                                                       "Program/PPUseMult",
+                                                       "Program/MaskinAsk",
+                                                       "Program/MaskinLast",
+                                                       "Program/MaskinUseDefined",
+                                                       "History/D",
+                                                       "History/IV",
+                                                       "History/L",
+                                                       "History/NR",
+                                                       "History/R",
+                                                       "History/SV",
+                                                       "History/V",
+                                                       "History/X",
+                                                       "History/Y",
+                                                   }));
+  const ProgramSettings d;
+  EXPECT_EQ(s.MaxPoints, d.MaxPoints);
+  EXPECT_EQ(s.ArcMode, d.ArcMode);
+  EXPECT_EQ(s.NCTempColor, d.NCTempColor);
+  EXPECT_EQ(s.QP, d.QP);
+  EXPECT_EQ(s.MaskinUseDefined, d.MaskinUseDefined);
+  EXPECT_EQ(iv.D, InputValues{}.D);
+  EXPECT_EQ(iv.S, "99999999999");  // a text cannot be bad
+}
+
+// Every snap switch with a key comes back from the file as it was saved,
+// each turned from its default; the one without a key starts off.
+TEST_F(SettingsTest, EverySnapSwitchWithAKeyRoundTrips) {
+  TempDir dir;
+  ProgramSettings s = DefaultSettings(dir.Folder());
+  for (const SnapKindDef& kind : kSnapKinds) s.*kind.Switch = !(SnapSettings{}.*kind.Switch);
+  ASSERT_TRUE(SaveSettings(ct, s, dir.Folder()));
+  ProgramSettings r;
+  InputValues iv;
+  ASSERT_TRUE(LoadSettings(ct, r, iv, dir.Folder()).empty());
+  for (const SnapKindDef& kind : kSnapKinds)
+    EXPECT_EQ(r.*kind.Switch, kind.Key.empty() ? false : !(SnapSettings{}.*kind.Switch)) << kind.MenuItem;
 }
 
 TEST_F(SettingsTest, SaveWritesTheKeysInTheirOrder) {

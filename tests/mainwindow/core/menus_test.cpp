@@ -192,3 +192,56 @@ TEST_F(MenuDispatch, ItemsAndOnlyItemsHaveACommand) {
   EXPECT_TRUE(MenuCommand(p, "mnuRaderaPunkt"));
   EXPECT_EQ(p.k.cmd.Action, Cmd::DeletePoint);
 }
+
+namespace {
+
+// Every snap switch of kSnapKinds has one menu row, which names its
+// switch, and its status panel (when it has one) shows it. The row's
+// command, and a click on the panel, flip that switch and no other, and
+// its check mark and panel show the new state.
+TEST_F(MenuDispatch, EachSnapSwitchHasOneMenuRowAndItsPanel) {
+  for (const SnapKindDef& kind : kSnapKinds) {
+    SCOPED_TRACE(Str(kind.MenuItem));
+    int rows = 0;
+    for (const MenuDef& row : MenuTable()) rows += row.Switch == kind.Switch;
+    EXPECT_EQ(rows, 1);
+    const MenuDef* row = FindMenu(kind.MenuItem);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Kind, MenuKind::Check);
+    EXPECT_EQ(row->Switch, kind.Switch);
+    EXPECT_EQ(row->Parent, kind.MenuParent);
+    EXPECT_EQ(row->Checked, SnapSettings{}.*kind.Switch);
+    if (kind.Panel != 0) {
+      ASSERT_TRUE(FindStatusPanel(kind.Panel));
+      EXPECT_EQ(FindStatusPanel(kind.Panel)->Snap, &kind);
+      EXPECT_EQ(PanelMenuItem(kind.Panel), kind.MenuItem);
+    }
+  }
+
+  Program& p = Make();
+  Form_Load(p, "");
+  for (const SnapKindDef& kind : kSnapKinds) {
+    for (const bool byPanel : {false, true}) {
+      if (byPanel && kind.Panel == 0) continue;
+      SCOPED_TRACE(Str(kind.MenuItem) + (byPanel ? " by its panel" : " by its menu item"));
+      const SnapSettings before = p.Settings;
+      if (byPanel)
+        StatusBar1_PanelClick(p, kind.Panel);
+      else
+        EXPECT_TRUE(MenuCommand(p, kind.MenuItem));
+      const bool on = p.Settings.*kind.Switch;
+      EXPECT_NE(on, before.*kind.Switch);
+      for (const SnapKindDef& other : kSnapKinds) {
+        if (&other != &kind) {
+          EXPECT_EQ(p.Settings.*other.Switch, before.*other.Switch) << other.MenuItem;
+        }
+      }
+      EXPECT_EQ(win->Checked[std::string(kind.MenuItem)], on);
+      if (kind.Panel != 0) {
+        EXPECT_EQ(win->Inset[kind.Panel], on);
+      }
+    }
+  }
+}
+
+}  // namespace
