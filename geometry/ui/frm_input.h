@@ -36,6 +36,8 @@ class frm_input : public QDialog, public ValueInputDialog {
 
   // Milliseconds after the activation before a press outside counts.
   int GraceMs = 500;
+  // Milliseconds since the last activation; -1 before the first.
+  qint64 SinceActivation() const { return Activated.isValid() ? Activated.elapsed() : -1; }
 
   QPushButton* OKButton;
   QPushButton* CancelButton;

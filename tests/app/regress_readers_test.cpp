@@ -44,54 +44,68 @@ void ExpectSound(const Kernel& k) {
   }
 }
 
-// Runs load(env, path) on every file of the reader's folder; load says
-// whether the file was taken (false: the drawing must be unchanged).
+// Runs load(env, path) on the case's file; load says whether the file was
+// taken (false: the drawing must be unchanged).
 template <class Load>
-void FeedAll(const std::string& reader, const std::string& ext, Load load) {
-  for (const RegressFile& f : RegressFiles(QD_TEST_DATA, reader)) {
-    SCOPED_TRACE(reader + "/" + f.Name);
-    DrawingEnv env;
-    Fill(env.k);
-    std::vector<double> before = Values(env.k);
-    std::string path = env.dir.Write("in" + ext, f.Bytes);
-    if (!load(env, path)) {
-      EXPECT_EQ(Values(env.k), before);
-    }
-    ExpectSound(env.k);
+void Feed(const RegressFile& f, const std::string& ext, Load load) {
+  DrawingEnv env;
+  Fill(env.k);
+  std::vector<double> before = Values(env.k);
+  std::string path = env.dir.Write("in" + ext, f.Bytes);
+  if (!load(env, path)) {
+    EXPECT_EQ(Values(env.k), before);
   }
+  ExpectSound(env.k);
 }
 
-TEST(RegressReaders, DrawingFilesThatOnceFailed) {
-  FeedAll("drawing", ".wge", [](DrawingEnv& env, std::string path) {
+class DrawingFilesThatOnceFailed : public RegressCase {};
+TEST_P(DrawingFilesThatOnceFailed, Load) {
+  QD_REGRESS_CASE(f);
+  Feed(f, ".wge", [](DrawingEnv& env, std::string path) {
     env.doc.Box = &env.box;
     return LoadGEO(env.k, env.doc, path) != GeoLoad::Refused;
   });
 }
+INSTANTIATE_TEST_SUITE_P(RegressReaders, DrawingFilesThatOnceFailed,
+                         testing::ValuesIn(RegressCases(QD_TEST_DATA, "drawing")), RegressCaseName);
 
-TEST(RegressReaders, OldGeoFilesThatOnceFailed) {
-  FeedAll("oldgeo", ".geo", [](DrawingEnv& env, const std::string& path) {
+class OldGeoFilesThatOnceFailed : public RegressCase {};
+TEST_P(OldGeoFilesThatOnceFailed, Load) {
+  QD_REGRESS_CASE(f);
+  Feed(f, ".geo", [](DrawingEnv& env, const std::string& path) {
     env.doc.Box = &env.box;
     return LoadOldGEO(env.k, env.doc, path, 50) != GeoLoad::Refused;
   });
 }
+INSTANTIATE_TEST_SUITE_P(RegressReaders, OldGeoFilesThatOnceFailed,
+                         testing::ValuesIn(RegressCases(QD_TEST_DATA, "oldgeo")), RegressCaseName);
 
-TEST(RegressReaders, DxfFilesThatOnceFailed) {
-  FeedAll("dxf", ".dxf", [](DrawingEnv& env, const std::string& path) { return LoadDXF(env.k, path); });
+class DxfFilesThatOnceFailed : public RegressCase {};
+TEST_P(DxfFilesThatOnceFailed, Load) {
+  QD_REGRESS_CASE(f);
+  Feed(f, ".dxf", [](DrawingEnv& env, const std::string& path) { return LoadDXF(env.k, path); });
 }
+INSTANTIATE_TEST_SUITE_P(RegressReaders, DxfFilesThatOnceFailed,
+                         testing::ValuesIn(RegressCases(QD_TEST_DATA, "dxf")), RegressCaseName);
 
-TEST(RegressReaders, RitFilesThatOnceFailed) {
-  FeedAll("rit", ".rit", [](DrawingEnv& env, const std::string& path) { return ReadRit(env.k, path); });
+class RitFilesThatOnceFailed : public RegressCase {};
+TEST_P(RitFilesThatOnceFailed, Load) {
+  QD_REGRESS_CASE(f);
+  Feed(f, ".rit", [](DrawingEnv& env, const std::string& path) { return ReadRit(env.k, path); });
 }
+INSTANTIATE_TEST_SUITE_P(RegressReaders, RitFilesThatOnceFailed,
+                         testing::ValuesIn(RegressCases(QD_TEST_DATA, "rit")), RegressCaseName);
 
-TEST(RegressReaders, LanguageFilesThatOnceFailed) {
-  for (const RegressFile& f : RegressFiles(QD_TEST_DATA, "texts")) {
-    SCOPED_TRACE("texts/" + f.Name);
-    testutil::TempDir dir;
-    dir.Write("Quendal32.LNG", f.Bytes);
-    TextState ts = MakeTextState(dir.Folder());
-    ASSERT_TRUE(ts.LanguageFileExists);
-    for (const char* id : {"1", "307", "1060"}) EXPECT_LE(GetLangString(ts, id, "").size(), 254u * 4);
-  }
+class LanguageFilesThatOnceFailed : public RegressCase {};
+TEST_P(LanguageFilesThatOnceFailed, Load) {
+  QD_REGRESS_CASE(f);
+  testutil::TempDir dir;
+  dir.Write("Quendal32.LNG", f.Bytes);
+  TextState ts = MakeTextState(dir.Folder());
+  ASSERT_TRUE(ts.LanguageFileExists);
+  for (const char* id : {"1", "307", "1060"}) EXPECT_LE(GetLangString(ts, id, "").size(), 254u * 4);
 }
+INSTANTIATE_TEST_SUITE_P(RegressReaders, LanguageFilesThatOnceFailed,
+                         testing::ValuesIn(RegressCases(QD_TEST_DATA, "texts")), RegressCaseName);
 
 }  // namespace

@@ -8,19 +8,24 @@
 #include "platform/msgbox.h"
 #include "support/regress_files.h"
 
-TEST(RegressExpr, ExpressionsThatOnceFailed) {
-  for (const RegressFile& f : RegressFiles(QD_TEST_DATA, "expr")) {
-    SCOPED_TRACE("expr/" + f.Name);
-    platform::HeadlessMsgBox box;
-    geometry::clsExpressionParser p(&box);
-    std::string text = f.Bytes;
-    double v = p.ParseExpression(text);
-    if (p.LastFailed()) {
-      EXPECT_EQ(v, 0);
-      EXPECT_EQ(box.Calls.size(), 1u);
-    } else {
-      EXPECT_TRUE(std::isfinite(v));
-      EXPECT_TRUE(box.Calls.empty());
-    }
+namespace {
+
+class ExpressionsThatOnceFailed : public RegressCase {};
+TEST_P(ExpressionsThatOnceFailed, Parse) {
+  QD_REGRESS_CASE(f);
+  platform::HeadlessMsgBox box;
+  geometry::clsExpressionParser p(&box);
+  std::string text = f.Bytes;
+  double v = p.ParseExpression(text);
+  if (p.LastFailed()) {
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(box.Calls.size(), 1u);
+  } else {
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(box.Calls.empty());
   }
 }
+INSTANTIATE_TEST_SUITE_P(RegressExpr, ExpressionsThatOnceFailed,
+                         testing::ValuesIn(RegressCases(QD_TEST_DATA, "expr")), RegressCaseName);
+
+}  // namespace

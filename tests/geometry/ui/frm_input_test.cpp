@@ -251,7 +251,8 @@ TEST_F(FrmInputFixture, GracePeriodAfterActivation) {
       [&] {
         QTest::mousePress(&Main, Qt::LeftButton, {}, QPoint(700, 500));
         EXPECT_TRUE(Dlg->isVisible());
-        QTest::qWait(1600);
+        // Until the grace period is over by the dialog's own clock.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Dlg->SinceActivation() >= Dlg->GraceMs; }, 10000));
       },
       [&] { QTest::mousePress(&Main, Qt::LeftButton, {}, QPoint(700, 500)); },
   };

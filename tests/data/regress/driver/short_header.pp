@@ -1,0 +1,3 @@
+1234
+machine.qdp
+0
