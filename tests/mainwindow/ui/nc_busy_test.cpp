@@ -111,8 +111,9 @@ struct BusyEditor : WindowFixture {
     }
     const std::string runs = testutil::TempDir::Read(dir.Path("runs"));
     const std::size_t end = runs.find_last_not_of('\n');
-    const std::string last =
-        end == std::string::npos ? std::string() : runs.substr(runs.rfind('\n', end) + 1, end - runs.rfind('\n', end));
+    const std::string last = end == std::string::npos
+                                 ? std::string()
+                                 : runs.substr(runs.rfind('\n', end) + 1, end - runs.rfind('\n', end));
     if (last != heldRun) {
       heldRun = last;
       heldPaints = 0;
@@ -121,7 +122,9 @@ struct BusyEditor : WindowFixture {
   }
   // What the user does later, queued behind what is waiting already, as
   // the window system keeps a click or key made while the editor is busy.
-  static void Later(std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); }
+  static void Later(std::function<void()> f) {
+    QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
+  }
   // Delivers whatever waits, to the last of it.
   static void RunWhatWaits() {
     const auto done = std::make_shared<bool>(false);
@@ -311,8 +314,7 @@ TEST_F(BusyEditor, SparaNckodSavesOnlyTheProgramOfTheDrawingItStartedOn) {
       ASSERT_FALSE(box.Calls.empty());
       EXPECT_EQ(box.Calls.back().Text, kDrawingChangedNotSaved);
     } else {
-      EXPECT_EQ(testutil::TempDir::Read(file),
-                "N10 G90 G0 X0. Y0. \r\nN20 G1 X10. F200 \r\nN30 Y10. \r\n\r\n");
+      EXPECT_EQ(testutil::TempDir::Read(file), "N10 G90 G0 X0. Y0. \r\nN20 G1 X10. F200 \r\nN30 Y10. \r\n\r\n");
       EXPECT_TRUE(box.Calls.empty());
     }
   }
